@@ -1,0 +1,50 @@
+#pragma once
+// A file of fixed-size records with no header: record n lies at n * size. Every write goes
+// straight to the file (unbuffered), so a posted record is on disk at once.
+#include <functional>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+class TRecordFile {
+public:
+    bool Create(const QString& path, int recordSize);  // an existing file is truncated
+    bool Open(const QString& path, int recordSize);    // the file must exist
+    void Close();
+    bool IsOpen() const { return m_file.isOpen(); }
+    QString Path() const { return m_path; }
+    int RecordSize() const { return m_recordSize; }
+    // Whole records only: a trailing partial record is not counted (the next append overwrites it).
+    qint64 Count() const;
+    bool Read(qint64 n, void* buffer);
+    bool Write(qint64 n, const void* buffer);
+    // Reads the first `records` records in one read.
+    bool ReadRecords(qint64 records, void* buffer);
+
+private:
+    QFile m_file;
+    QString m_path;
+    int m_recordSize = 0;
+};
+
+// Writes `data` as the whole new content of `path`: into a file beside it, flushed, then renamed
+// over it, so a failed write leaves the old file as it was.
+bool ReplaceFileContents(const QString& path, const QByteArray& data);
+bool ReplaceFileContents(const QString& path, const char* data, qint64 size);
+
+// Rewrites a record file written with an older record size: every record starts zero-filled in the
+// new size and `convert` copies, moves or converts its fields. Record numbers stay as they were.
+// The file is left closed. False when the old file cannot be read or the new one cannot be written;
+// the old file is then untouched.
+using RecordConverter = std::function<void(const char* oldRecord, char* newRecord, int recNo)>;
+bool UpgradeRecordFile(const QString& path, int oldSize, int newSize, const RecordConverter& convert);
+
+template <typename OldRec, typename NewRec, typename Convert>
+bool UpgradeRecords(const QString& path, Convert convert)
+{
+    return UpgradeRecordFile(path, int(sizeof(OldRec)), int(sizeof(NewRec)),
+                             [&](const char* o, char* n, int recNo) {
+                                 convert(*reinterpret_cast<const OldRec*>(o), *reinterpret_cast<NewRec*>(n), recNo);
+                             });
+}

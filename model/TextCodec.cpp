@@ -1,0 +1,33 @@
+#include "model/TextCodec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+constexpr const char* kCodecName = "windows-1252";
+}
+
+QString FromWin1252(QByteArrayView bytes)
+{
+    QStringDecoder decoder(kCodecName);
+    return decoder.decode(bytes);
+}
+
+QByteArray ToWin1252(const QString& text)
+{
+    QStringEncoder encoder(kCodecName);
+    QByteArray out = encoder.encode(text);
+    if (!encoder.hasError())
+        return out;
+    // Redo it a character at a time so that only the unmappable ones turn into '?'.
+    out.clear();
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        QStringEncoder one(kCodecName);
+        QByteArray b = one.encode(QStringView(text).mid(i, len));
+        out += (one.hasError() || b.size() != 1) ? QByteArray("?") : b;
+        i += len - 1;
+    }
+    return out;
+}

@@ -1,0 +1,117 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+IDialogHook* g_hook = nullptr;
+
+QString defaultCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
+    case TMsgDlgType::mtError: return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation: return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
+    case TMsgDlgType::mtCustom: break;
+    }
+    return QApplication::applicationDisplayName();
+}
+
+QMessageBox::Icon iconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation: return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    case TMsgDlgType::mtCustom: break;
+    }
+    return QMessageBox::NoIcon;
+}
+}  // namespace
+
+void SetDialogHook(IDialogHook* hook)
+{
+    g_hook = hook;
+}
+
+IDialogHook* DialogHook()
+{
+    return g_hook;
+}
+
+int ModalResultOf(int dialogResult)
+{
+    return dialogResult == QDialog::Rejected ? mrCancel : dialogResult;
+}
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget* parent, const QString& caption)
+{
+    if (g_hook)
+        return g_hook->OnMessage(text, type, buttons);
+
+    QMessageBox box(iconOf(type), caption.isEmpty() ? defaultCaption(type) : caption, text, QMessageBox::NoButton,
+                    parent);
+    struct Choice {
+        TMsgDlgBtn button;
+        QMessageBox::StandardButton standard;
+        int result;
+    };
+    static const Choice choices[] = {
+        {mbYes, QMessageBox::Yes, mrYes},          {mbNo, QMessageBox::No, mrNo},
+        {mbOK, QMessageBox::Ok, mrOk},             {mbCancel, QMessageBox::Cancel, mrCancel},
+        {mbAbort, QMessageBox::Abort, mrAbort},    {mbRetry, QMessageBox::Retry, mrRetry},
+        {mbIgnore, QMessageBox::Ignore, mrIgnore},
+    };
+    for (const Choice& c : choices)
+        if (buttons.testFlag(c.button))
+            box.addButton(c.standard);
+    if (buttons == TMsgDlgButtons())
+        box.addButton(QMessageBox::Ok);
+    const auto pressed = QMessageBox::StandardButton(box.exec());
+    for (const Choice& c : choices)
+        if (pressed == c.standard)
+            return c.result;
+    return buttons.testFlag(mbCancel) ? mrCancel : (buttons.testFlag(mbNo) ? mrNo : mrOk);
+}
+
+int ShowModal(QDialog* form)
+{
+    if (g_hook)
+        return g_hook->OnModal(form);
+    return ModalResultOf(form->exec());
+}
+
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    if (g_hook)
+        return g_hook->OnFileChoice(TFileChoice::Open, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    if (g_hook)
+        return g_hook->OnFileChoice(TFileChoice::Save, caption, dir, filter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& dir)
+{
+    if (g_hook)
+        return g_hook->OnFileChoice(TFileChoice::Folder, caption, dir, QString());
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+void Beep()
+{
+    if (g_hook) {
+        g_hook->OnBeep();
+        return;
+    }
+    QApplication::beep();
+}

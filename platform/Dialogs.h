@@ -1,0 +1,67 @@
+#pragma once
+// Every message box, modal form and file or folder chooser goes through these functions, so that
+// tests can answer them from a script instead of a person.
+#include <QFlags>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Modal results, with the values the forms and their callers compare against.
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+};
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn : unsigned {
+    mbYes = 0x01,
+    mbNo = 0x02,
+    mbOK = 0x04,
+    mbCancel = 0x08,
+    mbAbort = 0x10,
+    mbRetry = 0x20,
+    mbIgnore = 0x40,
+};
+Q_DECLARE_FLAGS(TMsgDlgButtons, TMsgDlgBtn)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TMsgDlgButtons)
+
+enum class TFileChoice { Open, Save, Folder };
+
+// Shows a message box and returns the modal result of the button pressed. An empty caption takes
+// the one of the box's type.
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget* parent = nullptr,
+               const QString& caption = QString());
+// Shows a form modally; its result as a modal result (closing the window counts as Cancel).
+int ShowModal(QDialog* form);
+// File and folder choosers: the chosen path, or an empty text when the user cancelled.
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& dir);
+void Beep();
+
+// What a test installs in place of the person in front of the screen.
+class IDialogHook {
+public:
+    virtual ~IDialogHook() = default;
+    virtual int OnMessage(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+    // Called with the form already filled by its caller; returns the modal result.
+    virtual int OnModal(QDialog* form) = 0;
+    virtual QString OnFileChoice(TFileChoice kind, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual void OnBeep() {}
+};
+
+void SetDialogHook(IDialogHook* hook);
+IDialogHook* DialogHook();
+
+// A dialog's own result as a modal result: Qt's plain "rejected" (0) is Cancel.
+int ModalResultOf(int dialogResult);

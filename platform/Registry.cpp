@@ -1,0 +1,238 @@
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+QString& testFile()
+{
+    static QString path;
+    return path;
+}
+
+const QString kValues = QStringLiteral("values");
+
+QString normalisedKey(const QString& key)
+{
+    QString k = key;
+    k.replace(u'\\', u'/');
+    while (k.startsWith(u'/'))
+        k.remove(0, 1);
+    while (k.endsWith(u'/'))
+        k.chop(1);
+    return k;
+}
+
+QSettings& store()
+{
+    // One store for the whole run, so values written are seen by every reader at once.
+    static QSettings* settings = nullptr;
+    static QString openedPath;
+    const QString path = RegistryFilePath();
+    if (!settings || openedPath != path) {
+        delete settings;
+        settings = new QSettings(path, QSettings::IniFormat);
+        openedPath = path;
+    }
+    return *settings;
+}
+
+QVariantList readValues(const QString& key)
+{
+    return store().value(key + u'/' + kValues).toList();
+}
+
+bool keyExists(const QString& key)
+{
+    QSettings& s = store();
+    if (s.contains(key + u'/' + kValues))
+        return true;
+    s.beginGroup(key);
+    const bool any = !s.childGroups().isEmpty();
+    s.endGroup();
+    return any;
+}
+}  // namespace
+
+void SetRegistryFileForTests(const QString& path)
+{
+    testFile() = path;
+}
+
+QString RegistryFilePath()
+{
+    if (!testFile().isEmpty())
+        return testFile();
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Pellorin");
+    QDir().mkpath(dir);
+    return dir + QStringLiteral("/registry.ini");
+}
+
+TRegistry::~TRegistry()
+{
+    CloseKey();
+}
+
+bool TRegistry::OpenKey(const QString& key, bool canCreate)
+{
+    CloseKey();
+    const QString k = normalisedKey(key);
+    if (k.isEmpty())
+        return false;
+    if (!keyExists(k)) {
+        if (!canCreate)
+            return false;
+        store().setValue(k + u'/' + kValues, QVariantList());
+    }
+    m_key = k;
+    m_values = readValues(k);
+    m_open = true;
+    return true;
+}
+
+void TRegistry::CloseKey()
+{
+    if (m_open)
+        store().sync();
+    m_open = false;
+    m_key.clear();
+    m_values.clear();
+}
+
+bool TRegistry::KeyExists(const QString& key) const
+{
+    return keyExists(normalisedKey(key));
+}
+
+bool TRegistry::DeleteKey(const QString& key)
+{
+    const QString k = normalisedKey(key);
+    if (k.isEmpty() || !keyExists(k))
+        return false;
+    store().remove(k);
+    store().sync();
+    if (m_open && (m_key == k || m_key.startsWith(k + u'/')))
+        m_values.clear();
+    return true;
+}
+
+QStringList TRegistry::GetKeyNames() const
+{
+    if (!m_open)
+        return {};
+    QSettings& s = store();
+    s.beginGroup(m_key);
+    QStringList names = s.childGroups();
+    s.endGroup();
+    return names;
+}
+
+QVariant TRegistry::value(const QString& name, bool* found) const
+{
+    for (const QVariant& pair : m_values) {
+        const QVariantList p = pair.toList();
+        if (p.size() == 2 && p.at(0).toString().compare(name, Qt::CaseInsensitive) == 0) {
+            *found = true;
+            return p.at(1);
+        }
+    }
+    *found = false;
+    return {};
+}
+
+void TRegistry::write(const QString& name, const QVariant& v)
+{
+    if (!m_open)
+        return;
+    bool replaced = false;
+    for (QVariant& pair : m_values) {
+        QVariantList p = pair.toList();
+        if (p.size() == 2 && p.at(0).toString().compare(name, Qt::CaseInsensitive) == 0) {
+            p[1] = v;
+            pair = p;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        m_values.append(QVariant(QVariantList{name, v}));
+    store().setValue(m_key + u'/' + kValues, m_values);
+}
+
+bool TRegistry::ValueExists(const QString& name) const
+{
+    bool found = false;
+    value(name, &found);
+    return found;
+}
+
+QStringList TRegistry::GetValueNames() const
+{
+    QStringList names;
+    for (const QVariant& pair : m_values) {
+        const QVariantList p = pair.toList();
+        if (p.size() == 2)
+            names << p.at(0).toString();
+    }
+    return names;
+}
+
+bool TRegistry::DeleteValue(const QString& name)
+{
+    for (qsizetype i = 0; i < m_values.size(); ++i) {
+        const QVariantList p = m_values.at(i).toList();
+        if (p.size() == 2 && p.at(0).toString().compare(name, Qt::CaseInsensitive) == 0) {
+            m_values.removeAt(i);
+            store().setValue(m_key + u'/' + kValues, m_values);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TRegistry::WriteString(const QString& name, const QString& v) { write(name, QVariant(v)); }
+void TRegistry::WriteInteger(const QString& name, int v) { write(name, QVariant(v)); }
+void TRegistry::WriteBool(const QString& name, bool v) { write(name, QVariant(v)); }
+void TRegistry::WriteFloat(const QString& name, double v) { write(name, QVariant(v)); }
+
+QString TRegistry::ReadString(const QString& name, const QString& def, bool* ok) const
+{
+    bool found = false;
+    const QVariant v = value(name, &found);
+    const bool good = found && v.typeId() == QMetaType::QString;
+    if (ok)
+        *ok = good;
+    return good ? v.toString() : def;
+}
+
+int TRegistry::ReadInteger(const QString& name, int def, bool* ok) const
+{
+    bool found = false;
+    const QVariant v = value(name, &found);
+    const bool good = found && v.typeId() == QMetaType::Int;
+    if (ok)
+        *ok = good;
+    return good ? v.toInt() : def;
+}
+
+bool TRegistry::ReadBool(const QString& name, bool def, bool* ok) const
+{
+    bool found = false;
+    const QVariant v = value(name, &found);
+    // The registry keeps booleans as numbers; either kind reads as a flag.
+    const bool good = found && (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::Int);
+    if (ok)
+        *ok = good;
+    return good ? (v.typeId() == QMetaType::Bool ? v.toBool() : v.toInt() != 0) : def;
+}
+
+double TRegistry::ReadFloat(const QString& name, double def, bool* ok) const
+{
+    bool found = false;
+    const QVariant v = value(name, &found);
+    const bool good = found && v.typeId() == QMetaType::Double;
+    if (ok)
+        *ok = good;
+    return good ? v.toDouble() : def;
+}
