@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -54,7 +55,10 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QW
     if (g_hook)
         return g_hook->OnMessage(text, type, buttons);
 
-    QMessageBox box(iconOf(type), caption.isEmpty() ? defaultCaption(type) : caption, text, QMessageBox::NoButton,
+    // The texts break lines with a carriage return, as the Windows boxes did.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QMessageBox box(iconOf(type), caption.isEmpty() ? defaultCaption(type) : caption, shown, QMessageBox::NoButton,
                     parent);
     struct Choice {
         TMsgDlgBtn button;
@@ -114,4 +118,39 @@ void Beep()
         return;
     }
     QApplication::beep();
+}
+
+namespace {
+class MessageLogHook : public IDialogHook {
+public:
+    explicit MessageLogHook(const QString& path) : m_path(path) {}
+    int OnMessage(const QString& text, TMsgDlgType, TMsgDlgButtons) override
+    {
+        append(text);
+        return mrOk;
+    }
+    int OnModal(QDialog* form) override
+    {
+        append(QStringLiteral("form ") + (form ? form->objectName() : QString()));
+        return mrCancel;
+    }
+    QString OnFileChoice(TFileChoice, const QString&, const QString&, const QString&) override { return {}; }
+
+private:
+    void append(const QString& line) const
+    {
+        QFile log(m_path);
+        if (log.open(QIODevice::Append | QIODevice::Text))
+            log.write(line.toUtf8() + '\n');
+    }
+    QString m_path;
+};
+}  // namespace
+
+void UseMessageLog(const QString& path)
+{
+    static MessageLogHook* hook = nullptr;
+    delete hook;
+    hook = new MessageLogHook(path);
+    SetDialogHook(hook);
 }

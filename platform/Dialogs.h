@@ -65,3 +65,8 @@ IDialogHook* DialogHook();
 
 // A dialog's own result as a modal result: Qt's plain "rejected" (0) is Cancel.
 int ModalResultOf(int dialogResult);
+
+// A hook for a program started by a test in a process of its own, where no script can answer:
+// every message text is appended to the file at `path` (one line each) and answered OK; modal
+// forms are logged by name and answered Cancel, file choosers as cancelled.
+void UseMessageLog(const QString& path);

@@ -1,18 +1,64 @@
-// The program's entry.
-#include <QApplication>
+// The program's entry: one copy per user, the forms in their fixed order, the splash, dialer mode
+// or the command line, then the event loop until the main window closes.
+#include <QFile>
 
 #include "model/unWTGeneralUtils.h"
+#include "platform/ApplicationObject.h"
+#include "platform/Dialogs.h"
+#include "platform/SingleInstance.h"
+#include "platform/UserTempFolder.h"
 #include "shell/ZpMain.h"
+#include "shell/ZpSplash.h"
+#include "shell/ZpStartup.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pellorin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pellorin"));
-    TfrmMain main;
-    frmMain = &main;
-    main.show();
-    const int rc = app.exec();
+    TApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Pellorin"));
+
+    // Test hook: a test that starts this program sets PELLORIN_MESSAGE_LOG to a file; every
+    // message is then written there and answered OK instead of waiting for a person.
+    const QString messageLog = qEnvironmentVariable("PELLORIN_MESSAGE_LOG");
+    if (!messageLog.isEmpty())
+        UseMessageLog(messageLog);
+
+    TSingleInstance instance(UserTempFolder(), QStringLiteral("ZAPHOR"));
+    if (!instance.Acquire()) {
+        MessageDlg(QStringLiteral("Pellorin is already running."), TMsgDlgType::mtError, mbOK);
+        TerminateApplication();
+        return 0;
+    }
+
+    SetApplicationTitle(QStringLiteral("Pellorin"));
+    SetApplicationHelpFile(QStringLiteral("ZAPHOR.HLP"));
+
+    // The forms in their fixed order. Each form a later unit builds is created at its place here
+    // once that unit exists: what's new, panel editor and firmware window after the splash; the
+    // panel connection window to the mode range dialog after the splash set-up; the start dialog
+    // onwards inside the guarded block.
+    auto* main = new TfrmMain;
+    frmMain = main;
+    QObject::connect(&instance, &TSingleInstance::MessageReceived, main, &TfrmMain::MainWindowProc);
+    frmSplash = new TfrmSplash;
+    main->SetupSplash();
+    QCoreApplication::processEvents();
+    try {
+        // Start dialog onwards: a failure here costs only the forms not yet made.
+    } catch (...) {
+        Beep();
+    }
+
+    RunStart(*main, PlanStart(QCoreApplication::arguments()));
+
+    delete frmSplash;
+    frmSplash = nullptr;
+
+    int result = 0;
+    if (!ApplicationTerminated()) {
+        main->show();
+        result = app.exec();
+    }
     frmMain = nullptr;
-    return rc;
+    delete main;
+    return result;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The application object's few settings the program keeps beside Qt's own: its title, its help
+// file and the request to end, which start-up may make before the event loop runs.
+#include <QApplication>
+#include <QString>
+
+// An exception that escapes an event handler ends only that event, silently.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+void SetApplicationHelpFile(const QString& fileName);
+QString ApplicationHelpFile();
+
+// Ends the event loop when it runs; when it does not run yet, whoever starts it must look at
+// ApplicationTerminated() first and not start it.
+void TerminateApplication();
+bool ApplicationTerminated();
+// Tests run several start-ups in one process.
+void ClearTerminateRequestForTests();

@@ -1,0 +1,6 @@
+#include "platform/ShellTaskbar.h"
+
+bool IsTaskbarPresent()
+{
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Placeholders for the forms that start-up and the main window's frame call but whose units are
+// not written yet. The unit that builds one of them removes its lines here and declares its own
+// instance and operation under the same name.
+class QWidget;
+
+// The panel connection window, the firmware upload window and the quick loop grid: the automatic
+// save looks only at whether they are on screen. Null until their units exist.
+extern QWidget* frmPC;
+extern QWidget* frmFlash;
+extern QWidget* frmQConf;
+
+// Dialer mode: the start dialog's connect-to-panel flag is set and the panel connection window is
+// narrowed to its virtual panel, event log and analogue value pages. Does nothing yet.
+void PrepareFormsForDialer();
+
+// The "A" start: the single-loop panel window set up for serial port `port` in its command-line
+// form and shown modally, which sends the project to that panel. Does nothing yet.
+void RunSingleLoopTransfer(int port);

@@ -1,0 +1,70 @@
+#include "shell/ZpStartup.h"
+
+#include <QFileInfo>
+
+#include "model/unWTGeneralUtils.h"
+#include "platform/ApplicationObject.h"
+#include "platform/Dialogs.h"
+#include "shell/ZpMain.h"
+#include "shell/ZpPendingForms.h"
+
+bool IsDialerExecutable(const QString& programPath)
+{
+    const QString name = QFileInfo(programPath).fileName().toLower();
+    return name == u"dialer" || name == u"dialer.exe";
+}
+
+TStartPlan PlanStart(const QStringList& arguments)
+{
+    TStartPlan plan;
+    plan.dialer = !arguments.isEmpty() && IsDialerExecutable(arguments.first());
+    if (plan.dialer)
+        return plan;
+    const QStringList args = arguments.mid(1);
+    if (args.isEmpty()) {
+        plan.startDialog = true;
+        return plan;
+    }
+    plan.projectPath = args.at(0);
+    // The verbs are compared exactly: "p" is not "P".
+    const QString verb = args.value(1);
+    if (verb == u"P") {
+        plan.action = TStartAction::Print;
+    } else if (verb == u"S") {
+        plan.action = TStartAction::PCConnect;
+    } else if (verb == u"A") {
+        plan.action = TStartAction::SingleLoop;
+        plan.portText = args.value(2);
+    }
+    return plan;
+}
+
+void RunStart(TfrmMain& main, const TStartPlan& plan)
+{
+    gDialerMode = plan.dialer;
+    if (plan.dialer) {
+        PrepareFormsForDialer();
+        main.actDialUpExecute();
+        return;
+    }
+    if (plan.startDialog) {
+        main.mnuNewConfigClick();
+        return;
+    }
+    main.OpenProject(plan.projectPath, true);
+    switch (plan.action) {
+    case TStartAction::None: break;
+    case TStartAction::Print: main.actPrintExecute(); break;
+    case TStartAction::PCConnect: main.actPCConnectExecute(); break;
+    case TStartAction::SingleLoop: {
+        int32_t port = 0;
+        if (TryStrToInt32(plan.portText, port))
+            RunSingleLoopTransfer(port);
+        else
+            MessageDlg(QStringLiteral("'%1' is not a valid integer value").arg(plan.portText), TMsgDlgType::mtError,
+                       mbOK, &main);
+        TerminateApplication();
+        break;
+    }
+    }
+}

@@ -1,0 +1,244 @@
+// The main window's frame: save state texts, the save question, the automatic save's guards,
+// closing and exiting, the raise message, the shell launcher and the hint panel.
+#include <QDesktopServices>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "model/unWTGeneralUtils.h"
+#include "platform/StatusBar.h"
+#include "shell/ZpPendingForms.h"
+#include "tests/shell/ShellFixtures.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+// Takes the addresses the desktop would have opened.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+const QString kQuestion = QStringLiteral("Do you want to save the current project\r/projects/Site.avl?");
+
+class MainFrame : public ::testing::Test {
+protected:
+    void SetUp() override { ClearProgramSettings(); }
+    void TearDown() override
+    {
+        frmPC = frmFlash = frmQConf = nullptr;
+        ClearProgramSettings();
+    }
+    static QString SaveState(const TfrmMain& main) { return main.stbStatusBar->PanelText(2); }
+};
+
+TEST_F(MainFrame, SaveStateTextFollowsTheAutomaticSaveInterval)
+{
+    struct Case {
+        bool autoSave;
+        int index;
+        int wantMs;
+    };
+    const Case cases[] = {
+        {false, 2, 0},      {true, 0, 120000},  {true, 1, 300000}, {true, 2, 600000},
+        {true, 3, 1800000}, {true, 4, 3600000}, {true, 5, 0},      {true, -1, 0},
+    };
+    RecordingMain main;
+    for (const Case& c : cases) {
+        main.FAutoSave = c.autoSave;
+        main.FAutoSaveInterval = c.index;
+        main.ApplyAutoSaveInterval();
+        EXPECT_EQ(main.tmrSave->interval(), c.wantMs) << c.index;
+        EXPECT_EQ(main.tmrSave->isActive(), c.wantMs > 0) << c.index;
+        main.SetModified(true);
+        EXPECT_EQ(SaveState(main), "Modified");
+        EXPECT_TRUE(main.actSave->isEnabled());
+        EXPECT_TRUE(main.cmdsavebttn->isEnabled());
+        main.ApplyAutoSaveInterval();  // a modified project stays "Modified"
+        EXPECT_EQ(SaveState(main), "Modified");
+        main.SetModified(false);
+        EXPECT_EQ(SaveState(main), c.wantMs > 0 ? "Saved (Auto ON)" : "Saved") << c.index;
+        EXPECT_FALSE(main.actSave->isEnabled());
+        EXPECT_FALSE(main.FModified);
+    }
+    main.CloseProject();
+    EXPECT_EQ(main.tmrSave->interval(), 0);
+    EXPECT_FALSE(main.tmrSave->isActive());
+    EXPECT_EQ(SaveState(main), "");
+}
+
+TEST_F(MainFrame, SaveQuestionAnswersOnlyWhenTheChangesAreSafe)
+{
+    struct Case {
+        const char* name;
+        bool project;
+        bool modified;
+        int answer;  // mrNone: no question expected
+        bool saveSucceeds;
+        bool want;
+        bool wantSave;
+        bool wantReport;
+    };
+    const Case cases[] = {
+        {"no project", false, true, mrNone, true, true, false, false},
+        {"unchanged", true, false, mrNone, true, true, false, false},
+        {"yes, saved", true, true, mrYes, true, true, true, false},
+        {"yes, save failed", true, true, mrYes, false, false, true, true},
+        {"no", true, true, mrNo, true, true, false, false},
+        {"cancel", true, true, mrCancel, true, false, false, false},
+        {"box closed otherwise", true, true, mrOk, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        RecordingMain main;
+        main.saveSucceeds = c.saveSucceeds;
+        if (c.project)
+            main.PretendProjectOpen();
+        main.SetModified(c.modified);
+        main.tmrPoll->stop();
+        DialogScript script;
+        if (c.answer != mrNone)
+            script.Message(kQuestion, c.answer);
+        if (c.wantReport)
+            script.Message("The project was not saved.");
+        EXPECT_EQ(main.QuerySaveProject(), c.want) << c.name;
+        EXPECT_EQ(main.calls.contains("save"), c.wantSave) << c.name;
+        EXPECT_TRUE(main.tmrPoll->isActive()) << c.name;
+    }
+}
+
+TEST_F(MainFrame, CloseAndExitAskFirstAndCancelKeepsTheProgramRunning)
+{
+    RecordingMain main;
+    main.show();
+    main.PretendProjectOpen();
+    main.SetModified(true);
+    {
+        DialogScript script;
+        script.Message(kQuestion, mrCancel);
+        main.mnuExitClick();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(main.FProjectOpen);
+    }
+    {
+        DialogScript script;
+        script.Message(kQuestion, mrYes).Message("The project was not saved.");
+        main.saveSucceeds = false;
+        EXPECT_FALSE(main.close());
+        EXPECT_TRUE(main.isVisible());
+    }
+    {
+        DialogScript script;
+        script.Message(kQuestion, mrNo);
+        EXPECT_TRUE(main.close());
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_FALSE(main.FProjectOpen);
+        EXPECT_EQ(main.TreeView->topLevelItemCount(), 0);
+    }
+    // A hidden window (dialer mode) refuses to close and asks nothing.
+    RecordingMain hidden;
+    hidden.PretendProjectOpen();
+    hidden.SetModified(true);
+    DialogScript none;
+    EXPECT_FALSE(hidden.close());
+}
+
+TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
+{
+    QWidget panelWindow, firmwareWindow, quickGrid;
+    struct Case {
+        const char* name;
+        QWidget* pc;
+        QWidget* flash;
+        QWidget* qconf;
+        bool modified;
+        bool open;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"modified, open", nullptr, nullptr, nullptr, true, true, {"save"}},
+        {"panel window up", &panelWindow, nullptr, nullptr, true, true, {}},
+        {"firmware window up", nullptr, &firmwareWindow, nullptr, true, true, {}},
+        {"quick grid up", nullptr, nullptr, &quickGrid, true, true, {"store quick config", "save"}},
+        {"quick grid, unchanged", nullptr, nullptr, &quickGrid, false, true, {"store quick config"}},
+        {"unchanged", nullptr, nullptr, nullptr, false, true, {}},
+        {"no project open", nullptr, nullptr, nullptr, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingMain main;
+        for (QWidget* w : {&panelWindow, &firmwareWindow, &quickGrid})
+            w->setVisible(w == c.pc || w == c.flash || w == c.qconf);
+        frmPC = &panelWindow;
+        frmFlash = &firmwareWindow;
+        frmQConf = &quickGrid;
+        if (c.open)
+            main.PretendProjectOpen();
+        main.SetModified(c.modified);
+        main.tmrSaveTimer();
+        EXPECT_EQ(main.calls, c.want) << c.name;
+    }
+}
+
+TEST_F(MainFrame, TheTimersFireTheirHandlers)
+{
+    RecordingMain main;
+    main.PretendProjectOpen();
+    main.SetModified(true);
+    main.FAutoSave = true;
+    main.ApplyAutoSaveInterval();
+    main.tmrSave->setInterval(1);
+    EXPECT_TRUE(WaitUntil([&] { return main.calls.contains("save"); }));
+    EXPECT_EQ(main.tmrPoll->interval(), 5000);
+}
+
+TEST_F(MainFrame, RaiseMessageRestoresAMinimisedWindow)
+{
+    RecordingMain main;
+    main.showMinimized();
+    ASSERT_TRUE(main.isMinimized());
+    main.MainWindowProc("something else");
+    EXPECT_TRUE(main.isMinimized());
+    main.MainWindowProc("ZAPHOR");
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(main.isVisible());
+}
+
+TEST_F(MainFrame, ShellOpenReportsAFileItCannotOpen)
+{
+    RecordingMain main;
+    QTemporaryDir temp;
+    const QString missing = temp.path() + "/manual.pdf";
+    DialogScript script;
+    script.Message("There was an error with the file\"" + missing + "\".Make sure the path and filename are correct");
+    EXPECT_LE(main.ShellOpen(missing, QString(), QString(), 1), 32);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    EXPECT_GT(main.ShellOpen("https://example.org/", QString(), QString(), 1), 32);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl("https://example.org/")}));
+}
+
+TEST_F(MainFrame, HintsShowTheirLongPartAndPathAndLiteFlagAreKept)
+{
+    RecordingMain main;
+    QStatusTipEvent tip("Save|Save the current project");
+    QCoreApplication::sendEvent(&main, &tip);
+    EXPECT_EQ(main.stbStatusBar->PanelText(0), "Save the current project");
+    main.ApplicationHint("Plain hint");
+    EXPECT_EQ(main.stbStatusBar->PanelText(0), "Plain hint");
+    main.SetStatusPath("Site\\Node 1");
+    EXPECT_EQ(main.stbStatusBar->PanelText(1), "Site\\Node 1");
+    EXPECT_EQ(main.stbStatusBar->PanelCount(), 5);
+    EXPECT_FALSE(main.IsLiteProject());
+    main.SetLiteProject(true);
+    EXPECT_TRUE(main.IsLiteProject());
+}
+
+}  // namespace
+
+#include "test_main_frame.moc"

@@ -1,0 +1,261 @@
+// The main window's settings: defaults on a first start, range rules, the shared fallbacks of the
+// pairs, the order they are written in at close, and a round trip through a restart.
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include "model/unWTGeneralUtils.h"
+#include "platform/ListView.h"
+#include "platform/Registry.h"
+#include "platform/StatusBar.h"
+#include "tests/shell/ShellFixtures.h"
+
+namespace {
+
+class MainSettings : public ::testing::Test {
+protected:
+    void SetUp() override { ClearProgramSettings(); }
+    void TearDown() override { ClearProgramSettings(); }
+
+    static void Store(const std::function<void(TRegistry&)>& write)
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(SettingsKeyPath(), true));
+        write(reg);
+    }
+    static QStringList StoredNames()
+    {
+        TRegistry reg;
+        return reg.OpenKey(SettingsKeyPath(), false) ? reg.GetValueNames() : QStringList();
+    }
+};
+
+TEST_F(MainSettings, FirstStartTakesEveryDefaultAndCloseWritesTheWholeTableInOrder)
+{
+    gCapacityMode = 0;
+    TfrmMain main;
+    EXPECT_EQ(gCapacityMode, 1);
+    EXPECT_EQ(main.FCommPort, 0);
+    EXPECT_EQ(main.FModemPort, 0);
+    EXPECT_FALSE(main.FStartMaximized);
+    EXPECT_TRUE(main.ListView->GridLines());
+    EXPECT_FALSE(main.tlbMain->isHidden());
+    EXPECT_FALSE(main.stbStatusBar->isHidden());
+    EXPECT_FALSE(main.pnlTree->isHidden());
+    EXPECT_TRUE(main.tlbnotes->isHidden());
+    EXPECT_EQ(main.FDefFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_TRUE(main.FSplashShow);
+    EXPECT_FALSE(main.FSplashShowCustom);
+    EXPECT_TRUE(main.FSplashPath.isEmpty());
+    EXPECT_TRUE(main.FSplashPath2.isEmpty());
+    EXPECT_TRUE(main.FFastCE);
+    EXPECT_TRUE(main.FShortDevName);
+    EXPECT_FALSE(main.FAutoSave);
+    EXPECT_EQ(main.FAutoSaveInterval, 0);
+    EXPECT_TRUE(main.FAutoConn);
+    EXPECT_TRUE(main.FAutoCompl);
+    EXPECT_FALSE(main.FNotesBar);
+    EXPECT_TRUE(main.FTaskPaneVis);
+    EXPECT_FALSE(main.FTaskSnap);
+    EXPECT_FALSE(main.FBoldFonts);
+    EXPECT_TRUE(main.FWhatsNew);
+    EXPECT_TRUE(main.FRebuildAfterDialUp);
+    EXPECT_TRUE(main.tmrPoll->isActive());
+    EXPECT_FALSE(main.tmrSave->isActive());
+    EXPECT_EQ(main.windowTitle(), "Pellorin");
+    EXPECT_EQ(gLiteTitle, "Pellorin Lite");
+    EXPECT_EQ(gSinglePanelTitle, "Pellorin Yorv");
+    EXPECT_EQ(gProgramVersion, "6.0082");
+    EXPECT_EQ(gReleaseDate, "03/02/2016");
+
+    main.show();
+    ASSERT_TRUE(main.close());
+    EXPECT_EQ(StoredNames(),
+              QStringList({"CommPort", "WindowState", "frmTop", "frmLeft", "frmWidth", "frmHeight", "ShowGridlines",
+                           "ShowToolBar", "ShowStatusBar", "ShowNavigator", "DefFolder", "SplashPath", "SplashShow",
+                           "SplashShowCustom", "SplashPath2", "DefProtocol", "ModemPort", "FastCE", "MemSize",
+                           "ShortDevName", "AutoSave", "AutoSaveInterval", "AutoConn", "AutoCompl", "NotesBar",
+                           "TaskPaneVis", "TaskSnap", "BoldFonts", "WhatsNew"}));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKeyPath(), false));
+    EXPECT_EQ(reg.ReadInteger("DefProtocol", -1), 0);
+    EXPECT_EQ(reg.ReadInteger("MemSize", -1), 1);
+}
+
+TEST_F(MainSettings, PortsAreRangeCheckedAndMemorySizeIsTakenAsRead)
+{
+    struct Case {
+        int commPort, modemPort, memSize;
+        int wantComm, wantModem, wantMem;
+    };
+    const Case cases[] = {
+        {8, 9, 5, 0, 9, 5},
+        {7, 10, 0, 7, 0, 0},
+        {-1, -1, 2, 0, 0, 2},
+        {3, 4, -3, 3, 4, -3},
+    };
+    for (const Case& c : cases) {
+        Store([&](TRegistry& reg) {
+            reg.WriteInteger("CommPort", c.commPort);
+            reg.WriteInteger("ModemPort", c.modemPort);
+            reg.WriteInteger("MemSize", c.memSize);
+        });
+        TfrmMain main;
+        EXPECT_EQ(main.FCommPort, c.wantComm) << c.commPort;
+        EXPECT_EQ(main.FModemPort, c.wantModem) << c.modemPort;
+        EXPECT_EQ(gCapacityMode, c.wantMem) << c.memSize;
+    }
+    Store([](TRegistry& reg) { reg.WriteString("MemSize", "two"); });
+    TfrmMain main;
+    EXPECT_EQ(gCapacityMode, 1);  // unreadable: the middle size
+}
+
+TEST_F(MainSettings, PairsThatCannotBothBeReadFallBackTogether)
+{
+    // One value of each pair stored with the wrong kind or missing; its partner holds a
+    // non-default value that the fallback must override.
+    Store([](TRegistry& reg) {
+        reg.WriteString("SplashPath", "/pictures/site.bmp");
+        reg.WriteBool("SplashShow", false);
+        reg.WriteString("SplashShowCustom", "yes");
+        reg.WriteString("SplashPath2", "/pictures/site.jpg");
+        reg.WriteBool("FastCE", false);
+        reg.WriteBool("AutoSave", true);
+        reg.WriteString("AutoSaveInterval", "3");
+    });
+    {
+        TfrmMain main;
+        EXPECT_TRUE(main.FSplashPath.isEmpty());
+        EXPECT_TRUE(main.FSplashShow);
+        EXPECT_FALSE(main.FSplashShowCustom);
+        EXPECT_EQ(main.FSplashPath2, "/pictures/site.jpg");  // not part of the pair
+        EXPECT_TRUE(main.FFastCE);
+        EXPECT_TRUE(main.FShortDevName);
+        EXPECT_FALSE(main.FAutoSave);
+        EXPECT_EQ(main.FAutoSaveInterval, 0);
+    }
+    // Both halves readable: taken as stored, booleans from any number.
+    Store([](TRegistry& reg) {
+        reg.WriteBool("SplashShowCustom", true);
+        reg.WriteInteger("FastCE", 0);
+        reg.WriteInteger("ShortDevName", 7);
+        reg.WriteInteger("AutoSaveInterval", 3);
+    });
+    TfrmMain main;
+    EXPECT_EQ(main.FSplashPath, "/pictures/site.bmp");
+    EXPECT_FALSE(main.FSplashShow);
+    EXPECT_TRUE(main.FSplashShowCustom);
+    EXPECT_FALSE(main.FFastCE);
+    EXPECT_TRUE(main.FShortDevName);
+    EXPECT_TRUE(main.FAutoSave);
+    EXPECT_EQ(main.FAutoSaveInterval, 3);
+}
+
+TEST_F(MainSettings, ChangedSettingsSurviveARestart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    gCapacityMode = 1;
+    {
+        TfrmMain main;
+        main.show();
+        main.FCommPort = 5;
+        main.FModemPort = 9;
+        main.FDefFolder = folder.path();
+        main.FSplashPath = "/pictures/site.bmp";
+        main.FSplashShow = false;
+        main.FSplashShowCustom = true;
+        main.FSplashPath2 = "/pictures/site.jpg";
+        main.FFastCE = false;
+        main.FShortDevName = false;
+        main.FAutoSave = true;
+        main.FAutoSaveInterval = 4;
+        main.FAutoConn = false;
+        main.FAutoCompl = false;
+        main.FNotesBar = true;
+        main.FTaskPaneVis = false;
+        main.FTaskSnap = true;
+        main.FBoldFonts = true;
+        main.FWhatsNew = false;
+        gCapacityMode = 2;
+        main.ListView->SetGridLines(false);
+        main.tlbMain->hide();
+        main.stbStatusBar->hide();
+        main.pnlTree->hide();
+        main.setGeometry(40, 30, 800, 600);
+        ASSERT_TRUE(main.close());
+    }
+    gCapacityMode = 0;
+    TfrmMain main;
+    EXPECT_EQ(main.FCommPort, 5);
+    EXPECT_EQ(main.FModemPort, 9);
+    EXPECT_EQ(main.FDefFolder, folder.path());
+    EXPECT_EQ(main.FSplashPath, "/pictures/site.bmp");
+    EXPECT_FALSE(main.FSplashShow);
+    EXPECT_TRUE(main.FSplashShowCustom);
+    EXPECT_EQ(main.FSplashPath2, "/pictures/site.jpg");
+    EXPECT_FALSE(main.FFastCE);
+    EXPECT_FALSE(main.FShortDevName);
+    EXPECT_TRUE(main.FAutoSave);
+    EXPECT_EQ(main.FAutoSaveInterval, 4);
+    EXPECT_FALSE(main.FAutoConn);
+    EXPECT_FALSE(main.FAutoCompl);
+    EXPECT_TRUE(main.FNotesBar);
+    EXPECT_FALSE(main.tlbnotes->isHidden());
+    EXPECT_FALSE(main.FTaskPaneVis);
+    EXPECT_TRUE(main.FTaskSnap);
+    EXPECT_TRUE(main.FBoldFonts);
+    EXPECT_FALSE(main.FWhatsNew);
+    EXPECT_EQ(gCapacityMode, 2);
+    EXPECT_FALSE(main.ListView->GridLines());
+    EXPECT_TRUE(main.tlbMain->isHidden());
+    EXPECT_TRUE(main.stbStatusBar->isHidden());
+    EXPECT_TRUE(main.pnlTree->isHidden());
+    EXPECT_EQ(main.size(), QSize(800, 600));
+}
+
+TEST_F(MainSettings, WindowPlacementAppliesOnlySensibleValuesAndMaximisedSkipsIt)
+{
+    Store([](TRegistry& reg) {
+        reg.WriteInteger("WindowState", 0);
+        reg.WriteInteger("frmTop", -5);
+        reg.WriteInteger("frmLeft", 12);
+        reg.WriteInteger("frmWidth", 0);
+        reg.WriteInteger("frmHeight", 480);
+    });
+    {
+        TfrmMain main;
+        EXPECT_FALSE(main.FStartMaximized);
+        EXPECT_EQ(main.x(), 12);
+        EXPECT_EQ(main.width(), 1024);  // design width kept
+        EXPECT_EQ(main.height(), 480);
+    }
+    Store([](TRegistry& reg) {
+        reg.WriteInteger("WindowState", 1);
+        reg.WriteInteger("frmHeight", 300);
+    });
+    TfrmMain main;
+    EXPECT_TRUE(main.FStartMaximized);
+    EXPECT_EQ(main.height(), 700);  // placement not read for a maximised start
+    main.show();
+    EXPECT_TRUE(main.isMaximized());
+    EXPECT_FALSE(main.FStartMaximized);
+    ASSERT_TRUE(main.close());
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKeyPath(), false));
+    EXPECT_EQ(reg.ReadInteger("WindowState", -1), 1);
+    EXPECT_EQ(reg.ReadInteger("frmHeight", -1), 300);  // left as it was
+}
+
+TEST_F(MainSettings, AMissingDefaultFolderBecomesTheDocumentsFolder)
+{
+    Store([](TRegistry& reg) { reg.WriteString("DefFolder", "/no/such/folder/anywhere"); });
+    TfrmMain main;
+    EXPECT_EQ(main.GetDefFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// What start-up does after the forms exist: dialer mode by the executable's name, otherwise the
+// command line's project and verb.
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "model/unWTGeneralUtils.h"
+#include "shell/ZpStartup.h"
+#include "tests/shell/ShellFixtures.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearProgramSettings();
+        ClearTerminateRequestForTests();
+        gDialerMode = true;  // start-up must set it either way
+    }
+    void TearDown() override
+    {
+        ClearTerminateRequestForTests();
+        gDialerMode = false;
+    }
+};
+
+TEST_F(Startup, DialerModeIsChosenByTheExecutablesNameAlone)
+{
+    const struct {
+        const char* path;
+        bool dialer;
+    } cases[] = {
+        {"/opt/pellorin/dialer", true},    {"/opt/pellorin/DIALER.EXE", true}, {"dialer.exe", true},
+        {"/opt/pellorin/Dialer", true},    {"/opt/pellorin/dialer2.exe", false}, {"/opt/dialer/pellorin", false},
+        {"/opt/pellorin/dialer.sh", false}, {"/opt/pellorin/pellorin", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDialerExecutable(c.path), c.dialer) << c.path;
+}
+
+TEST_F(Startup, CommandLineDispatch)
+{
+    QTemporaryDir temp;
+    const QString site = temp.path() + "/Sites/North Wing.AVL";  // used exactly as given
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QStringList wantCalls;
+        bool wantEnd;
+    } cases[] = {
+        {"no argument", {"/usr/bin/pellorin"}, {"new"}, false},
+        {"one argument", {"/usr/bin/pellorin", site}, {"open " + site + " quick"}, false},
+        {"print", {"/usr/bin/pellorin", site, "P"}, {"open " + site + " quick", "print"}, false},
+        {"lower-case p is nothing", {"/usr/bin/pellorin", site, "p"}, {"open " + site + " quick"}, false},
+        {"synchronize", {"/usr/bin/pellorin", site, "S"}, {"open " + site + " quick", "connect"}, false},
+        {"lower-case s is nothing", {"/usr/bin/pellorin", site, "s"}, {"open " + site + " quick"}, false},
+        {"unknown verb", {"/usr/bin/pellorin", site, "PS"}, {"open " + site + " quick"}, false},
+        {"single loop ends the program", {"/usr/bin/pellorin", site, "A", "3"}, {"open " + site + " quick"}, true},
+        {"lower-case a is nothing", {"/usr/bin/pellorin", site, "a", "3"}, {"open " + site + " quick"}, false},
+        {"dialer ignores the command line", {"/usr/bin/dialer", site, "P"}, {"dial up"}, false},
+    };
+    for (const auto& c : cases) {
+        ClearTerminateRequestForTests();
+        RecordingMain main;
+        const TStartPlan plan = PlanStart(c.arguments);
+        RunStart(main, plan);
+        EXPECT_EQ(main.calls, c.wantCalls) << c.name;
+        EXPECT_EQ(ApplicationTerminated(), c.wantEnd) << c.name;
+        EXPECT_EQ(gDialerMode, plan.dialer) << c.name;
+    }
+    EXPECT_EQ(PlanStart({"/usr/bin/pellorin", site, "A", "3"}).portText, "3");
+}
+
+TEST_F(Startup, AMissingProjectOpensNothingAndTheVerbStillRuns)
+{
+    QTemporaryDir temp;
+    const QString missing = temp.path() + "/gone.avl";
+    TfrmMain main;  // the window's own open, not a stand-in
+    DialogScript none;
+    RunStart(main, PlanStart({"pellorin", missing, "P"}));
+    EXPECT_FALSE(main.FProjectOpen);
+    EXPECT_EQ(main.TreeView->topLevelItemCount(), 0);
+}
+
+TEST_F(Startup, SingleLoopWithoutAPortNumberSaysSoAndEnds)
+{
+    for (const char* port : {"x", ""}) {
+        ClearTerminateRequestForTests();
+        RecordingMain main;
+        DialogScript script;
+        script.Message(QStringLiteral("'%1' is not a valid integer value").arg(port));
+        RunStart(main, PlanStart({"pellorin", "/sites/a.avl", "A", port}));
+        EXPECT_TRUE(ApplicationTerminated()) << port;
+    }
+}
+
+TEST_F(Startup, TheDialerEndsTheProgramWhenItIsDone)
+{
+    TfrmMain main;  // the window's own dial-up command
+    RunStart(main, PlanStart({"/opt/pellorin/dialer"}));
+    EXPECT_TRUE(gDialerMode);
+    EXPECT_TRUE(ApplicationTerminated());
+}
+
+}  // namespace
