@@ -1,58 +1,92 @@
 #include "model/RecordFile.h"
 
+#include <cstring>
+
+#include <QFileInfo>
 #include <QSaveFile>
 
-bool TRecordFile::Create(const QString& path, int recordSize)
+bool TRecordFile::Create(const QString& path, int recordSize, bool mirror)
 {
     Close();
     m_path = path;
     m_recordSize = recordSize;
     m_file.setFileName(path);
+    m_mirrored = mirror;
     return m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered);
 }
 
-bool TRecordFile::Open(const QString& path, int recordSize)
+bool TRecordFile::Open(const QString& path, int recordSize, bool mirror)
 {
     Close();
     m_path = path;
     m_recordSize = recordSize;
     m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return false;
+    // Only a plain file is copied: a device may never end.
+    m_mirrored = mirror && QFileInfo(path).isFile();
+    if (m_mirrored) {
+        m_mirror = m_file.readAll();
+        if (m_file.error() != QFileDevice::NoError) {
+            Close();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TRecordFile::Close()
 {
     if (m_file.isOpen())
         m_file.close();
+    m_mirror.clear();
+    m_mirrored = false;
 }
 
 qint64 TRecordFile::Count() const
 {
     if (!m_file.isOpen() || m_recordSize <= 0)
         return 0;
-    return m_file.size() / m_recordSize;
+    return (m_mirrored ? m_mirror.size() : m_file.size()) / m_recordSize;
 }
 
 bool TRecordFile::Read(qint64 n, void* buffer)
 {
-    if (n < 0 || n >= Count() || !m_file.seek(n * m_recordSize))
+    if (n < 0 || n >= Count())
         return false;
-    return m_file.read(static_cast<char*>(buffer), m_recordSize) == m_recordSize;
+    if (m_mirrored) {
+        std::memcpy(buffer, m_mirror.constData() + n * m_recordSize, size_t(m_recordSize));
+        return true;
+    }
+    return m_file.seek(n * m_recordSize) && m_file.read(static_cast<char*>(buffer), m_recordSize) == m_recordSize;
 }
 
 bool TRecordFile::Write(qint64 n, const void* buffer)
 {
     if (!m_file.isOpen() || n < 0 || !m_file.seek(n * m_recordSize))
         return false;
-    return m_file.write(static_cast<const char*>(buffer), m_recordSize) == m_recordSize;
+    if (m_file.write(static_cast<const char*>(buffer), m_recordSize) != m_recordSize)
+        return false;
+    if (m_mirrored) {
+        // Only what reached the file enters the copy, so both always hold the same records.
+        const qint64 end = (n + 1) * m_recordSize;
+        if (m_mirror.size() < end)
+            m_mirror.resize(end);
+        std::memcpy(m_mirror.data() + n * m_recordSize, buffer, size_t(m_recordSize));
+    }
+    return true;
 }
 
 bool TRecordFile::ReadRecords(qint64 records, void* buffer)
 {
-    if (records < 0 || records > Count() || !m_file.seek(0))
+    if (records < 0 || records > Count())
         return false;
     const qint64 bytes = records * m_recordSize;
-    return m_file.read(static_cast<char*>(buffer), bytes) == bytes;
+    if (m_mirrored) {
+        std::memcpy(buffer, m_mirror.constData(), size_t(bytes));
+        return true;
+    }
+    return m_file.seek(0) && m_file.read(static_cast<char*>(buffer), bytes) == bytes;
 }
 
 bool ReplaceFileContents(const QString& path, const char* data, qint64 size)

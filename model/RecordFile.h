@@ -1,6 +1,7 @@
 #pragma once
 // A file of fixed-size records with no header: record n lies at n * size. Every write goes
-// straight to the file (unbuffered), so a posted record is on disk at once.
+// straight to the file (unbuffered), so a posted record is on disk at once. Reads come from a copy
+// of the file kept in step with every write, since the tables have no index and scan from the start.
 #include <functional>
 
 #include <QByteArray>
@@ -9,8 +10,10 @@
 
 class TRecordFile {
 public:
-    bool Create(const QString& path, int recordSize);  // an existing file is truncated
-    bool Open(const QString& path, int recordSize);    // the file must exist
+    // An existing file is truncated. Without `mirror` reads go to the disk (the in-memory tables
+    // read the whole file once into their own array).
+    bool Create(const QString& path, int recordSize, bool mirror = true);
+    bool Open(const QString& path, int recordSize, bool mirror = true);  // the file must exist
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
     QString Path() const { return m_path; }
@@ -26,6 +29,8 @@ private:
     QFile m_file;
     QString m_path;
     int m_recordSize = 0;
+    bool m_mirrored = false;
+    QByteArray m_mirror;  // the file's bytes, when mirrored
 };
 
 // Writes `data` as the whole new content of `path`: into a file beside it, flushed, then renamed

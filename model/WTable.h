@@ -249,7 +249,7 @@ public:
         }
         FDirty = false;
         // The name now stands for the new file: keep ours open on it.
-        FFile.Open(path, RecordSize);
+        FFile.Open(path, RecordSize, false);
         return true;
     }
 
@@ -263,7 +263,7 @@ protected:
         FRecNo = 0;
         FDirty = false;
         std::memset(static_cast<void*>(&FRecord), 0, sizeof(Rec));
-        return FFile.Create(path, RecordSize);
+        return FFile.Create(path, RecordSize, false);
     }
 
     // False when the file cannot be opened or read, or holds more records than the capacity (the
@@ -275,7 +275,7 @@ protected:
         FRecNo = 0;
         FDirty = false;
         std::memset(static_cast<void*>(&FRecord), 0, sizeof(Rec));
-        if (!FFile.Open(path, RecordSize))
+        if (!FFile.Open(path, RecordSize, false))
             return false;
         const qint64 inFile = FFile.Count();
         const qint64 load = inFile > FCapacity ? FCapacity : inFile;
@@ -283,6 +283,17 @@ protected:
             return false;
         FCount = int(load);
         return inFile <= FCapacity;
+    }
+
+    // Gives the array another capacity, dropping its records; for a table whose creation takes the
+    // capacity setting as it is now. Keeps the array when the size is already right.
+    void Reallocate(int capacity)
+    {
+        if (FRecords && FCapacity == capacity)
+            return;
+        FRecords.reset();
+        FCount = 0;
+        Allocate(capacity);
     }
 
 private:
