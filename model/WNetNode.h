@@ -1,0 +1,110 @@
+#pragma once
+// The table of the project's panels. It owns the loop, I/O module and local I/O tables, each of
+// which holds the records of every panel keyed by the panel record's number.
+#include <memory>
+
+#include <QString>
+
+#include "model/WNetNodeRec.h"
+#include "model/WTable.h"
+
+class TLoop;
+class TIOModule;
+class TLocalIO;
+
+// The record files of the panel table and its child tables.
+struct TNodeFileNames {
+    QString Node;
+    QString Loop;
+    QString Device;
+    QString SubDevice;
+    QString IOModule;
+    QString IOChannel;
+    QString LocalIO;
+};
+
+// Record numbers of different tables get types of their own so that arguments cannot be swapped.
+struct TPanelRecNo {
+    int Value;
+};
+struct TLoopRecNo {
+    int Value;
+};
+struct TDeviceRecNo {
+    int Value;
+};
+struct TDeviceType {
+    int Value;
+};
+
+// The power figures of a panel.
+struct TCurrentTotals {
+    double AlarmCurrent = 0;     // mA
+    double QuiescentCurrent = 0; // mA
+    double RechargeCurrent = 0;  // mA
+    double BatteryCapacity = 0;  // Ah
+};
+
+class TNetNode : public TFileTable<RNodeRec> {
+public:
+    TNetNode();
+    ~TNetNode() override;
+
+    std::unique_ptr<TLoop> FLoops;
+    std::unique_ptr<TIOModule> FIOModules;
+    std::unique_ptr<TLocalIO> FLocalIO;
+    uint8_t FChanged = 0;  // set with the variant marker; read by the panel-reading command
+
+    bool CreateFile(const TNodeFileNames& files);
+    bool OpenFile(const TNodeFileNames& files);
+    bool AppendRecord(const QString& name, const QString& protocol, bool SinglePanel, bool Variant,
+                      bool unused1 = false, bool unused2 = false);
+    bool First();
+    bool Next(int from);
+    bool GotoRecord(int n);
+    bool FindNode(int nodeNumber);
+    int RecNoOfNode(int nodeNumber);
+    char ProtocolOfNode(int nodeNumber);
+    bool IsProtocolU() const { return FRecord.Protocol == 'U'; }
+    bool Touch();  // stamps the change time and posts
+    void Delete();
+    void DeleteLoop(int loopRecNo);
+    void SetLoopCount(int oldCount, char protocol);
+    bool SaveFile();
+    void CloseFile();
+    bool IsVariantPanel();
+    void SetVariantMarker();
+    int MaxZoneNumber() const;
+
+    // Devices and modules are added to and removed from a panel only through these, so that the
+    // panel's counters stay right.
+    bool AddIOModule(int nodeRecNo, const QString& name, int address, int moduleType, bool unnamedChannels);
+    void DeleteIOModule(int moduleRecNo);
+    bool AddDevice(TPanelRecNo panel, TLoopRecNo loop, TDeviceType type, int address, int zone,
+                   const QString& location);
+    void ChangeDeviceType(TPanelRecNo panel, TLoopRecNo loop, TDeviceType newType, TDeviceRecNo device);
+    // True when the deletion was refused.
+    bool DeleteDevice(TPanelRecNo panel, TLoopRecNo loop, TDeviceRecNo device);
+    void CurrentTotals(int BaseLoops, bool Networked, bool ModemFitted, bool GraphicsFitted, int StandbyHours,
+                       double QuiescentAux, double AlarmAux, TCurrentTotals& result);
+
+    // Record-size upgrades of the panel file (and the child files they carry along).
+    static bool Upgrade169(const QString& nodeFile, const QString& ioModuleFile);
+    static bool Upgrade681(const QString& nodeFile);
+    static bool Upgrade809(const QString& nodeFile, const QString& localIOFile, const QString& ioChannelFile,
+                           const QString& subDeviceFile);
+    static bool Upgrade823(const QString& nodeFile, const QString& deviceFile, bool SkipNodes, bool Step);
+    static bool Upgrade838(const QString& nodeFile);
+    static bool Upgrade1102(const QString& nodeFile);
+    static bool UpgradeLoopFile(const QString& loopFile);
+    static bool UpgradeDeviceFile(const QString& deviceFile);
+
+    static constexpr int kPointLimit = 800;
+    static constexpr int kSinglePanelPointLimit = 200;
+
+private:
+    void SetNewPanelDefaults(const QString& name, const QString& protocol, bool Variant);
+    bool PositionDevice(TPanelRecNo panel, TLoopRecNo loop, TDeviceRecNo device);
+    void RemoveDevicePoints(int deviceRecNo, int points);
+    void ShowMimicSetupFor(int moduleRecNo);
+};
