@@ -1,0 +1,276 @@
+// Builds a large project through the data model's own operations and writes its folder (header
+// and record files), for the benchmarks and for tests that need a big project.
+//
+//   genproject --out DIR [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]
+//
+// By default: 64 panels of mixed protocols, four loops each, filled with a realistic mix of device
+// types until each panel holds its 800 points or the sub-device table at the largest capacity is
+// full, two I/O modules a panel, and 100 actions, disablements, tests and groups with members.
+#include <cstdio>
+#include <random>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+
+#include "model/WAction.h"
+#include "model/WDevice.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WSubDev.h"
+#include "model/WTest.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+
+namespace {
+
+struct Options {
+    QString out;
+    int panels = 64;
+    int loops = 4;
+    int fill = 100;
+    int entries = 100;
+    unsigned seed = 1;
+};
+
+bool parse(const QStringList& args, Options& o)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        bool ok = true;
+        if (a == "--out" && hasValue)
+            o.out = args.at(++i);
+        else if (a == "--panels" && hasValue)
+            o.panels = args.at(++i).toInt(&ok);
+        else if (a == "--loops" && hasValue)
+            o.loops = args.at(++i).toInt(&ok);
+        else if (a == "--fill" && hasValue)
+            o.fill = args.at(++i).toInt(&ok);
+        else if (a == "--entries" && hasValue)
+            o.entries = args.at(++i).toInt(&ok);
+        else if (a == "--seed" && hasValue)
+            o.seed = args.at(++i).toUInt(&ok);
+        else
+            return false;
+        if (!ok)
+            return false;
+    }
+    return !o.out.isEmpty() && o.panels >= 1 && o.panels <= 64 && o.loops >= 1 && o.loops <= 4 && o.fill >= 0
+           && o.fill <= 100 && o.entries >= 0 && o.entries <= TNetwork::kMaxEntries;
+}
+
+// The device types of a protocol that are offered, each with a weight: single-point detectors and
+// call points are most of a real loop, multi-point modules the rest.
+std::vector<std::pair<int, int>> weightedTypes(char protocol)
+{
+    std::vector<std::pair<int, int>> types;
+    for (int t = 0; t <= MaxDeviceType; ++t) {
+        RDeviceTemplateV2 d;
+        GetDeviceTemplate(t, d);
+        if (d.Protocol != protocol || d.USAOnly || d.Kind == DeviceKindNone || d.Kind == DeviceKindBase)
+            continue;
+        int weight = 1;
+        if (d.Kind == DeviceKindSensor)
+            weight = 12;
+        else if (d.Kind == DeviceKindCallPoint)
+            weight = 6;
+        else if (d.Kind == DeviceKindSounder)
+            weight = 4;
+        types.emplace_back(t, weight);
+    }
+    return types;
+}
+
+int pick(const std::vector<std::pair<int, int>>& types, std::mt19937& rng)
+{
+    int total = 0;
+    for (const auto& t : types)
+        total += t.second;
+    int r = std::uniform_int_distribution<int>(0, total - 1)(rng);
+    for (const auto& t : types) {
+        if (r < t.second)
+            return t.first;
+        r -= t.second;
+    }
+    return types.front().first;
+}
+
+struct Collected {
+    std::vector<int> subDevices;  // sub-address 0 of every device
+    std::vector<int> channels;
+    std::vector<int> localIO;
+};
+
+bool fillPanel(TNetwork& net, int panel, const Options& o, std::mt19937& rng, Collected& members, bool& tableFull)
+{
+    TNetNode& nodes = *net.FNodes;
+    const char protocol = nodes.FRecord.Protocol;
+    const auto types = weightedTypes(protocol);
+    if (types.empty())
+        return true;
+    const int target = TNetNode::kPointLimit * o.fill / 100;
+    TLoop& loops = *nodes.FLoops;
+    for (int loopNumber = 0; loopNumber < o.loops && !tableFull; ++loopNumber) {
+        if (!loops.FindLoop(panel, loopNumber))
+            return false;
+        const int loop = loops.FRecNo;
+        const int maxAddress = loops.MaxAddress();
+        const int perLoop = target / o.loops;
+        int loopPoints = 0;
+        for (int address = 1; address <= maxAddress && loopPoints < perLoop; ++address) {
+            const int type = pick(types, rng);
+            RDeviceTemplateV2 d;
+            GetDeviceTemplate(type, d);
+            if (!nodes.GotoRecord(panel))
+                return false;
+            if (nodes.FRecord.PointCount + d.SubAddressCount > target)
+                break;
+            if (!nodes.AddDevice({panel}, {loop}, {type}, address, 1 + address % 16,
+                                 QStringLiteral("Room %1.%2").arg(loopNumber + 1).arg(address))) {
+                tableFull = true;  // the sub-device table is full
+                break;
+            }
+            loopPoints += d.SubAddressCount;
+            members.subDevices.push_back(loops.FDevices->FRecord.FirstSubDevice);
+        }
+    }
+    for (int m = 0; m < 2; ++m) {
+        if (!nodes.GotoRecord(panel) || !nodes.AddIOModule(panel, QStringLiteral("Module %1").arg(m + 1), m + 1,
+                                                           m == 0 ? 1 : 4, false))
+            return false;
+        const int module = nodes.FIOModules->FRecNo;
+        TIOChannel& channels = *nodes.FIOModules->FChannels;
+        for (bool c = channels.FindFirstOfModule(module); c; c = channels.FindNextOfModule(module))
+            members.channels.push_back(channels.FRecNo);
+    }
+    TLocalIO& local = *nodes.FLocalIO;
+    for (bool l = local.FindFirstOfNode(panel); l; l = local.FindNextOfNode(panel))
+        members.localIO.push_back(local.FRecNo);
+    return true;
+}
+
+template <typename List>
+void fillList(List& list, const std::vector<int>& from, int count, std::mt19937& rng)
+{
+    if (from.empty())
+        return;
+    std::uniform_int_distribution<size_t> any(0, from.size() - 1);
+    for (int i = 0; i < count && i < List::UsableSlots; ++i)
+        list.Set(i, from[any(rng)]);
+}
+
+bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collected& m)
+{
+    for (int i = 0; i < o.entries; ++i) {
+        if (!net.AddGroup(QStringLiteral("Group %1").arg(i + 1)))
+            return false;
+        RGroupRec& g = net.FGroups->FRecord;
+        fillList(g.InputDevices, m.subDevices, 20, rng);
+        fillList(g.InputChannels, m.channels, 4, rng);
+        g.InputCount = 24;
+        net.FGroups->Post();
+
+        if (!net.AddAction(QStringLiteral("Action %1").arg(i + 1)))
+            return false;
+        RActionRec& a = net.FActions->FRecord;
+        fillList(a.InputDevices, m.subDevices, 40, rng);
+        fillList(a.OutputDevices, m.subDevices, 40, rng);
+        fillList(a.OutputChannels, m.channels, 8, rng);
+        fillList(a.InputLocalIO, m.localIO, 2, rng);
+        for (int z = 0; z < 10; ++z)
+            a.InputZones.SetZone(z, (1 + i % 64) * 512 + 1 + z);
+        a.InputCount = 52;
+        a.OutputCount = 48;
+        a.GroupRef = i;
+        net.FActions->Post();
+
+        if (!net.AddDisablement(QStringLiteral("Disablement %1").arg(i + 1)))
+            return false;
+        RDisableRec& d = net.FDisablements->FRecord;
+        fillList(d.InputDevices, m.subDevices, 2, rng);
+        fillList(d.DisabledLoopInputs, m.subDevices, 60, rng);
+        d.InputCount = 2;
+        net.FDisablements->Post();
+
+        if (!net.AddTest(QStringLiteral("Test %1").arg(i + 1)))
+            return false;
+        RTestRec& t = net.FTests->FRecord;
+        fillList(t.InputDevices, m.subDevices, 2, rng);
+        t.InputCount = 2;
+        net.FTests->Post();
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    if (!parse(app.arguments(), o)) {
+        std::fprintf(stderr,
+                     "usage: genproject --out DIR [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]\n");
+        return 2;
+    }
+    gProductTitle = QStringLiteral("Pellorin");
+    gLiteTitle = QStringLiteral("Pellorin Lite");
+    gSinglePanelTitle = QStringLiteral("Pellorin Yorv");
+    gProgramVersion = QStringLiteral("6.0082");
+    gCapacityMode = 2;  // the largest sub-device table
+
+    QDir().mkpath(o.out);
+    const QString folder = QDir(o.out).absolutePath();
+    TNetwork net;
+    if (!net.CreateProjectFiles(folder + "/Generated.qzp", folder + "/Generated.avl", 0, folder + "/Notes.txt")) {
+        std::fprintf(stderr, "genproject: cannot create the project in %s\n", qPrintable(folder));
+        return 1;
+    }
+    std::mt19937 rng(o.seed);
+    static const char protocols[] = {'H', 'A', 'H', 'U'};
+    Collected members;
+    bool tableFull = false;
+    for (int p = 0; p < o.panels; ++p) {
+        const char protocol = protocols[p % 4];
+        if (!net.AddNode(QStringLiteral("Panel %1").arg(p + 1), QString(QChar::fromLatin1(protocol)), false, false)) {
+            std::fprintf(stderr, "genproject: panel %d could not be added\n", p + 1);
+            return 1;
+        }
+        TNetNode& nodes = *net.FNodes;
+        const int panel = nodes.FRecNo;
+        nodes.FRecord.NodeNumber = uint16_t(p + 1);
+        nodes.FRecord.LoopCount = uint16_t(o.loops);
+        nodes.Post();
+        nodes.SetLoopCount(0, protocol);
+        if (!tableFull && !fillPanel(net, panel, o, rng, members, tableFull)) {
+            std::fprintf(stderr, "genproject: panel %d could not be filled\n", p + 1);
+            return 1;
+        }
+    }
+    if (!addEntries(net, o, rng, members)) {
+        std::fprintf(stderr, "genproject: the entries could not be added\n");
+        return 1;
+    }
+    net.TouchAllNodes();
+    const bool saved = net.WriteHeaderFile(0) && net.SaveDevices() && !net.AnyWriteError();
+    const int devices = net.FNodes->FLoops->FDevices->FCount;
+    const int subDevices = net.FNodes->FLoops->FDevices->FSubDevices->FCount;
+    net.CloseProject();
+    if (!saved) {
+        std::fprintf(stderr, "genproject: writing the project failed\n");
+        return 1;
+    }
+    // Prove the folder opens as a project.
+    const int code = net.OpenProjectFiles(folder + "/Generated.qzp", folder + "/Generated.avl", "", false);
+    net.CloseProject();
+    std::printf("genproject: %d panels, %d devices, %d sub-device records, %d entries of each kind in %s (open %d)\n",
+                o.panels, devices, subDevices, o.entries, qPrintable(folder), code);
+    return code == 0 ? 0 : 1;
+}

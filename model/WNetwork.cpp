@@ -1,0 +1,864 @@
+#include "model/WNetwork.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "model/RecordFile.h"
+#include "model/TextCodec.h"
+#include "model/WAction.h"
+#include "model/WArea.h"
+#include "model/WDevice.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WLoop.h"
+#include "model/WModeCh.h"
+#include "model/WNetNode.h"
+#include "model/WSubDev.h"
+#include "model/WTest.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+
+namespace {
+
+const QString kFormatVersion = QStringLiteral("3.10");
+
+// Keeps the Lite flag while no main window is there to hold it.
+class TDefaultHost : public INetworkHost {
+public:
+    bool IsLiteProject() const override { return m_lite; }
+    void SetLiteProject(bool lite) override { m_lite = lite; }
+    void ShowWarning(const QString&) override {}
+
+private:
+    bool m_lite = false;
+};
+
+// The header read line by line; nothing reads past its end.
+class THeaderReader {
+public:
+    explicit THeaderReader(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        QString text = FromWin1252(f.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_lines = text.split(u'\n');
+        // The last line ends with a line break too.
+        if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+            m_lines.removeLast();
+    }
+    bool Next(QString& line)
+    {
+        if (m_pos >= m_lines.size()) {
+            line.clear();
+            return false;
+        }
+        line = m_lines.at(m_pos++);
+        return true;
+    }
+    QString Line()
+    {
+        QString line;
+        Next(line);
+        return line;
+    }
+    // A decimal count no project can exceed; an empty line counts as 0 where `emptyIsZero`.
+    bool Count(int& value, int max, bool emptyIsZero = false)
+    {
+        QString line;
+        if (!Next(line))
+            return false;
+        if (emptyIsZero && line.isEmpty()) {
+            value = 0;
+            return true;
+        }
+        int32_t v = 0;
+        if (!TryStrToInt32(line, v) || v < 0 || v > max)
+            return false;
+        value = v;
+        return true;
+    }
+    // `count` lines into `out`; False when the file ends first.
+    bool Lines(int count, QStringList* out)
+    {
+        for (int i = 0; i < count; ++i) {
+            QString line;
+            if (!Next(line))
+                return false;
+            if (out)
+                *out << line;
+        }
+        return true;
+    }
+
+private:
+    QStringList m_lines;
+    int m_pos = 0;
+};
+
+// Counts a header may carry: beyond these the file is not one a project could have written.
+constexpr int kMaxMessages = 100000;
+constexpr int kMaxLocationLines = 100000;
+
+const char* const kTableNames[] = {"Node.qdb",  "Loop.qdb",   "Device.qdb", "SubDev.qdb", "IOMod.qdb",
+                                   "IOChan.qdb", "Action.qdb", "Disab.qdb",  "Test.qdb",   "LIO.qdb",
+                                   "Group.qdb",  "Area.qdb",   "ModeHdr.qdb", "ModeDev.qdb"};
+
+template <typename Table>
+bool nameExistsIn(Table* table, const QString& name)
+{
+    if (!table || !table->IsOpen())
+        return false;
+    const QString upper = name.toUpper();
+    for (bool found = table->First(); found; found = table->Next(table->FRecNo))
+        if (table->FRecord.Name.str().toUpper() == upper)
+            return true;
+    return false;
+}
+
+// The name itself when free; else the first free of name(1) to name(40), the base shortened so
+// the whole stays within the 40 characters a name holds; the name itself when all are taken.
+template <typename Table>
+QString uniqueNameIn(Table* table, const QString& wanted)
+{
+    const QString name = wanted.left(40);
+    if (!nameExistsIn(table, name))
+        return name;
+    for (int n = 1; n <= 40; ++n) {
+        const QString suffix = QStringLiteral("(%1)").arg(n);
+        const QString candidate = name.left(40 - suffix.size()) + suffix;
+        if (!nameExistsIn(table, candidate))
+            return candidate;
+    }
+    return name;
+}
+}  // namespace
+
+TNetwork::TNetwork() : m_defaultHost(std::make_unique<TDefaultHost>()), m_host(m_defaultHost.get()) {}
+
+TNetwork::~TNetwork() = default;
+
+void TNetwork::SetHost(INetworkHost* host)
+{
+    m_host = host ? host : m_defaultHost.get();
+}
+
+INetworkHost& TNetwork::Host() const
+{
+    return *m_host;
+}
+
+QStringList TNetwork::DefaultUserMessages()
+{
+    QStringList messages;
+    for (int action = 0; action <= 9; ++action) {
+        QString name;
+        GetInputActionName(action, name);
+        messages << name;
+    }
+    for (int n = 1; n <= 10; ++n)
+        messages << QStringLiteral("User Message%1").arg(n, 2, 10, QChar(u'0'));
+    return messages;
+}
+
+QString TNetwork::PrefixOf(const QString& headerPath)
+{
+    // The first two characters of the file name: "Site1.qzp" gives "Si", "A.qzp" gives "A.".
+    return QFileInfo(headerPath).fileName().left(2);
+}
+
+void TNetwork::SetRecordFileNames(const QString& prefix)
+{
+    QString* fields[] = {&FNodeFile, &FLoopFile,   &FDeviceFile, &FSubDevFile, &FIOModFile,
+                         &FIOChanFile, &FActionFile, &FDisabFile, &FTestFile,   &FLIOFile,
+                         &FGroupFile, &FAreaFile,   &FModeHdrFile, &FModeDevFile};
+    for (size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = prefix + QString::fromLatin1(kTableNames[i]);
+}
+
+QStringList TNetwork::RecordFileNames() const
+{
+    return {FNodeFile, FLoopFile,   FDeviceFile, FSubDevFile, FIOModFile, FIOChanFile,  FActionFile,
+            FDisabFile, FTestFile,  FLIOFile,    FGroupFile,  FAreaFile,  FModeHdrFile, FModeDevFile};
+}
+
+bool TNetwork::WriteHeaderFile(uint8_t Lite)
+{
+    QStringList lines;
+    if (Lite == 1)
+        lines << gLiteTitle;
+    else
+        lines << (GetProductMode() == 1 ? gSinglePanelTitle : gProductTitle);
+    lines << gProgramVersion << kFormatVersion << FSiteName << FNodeFile << FLoopFile << FDeviceFile << FSubDevFile
+          << FIOModFile << FIOChanFile << FActionFile << FDisabFile << FTestFile << FLIOFile
+          << QString::number(FNodeCount) << QString::number(FActionCount) << QString::number(FDisablementCount)
+          << QString::number(FTestCount) << QString::number(FUserMessages.size()) << FUserMessages
+          << QString::number(FLocationTexts.size()) << FLocationTexts << QString::number(FDialInTimeout)
+          << QString::number(FGroupCount) << FGroupFile << QString::number(FAreaCount) << FAreaFile
+          << FModeHdrFile << FModeDevFile << FCodeVersionText;
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += ToWin1252(line) + "\r\n";
+    if (ReplaceFileContents(FHeaderFileName, bytes))
+        return true;
+    FHeaderWriteError = true;
+    return false;
+}
+
+bool TNetwork::RewriteHeader()
+{
+    return WriteHeaderFile(Host().IsLiteProject() ? 1 : 0);
+}
+
+bool TNetwork::CreateTables()
+{
+    FNodes = std::make_unique<TNetNode>();
+    if (!FNodes->CreateFile({InFolder(FNodeFile), InFolder(FLoopFile), InFolder(FDeviceFile), InFolder(FSubDevFile),
+                             InFolder(FIOModFile), InFolder(FIOChanFile), InFolder(FLIOFile)}))
+        return false;
+    FActions = std::make_unique<TWAction>();
+    if (!FActions->CreateFile(InFolder(FActionFile)))
+        return false;
+    FDisablements = std::make_unique<TDisable>();
+    if (!FDisablements->CreateFile(InFolder(FDisabFile)))
+        return false;
+    FTests = std::make_unique<TTest>();
+    if (!FTests->CreateFile(InFolder(FTestFile)))
+        return false;
+    FGroups = std::make_unique<TGroup>();
+    if (!FGroups->CreateFile(InFolder(FGroupFile)))
+        return false;
+    FAreas = std::make_unique<TArea>();
+    if (!FAreas->CreateFile(InFolder(FAreaFile)))
+        return false;
+    FModes = std::make_unique<TCEMode>();
+    return FModes->CreateFile(InFolder(FModeHdrFile), InFolder(FModeDevFile));
+}
+
+bool TNetwork::CreateProjectFiles(const QString& headerPath, const QString& projectFileName, uint8_t Lite,
+                                  const QString& notesPath)
+{
+    const QFileInfo header(headerPath);
+    const QString folder = header.absolutePath();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        return false;
+    FHeaderFileName = headerPath;
+    FNotesFileName = notesPath;
+    FFolder = folder + u'/';
+    SetRecordFileNames(PrefixOf(headerPath));
+    FSiteName = header.completeBaseName();
+    FCodeVersionText.clear();
+    FDialInTimeout = 0;
+    FNodeCount = FActionCount = FDisablementCount = FTestCount = FGroupCount = FAreaCount = 0;
+    FNotes.clear();
+    FLocationTexts.clear();
+    FUserMessages = DefaultUserMessages();
+    FHeaderWriteError = false;
+    WriteHeaderFile(Lite);
+    if (!CreateTables())
+        return false;
+    FProjectFileName = projectFileName;
+    return true;
+}
+
+int TNetwork::CheckProjectVersion(const QString& headerPath)
+{
+    THeaderReader reader(headerPath);
+    QString line;
+    if (!reader.Next(line) || !reader.Next(line) || !reader.Next(line))
+        return 2;
+    if (line == kFormatVersion)
+        return 0;
+    static const QStringList older = {"1.15", "1.16", "1.17", "1.18", "1.19", "1.21",
+                                      "1.22", "1.23", "1.24", "1.25", "1.99"};
+    return older.contains(line) ? 1 : 2;
+}
+
+namespace {
+// What an older project needs, by the format version its header names.
+struct TUpgradePlan {
+    const char* Version;
+    int PanelSize;          // the panel record size that version wrote
+    bool DeviceFile29;      // device records of 29 bytes
+    int RenumberPasses;     // the type renumbering passes still due: 3, 2, 1 or 0 (the last ones)
+    bool LoopFile51;        // loop records of 51 bytes
+    bool ScaleZones;        // zone lists still in their old scale
+    int ActionSize;         // 0 when the action file is already current
+    int DisableSize;
+    int TestSize;
+};
+
+const TUpgradePlan kUpgradePlans[] = {
+    // version  panel  dev29  renum  loop51 scale  action  disable  test
+    {"1.15", 169, true, 3, true, false, 51324, 66404, 0},
+    {"1.16", 681, true, 3, true, true, 44924, 63204, 24521},
+    {"1.17", 809, true, 3, true, false, 44924, 63204, 24521},
+    {"1.18", 823, true, 3, true, false, 44924, 63204, 24521},
+    {"1.19", 823, false, 3, true, false, 51324, 66404, 27721},
+    {"1.21", 838, false, 2, true, false, 51324, 66404, 27721},
+    {"1.22", 838, false, 1, true, false, 51324, 66404, 27721},
+    {"1.23", 838, false, 1, false, false, 51324, 66404, 27721},
+    {"1.24", 838, false, 0, false, false, 51324, 66404, 27721},
+    {"1.25", 1102, false, 0, false, false, 51324, 66404, 27721},
+    {"1.99", 1102, false, 0, false, false, 51324, 66404, 27721},
+};
+
+const TUpgradePlan* planFor(const QString& version)
+{
+    for (const TUpgradePlan& plan : kUpgradePlans)
+        if (version == QLatin1String(plan.Version))
+            return &plan;
+    return nullptr;
+}
+}  // namespace
+
+bool TNetwork::UpgradeProject(const QString& headerPath)
+{
+    FUserMessages.clear();
+    FLocationTexts.clear();
+    FHeaderFileName = headerPath;
+    FFolder = QFileInfo(headerPath).absolutePath() + u'/';
+    FGroupCount = FAreaCount = 0;
+    FGroupFile.clear();
+    FAreaFile.clear();
+    FModeHdrFile.clear();
+    FModeDevFile.clear();
+    FCodeVersionText.clear();
+    FDialInTimeout = 0;
+
+    THeaderReader reader(headerPath);
+    const QString product = reader.Line();
+    const bool lite = product == gLiteTitle;
+    const bool singlePanel = product == gSinglePanelTitle;
+    if (!(product == gProductTitle || lite || singlePanel || product == QStringLiteral("USA ") + gProductTitle))
+        return false;
+    reader.Line();
+    const QString version = reader.Line();
+    const TUpgradePlan* plan = planFor(version);
+    if (!plan)
+        return false;
+
+    QString siteName;
+    QString names[10];
+    int counts[4] = {0, 0, 0, 0};
+    const int countLimits[4] = {kMaxNodes, kMaxEntries, kMaxEntries, kMaxEntries};
+    if (!reader.Next(siteName))
+        return false;
+    for (QString& name : names)
+        if (!reader.Next(name))
+            return false;
+    for (int i = 0; i < 4; ++i)
+        if (!reader.Count(counts[i], countLimits[i]))
+            return false;
+
+    int m = 0;
+    QStringList messages;
+    if (!reader.Count(m, kMaxMessages) || !reader.Lines(m, &messages))
+        return false;
+    bool recreateMessages = false;
+    if (m < 20) {
+        recreateMessages = true;
+        messages.clear();
+        for (int action = 0; action <= 9; ++action) {
+            QString name;
+            GetInputActionName(action, name);
+            messages << name;
+        }
+        for (int n = 0; n <= 10; ++n)
+            messages << QStringLiteral("User Message%1").arg(n);
+    }
+    int k = 0;
+    QStringList locations;
+    if (!reader.Count(k, kMaxLocationLines) || !reader.Lines(k, &locations))
+        return false;
+
+    const double v = StrToFloatLenient(version);
+    int dialIn = 0;
+    int groupCount = 0, areaCount = 0;
+    QString groupFile, areaFile;
+    if (v > 1.19) {
+        if (!reader.Count(dialIn, INT32_MAX, true))
+            return false;
+    }
+    if (version == QStringLiteral("1.99")) {
+        if (!reader.Count(groupCount, kMaxEntries, true) || !reader.Next(groupFile)
+            || !reader.Count(areaCount, kMaxEntries, true) || !reader.Next(areaFile))
+            return false;
+    }
+    if (dialIn > 3)
+        dialIn = 0;
+
+    // Everything is read: take it over, then convert the files.
+    if (recreateMessages)
+        Host().ShowWarning(QStringLiteral(
+            "The User Action Messages were found to be invalid, and were recreated. You may need to re-add them."));
+    FSiteName = siteName;
+    QString* fields[] = {&FNodeFile, &FLoopFile, &FDeviceFile, &FSubDevFile, &FIOModFile,
+                         &FIOChanFile, &FActionFile, &FDisabFile, &FTestFile, &FLIOFile};
+    for (int i = 0; i < 10; ++i)
+        *fields[i] = names[i];
+    FNodeCount = counts[0];
+    FActionCount = counts[1];
+    FDisablementCount = counts[2];
+    FTestCount = counts[3];
+    FUserMessages = messages;
+    FLocationTexts = locations;
+    FDialInTimeout = dialIn;
+    FGroupCount = groupCount;
+    FGroupFile = groupFile;
+    FAreaCount = areaCount;
+    FAreaFile = areaFile;
+    FNodes = std::make_unique<TNetNode>();
+    FActions = std::make_unique<TWAction>();
+    FDisablements = std::make_unique<TDisable>();
+    FTests = std::make_unique<TTest>();
+
+    // The panel file is converted once, from the size its version wrote.
+    const QString node = InFolder(FNodeFile);
+    bool ok = true;
+    switch (plan->PanelSize) {
+    case 169:
+        ok = TNetNode::Upgrade169(node, InFolder(FIOModFile)) && TNetNode::Upgrade681(node)
+             && TNetNode::Upgrade809(node, InFolder(FLIOFile), InFolder(FIOChanFile), InFolder(FSubDevFile));
+        break;
+    case 681:
+        ok = TNetNode::Upgrade681(node)
+             && TNetNode::Upgrade809(node, InFolder(FLIOFile), InFolder(FIOChanFile), InFolder(FSubDevFile));
+        break;
+    case 809:
+        ok = TNetNode::Upgrade809(node, InFolder(FLIOFile), InFolder(FIOChanFile), InFolder(FSubDevFile));
+        break;
+    case 823:  // converted with the first renumbering pass, once the device file is current
+        break;
+    case 838:
+        ok = TNetNode::Upgrade838(node);
+        break;
+    case 1102:
+        ok = TNetNode::Upgrade1102(node);
+        break;
+    default:
+        break;
+    }
+    if (!ok)
+        return false;
+    if (plan->DeviceFile29 && !TNetNode::UpgradeDeviceFile(InFolder(FDeviceFile)))
+        return false;
+    // The type renumbering passes still due, in their order; an 823-byte panel file is converted
+    // together with the first.
+    static const bool passes[3][2] = {{false, false}, {true, false}, {true, true}};
+    for (int p = 3 - plan->RenumberPasses; p < 3; ++p) {
+        const QString device = InFolder(FDeviceFile);
+        const bool done = (p == 0 && plan->PanelSize == 823)
+                              ? TNetNode::Upgrade823(node, device, false, false)
+                              : TDevice::RenumberTypes(device, passes[p][0], passes[p][1]);
+        if (!done)
+            return false;
+    }
+    if (plan->LoopFile51 && !TNetNode::UpgradeLoopFile(InFolder(FLoopFile)))
+        return false;
+    if (plan->ScaleZones
+        && !(TWAction::ScaleZones(InFolder(FActionFile)) && TDisable::ScaleZones(InFolder(FDisabFile))
+             && TTest::ScaleZones(InFolder(FTestFile))))
+        return false;
+    if (plan->ActionSize == 51324 && !TWAction::Upgrade51324(InFolder(FActionFile)))
+        return false;
+    if (plan->ActionSize == 44924 && !TWAction::Upgrade44924(InFolder(FActionFile)))
+        return false;
+    if (plan->TestSize == 24521 && !TTest::Upgrade24521(InFolder(FTestFile)))
+        return false;
+    if (plan->TestSize == 27721 && !TTest::Upgrade27721(InFolder(FTestFile)))
+        return false;
+    if (plan->DisableSize == 63204 && !TDisable::Upgrade63204(InFolder(FDisabFile)))
+        return false;
+    if (plan->DisableSize == 66404 && !TDisable::Upgrade66404(InFolder(FDisabFile)))
+        return false;
+
+    // The project keeps its kind.
+    if (singlePanel)
+        SetProductMode(1);
+    return WriteHeaderFile(lite ? 1 : 0);
+}
+
+int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& projectFileName, const QString& notesPath,
+                               bool quickLoad)
+{
+    Q_UNUSED(quickLoad);  // only "3.10" gets this far, and validation then always runs its quick form
+    FFolder.clear();
+    FProjectFileName.clear();
+    FNodeFile.clear();
+    FActionFile.clear();
+    FDisabFile.clear();
+    FTestFile.clear();
+    FGroupFile.clear();
+    FAreaFile.clear();
+    FModeHdrFile.clear();
+    FModeDevFile.clear();
+    FUserMessages.clear();
+    FLocationTexts.clear();
+    FNotes.clear();
+    FHeaderFileName = headerPath;
+    FNotesFileName = notesPath;
+    FFolder = QFileInfo(headerPath).absolutePath() + u'/';
+    FProjectFileName = projectFileName;
+    FHeaderWriteError = false;
+
+    THeaderReader reader(headerPath);
+    const QString product = reader.Line();
+    if (product.isEmpty() || !(product == gProductTitle || product == gLiteTitle || product == gSinglePanelTitle))
+        return orBadHeader;
+    Host().SetLiteProject(product == gLiteTitle);
+    if (product == gSinglePanelTitle)
+        SetProductMode(1);
+    reader.Line();
+    if (reader.Line() != kFormatVersion)
+        return orBadHeader;
+
+    QString* fields[] = {&FSiteName, &FNodeFile, &FLoopFile, &FDeviceFile, &FSubDevFile, &FIOModFile,
+                         &FIOChanFile, &FActionFile, &FDisabFile, &FTestFile, &FLIOFile};
+    for (QString* field : fields)
+        if (!reader.Next(*field))
+            return orBadCounters;
+    int* counters[] = {&FNodeCount, &FActionCount, &FDisablementCount, &FTestCount};
+    const int limits[] = {kMaxNodes, kMaxEntries, kMaxEntries, kMaxEntries};
+    for (int i = 0; i < 4; ++i)
+        if (!reader.Count(*counters[i], limits[i]))
+            return orBadCounters;
+
+    // The rest of the header; a failure here is not an open failure, but what could not be read
+    // is not made up either.
+    int m = 0, k = 0, dialIn = 0;
+    QStringList messages, locations;
+    bool tailRead = reader.Count(m, kMaxMessages) && reader.Lines(m, &messages) && reader.Count(k, kMaxLocationLines)
+                    && reader.Lines(k, &locations);
+    FUserMessages = messages;
+    FLocationTexts = locations;
+    tailRead = tailRead && reader.Count(dialIn, INT32_MAX, true) && reader.Count(FGroupCount, kMaxEntries, true)
+               && reader.Next(FGroupFile) && reader.Count(FAreaCount, kMaxEntries, true) && reader.Next(FAreaFile)
+               && reader.Next(FModeHdrFile) && reader.Next(FModeDevFile);
+    if (tailRead) {
+        reader.Next(FCodeVersionText);  // the last line, which may be missing when it was empty
+        FDialInTimeout = dialIn > 3 ? 0 : dialIn;
+    } else {
+        FDialInTimeout = 0;
+    }
+    if (FLocationTexts.size() > kMaxLocationTexts)
+        FLocationTexts = FLocationTexts.mid(0, kMaxLocationTexts);
+
+    const int code = OpenTables(tailRead, PrefixOf(headerPath));
+    if (code != orOpen)
+        return code;
+
+    if (FNotesFileName.isEmpty()) {
+        FNotesFileName = FFolder + QStringLiteral("Notes.txt");
+        QFile notes(FNotesFileName);
+        notes.open(QIODevice::WriteOnly);
+    }
+    QFile notes(FNotesFileName);
+    if (notes.open(QIODevice::ReadOnly)) {
+        QString text = FromWin1252(notes.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (!text.isEmpty()) {
+            FNotes = text.split(u'\n');
+            if (FNotes.last().isEmpty())
+                FNotes.removeLast();
+        }
+    }
+    return ValidateProject(true);
+}
+
+int TNetwork::OpenTables(bool tailRead, const QString& prefix)
+{
+    if (!FNodes)
+        FNodes = std::make_unique<TNetNode>();
+    if (!FNodes->OpenFile({InFolder(FNodeFile), InFolder(FLoopFile), InFolder(FDeviceFile), InFolder(FSubDevFile),
+                           InFolder(FIOModFile), InFolder(FIOChanFile), InFolder(FLIOFile)}))
+        return orNodeFiles;
+    if (!FActions)
+        FActions = std::make_unique<TWAction>();
+    if (!FActions->OpenFile(InFolder(FActionFile)))
+        return orActionFile;
+    if (!FDisablements)
+        FDisablements = std::make_unique<TDisable>();
+    if (!FDisablements->OpenFile(InFolder(FDisabFile)))
+        return orDisableFile;
+    if (!FTests)
+        FTests = std::make_unique<TTest>();
+    if (!FTests->OpenFile(InFolder(FTestFile)))
+        return orTestFile;
+
+    // A group, area or mode file the header names is opened; one it does not name is made new,
+    // but never over a file of the default name when the header's end could not be read.
+    const auto existing = [this](const QString& name) { return !name.isEmpty() && QFile::exists(InFolder(name)); };
+    if (!FGroups)
+        FGroups = std::make_unique<TGroup>();
+    if (existing(FGroupFile)) {
+        if (!FGroups->OpenFile(InFolder(FGroupFile)))
+            return orGroupFile;
+    } else {
+        FGroupFile = prefix + QStringLiteral("Group.qdb");
+        if (!tailRead && QFile::exists(InFolder(FGroupFile)))
+            return orGroupFile;
+        FGroups->CreateFile(InFolder(FGroupFile));
+    }
+    if (!FAreas)
+        FAreas = std::make_unique<TArea>();
+    if (existing(FAreaFile)) {
+        if (!FAreas->OpenFile(InFolder(FAreaFile)))
+            return orAreaFile;
+    } else {
+        FAreaFile = prefix + QStringLiteral("Area.qdb");
+        if (!tailRead && QFile::exists(InFolder(FAreaFile)))
+            return orAreaFile;
+        FAreas->CreateFile(InFolder(FAreaFile));
+    }
+    if (!FModes)
+        FModes = std::make_unique<TCEMode>();
+    if (existing(FModeHdrFile)) {
+        if (!FModes->OpenFile(InFolder(FModeHdrFile), InFolder(FModeDevFile)))
+            return orNodeFiles;
+    } else {
+        FModeHdrFile = prefix + QStringLiteral("ModeHdr.qdb");
+        FModeDevFile = prefix + QStringLiteral("ModeDev.qdb");
+        if (!tailRead && (QFile::exists(InFolder(FModeHdrFile)) || QFile::exists(InFolder(FModeDevFile))))
+            return orNodeFiles;
+        FModes->CreateFile(InFolder(FModeHdrFile), InFolder(FModeDevFile));
+    }
+    return orOpen;
+}
+
+void TNetwork::CloseProject()
+{
+    if (FNodes)
+        FNodes->CloseFile();
+    if (FActions)
+        FActions->CloseFile();
+    if (FDisablements)
+        FDisablements->CloseFile();
+    if (FTests)
+        FTests->CloseFile();
+    if (FGroups)
+        FGroups->CloseFile();
+    if (FAreas)
+        FAreas->CloseFile();
+    if (FModes)
+        FModes->CloseFile();
+    FUserMessages.clear();
+    FLocationTexts.clear();
+}
+
+bool TNetwork::SaveDevices()
+{
+    return FNodes ? FNodes->SaveFile() : true;
+}
+
+void TNetwork::TouchAllNodes()
+{
+    if (!FNodes || !FNodes->IsOpen())
+        return;
+    for (bool found = FNodes->First(); found; found = FNodes->Next(FNodes->FRecNo))
+        FNodes->Touch();
+}
+
+bool TNetwork::AnyWriteError() const
+{
+    bool error = FHeaderWriteError;
+    if (FNodes) {
+        error = error || FNodes->FWriteError;
+        if (FNodes->FLoops) {
+            error = error || FNodes->FLoops->FWriteError;
+            if (FNodes->FLoops->FDevices)
+                error = error || FNodes->FLoops->FDevices->FWriteError
+                        || (FNodes->FLoops->FDevices->FSubDevices && FNodes->FLoops->FDevices->FSubDevices->FWriteError);
+        }
+        if (FNodes->FIOModules)
+            error = error || FNodes->FIOModules->FWriteError
+                    || (FNodes->FIOModules->FChannels && FNodes->FIOModules->FChannels->FWriteError);
+        if (FNodes->FLocalIO)
+            error = error || FNodes->FLocalIO->FWriteError;
+    }
+    const auto flagged = [](const auto& table) { return table && table->FWriteError; };
+    return error || flagged(FActions) || flagged(FDisablements) || flagged(FTests) || flagged(FGroups)
+           || flagged(FAreas) || (FModes && FModes->WriteError());
+}
+
+// ---- Entries, counts and names ----
+
+bool TNetwork::AddNode(const QString& name, const QString& protocol, bool SinglePanel, bool Variant, bool flag3,
+                       bool flag4)
+{
+    if (FNodeCount >= kMaxNodes)
+        return false;
+    const bool added = FNodes->AppendRecord(name, protocol, SinglePanel, Variant, flag3, flag4);
+    if (added) {
+        ++FNodeCount;
+        if (Variant) {
+            FNodes->SetVariantMarker();
+            FNodes->Post();
+        }
+    }
+    RewriteHeader();
+    return added;
+}
+
+namespace {
+template <typename Table>
+bool addEntry(TNetwork& net, Table* table, int& counter, const QString& name, bool (TNetwork::*rewrite)())
+{
+    if (!table)
+        return false;
+    const QString unique = uniqueNameIn(table, name);
+    if (counter >= TNetwork::kMaxEntries)
+        return false;
+    if (!table->AppendRecord())
+        return false;
+    ++counter;
+    table->FRecord.Name = unique;
+    (net.*rewrite)();
+    return true;
+}
+
+template <typename Table>
+bool deleteEntry(TNetwork& net, Table* table, int& counter, int recNo, bool (TNetwork::*rewrite)())
+{
+    if (!table || !table->GotoRecord(recNo))
+        return false;
+    --counter;
+    table->Delete();
+    (net.*rewrite)();
+    return true;
+}
+}  // namespace
+
+bool TNetwork::AddAction(const QString& name)
+{
+    return addEntry(*this, FActions.get(), FActionCount, name, &TNetwork::RewriteHeader);
+}
+
+bool TNetwork::AddDisablement(const QString& name)
+{
+    return addEntry(*this, FDisablements.get(), FDisablementCount, name, &TNetwork::RewriteHeader);
+}
+
+bool TNetwork::AddTest(const QString& name)
+{
+    return addEntry(*this, FTests.get(), FTestCount, name, &TNetwork::RewriteHeader);
+}
+
+bool TNetwork::AddGroup(const QString& name)
+{
+    return addEntry(*this, FGroups.get(), FGroupCount, name, &TNetwork::RewriteHeader);
+}
+
+bool TNetwork::AddArea(const QString& name)
+{
+    return addEntry(*this, FAreas.get(), FAreaCount, name, &TNetwork::RewriteHeader);
+}
+
+bool TNetwork::AddMode(const QString& name)
+{
+    return FModes && FModes->AppendRecord(name);
+}
+
+bool TNetwork::ActionNameExists(const QString& name) { return nameExistsIn(FActions.get(), name); }
+bool TNetwork::DisablementNameExists(const QString& name) { return nameExistsIn(FDisablements.get(), name); }
+bool TNetwork::TestNameExists(const QString& name) { return nameExistsIn(FTests.get(), name); }
+bool TNetwork::GroupNameExists(const QString& name) { return nameExistsIn(FGroups.get(), name); }
+bool TNetwork::AreaNameExists(const QString& name) { return nameExistsIn(FAreas.get(), name); }
+
+bool TNetwork::DeleteNode(int recNo)
+{
+    if (!FNodes || !FNodes->GotoRecord(recNo))
+        return false;
+    --FNodeCount;
+    FNodes->Delete();
+    RewriteHeader();
+    return true;
+}
+
+bool TNetwork::DeleteAction(int recNo)
+{
+    return deleteEntry(*this, FActions.get(), FActionCount, recNo, &TNetwork::RewriteHeader);
+}
+
+bool TNetwork::DeleteDisablement(int recNo)
+{
+    return deleteEntry(*this, FDisablements.get(), FDisablementCount, recNo, &TNetwork::RewriteHeader);
+}
+
+bool TNetwork::DeleteTest(int recNo)
+{
+    return deleteEntry(*this, FTests.get(), FTestCount, recNo, &TNetwork::RewriteHeader);
+}
+
+bool TNetwork::DeleteGroup(int recNo)
+{
+    // No entry may go on naming a group number that a later group reuses.
+    if (!FGroups || !FActions || !FAreas || !DeleteGroupAndReferences(*FGroups, recNo, *FActions, *FAreas))
+        return false;
+    --FGroupCount;
+    RewriteHeader();
+    return true;
+}
+
+bool TNetwork::DeleteArea(int recNo)
+{
+    return deleteEntry(*this, FAreas.get(), FAreaCount, recNo, &TNetwork::RewriteHeader);
+}
+
+int TNetwork::NodeCount()
+{
+    if (!FNodes || !FNodes->IsOpen() || FNodes->FRecord.NodeNumber == 0)
+        return 0;
+    const int remembered = FNodes->FRecNo;
+    int count = 0;
+    for (bool found = FNodes->First(); found && count <= kMaxNodes; found = FNodes->Next(FNodes->FRecNo))
+        ++count;
+    if (count > 0) {
+        FNodes->First();
+        FNodes->GotoRecord(remembered);
+    }
+    return count;
+}
+
+int TNetwork::ModeCount()
+{
+    if (!FModes)
+        return 0;
+    int count = 0;
+    for (bool found = FModes->First(); found; found = FModes->Next())
+        ++count;
+    return count;
+}
+
+void TNetwork::AddLocationText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return;
+    for (const QString& existing : FLocationTexts)
+        if (existing.compare(t, Qt::CaseInsensitive) == 0)
+            return;
+    FLocationTexts.prepend(t);
+    while (FLocationTexts.size() > kMaxLocationTexts)
+        FLocationTexts.removeLast();
+    RewriteHeader();
+}
+
+int TNetwork::ValidateProject(bool quickCheck)
+{
+    Q_UNUSED(quickCheck);
+    // Until the full validation and repair is in place, the checks that decide an open's result.
+    if (!FNodes || !FNodes->First())
+        return orNoPanel;
+    int64_t points = 0;
+    for (bool found = FNodes->First(); found; found = FNodes->Next(FNodes->FRecNo))
+        points += FNodes->FRecord.PointCount;
+    if (points > SubDeviceCapacity())
+        return orCapacity;
+    return orOpen;
+}

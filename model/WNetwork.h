@@ -1,0 +1,144 @@
+#pragma once
+// The open project: its working folder, header file, record file names, counters, user action
+// messages, recent texts and notes, and one table object of each top-level kind.
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+class TNetNode;
+class TWAction;
+class TDisable;
+class TTest;
+class TGroup;
+class TArea;
+class TCEMode;
+
+// What the project asks of the main window: its Lite flag and a warning box. The main window
+// installs itself; without it the flag is kept here and warnings are collected.
+class INetworkHost {
+public:
+    virtual ~INetworkHost() = default;
+    virtual bool IsLiteProject() const = 0;
+    virtual void SetLiteProject(bool lite) = 0;
+    virtual void ShowWarning(const QString& text) = 0;
+};
+
+// Open results; the main window words them.
+enum TOpenResult : int {
+    orOpen = 0,
+    orBadHeader = 1,
+    orBadCounters = 2,
+    orNodeFiles = 3,
+    orActionFile = 4,
+    orDisableFile = 5,
+    orTestFile = 6,
+    orCapacity = 16,
+    orGroupFile = 17,
+    orAreaFile = 18,
+    orNoPanel = 19,
+};
+
+class TNetwork {
+public:
+    TNetwork();
+    ~TNetwork();
+    TNetwork(const TNetwork&) = delete;
+    TNetwork& operator=(const TNetwork&) = delete;
+
+    QString FFolder;  // working folder, with a trailing separator
+    QString FNodeFile, FLoopFile, FDeviceFile, FSubDevFile, FIOModFile, FIOChanFile, FActionFile, FDisabFile,
+        FTestFile, FGroupFile, FAreaFile, FLIOFile, FModeHdrFile, FModeDevFile;
+    int FNodeCount = 0;
+    int FActionCount = 0;
+    int FDisablementCount = 0;
+    int FTestCount = 0;
+    int FGroupCount = 0;
+    int FAreaCount = 0;
+    QString FProjectFileName;
+    QString FHeaderFileName;
+    QString FNotesFileName;
+    QString FSiteName;
+    QString FCodeVersionText;
+    int FDialInTimeout = 0;
+    QStringList FUserMessages;
+    QStringList FLocationTexts;
+    QStringList FNotes;
+    std::unique_ptr<TNetNode> FNodes;
+    std::unique_ptr<TWAction> FActions;
+    std::unique_ptr<TDisable> FDisablements;
+    std::unique_ptr<TTest> FTests;
+    std::unique_ptr<TGroup> FGroups;
+    std::unique_ptr<TArea> FAreas;
+    std::unique_ptr<TCEMode> FModes;
+    bool FHeaderWriteError = false;  // sticky: a header write failed since the last check
+
+    void SetHost(INetworkHost* host);
+    INetworkHost& Host() const;
+
+    // Project files.
+    bool CreateProjectFiles(const QString& headerPath, const QString& projectFileName, uint8_t Lite,
+                            const QString& notesPath);
+    bool WriteHeaderFile(uint8_t Lite);
+    static int CheckProjectVersion(const QString& headerPath);
+    bool UpgradeProject(const QString& headerPath);
+    int OpenProjectFiles(const QString& headerPath, const QString& projectFileName, const QString& notesPath,
+                         bool quickLoad);
+    void CloseProject();
+    bool SaveDevices();
+    void TouchAllNodes();
+    QString GetFolder() const { return FFolder; }
+    QString GetProjectFileName() const { return FProjectFileName; }
+    void SetProjectFileName(const QString& name) { FProjectFileName = name; }
+    QStringList RecordFileNames() const;
+    // Any table whose record file failed a write since it was opened.
+    bool AnyWriteError() const;
+
+    // Entries, counts and names.
+    bool AddNode(const QString& name, const QString& protocol, bool SinglePanel, bool Variant, bool flag3 = false,
+                 bool flag4 = false);
+    bool AddAction(const QString& name);
+    bool AddDisablement(const QString& name);
+    bool AddTest(const QString& name);
+    bool AddGroup(const QString& name);
+    bool AddArea(const QString& name);
+    bool AddMode(const QString& name);
+    bool ActionNameExists(const QString& name);
+    bool DisablementNameExists(const QString& name);
+    bool TestNameExists(const QString& name);
+    bool GroupNameExists(const QString& name);
+    bool AreaNameExists(const QString& name);
+    bool DeleteNode(int recNo);
+    bool DeleteAction(int recNo);
+    bool DeleteDisablement(int recNo);
+    bool DeleteTest(int recNo);
+    bool DeleteGroup(int recNo);
+    bool DeleteArea(int recNo);
+    int NodeCount();
+    int ActionCount() const { return FActionCount; }
+    int DisablementCount() const { return FDisablementCount; }
+    int TestCount() const { return FTestCount; }
+    int GroupCount() const { return FGroupCount; }
+    int AreaCount() const { return FAreaCount; }
+    int ModeCount();
+    void AddLocationText(const QString& text);
+
+    // Validation at the end of an open; 0 or an open result.
+    int ValidateProject(bool quickCheck);
+
+    static QStringList DefaultUserMessages();
+    static constexpr int kMaxNodes = 64;
+    static constexpr int kMaxEntries = 500;
+    static constexpr int kMaxLocationTexts = 15;
+
+private:
+    void SetRecordFileNames(const QString& prefix);
+    static QString PrefixOf(const QString& headerPath);
+    QString InFolder(const QString& name) const { return FFolder + name; }
+    bool RewriteHeader();
+    bool CreateTables();
+    int OpenTables(bool tailRead, const QString& prefix);
+
+    std::unique_ptr<INetworkHost> m_defaultHost;
+    INetworkHost* m_host = nullptr;
+};

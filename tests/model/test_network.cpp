@@ -1,0 +1,471 @@
+// The project container: the header file, creating and opening a project with its result codes,
+// the upgrade of older projects, entries, counts, unique names and recent texts.
+#include <cstring>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "model/TextCodec.h"
+#include "model/WAction.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WTest.h"
+#include "model/WDevice.h"
+#include "model/WLoop.h"
+#include "model/WModeCh.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WSubDev.h"
+#include "model/unWTGeneralUtils.h"
+
+namespace {
+
+class RecordingHost : public INetworkHost {
+public:
+    bool lite = false;
+    QStringList warnings;
+    bool IsLiteProject() const override { return lite; }
+    void SetLiteProject(bool l) override { lite = l; }
+    void ShowWarning(const QString& text) override { warnings << text; }
+};
+
+class Network : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    TNetwork net;
+    RecordingHost host;
+
+    void SetUp() override
+    {
+        gProductTitle = "Pellorin";
+        gLiteTitle = "Pellorin Lite";
+        gSinglePanelTitle = "Pellorin Yorv";
+        gProgramVersion = "6.0082";
+        gProductMode = 0;
+        net.SetHost(&host);
+    }
+    void TearDown() override
+    {
+        net.CloseProject();
+        gProductMode = 0;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    static QByteArray bytesOf(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeFile(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // A project with one panel of two loops, closed again.
+    void makeProject(const QString& header = "Plant.qzp")
+    {
+        ASSERT_TRUE(net.CreateProjectFiles(path(header), "plant.avl", 0, ""));
+        ASSERT_TRUE(net.AddNode("Panel 1", "H", false, false));
+        net.FNodes->FRecord.LoopCount = 2;
+        net.FNodes->Post();
+        net.FNodes->SetLoopCount(0, 'H');
+        ASSERT_TRUE(net.SaveDevices());
+        net.CloseProject();
+    }
+};
+
+TEST_F(Network, NewProjectHeaderByteForByte)
+{
+    ASSERT_TRUE(net.CreateProjectFiles(path("Plant.qzp"), "/home/u/plant.avl", 0, path("Notes.txt")));
+    QByteArray expected =
+        "Pellorin\r\n6.0082\r\n3.10\r\nPlant\r\nPlNode.qdb\r\nPlLoop.qdb\r\nPlDevice.qdb\r\nPlSubDev.qdb\r\n"
+        "PlIOMod.qdb\r\nPlIOChan.qdb\r\nPlAction.qdb\r\nPlDisab.qdb\r\nPlTest.qdb\r\nPlLIO.qdb\r\n0\r\n0\r\n0\r\n0\r\n"
+        "20\r\n<None>\r\nFire\r\nFault\r\nPre Alarm\r\nTech Alarm\r\nEvacuate\r\nAlert\r\nSecurity\r\nSilence\r\n"
+        "Reset\r\n";
+    for (int n = 1; n <= 10; ++n)
+        expected += QStringLiteral("User Message%1\r\n").arg(n, 2, 10, QChar('0')).toLatin1();
+    expected += "0\r\n0\r\n0\r\nPlGroup.qdb\r\n0\r\nPlArea.qdb\r\nPlModeHdr.qdb\r\nPlModeDev.qdb\r\n\r\n";
+    EXPECT_EQ(bytesOf(path("Plant.qzp")), expected);
+    for (const QString& name : net.RecordFileNames())
+        EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
+    EXPECT_EQ(net.RecordFileNames().size(), 14);
+
+    // A one-character name gives the character and the dot as the prefix; a Lite project its own line.
+    TNetwork other;
+    ASSERT_TRUE(other.CreateProjectFiles(path("sub/A.qzp"), "a.avl", 1, ""));
+    EXPECT_EQ(other.FNodeFile, "A.Node.qdb");
+    EXPECT_TRUE(bytesOf(path("sub/A.qzp")).startsWith("Pellorin Lite\r\n"));
+    other.CloseProject();
+}
+
+TEST_F(Network, HeaderTextIsWindows1252)
+{
+    ASSERT_TRUE(net.CreateProjectFiles(path("Site.qzp"), "s.avl", 0, ""));
+    net.FSiteName = QString::fromUtf8("Caf\u00e9 \u20ac");
+    ASSERT_TRUE(net.WriteHeaderFile(0));
+    EXPECT_TRUE(bytesOf(path("Site.qzp")).contains("Caf\xe9 \x80\r\n"));
+    net.CloseProject();
+    ASSERT_EQ(net.OpenProjectFiles(path("Site.qzp"), "s.avl", "", false), orNoPanel);
+    EXPECT_EQ(net.FSiteName, QString::fromUtf8("Caf\u00e9 \u20ac"));
+}
+
+TEST_F(Network, OpenResultCodes)
+{
+    makeProject();
+    const QString header = path("Plant.qzp");
+    const QByteArray good = bytesOf(header);
+    EXPECT_EQ(net.OpenProjectFiles(header, "plant.avl", "", false), orOpen);
+    net.CloseProject();
+
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        int expected;
+    };
+    const auto replaceLine = [&](int line, const QByteArray& text) {
+        QList<QByteArray> lines = good.split('\n');
+        lines[line - 1] = text + "\r";
+        writeFile(header, lines.join('\n'));
+    };
+    const Case cases[] = {
+        {"missing header", [&] { QFile::remove(header); }, orBadHeader},
+        {"unknown product", [&] { replaceLine(1, "USA Pellorin"); }, orBadHeader},
+        {"old version", [&] { replaceLine(3, "1.99"); }, orBadHeader},
+        {"counter not a number", [&] { replaceLine(16, "x"); }, orBadCounters},
+        {"counter no project can have", [&] { replaceLine(15, "65"); }, orBadCounters},
+        {"header cut short", [&] { writeFile(header, good.left(good.indexOf("PlLIO.qdb"))); }, orBadCounters},
+        {"panel file missing", [&] { QFile::remove(path("PlNode.qdb")); }, orNodeFiles},
+        {"device file missing", [&] { QFile::remove(path("PlDevice.qdb")); }, orNodeFiles},
+        {"action file missing", [&] { QFile::remove(path("PlAction.qdb")); }, orActionFile},
+        {"disablement file missing", [&] { QFile::remove(path("PlDisab.qdb")); }, orDisableFile},
+        {"test file missing", [&] { QFile::remove(path("PlTest.qdb")); }, orTestFile},
+        {"group file a folder", [&] { QFile::remove(path("PlGroup.qdb")); QDir().mkdir(path("PlGroup.qdb")); }, orGroupFile},
+        {"no live panel", [&] { writeFile(path("PlNode.qdb"), QByteArray()); }, orNoPanel},
+    };
+    for (const Case& c : cases) {
+        // Start each case from the good project.
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        makeProject();
+        c.damage();
+        EXPECT_EQ(net.OpenProjectFiles(header, "plant.avl", "", false), c.expected) << c.what;
+        net.CloseProject();
+    }
+}
+
+TEST_F(Network, CapacityOverflowIsReported)
+{
+    makeProject();
+    const int saved = gCapacityMode;
+    gCapacityMode = 0;
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);
+    ASSERT_TRUE(net.FNodes->First());
+    net.FNodes->FRecord.PointCount = 30000;
+    net.FNodes->Post();
+    ASSERT_TRUE(net.AddNode("Two", "H", false, false));
+    net.FNodes->FRecord.PointCount = 30000;
+    net.FNodes->Post();
+    net.CloseProject();
+    EXPECT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orCapacity);
+    gCapacityMode = saved;
+}
+
+TEST_F(Network, MissingGroupAreaAndModeFilesAreMadeAndNotesCreated)
+{
+    makeProject();
+    for (const char* f : {"PlGroup.qdb", "PlArea.qdb", "PlModeHdr.qdb", "PlModeDev.qdb"})
+        QFile::remove(path(f));
+    QByteArray header = bytesOf(path("Plant.qzp"));
+    header.replace("PlGroup.qdb", "");
+    header.replace("\r\n3\r\n", "\r\n");  // no-op guard: keep counts
+    writeFile(path("Plant.qzp"), header);
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);
+    EXPECT_EQ(net.FGroupFile, "PlGroup.qdb");
+    for (const char* f : {"PlGroup.qdb", "PlArea.qdb", "PlModeHdr.qdb", "PlModeDev.qdb", "Notes.txt"})
+        EXPECT_TRUE(QFile::exists(path(f))) << f;
+    EXPECT_TRUE(net.FNotes.isEmpty());
+}
+
+TEST_F(Network, UnreadableHeaderEndDoesNotReplaceExistingFiles)
+{
+    makeProject();
+    QByteArray header = bytesOf(path("Plant.qzp"));
+    header.replace("\r\n20\r\n", "\r\nx\r\n");  // the message count
+    writeFile(path("Plant.qzp"), header);
+    const QByteArray groups = bytesOf(path("PlGroup.qdb"));
+    EXPECT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orGroupFile);
+    EXPECT_EQ(bytesOf(path("PlGroup.qdb")), groups);
+}
+
+TEST_F(Network, DialInChoiceOutOfRangeOpensAsZero)
+{
+    makeProject();
+    QByteArray header = bytesOf(path("Plant.qzp"));
+    header.replace("\r\n0\r\n0\r\nPlGroup.qdb", "\r\n7\r\n0\r\nPlGroup.qdb");
+    writeFile(path("Plant.qzp"), header);
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);
+    EXPECT_EQ(net.FDialInTimeout, 0);
+}
+
+TEST_F(Network, VersionCheck)
+{
+    const std::pair<const char*, int> cases[] = {{"3.10", 0}, {"1.19", 1}, {"1.21", 1}, {"1.99", 1}, {"1.15", 1},
+                                                 {"1.20", 2}, {"3.00", 2}, {"2.00", 2}, {"", 2}, {"3.1", 2}};
+    for (auto [version, expected] : cases) {
+        writeFile(path("v.qzp"), QByteArray("Pellorin\r\n6.0082\r\n") + version + "\r\nSite\r\n");
+        EXPECT_EQ(TNetwork::CheckProjectVersion(path("v.qzp")), expected) << version;
+    }
+    EXPECT_EQ(TNetwork::CheckProjectVersion(path("none.qzp")), 2);
+    writeFile(path("short.qzp"), "Pellorin\r\n6.0082\r\n");
+    EXPECT_EQ(TNetwork::CheckProjectVersion(path("short.qzp")), 2);
+}
+
+// ---- Older projects ----
+
+struct OldProject {
+    const char* version;
+    int panelSize;
+    int loopSize;
+    int deviceSize;
+    int subDeviceSize;
+};
+
+// Writes a project as the given version stored it: one panel (node 3) with one loop holding two
+// call points, each with its 17 sub-device records.
+void writeOldProject(const QString& folder, const OldProject& p, int messages = 20)
+{
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QByteArray panel(p.panelSize, '\0');
+    panel[2] = 3;
+    panel.replace(3, 3, "Old");
+    panel[59] = 3;
+    panel[61] = 'H';
+    panel[149] = 1;  // loops
+    panel[153] = 2;  // points
+    put("OlNode.qdb", panel);
+
+    QByteArray loop(p.loopSize, '\0');
+    loop[6] = 6;
+    loop.replace(7, 6, "Loop 1");
+    loop[47] = 2;  // devices
+    loop[49] = 'H';
+    put("OlLoop.qdb", loop);
+
+    QByteArray devices;
+    for (int d = 0; d < 2; ++d) {
+        QByteArray rec(p.deviceSize, '\0');
+        rec[0] = char(d);
+        rec[6] = char(d + 1);   // address; type 0 and loop 0 stay zero
+        rec[8] = char(17 * d);  // first sub-device
+        devices += rec;
+    }
+    put("OlDevice.qdb", devices);
+
+    QByteArray subs;
+    for (int s = 0; s < 34; ++s) {
+        QByteArray rec(p.subDeviceSize, '\0');
+        rec[0] = char(s);
+        rec[4] = char(s / 17);
+        rec[8] = char(s % 17);
+        subs += rec;
+    }
+    put("OlSubDev.qdb", subs);
+    for (const char* f : {"OlIOMod.qdb", "OlIOChan.qdb", "OlAction.qdb", "OlDisab.qdb", "OlTest.qdb", "OlLIO.qdb"})
+        put(f, QByteArray());
+
+    QByteArray header = "Pellorin\r\n5.0\r\n" + QByteArray(p.version) +
+                        "\r\nOld site\r\nOlNode.qdb\r\nOlLoop.qdb\r\nOlDevice.qdb\r\nOlSubDev.qdb\r\nOlIOMod.qdb\r\n"
+                        "OlIOChan.qdb\r\nOlAction.qdb\r\nOlDisab.qdb\r\nOlTest.qdb\r\nOlLIO.qdb\r\n1\r\n0\r\n0\r\n0\r\n";
+    header += QByteArray::number(messages) + "\r\n";
+    for (int m = 0; m < messages; ++m)
+        header += "Message " + QByteArray::number(m) + "\r\n";
+    header += "1\r\nBoiler room\r\n";
+    const QString v = QString::fromLatin1(p.version);
+    if (v > "1.19")
+        header += "2\r\n";
+    if (v == "1.99") {
+        put("OlGroup.qdb", QByteArray());
+        header += "0\r\nOlGroup.qdb\r\n0\r\nOlArea.qdb\r\n";
+    }
+    put("Old.qzp", header);
+}
+
+TEST_F(Network, OlderProjectsUpgradeAndOpenIntact)
+{
+    const OldProject cases[] = {
+        {"1.15", 169, 51, 29, 103}, {"1.16", 681, 51, 29, 103}, {"1.19", 823, 51, 31, 106},
+        {"1.22", 838, 51, 31, 106}, {"1.24", 838, 60, 31, 106}, {"1.25", 1102, 60, 31, 106},
+        {"1.99", 1102, 60, 31, 106},
+    };
+    for (const OldProject& p : cases) {
+        SCOPED_TRACE(p.version);
+        QTemporaryDir folder;
+        writeOldProject(folder.path(), p);
+        const QString header = folder.filePath("Old.qzp");
+        ASSERT_EQ(TNetwork::CheckProjectVersion(header), 1);
+        TNetwork old;
+        old.SetHost(&host);
+        ASSERT_TRUE(old.UpgradeProject(header));
+        ASSERT_EQ(TNetwork::CheckProjectVersion(header), 0);
+        ASSERT_EQ(bytesOf(folder.filePath("OlNode.qdb")).size(), 1155) << bytesOf(header).toStdString();
+        ASSERT_EQ(old.OpenProjectFiles(header, "old.avl", "", false), orOpen);
+        EXPECT_EQ(old.FSiteName, "Old site");
+        EXPECT_EQ(old.FLocationTexts, QStringList({"Boiler room"}));
+        EXPECT_EQ(old.FDialInTimeout, QString(p.version) > "1.19" ? 2 : 0);
+        EXPECT_EQ(old.NodeCount(), 1);
+        TNetNode& nodes = *old.FNodes;
+        ASSERT_TRUE(nodes.FindNode(3));
+        EXPECT_EQ(nodes.FRecord.Name.str(), "Old");
+        EXPECT_EQ(nodes.FRecord.PointCount, 2);
+        ASSERT_TRUE(nodes.FLoops->FindLoop(nodes.FRecNo, 0));
+        EXPECT_EQ(nodes.FLoops->FRecord.Name.str(), "Loop 1");
+        EXPECT_EQ(nodes.FLoops->FRecord.DeviceCount, 2);
+        TDevice& devices = *nodes.FLoops->FDevices;
+        ASSERT_EQ(devices.FCount, 2);
+        for (int d = 0; d < 2; ++d) {
+            EXPECT_EQ(devices.At(d).Address, d + 1);
+            EXPECT_EQ(devices.At(d).DeviceType, 0);
+            EXPECT_EQ(devices.At(d).FirstSubDevice, 17 * d);
+        }
+        TSubDevice& subs = *devices.FSubDevices;
+        ASSERT_EQ(subs.FCount, 34);
+        EXPECT_EQ(subs.At(20).DeviceKey, 1);
+        EXPECT_EQ(subs.At(20).SubAddress, 3);
+        EXPECT_EQ(old.FUserMessages.size(), 20);
+        old.CloseProject();
+    }
+    EXPECT_TRUE(host.warnings.isEmpty());
+}
+
+TEST_F(Network, TooFewMessagesAreRecreatedWithAWarning)
+{
+    QTemporaryDir folder;
+    writeOldProject(folder.path(), {"1.22", 838, 51, 31, 106}, 12);
+    const QString header = folder.filePath("Old.qzp");
+    TNetwork old;
+    old.SetHost(&host);
+    ASSERT_TRUE(old.UpgradeProject(header));
+    EXPECT_EQ(host.warnings, QStringList({"The User Action Messages were found to be invalid, and were recreated. "
+                                          "You may need to re-add them."}));
+    EXPECT_EQ(old.FUserMessages.size(), 21);
+    EXPECT_EQ(old.FUserMessages.last(), "User Message10");
+    EXPECT_EQ(old.FUserMessages.at(10), "User Message0");
+    EXPECT_EQ(old.FLocationTexts, QStringList({"Boiler room"}));
+    const QByteArray text = bytesOf(header);
+    EXPECT_TRUE(text.contains("\r\nBoiler room\r\n2\r\n0\r\n\r\n0\r\n\r\n")) << text.toStdString();
+}
+
+TEST_F(Network, UpgradeRefusesStrangeHeaders)
+{
+    QTemporaryDir folder;
+    writeOldProject(folder.path(), {"1.24", 838, 60, 31, 106});
+    const QString header = folder.filePath("Old.qzp");
+    QByteArray text = bytesOf(header);
+    writeFile(header, QByteArray(text).replace("Pellorin\r\n", "Something else\r\n"));
+    TNetwork old;
+    EXPECT_FALSE(old.UpgradeProject(header));
+    writeFile(header, QByteArray(text).replace("\r\n20\r\n", "\r\n900\r\n"));  // runs past the end
+    EXPECT_FALSE(old.UpgradeProject(header));
+    EXPECT_EQ(bytesOf(folder.filePath("OlNode.qdb")).size(), 838);  // nothing converted
+    writeFile(header, QByteArray(text).replace("Pellorin\r\n", "USA Pellorin\r\n"));
+    EXPECT_TRUE(old.UpgradeProject(header));
+    EXPECT_TRUE(bytesOf(header).startsWith("Pellorin\r\n6.0082\r\n3.10\r\n"));
+}
+
+// ---- Entries ----
+
+TEST_F(Network, UniqueNamesLimitsAndDeletes)
+{
+    makeProject();
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);
+    ASSERT_TRUE(net.AddAction("Zone A"));
+    net.FActions->Post();
+    ASSERT_TRUE(net.AddAction("ZONE A(1)"));
+    net.FActions->Post();
+    ASSERT_TRUE(net.AddAction("Zone A"));
+    EXPECT_EQ(net.FActions->FRecord.Name.str(), "Zone A(2)");
+    net.FActions->Post();
+    EXPECT_EQ(net.ActionCount(), 3);
+    EXPECT_TRUE(bytesOf(path("Plant.qzp")).contains("\r\n1\r\n3\r\n0\r\n0\r\n20\r\n"));
+
+    const QString forty(40, 'N');
+    ASSERT_TRUE(net.AddTest(forty));
+    net.FTests->Post();
+    ASSERT_TRUE(net.AddTest(forty));
+    EXPECT_EQ(net.FTests->FRecord.Name.str(), QString(37, 'N') + "(1)");
+    net.FTests->Post();
+
+    ASSERT_TRUE(net.AddMode("Night"));
+    ASSERT_TRUE(net.AddMode("Night"));
+    EXPECT_EQ(net.ModeCount(), 2);
+
+    EXPECT_TRUE(net.DeleteAction(0));
+    EXPECT_FALSE(net.DeleteAction(0));
+    EXPECT_EQ(net.ActionCount(), 2);
+    EXPECT_FALSE(net.ActionNameExists("zone a"));
+    EXPECT_TRUE(net.ActionNameExists("zone a(2)"));
+
+    net.FDisablementCount = 500;
+    EXPECT_FALSE(net.AddDisablement("Full"));
+    EXPECT_EQ(net.FDisablements->RecordCount(), 0);
+}
+
+TEST_F(Network, AllFortyNamesTakenKeepsTheName)
+{
+    makeProject();
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);
+    ASSERT_TRUE(net.AddGroup("G"));
+    net.FGroups->Post();
+    for (int n = 1; n <= 40; ++n) {
+        ASSERT_TRUE(net.AddGroup(QStringLiteral("G(%1)").arg(n)));
+        net.FGroups->Post();
+    }
+    ASSERT_TRUE(net.AddGroup("g"));
+    EXPECT_EQ(net.FGroups->FRecord.Name.str(), "g");
+}
+
+TEST_F(Network, PanelLimitAndCount)
+{
+    makeProject();
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);
+    EXPECT_EQ(net.NodeCount(), 1);
+    ASSERT_TRUE(net.AddNode("Two", "A", false, false));
+    EXPECT_EQ(net.NodeCount(), 2);
+    EXPECT_EQ(net.FNodeCount, 2);
+    const QByteArray before = bytesOf(path("Plant.qzp"));
+    net.FNodeCount = 64;
+    EXPECT_FALSE(net.AddNode("Too many", "A", false, false));
+    EXPECT_EQ(bytesOf(path("Plant.qzp")), before);
+    net.FNodeCount = 2;
+    EXPECT_TRUE(net.DeleteNode(1));
+    EXPECT_FALSE(net.DeleteNode(1));
+    EXPECT_EQ(net.NodeCount(), 1);
+    net.CloseProject();
+    EXPECT_EQ(net.NodeCount(), 0);
+}
+
+TEST_F(Network, RecentTexts)
+{
+    makeProject();
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);
+    net.AddLocationText("  Room 12 ");
+    EXPECT_EQ(net.FLocationTexts.first(), "Room 12");
+    net.AddLocationText("room 12");
+    net.AddLocationText("   ");
+    EXPECT_EQ(net.FLocationTexts.size(), 1);
+    for (int i = 1; i <= 15; ++i)
+        net.AddLocationText(QStringLiteral("Text %1").arg(i));
+    EXPECT_EQ(net.FLocationTexts.size(), 15);
+    EXPECT_EQ(net.FLocationTexts.first(), "Text 15");
+    EXPECT_FALSE(net.FLocationTexts.contains("Room 12"));
+    EXPECT_TRUE(bytesOf(path("Plant.qzp")).contains("\r\n15\r\nText 15\r\n"));
+}
+
+}  // namespace
