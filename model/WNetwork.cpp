@@ -862,3 +862,13 @@ int TNetwork::ValidateProject(bool quickCheck)
         return orCapacity;
     return orOpen;
 }
+
+// Placeholders until validation and repair are built in full.
+void TNetwork::RenameDuplicates() {}
+int TNetwork::ActionNameUsedElsewhere(const QString&, int) { return -1; }
+int TNetwork::DisablementNameUsedElsewhere(const QString&, int) { return -1; }
+int TNetwork::TestNameUsedElsewhere(const QString&, int) { return -1; }
+void TNetwork::DedupeMembers() {}
+void TNetwork::RenumberDevice(int) {}
+void TNetwork::CompactDevices(int) {}
+void TNetwork::RecountDevices() {}

@@ -125,6 +125,15 @@ public:
 
     // Validation at the end of an open; 0 or an open result.
     int ValidateProject(bool quickCheck);
+    // Names, members and the device table put right; steps of the repair the project handling offers.
+    void RenameDuplicates();
+    int ActionNameUsedElsewhere(const QString& name, int recNo);
+    int DisablementNameUsedElsewhere(const QString& name, int recNo);
+    int TestNameUsedElsewhere(const QString& name, int recNo);
+    void DedupeMembers();
+    void RenumberDevice(int index);
+    void CompactDevices(int count);
+    void RecountDevices();
 
     static QStringList DefaultUserMessages();
     static constexpr int kMaxNodes = 64;
