@@ -848,27 +848,3 @@ void TNetwork::AddLocationText(const QString& text)
         FLocationTexts.removeLast();
     RewriteHeader();
 }
-
-int TNetwork::ValidateProject(bool quickCheck)
-{
-    Q_UNUSED(quickCheck);
-    // Until the full validation and repair is in place, the checks that decide an open's result.
-    if (!FNodes || !FNodes->First())
-        return orNoPanel;
-    int64_t points = 0;
-    for (bool found = FNodes->First(); found; found = FNodes->Next(FNodes->FRecNo))
-        points += FNodes->FRecord.PointCount;
-    if (points > SubDeviceCapacity())
-        return orCapacity;
-    return orOpen;
-}
-
-// Placeholders until validation and repair are built in full.
-void TNetwork::RenameDuplicates() {}
-int TNetwork::ActionNameUsedElsewhere(const QString&, int) { return -1; }
-int TNetwork::DisablementNameUsedElsewhere(const QString&, int) { return -1; }
-int TNetwork::TestNameUsedElsewhere(const QString&, int) { return -1; }
-void TNetwork::DedupeMembers() {}
-void TNetwork::RenumberDevice(int) {}
-void TNetwork::CompactDevices(int) {}
-void TNetwork::RecountDevices() {}

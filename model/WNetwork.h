@@ -22,6 +22,13 @@ public:
     virtual bool IsLiteProject() const = 0;
     virtual void SetLiteProject(bool lite) = 0;
     virtual void ShowWarning(const QString& text) = 0;
+    // Validation mended something the user has to keep: the project is modified.
+    virtual void SetModified() {}
+    // Validation replaced devices: save the project once the open has finished (a save closes and
+    // reopens the project, which cannot happen in the middle of the open).
+    virtual void SaveProjectAfterOpen() {}
+    // One panel's report of the settings validation replaced, shown as a plain message box.
+    virtual void ShowValidationReport(const QString& /*text*/) {}
 };
 
 // Open results; the main window words them.
@@ -72,6 +79,9 @@ public:
     std::unique_ptr<TArea> FAreas;
     std::unique_ptr<TCEMode> FModes;
     bool FHeaderWriteError = false;  // sticky: a header write failed since the last check
+    // What the last validation told the user, one text per panel, and whether it asked for a save.
+    QStringList FValidationReport;
+    bool FSaveAfterOpen = false;
 
     void SetHost(INetworkHost* host);
     INetworkHost& Host() const;
