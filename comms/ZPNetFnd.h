@@ -1,0 +1,48 @@
+#pragma once
+// The network-search window shown while the panel network is scanned. Its Stop and Skip flags end
+// every wait of the panel link while they are set.
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TListView;
+
+class TfrmNetFnd : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmNetFnd(QWidget* parent = nullptr);
+
+    void cmdStopClick();
+    void cmdSkipClick();
+    void ShowPanelNumber(int node);
+    bool IsAnimating() const;
+
+    bool FStop = false;
+    bool FSkip = false;
+
+    QLabel* dxfLabel1;
+    QProgressBar* aniNetFind;
+    QLabel* lblLookingFor;
+    QLabel* lblPanel;
+    TListView* lstView;
+    QPushButton* cmdStop;
+    QPushButton* cmdSkip;
+
+signals:
+    // Stop or Skip was pressed: a running wait ends at once.
+    void StopOrSkipRequested();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};
+
+extern TfrmNetFnd* frmNetFnd;

@@ -1,0 +1,112 @@
+// The transfer and network-search windows, and the emulator run as its own program.
+#include <QKeyEvent>
+#include <QProcess>
+
+#include "platform/ListView.h"
+#include "tests/comms/CommsFixture.h"
+
+namespace {
+
+using Windows = CommsTest;
+
+TEST_F(Windows, TransferWindowPlacesTheDestinationOnTheRight)
+{
+    struct Case {
+        QString from, to;
+        int panelLeft, computerLeft;
+    };
+    const Case cases[] = {{"PC", "Panel", 237, 15}, {"Panel", "Computer", 15, 237}};
+    for (const Case& c : cases) {
+        trans->SetDirection(c.from, c.to);
+        EXPECT_EQ(trans->lblFrom->text(), c.from);
+        EXPECT_EQ(trans->lblTo->text(), c.to);
+        EXPECT_EQ(trans->ImgPnl->x(), c.panelLeft);
+        EXPECT_EQ(trans->imgCPU->x(), c.computerLeft);
+    }
+}
+
+TEST_F(Windows, TransferWindowProgressStopsAtItsMaximum)
+{
+    trans->SetRange(2);
+    trans->StepProgress();
+    trans->StepProgress();
+    trans->StepProgress();
+    EXPECT_EQ(trans->pgbCurrentTrans->value(), 2);
+    trans->SetRange(5);
+    EXPECT_EQ(trans->pgbCurrentTrans->value(), 0);
+    trans->SetNodeAddress(12);
+    EXPECT_EQ(trans->lblAddr->text(), "12");
+    EXPECT_EQ(trans->windowTitle(), "Processing");
+}
+
+TEST_F(Windows, EscapeInTheTransferWindowCancels)
+{
+    trans->show();
+    EXPECT_TRUE(trans->IsAnimating());
+    emu.Inject(TPanelEmulator::TFault::Silent, TPanelEmulator::Always);
+    DuringWait([&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(trans.get(), &esc);
+    }, 20);
+    EXPECT_TRUE(pc->ReadPanelRecord(Attached).isEmpty());
+    EXPECT_TRUE(pc->FCancel);
+    EXPECT_FALSE(trans->isVisible());
+    EXPECT_FALSE(trans->IsAnimating());
+}
+
+TEST_F(Windows, PacketLampLightsWhenBytesArriveAndTheTimeOutBarMoves)
+{
+    trans->show();
+    EXPECT_FALSE(trans->shpon->isVisible());
+    emu.SendRaw(Bytes({0x00}));
+    EXPECT_TRUE(RunUntil([&] { return trans->shpon->isVisible(); }));
+    EXPECT_TRUE(RunUntil([&] { return !trans->shpon->isVisible(); }));
+
+    pc->SendPacket(Nobody, 0x05, Bytes({0}));
+    EXPECT_FALSE(pc->WaitReply(150));
+    EXPECT_EQ(trans->progtimeout->maximum(), 150);
+    EXPECT_GT(trans->progtimeout->value(), 0);
+}
+
+TEST_F(Windows, SearchWindowShowsThePanelAndClearsItsFlagsWhenShown)
+{
+    netfnd->FStop = netfnd->FSkip = true;
+    new QTreeWidgetItem(netfnd->lstView, {"05"});
+    netfnd->show();
+    EXPECT_FALSE(netfnd->FStop);
+    EXPECT_FALSE(netfnd->FSkip);
+    EXPECT_EQ(netfnd->lstView->topLevelItemCount(), 0);
+    EXPECT_TRUE(netfnd->IsAnimating());
+    netfnd->ShowPanelNumber(7);
+    EXPECT_EQ(netfnd->lblPanel->text(), "07");
+    netfnd->cmdSkipClick();
+    EXPECT_TRUE(netfnd->FSkip);
+    netfnd->hide();
+    EXPECT_FALSE(netfnd->IsAnimating());
+}
+
+// The emulator as a program of its own, with the link opening the device it prints.
+TEST(Panelsim, ServesTheNetworkGivenOnItsCommandLine)
+{
+    QProcess sim;
+    sim.start(QStringLiteral(PANELSIM_EXE), {"4", "9"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    ASSERT_TRUE(RunUntil([&] { return sim.canReadLine(); }, 20000));
+    const QByteArray device = sim.readLine().trimmed();
+    ASSERT_FALSE(device.isEmpty());
+    qputenv("PELLORIN_COM1", device);
+    {
+        TfrmPC pc;
+        ASSERT_TRUE(pc.OpenPort(1));
+        EXPECT_TRUE(pc.IdentifyPanel(4, false));
+        EXPECT_EQ(pc.ReadPanelName(9), "Panel 9");
+        pc.SendPacket(TfrmPC::AttachedPanel, 0x02, Bytes({0}));
+        ASSERT_TRUE(pc.WaitReply(10000));
+        EXPECT_EQ(pc.ReplyAddress(), 4);
+    }
+    qunsetenv("PELLORIN_COM1");
+    sim.kill();
+    sim.waitForFinished(5000);
+}
+
+}  // namespace

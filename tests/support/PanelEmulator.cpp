@@ -1,0 +1,293 @@
+#include "tests/support/PanelEmulator.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "tests/support/PseudoTerminal.h"
+
+namespace {
+constexpr quint8 START = 0xDB;
+constexpr quint8 ESC = 0xBD;
+constexpr quint8 ACK = 0x01;
+constexpr quint8 NO_ANSWER = 0x00;
+constexpr quint8 FIRE_BUSY = 0x3C;
+constexpr int BLOCK = 140;  // device codes per loop-device reply
+
+void escapeInto(QByteArray& line, quint8 b)
+{
+    if (b == START)
+        line.append(char(ESC)).append(char(0x01));
+    else if (b == ESC)
+        line.append(char(ESC)).append(char(0x00));
+    else
+        line.append(char(b));
+}
+
+// Body = SEQ ADDR CMD LEN data, unescaped; the checksum is given separately so faults can spoil it.
+QByteArray lineOf(const QByteArray& body, quint8 chk)
+{
+    QByteArray line(1, char(START));
+    for (char c : body)
+        escapeInto(line, quint8(c));
+    escapeInto(line, chk);
+    return line;
+}
+
+quint8 sumOf(const QByteArray& body)
+{
+    unsigned sum = 0;
+    for (char c : body)
+        sum += quint8(c);
+    return quint8(sum);
+}
+
+QByteArray bodyOf(quint8 seq, quint8 addr, quint8 cmd, const QByteArray& data)
+{
+    QByteArray body;
+    body.append(char(seq)).append(char(addr)).append(char(cmd)).append(char(quint8(data.size())));
+    return body + data.left(255);
+}
+}  // namespace
+
+void TEmuPanel::SetRecord(quint8 cmd, const QByteArray& request, const QByteArray& reply)
+{
+    Records[QByteArray(1, char(cmd)) + request] = reply;
+}
+
+TPanelEmulator::TPanelEmulator(QObject* parent) : QObject(parent), m_pty(std::make_unique<TPseudoTerminal>())
+{
+    if (!m_pty->IsValid())
+        return;
+    m_notifier = new QSocketNotifier(m_pty->MasterFd(), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TPanelEmulator::onReadable);
+}
+
+TPanelEmulator::~TPanelEmulator() = default;
+
+bool TPanelEmulator::IsValid() const { return m_pty->IsValid(); }
+
+QString TPanelEmulator::DevicePath() const { return m_pty->SlavePath(); }
+
+TEmuPanel& TPanelEmulator::AddPanel(int node)
+{
+    TEmuPanel p;
+    p.Node = node;
+    p.Name = "Panel " + QByteArray::number(node);
+    Panels.push_back(p);
+    return Panels.back();
+}
+
+TEmuPanel* TPanelEmulator::FindPanel(int node)
+{
+    for (TEmuPanel& p : Panels)
+        if (p.Node == node)
+            return &p;
+    return nullptr;
+}
+
+void TPanelEmulator::Inject(TFault fault, int times, int param) { m_faults.push_back({fault, times, param}); }
+
+void TPanelEmulator::ClearFaults() { m_faults.clear(); }
+
+TPanelEmulator::TFaultStep TPanelEmulator::nextFault()
+{
+    if (m_faults.empty())
+        return {TFault::None, 1, 0};
+    TFaultStep step = m_faults.front();
+    if (step.Times != Always && --m_faults.front().Times <= 0)
+        m_faults.pop_front();
+    return step;
+}
+
+int TPanelEmulator::CountOf(quint8 cmd) const
+{
+    int n = 0;
+    for (const TRequest& r : Requests)
+        n += r.Cmd == cmd;
+    return n;
+}
+
+void TPanelEmulator::SendRaw(const QByteArray& bytes) { m_pty->Write(bytes); }
+
+void TPanelEmulator::HangUp()
+{
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    m_pty->CloseLine();
+}
+
+QByteArray TPanelEmulator::Frame(quint8 seq, quint8 addr, quint8 cmd, const QByteArray& data)
+{
+    const QByteArray body = bodyOf(seq, addr, cmd, data);
+    return lineOf(body, sumOf(body));
+}
+
+void TPanelEmulator::onReadable()
+{
+    const QByteArray bytes = m_pty->ReadAvailable();
+    Received += bytes;
+    for (char c : bytes)
+        takeByte(quint8(c));
+}
+
+void TPanelEmulator::takeByte(quint8 b)
+{
+    if (b == START) {
+        m_inFrame = true;
+        m_escape = false;
+        m_body.clear();
+        return;
+    }
+    if (!m_inFrame)
+        return;
+    if (m_escape) {
+        m_escape = false;
+        if (b > 1) {
+            m_inFrame = false;
+            return;
+        }
+        b = b == 0 ? ESC : START;
+    } else if (b == ESC) {
+        m_escape = true;
+        return;
+    }
+    m_body.append(char(b));
+    if (m_body.size() < 5 || m_body.size() < 5 + quint8(m_body[3]))
+        return;
+    m_inFrame = false;
+    const QByteArray content = m_body.left(m_body.size() - 1);
+    if (sumOf(content) != quint8(m_body.back()))
+        return;  // a panel ignores a frame with a bad checksum
+    TRequest r;
+    r.Seq = quint8(content[0]);
+    r.Addr = quint8(content[1]);
+    r.Cmd = quint8(content[2]);
+    r.Data = content.mid(4);
+    Requests.push_back(r);
+    emit RequestReceived(r);
+    handle(r);
+}
+
+void TPanelEmulator::handle(const TRequest& r)
+{
+    if (Panels.empty())
+        return;
+    TEmuPanel* panel = r.Addr == AttachedAddress ? &Panels.front() : FindPanel(r.Addr);
+    if (!panel)
+        return;  // nobody on the network has that number
+    quint8 cmd = NO_ANSWER;
+    QByteArray data;
+    if (!answer(*panel, r, cmd, data)) {
+        cmd = NO_ANSWER;
+        data.clear();
+    }
+    quint8 addr = quint8(panel->Node);
+    quint8 seq = r.Seq;
+    const TFaultStep f = nextFault();
+    switch (f.Fault) {
+    case TFault::Drop:
+    case TFault::Silent: return;
+    case TFault::StaleSeq: seq = seq == 1 ? 255 : quint8(seq - 1); break;
+    case TFault::WrongNode: addr = f.Param ? quint8(f.Param) : quint8(addr + 1); break;
+    case TFault::WrongCommand: cmd = f.Param ? quint8(f.Param) : quint8(r.Cmd + 1); break;
+    case TFault::AnswerZero: cmd = NO_ANSWER, data.clear(); break;
+    case TFault::Answer3C: cmd = FIRE_BUSY, data.clear(); break;
+    default: break;
+    }
+    QByteArray body = bodyOf(seq, addr, cmd, data);
+    quint8 chk = sumOf(body);
+    if (f.Fault == TFault::BadChecksum)
+        chk = quint8(chk + 1);
+    if (f.Fault == TFault::CorruptByte) {
+        const int i = f.Param < 0 || f.Param >= body.size() ? int(body.size()) - 1 : f.Param;
+        body[i] = char(quint8(body[i]) ^ 0x55);
+    }
+    QByteArray line = lineOf(body, chk);
+    switch (f.Fault) {
+    case TFault::Delay:
+        QTimer::singleShot(f.Param, this, [this, line] { m_pty->Write(line); });
+        return;
+    case TFault::Interim:
+        m_pty->Write(Frame(seq, addr, 0xE1, QByteArray()));
+        break;
+    case TFault::CutLine:
+        m_pty->Write(line.left(line.size() / 2));
+        HangUp();
+        return;
+    default: break;
+    }
+    m_pty->Write(line);
+}
+
+// The panel's answer to one request: the reply command and its data. False: no answer (command 0).
+bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data)
+{
+    auto text = [&](const QByteArray& value) {
+        cmd = r.Cmd;
+        data = value;
+        return !value.isEmpty();
+    };
+    switch (r.Cmd) {
+    case 0x02:
+        cmd = ACK;
+        data.append(char(p.PanelType >> 8)).append(char(p.PanelType & 0xFF));
+        return true;
+    case 0x03:
+        if (p.FireEvent) {
+            cmd = FIRE_BUSY;
+            return true;
+        }
+        p.ProgramMode = true;
+        cmd = ACK;
+        return true;
+    case 0xD0:
+        p.VirtualPanelTable = r.Data;
+        cmd = ACK;
+        return true;
+    case 0x04:
+        p.ProgramMode = false;
+        cmd = ACK;
+        return true;
+    case 0x05: return text(p.PanelRecord);
+    case 0x07: return text(p.Name);
+    case 0x08: return text(p.Clock);
+    case 0x1A:
+        cmd = r.Cmd;
+        data = p.Lite ? QByteArray(3, '\0') : QByteArray(1, '\0');
+        return true;
+    case 0x20: return text(p.UserMessages);
+    case 0x2D: return text(p.ProtocolVersion);
+    case 0x2E: return text(p.CommsVersion);
+    case 0x73: return text(p.OffsetAndCodes);
+    case 0xF4: return text(p.InterfaceName);
+    case 0xF6: return text(p.InterfaceLabel);
+    case 0x11: {
+        if (r.Data.size() < 2)
+            return false;
+        const int loop = quint8(r.Data[0]);
+        const int address = quint8(r.Data[1]);
+        auto codeAt = [&](int a) {
+            const auto it = p.Devices.find({loop, a});
+            return char(it == p.Devices.end() ? 255 : it->second);
+        };
+        cmd = r.Cmd;
+        if (p.CommsVersion.toDouble() < 4) {
+            data.append(codeAt(address));
+            return true;
+        }
+        // One code per address for the half of the loop that holds the asked address.
+        const int first = address <= BLOCK ? 1 : BLOCK + 1;
+        for (int a = first; a < first + BLOCK; ++a)
+            data.append(codeAt(a));
+        return true;
+    }
+    default: {
+        const auto it = p.Records.find(QByteArray(1, char(r.Cmd)) + r.Data);
+        if (it == p.Records.end())
+            return false;
+        cmd = r.Cmd;
+        data = it->second;
+        return true;
+    }
+    }
+}

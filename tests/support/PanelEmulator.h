@@ -1,0 +1,127 @@
+#pragma once
+// The panel side of the panel protocol, written from the protocol itself rather than from the
+// program's code, so that tests check the program against it. It serves an in-memory network of
+// panels on the master side of a pseudo-terminal: the first panel is the one on the cable; it
+// answers requests to 0x41 with its own node number and passes requests for other node numbers on
+// to the panel with that number (no such panel: no answer).
+//
+// Faults, each set from a test in one line and applied to the next replies in turn:
+//   Inject(TFault::Drop)               no reply to the next request
+//   Inject(TFault::Delay, 1, ms)       the reply goes out ms later
+//   Inject(TFault::CorruptByte, 1, i)  byte i of the reply (0 SEQ, 1 ADDR, 2 CMD, 3 LEN, 4.. data;
+//                                      -1 the last one before the checksum) is changed after the
+//                                      checksum was taken
+//   Inject(TFault::BadChecksum)        the checksum is off by one
+//   Inject(TFault::StaleSeq)           the reply carries the sequence number before the request's
+//   Inject(TFault::WrongNode, 1, n)    the reply names node n (0: the asked node + 1)
+//   Inject(TFault::WrongCommand, 1, c) the reply carries command c (0: the request's + 1)
+//   Inject(TFault::AnswerZero)         the panel answers command 0 (no answer for this request)
+//   Inject(TFault::Answer3C)           the panel answers 0x3C (busy with a fire event)
+//   Inject(TFault::Interim)            a frame with command 0xE1 and the same sequence number
+//                                      goes out before the reply
+//   Inject(TFault::CutLine)            half the reply goes out, then the line is hung up
+//   Inject(TFault::None, n)            the next n replies go out as they should
+//   Inject(TFault::Silent, TPanelEmulator::Always)   no replies at all from now on
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QObject>
+
+class QSocketNotifier;
+class TPseudoTerminal;
+
+struct TEmuPanel {
+    int Node = 1;
+    quint16 PanelType = 0x0102;
+    QByteArray Name = "Panel";
+    QByteArray CommsVersion = "4.0";     // below 4: loop devices are answered one address a request
+    QByteArray ProtocolVersion = "1.00";
+    QByteArray Clock = "200312251430";   // yyyymmddhhmm
+    bool Lite = false;
+    bool FireEvent = false;              // refuses programming mode with 0x3C
+    QByteArray PanelRecord;
+    QByteArray UserMessages;
+    QByteArray OffsetAndCodes;
+    QByteArray InterfaceName;
+    QByteArray InterfaceLabel;
+    std::map<std::pair<int, int>, int> Devices;  // (loop, address) -> device type code
+    // Replies to the record reads, keyed by the command byte followed by the request's data
+    // (sub-addresses 0x12, local I/O 0x09 / 0x10, cause-and-effect 0x24 to 0x26, I/O 0x27 / 0x29,
+    // interface entries 0x2C). A read with no entry here is answered with command 0.
+    std::map<QByteArray, QByteArray> Records;
+
+    // What the panel was told.
+    bool ProgramMode = false;
+    QByteArray VirtualPanelTable;
+
+    void SetRecord(quint8 cmd, const QByteArray& request, const QByteArray& reply);
+};
+
+class TPanelEmulator : public QObject {
+    Q_OBJECT
+public:
+    enum class TFault {
+        None, Drop, Delay, CorruptByte, BadChecksum, StaleSeq, WrongNode, WrongCommand,
+        AnswerZero, Answer3C, Interim, CutLine, Silent,
+    };
+    static constexpr int Always = -1;
+    static constexpr quint8 AttachedAddress = 0x41;
+
+    struct TRequest {
+        quint8 Seq = 0;
+        quint8 Addr = 0;
+        quint8 Cmd = 0;
+        QByteArray Data;
+    };
+
+    explicit TPanelEmulator(QObject* parent = nullptr);
+    ~TPanelEmulator() override;
+
+    bool IsValid() const;
+    QString DevicePath() const;  // the program's end of the line
+
+    // The network; the first panel is the one on the cable.
+    std::vector<TEmuPanel> Panels;
+    TEmuPanel& AddPanel(int node);
+    TEmuPanel* FindPanel(int node);
+
+    void Inject(TFault fault, int times = 1, int param = 0);
+    void ClearFaults();
+
+    // Every well-formed request received, and every byte the program wrote, in order.
+    std::vector<TRequest> Requests;
+    QByteArray Received;
+    int CountOf(quint8 cmd) const;
+    // Bytes written to the program as they are (garbage, hand-made frames).
+    void SendRaw(const QByteArray& bytes);
+    void HangUp();
+
+    // A frame as it goes on the line: start byte, escaped body, escaped checksum.
+    static QByteArray Frame(quint8 seq, quint8 addr, quint8 cmd, const QByteArray& data);
+
+signals:
+    void RequestReceived(const TPanelEmulator::TRequest& request);
+
+private:
+    struct TFaultStep {
+        TFault Fault;
+        int Times;
+        int Param;
+    };
+    void onReadable();
+    void takeByte(quint8 b);
+    void handle(const TRequest& r);
+    bool answer(TEmuPanel& panel, const TRequest& r, quint8& cmd, QByteArray& data);
+    TFaultStep nextFault();
+
+    std::unique_ptr<TPseudoTerminal> m_pty;
+    QSocketNotifier* m_notifier = nullptr;
+    std::deque<TFaultStep> m_faults;
+    // Receive side of the emulator's own frame reader.
+    bool m_inFrame = false;
+    bool m_escape = false;
+    QByteArray m_body;
+};

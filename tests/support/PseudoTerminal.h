@@ -1,0 +1,29 @@
+#pragma once
+// A pseudo-terminal pair: the program opens the slave device as its serial port, the panel
+// emulator reads and writes the master. The slave is held open here as well, so that the program
+// closing and reopening its port never tears the line down.
+#include <QByteArray>
+#include <QString>
+
+class TPseudoTerminal {
+public:
+    TPseudoTerminal();
+    ~TPseudoTerminal();
+    TPseudoTerminal(const TPseudoTerminal&) = delete;
+    TPseudoTerminal& operator=(const TPseudoTerminal&) = delete;
+
+    bool IsValid() const { return m_master >= 0; }
+    int MasterFd() const { return m_master; }
+    QString SlavePath() const { return m_path; }
+    // Everything the program wrote that is waiting; empty when nothing is.
+    QByteArray ReadAvailable();
+    // Writes all of `bytes` to the program.
+    bool Write(const QByteArray& bytes);
+    // Hangs the line up: the program's port sees the device go away.
+    void CloseLine();
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
