@@ -1,5 +1,9 @@
 // Opening, saving and closing a project at the limits, next to the time a plain read of the same
-// files takes. Run by hand: build/test/bench/bench_project. The ratios are the figures to keep low.
+// files takes, and the project file's open and save next to unzip and zip on the same archive.
+// Run by hand: build/bench/bench_project. The ratios printed at the end are the figures to keep low.
+#include <map>
+#include <string>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +18,7 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
+#include "shell/ZpMain.h"
 
 namespace {
 
@@ -21,16 +26,22 @@ QTemporaryDir* g_dir = nullptr;
 
 QString header()
 {
-    return g_dir->filePath("Generated.qzp");
+    return g_dir->filePath("folder/Generated.qzp");
+}
+
+QString archive()
+{
+    return g_dir->filePath("Generated.avl");
 }
 
 void readEveryFile(benchmark::State& state)
 {
-    const QStringList files = QDir(g_dir->path()).entryList(QDir::Files);
+    const QDir folder(g_dir->filePath("folder"));
+    const QStringList files = folder.entryList(QDir::Files);
     qint64 bytes = 0;
     for (auto _ : state) {
         for (const QString& name : files) {
-            QFile f(g_dir->filePath(name));
+            QFile f(folder.filePath(name));
             if (f.open(QIODevice::ReadOnly))
                 bytes += f.readAll().size();
         }
@@ -67,11 +78,150 @@ void saveDevices(benchmark::State& state)
     net.CloseProject();
 }
 
+bool run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The project file opened as the main window opens it: a fresh working folder, the archive
+// unpacked and checked, the version checked, the tables opened; then closed and the folder gone.
+void openProjectFile(benchmark::State& state)
+{
+    const QString root = g_dir->filePath("work");
+    QDir().mkpath(root);
+    TNetwork net;
+    for (auto _ : state) {
+        const QString folder = MakeProjectFolder(root);
+        TUnpackedProject unpacked;
+        if (UnpackProjectFile(archive(), folder, unpacked) != TZipResult::Ok
+            || TNetwork::CheckProjectVersion(unpacked.HeaderPath) != 0
+            || net.OpenProjectFiles(unpacked.HeaderPath, archive(), unpacked.NotesPath, true) != 0)
+            state.SkipWithError("the project file did not open");
+        state.PauseTiming();
+        net.CloseProject();
+        QDir(folder).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+
+void unzipArchive(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QString folder = g_dir->filePath("unzipped");
+        if (!run("unzip", {"-q", "-o", archive(), "-d", folder}))
+            state.SkipWithError("unzip failed");
+        state.PauseTiming();
+        QDir(folder).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+
+// A save after an edit: every table written, the files packed into the project file, the tables
+// opened again.
+void saveProjectFile(benchmark::State& state)
+{
+    const QString folder = MakeProjectFolder(g_dir->filePath("work"));
+    TUnpackedProject unpacked;
+    TNetwork net;
+    const QString target = g_dir->filePath("Saved.avl");
+    if (UnpackProjectFile(archive(), folder, unpacked) != TZipResult::Ok
+        || net.OpenProjectFiles(unpacked.HeaderPath, target, unpacked.NotesPath, true) != 0) {
+        state.SkipWithError("the project file did not open");
+        return;
+    }
+    TDevice& devices = *net.FNodes->FLoops->FDevices;
+    for (auto _ : state) {
+        devices.FDirty = true;
+        devices.FSubDevices->FDirty = true;
+        if (!SaveProjectFiles(net, false, true))
+            state.SkipWithError("saving failed");
+    }
+    net.CloseProject();
+}
+
+void zipFiles(benchmark::State& state)
+{
+    const QString folder = g_dir->filePath("folder");
+    QStringList args{"-6", "-q", "-j", g_dir->filePath("Zipped.avl")};
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        args << QDir(folder).filePath(name);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(g_dir->filePath("Zipped.avl"));
+        state.ResumeTiming();
+        if (!run("zip", args))
+            state.SkipWithError("zip failed");
+    }
+}
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.iterations > 0)
+                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const std::string& ours, const std::string& tool) const
+    {
+        const auto a = seconds.find(ours);
+        const auto b = seconds.find(tool);
+        if (a != seconds.end() && b != seconds.end() && b->second > 0)
+            std::printf("%s: %.2f x\n", what, a->second / b->second);
+    }
+};
+
+// Validation of an opened project on its own, the part of the open that it adds.
+bool openGenerated(TNetwork& net, benchmark::State& state)
+{
+    if (net.OpenProjectFiles(header(), "Generated.avl", "", false) == 0)
+        return true;
+    state.SkipWithError("the generated project did not open");
+    return false;
+}
+
+void validateProject(benchmark::State& state)
+{
+    TNetwork net;
+    if (!openGenerated(net, state))
+        return;
+    for (auto _ : state)
+        if (net.ValidateProject(true) != 0)
+            state.SkipWithError("validation failed");
+    net.CloseProject();
+}
+
+// The device repair: every device renumbered, the tables compacted and every entry's members mapped.
+void repairDevices(benchmark::State& state)
+{
+    TNetwork net;
+    if (!openGenerated(net, state))
+        return;
+    TDevice& devices = *net.FNodes->FLoops->FDevices;
+    for (auto _ : state) {
+        for (int i = 0; i < devices.FCount; ++i)
+            net.RenumberDevice(i);
+        net.CompactDevices(0);
+    }
+    net.CloseProject();
+}
+
 }  // namespace
 
 BENCHMARK(readEveryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAndClose)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(validateProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(repairDevices)->Unit(benchmark::kMillisecond);
+BENCHMARK(openProjectFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(unzipArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveProjectFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(zipFiles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -84,12 +234,16 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     g_dir = &dir;
     const QString generator = QCoreApplication::applicationDirPath() + "/genproject";
-    if (QProcess::execute(generator, {"--out", dir.path()}) != 0) {
+    if (QProcess::execute(generator, {"--out", dir.filePath("folder")}) != 0
+        || QProcess::execute(generator, {"--out", archive()}) != 0) {
         std::fprintf(stderr, "bench_project: %s failed\n", qPrintable(generator));
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("open / unzip", "openProjectFile", "unzipArchive");
+    reporter.PrintRatio("save / zip -6", "saveProjectFile", "zipFiles");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Builds a large project through the data model's own operations and writes its folder (header
-// and record files), for the benchmarks and for tests that need a big project.
+// and record files), or, when the name given ends in ".avl", a project file packed as a save packs
+// it, for the benchmarks and for tests that need a big project.
 //
-//   genproject --out DIR [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]
+//   genproject --out DIR|NAME.avl [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]
 //
 // By default: 64 panels of mixed protocols, four loops each, filled with a realistic mix of device
 // types until each panel holds its 800 points or the sub-device table at the largest capacity is
@@ -11,7 +12,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "model/WAction.h"
 #include "model/WDevice.h"
@@ -27,6 +30,7 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "shell/ZpMain.h"
 
 namespace {
 
@@ -217,7 +221,7 @@ int main(int argc, char** argv)
     Options o;
     if (!parse(app.arguments(), o)) {
         std::fprintf(stderr,
-                     "usage: genproject --out DIR [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]\n");
+                     "usage: genproject --out DIR|NAME.avl [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]\n");
         return 2;
     }
     gProductTitle = QStringLiteral("Pellorin");
@@ -226,10 +230,28 @@ int main(int argc, char** argv)
     gProgramVersion = QStringLiteral("6.0082");
     gCapacityMode = 2;  // the largest sub-device table
 
-    QDir().mkpath(o.out);
-    const QString folder = QDir(o.out).absolutePath();
+    // A project file is built in a folder of its own beside it, then packed.
+    const bool archive = LowerFileExt(o.out) == u".avl";
+    const QString projectFile = QFileInfo(o.out).absoluteFilePath();
+    std::unique_ptr<QTemporaryDir> scratch;
+    QString folder;
+    QString headerName = QStringLiteral("Generated.qzp");
+    if (archive) {
+        scratch = std::make_unique<QTemporaryDir>(projectFile + QStringLiteral("-XXXXXX"));
+        if (!scratch->isValid()) {
+            std::fprintf(stderr, "genproject: cannot make a folder beside %s\n", qPrintable(projectFile));
+            return 1;
+        }
+        folder = scratch->path();
+        headerName = QFileInfo(projectFile).completeBaseName() + QStringLiteral(".qzp");
+    } else {
+        QDir().mkpath(o.out);
+        folder = QDir(o.out).absolutePath();
+    }
+    const QString headerPath = folder + u'/' + headerName;
     TNetwork net;
-    if (!net.CreateProjectFiles(folder + "/Generated.qzp", folder + "/Generated.avl", 0, folder + "/Notes.txt")) {
+    if (!net.CreateProjectFiles(headerPath, archive ? projectFile : folder + "/Generated.avl", 0,
+                                folder + "/Notes.txt")) {
         std::fprintf(stderr, "genproject: cannot create the project in %s\n", qPrintable(folder));
         return 1;
     }
@@ -268,9 +290,13 @@ int main(int argc, char** argv)
         return 1;
     }
     // Prove the folder opens as a project.
-    const int code = net.OpenProjectFiles(folder + "/Generated.qzp", folder + "/Generated.avl", "", false);
+    const int code = net.OpenProjectFiles(headerPath, archive ? projectFile : folder + "/Generated.avl", "", false);
     net.CloseProject();
+    if (code == 0 && archive && PackProjectFiles(net, projectFile) != TZipResult::Ok) {
+        std::fprintf(stderr, "genproject: packing %s failed\n", qPrintable(projectFile));
+        return 1;
+    }
     std::printf("genproject: %d panels, %d devices, %d sub-device records, %d entries of each kind in %s (open %d)\n",
-                o.panels, devices, subDevices, o.entries, qPrintable(folder), code);
+                o.panels, devices, subDevices, o.entries, qPrintable(archive ? projectFile : folder), code);
     return code == 0 ? 0 : 1;
 }

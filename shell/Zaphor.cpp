@@ -7,9 +7,13 @@
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserTempFolder.h"
+#include "shell/ZpLoad.h"
 #include "shell/ZpMain.h"
+#include "shell/ZpProg.h"
 #include "shell/ZpSplash.h"
 #include "shell/ZpStartup.h"
+#include "shell/ZpStrings.h"
+#include "shell/Zpinfo.h"
 
 int main(int argc, char* argv[])
 {
@@ -44,6 +48,10 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
     try {
         // Start dialog onwards: a failure here costs only the forms not yet made.
+        frmStrings = new TfrmStrings(main);
+        frmProgress = new TfrmProgress(main);
+        frmLoad = new TfrmLoad(main);
+        frmInfo = new TfrmInfo(main);
     } catch (...) {
         Beep();
     }

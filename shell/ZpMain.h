@@ -1,12 +1,17 @@
 #pragma once
 // The main window's frame: settings read at creation and written back at close, the file
 // associations, the working folder, the status bar and save state, the save question, the
-// automatic save and detection timers, closing, and the splash set-up of start-up.
+// automatic save and detection timers, closing, and the splash set-up of start-up; and the
+// project files: new, open with its failures and repair, save, save as and close.
 #include <array>
+#include <memory>
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+#include "model/WNetwork.h"
+#include "platform/ZipArchive.h"
 
 class QAction;
 class QLabel;
@@ -36,7 +41,30 @@ void EmptyWorkingFolder(const QString& root);
 // The automatic save interval for the settings: 0 when off or for an unknown index.
 int AutoSaveIntervalMs(bool autoSave, int intervalIndex);
 
-class TfrmMain : public QMainWindow {
+// The window-free steps of opening and saving a project file, shared by the main window and the
+// benchmarks.
+struct TUnpackedProject {
+    QString Folder;      // the fresh working folder, without a trailing separator
+    QString HeaderPath;  // the first ".qzp" entry, or empty
+    QString NotesPath;   // the first ".txt" entry, or empty
+};
+// A fresh working folder "Pellorin-" + the time of day under `root`, made without parents; empty
+// when it cannot be made.
+QString MakeProjectFolder(const QString& root);
+// Unpacks the project file into `folder`. Refused (and the folder left empty) when the archive is
+// unreadable, hostile, or its header names a record file outside the folder.
+TZipResult UnpackProjectFile(const QString& path, const QString& folder, TUnpackedProject& out);
+// True when every file name the header at `headerPath` gives is a plain name in its folder.
+bool HeaderNamesStayInFolder(const QString& headerPath);
+// Packs the project's header, notes and record files, all from its working folder, into a new
+// archive at `archive`.
+TZipResult PackProjectFiles(const TNetwork& net, const QString& archive);
+// The save between the wait window's showing and hiding: stamps the panels, writes the header and
+// the in-memory tables, closes the tables, packs the files into the project file and opens the
+// tables again. False when anything could not be written; the project file is then as it was.
+bool SaveProjectFiles(TNetwork& net, bool lite, bool quickLoad);
+
+class TfrmMain : public QMainWindow, public INetworkHost {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -60,8 +88,9 @@ public:
     void tmrSaveTimer();
     void tmrPollTimer();
 
-    bool IsLiteProject() const { return FLiteProject; }
-    void SetLiteProject(bool value) { FLiteProject = value; }
+    bool IsLiteProject() const override { return FLiteProject; }
+    void SetLiteProject(bool value) override { FLiteProject = value; }
+    void ShowWarning(const QString& text) override;
     QString GetDefFolder() const { return FDefFolder; }
     void ApplicationHint(const QString& hint);
     void SetStatusPath(const QString& text);
@@ -79,6 +108,51 @@ public:
     virtual bool SaveProject();
     virtual QString GetProjectFileName() const;
     virtual void StoreQuickConfig(bool unused);
+
+    // Project files.
+    void mnuOpenClick();
+    void mnuSaveAsClick();
+    void mnuCloseClick();
+    bool CreateProject(const QString& fileName, int Lite);
+    void FinishOpen();
+    void LoadNotes();
+    void SaveNotes();
+    void DrawSaveProgress(bool on);
+    void ShowMemoryDataError();
+    void UpdateNavigatorCaption();
+    // Open failures and repair.
+    void HandleOpenFailure(int code, const QString& path);
+    bool ScanDeviceNumbering(const QString& unused);
+    bool RepairAndPack(const QString& unused);
+
+    // An operation that holds table cursors and may pump messages marks itself for its whole run,
+    // so that the automatic save (which closes and reopens every table) waits for it.
+    class TCursorOperation {
+    public:
+        explicit TCursorOperation(TfrmMain& main) : m_main(main) { ++m_main.FCursorOperations; }
+        ~TCursorOperation() { --m_main.FCursorOperations; }
+        TCursorOperation(const TCursorOperation&) = delete;
+        TCursorOperation& operator=(const TCursorOperation&) = delete;
+
+    private:
+        TfrmMain& m_main;
+    };
+    bool CursorOperationRunning() const { return FCursorOperations > 0; }
+
+    // Operations of units not written yet, called where project handling needs them. Until their
+    // own code exists each is a placeholder (see its body).
+    virtual void BuildNavigator();
+    virtual void SelectRecordByCode(const QString& key);
+    virtual void UpdateCommandState();
+    virtual void AddRecentProject(const QString& path);
+    virtual void RefreshRecentLists(bool startPage);
+    virtual void ShowStartPage();
+    virtual void ShowTaskPaneGroups(bool withAddGroup);
+    virtual bool ImportSinglePanelFile(const QString& path);
+    virtual void ShowCESummary();
+    virtual void RemoveDeviceFromAllCE(int deviceKey, int subAddress);
+    virtual void DeleteSelectedDevice();
+    virtual void DeleteSelectedIOModule();
     virtual void actPrintExecute();
     virtual void actPCConnectExecute();
     virtual void actDialUpExecute();
@@ -92,6 +166,12 @@ public:
     QAction* actSave = nullptr;
     QMenu* mnuFile = nullptr;
     QAction* mnuExit = nullptr;
+    QAction* mnuNewConfig = nullptr;
+    QAction* mnuOpen = nullptr;
+    QAction* mnuSaveAs = nullptr;
+    QAction* mnuClose = nullptr;
+    QAction* mnuShowtlbNotes = nullptr;
+    QToolButton* cmdDialUp = nullptr;
     QWidget* pnlTree = nullptr;
     QLabel* lblNav = nullptr;
     QTreeWidget* TreeView = nullptr;
@@ -112,6 +192,11 @@ public:
     QString FProjectPath;
     bool FQuickLoad = false;
     int FRepairCount = 0;
+    bool FRepairReopen = false;  // the open that follows a repair is running
+    QString FCurrentKey = QStringLiteral("0");
+    int FCurrentKeyNumber = 0;
+    int FCursorOperations = 0;
+    std::unique_ptr<TNetwork> FNetwork;
 
     // Settings, named after their registry values; the capacity mode is gCapacityMode.
     int FCommPort = 0;
@@ -140,6 +225,9 @@ protected:
 
 private:
     void buildComponents();
+    void refuseFile(const QString& path, const QString& why);
+    void endOpenFailure();
+    bool saveAsTo(const QString& path);
 };
 
 extern TfrmMain* frmMain;

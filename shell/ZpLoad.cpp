@@ -1,0 +1,50 @@
+#include "shell/ZpLoad.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "platform/ApplicationObject.h"
+
+TfrmLoad* frmLoad = nullptr;
+
+TfrmLoad::TfrmLoad(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmLoad"));
+    setWindowTitle(QStringLiteral("Pellorin"));
+    setFixedSize(440, 76);
+    setCursor(Qt::BusyCursor);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("TfrmLoad { background: white; }"));
+
+    lblload = new QLabel(this);
+    lblload->setObjectName(QStringLiteral("lblload"));
+    lblload->setFont(QFont(QString(), 12, QFont::Bold));
+    auto* shadow = new QGraphicsDropShadowEffect(lblload);
+    shadow->setOffset(1, 1);
+    shadow->setBlurRadius(0);
+    shadow->setColor(Qt::gray);
+    lblload->setGraphicsEffect(shadow);
+    lbl = new QLabel(QStringLiteral("Loading..."), this);
+    lbl->setObjectName(QStringLiteral("lbl"));
+    lbl->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(lblload);
+    texts->addWidget(lbl);
+    auto* product = new QLabel(ApplicationTitle(), this);
+    product->setObjectName(QStringLiteral("imgProduct"));
+    product->setStyleSheet(QStringLiteral("color: navy; font-style: italic;"));
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(texts, 1);
+    layout->addWidget(product);
+}
+
+void TfrmLoad::ShowNow(const QString& heading, const QString& status)
+{
+    lblload->setText(heading);
+    lbl->setText(status);
+    show();
+    repaint();
+}

@@ -1,0 +1,131 @@
+#include "shell/ZpStrings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/Dialogs.h"
+#include "shell/ZpMain.h"
+
+TfrmStrings* frmStrings = nullptr;
+
+namespace {
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+}  // namespace
+
+TfrmStrings::TfrmStrings(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmStrings"));
+    setWindowTitle(QStringLiteral("Information"));
+    resize(429, 412);
+
+    auto* band = new QWidget(this);
+    band->setAutoFillBackground(true);
+    band->setStyleSheet(QStringLiteral("background: white;"));
+    auto* icon = new QLabel(band);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    lblMsg = new QLabel(QStringLiteral("Infomation"), band);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
+    lblMsg->setWordWrap(true);
+    auto* top = new QHBoxLayout(band);
+    top->addWidget(icon);
+    top->addWidget(lblMsg, 1);
+
+    rtfStrings = new QPlainTextEdit(this);
+    rtfStrings->setObjectName(QStringLiteral("rtfStrings"));
+    rtfStrings->setReadOnly(true);
+    rtfStrings->setLineWrapMode(QPlainTextEdit::NoWrap);
+    rtfStrings->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));
+    rtfStrings->setStyleSheet(QStringLiteral("color: red;"));
+
+    cmdRemove = button(this, "cmdRemove", QStringLiteral("Delete"));
+    cmdRemove->hide();
+    cmdOK = button(this, "cmdOK", QStringLiteral("Close"));
+    cmdOK->setDefault(true);
+    cmdcancel = button(this, "cmdcancel", QStringLiteral("Cancel"));
+    connect(cmdRemove, &QPushButton::clicked, this, &TfrmStrings::cmdRemoveClick);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(cmdcancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdRemove);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdcancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(band);
+    layout->addWidget(rtfStrings, 1);
+    layout->addLayout(buttons);
+}
+
+void TfrmStrings::Clear()
+{
+    rtfStrings->clear();
+    lblMsg->setText(QStringLiteral("Information"));
+}
+
+void TfrmStrings::SetMessage(const QString& text)
+{
+    lblMsg->setText(text);
+    FDeleteAllowed = 1;
+}
+
+void TfrmStrings::AddLine(const QString& text)
+{
+    rtfStrings->appendPlainText(text);
+}
+
+QStringList TfrmStrings::Lines() const
+{
+    const QString text = rtfStrings->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+void TfrmStrings::cmdRemoveClick()
+{
+    if (frmMain) {
+        // Takes the item out of every cause-and-effect entry; clears FDeleteAllowed when it is
+        // the last member of an entry.
+        frmMain->RemoveDeviceFromAllCE(-1, -1);
+        if (FDeleteAllowed == 1) {
+            if (FDeleteKind == 0)
+                frmMain->DeleteSelectedIOModule();
+            else if (FDeleteKind == 1)
+                frmMain->DeleteSelectedDevice();
+        }
+    }
+    done(mrOk);
+}
+
+void TfrmStrings::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (cmdOK->isVisibleTo(this))
+        cmdOK->setFocus();
+    if (cmdcancel->isVisibleTo(this))
+        cmdcancel->setFocus();
+}
+
+// Dragging anywhere on the window moves it.
+void TfrmStrings::mousePressEvent(QMouseEvent* event)
+{
+    m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QDialog::mousePressEvent(event);
+}
+
+void TfrmStrings::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - m_dragFrom);
+    QDialog::mouseMoveEvent(event);
+}

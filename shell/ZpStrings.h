@@ -1,0 +1,44 @@
+#pragma once
+// The shared list window: a heading and a read-only list of lines, for where-used lists, repair
+// reports and the items reading from panels added. Callers choose its buttons before showing it.
+#include <cstdint>
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TfrmStrings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmStrings(QWidget* parent = nullptr);
+
+    void Clear();
+    // Sets the heading and allows the Delete button to delete again.
+    void SetMessage(const QString& text);
+    void AddLine(const QString& text);
+    void SetDeleteKind(uint8_t kind) { FDeleteKind = kind; }
+    void SetDeleteAllowed(uint8_t allowed) { FDeleteAllowed = allowed; }
+    QStringList Lines() const;
+    void cmdRemoveClick();
+
+    QLabel* lblMsg = nullptr;
+    QPlainTextEdit* rtfStrings = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdcancel = nullptr;
+
+    uint8_t FDeleteKind = 0;     // 1 the selected loop device, 0 the selected I/O module
+    uint8_t FDeleteAllowed = 0;  // 1 when Delete may go on to delete the item
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QPoint m_dragFrom;
+};
+
+extern TfrmStrings* frmStrings;

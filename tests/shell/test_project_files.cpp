@@ -1,0 +1,579 @@
+// Project files through the main window: create, save, reopen and save as with every kind of
+// record; what the archive holds; saves that fail or were cut short; the message for each open
+// result; the repair with its backup; and archives built to do harm.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "model/WAction.h"
+#include "model/WDevice.h"
+#include "model/WGroup.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/StatusBar.h"
+#include "platform/ZipArchive.h"
+#include "shell/ZpLoad.h"
+#include "tests/shell/ShellFixtures.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <zip.h>
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// An archive of the given entries exactly as named: what a hostile tool could write.
+void WriteRawZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
+{
+    QFile::remove(path);
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    // The entries' bytes outlive zip_close, which is when libzip reads them.
+    for (const auto& e : entries) {
+        zip_source_t* src = zip_source_buffer(za, e.second.constData(), zip_uint64_t(e.second.size()), 0);
+        ASSERT_GE(zip_file_add(za, e.first.constData(), src, ZIP_FL_OVERWRITE), 0) << e.first.constData();
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+// The bytes of every file of the open project, by name.
+std::map<QString, QByteArray> WorkingFiles(const TNetwork& net)
+{
+    std::map<QString, QByteArray> files;
+    QStringList names = net.RecordFileNames();
+    names << QFileInfo(net.FNotesFileName).fileName();
+    for (const QString& name : names)
+        files[name] = ReadBytes(net.GetFolder() + name);
+    return files;
+}
+
+int SensorType(char protocol)
+{
+    for (int t = 0; t <= MaxDeviceType; ++t) {
+        RDeviceTemplateV2 d;
+        GetDeviceTemplate(t, d);
+        if (d.Protocol == protocol && d.Kind == DeviceKindSensor && !d.USAOnly)
+            return t;
+    }
+    return -1;
+}
+
+class ProjectFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearProgramSettings();
+        ASSERT_TRUE(temp.isValid());
+        frmLoad = new TfrmLoad;
+        main = std::make_unique<TfrmMain>();
+        SetProductMode(0);
+    }
+    void TearDown() override
+    {
+        if (main) {
+            main->FModified = false;
+            main->CloseProject();
+        }
+        main.reset();
+        delete frmLoad;
+        frmLoad = nullptr;
+        ClearProgramSettings();
+    }
+
+    QString Path(const QString& name) const { return temp.filePath(name); }
+    TNetwork& Net() { return *main->FNetwork; }
+
+    // A new project with two panels, their loops and devices, an I/O module each, and an entry of
+    // each kind; saved into `path`.
+    void BuildProject(const QString& path, int panels = 2)
+    {
+        ASSERT_TRUE(main->CreateProject(path, 0));
+        TNetwork& net = Net();
+        for (int p = 0; p < panels; ++p) {
+            ASSERT_TRUE(net.AddNode(QStringLiteral("Panel %1").arg(p + 1), QStringLiteral("H"), false, false));
+            TNetNode& nodes = *net.FNodes;
+            const int panel = nodes.FRecNo;
+            nodes.FRecord.NodeNumber = uint16_t(p + 1);
+            nodes.FRecord.LoopCount = 2;
+            nodes.Post();
+            nodes.SetLoopCount(0, 'H');
+            for (int loopNumber = 0; loopNumber < 2; ++loopNumber) {
+                ASSERT_TRUE(nodes.FLoops->FindLoop(panel, loopNumber));
+                const int loop = nodes.FLoops->FRecNo;
+                for (int address = 1; address <= 5; ++address) {
+                    ASSERT_TRUE(nodes.GotoRecord(panel));
+                    ASSERT_TRUE(nodes.AddDevice({panel}, {loop}, {SensorType('H')}, address, address,
+                                                QStringLiteral("Room %1").arg(address)));
+                }
+            }
+            ASSERT_TRUE(nodes.GotoRecord(panel));
+            ASSERT_TRUE(nodes.AddIOModule(panel, QStringLiteral("Module"), 1, 1, false));
+        }
+        ASSERT_TRUE(net.AddAction(QStringLiteral("Evacuate all")));
+        ASSERT_TRUE(net.AddDisablement(QStringLiteral("Night")));
+        ASSERT_TRUE(net.AddTest(QStringLiteral("Weekly")));
+        ASSERT_TRUE(net.AddGroup(QStringLiteral("Stairs")));
+        // Notes travel as their bytes, whatever they hold.
+        WriteBytes(net.FNotesFileName, QByteArray("{\\rtf1 Caf\xe9 notes\r\nline two}\r\n"));
+        Save();
+    }
+
+    void Save()
+    {
+        main->SetModified(true);
+        ASSERT_TRUE(main->actSaveExecute());
+    }
+
+    // Opens with the script answering; true when the project ended up open.
+    bool Open(const QString& path)
+    {
+        main->OpenProject(path, false);
+        return main->FProjectOpen;
+    }
+
+    // Every file in the working root, relative to it.
+    QStringList WorkingRootContents() const
+    {
+        QStringList all;
+        QDir root(WorkingRootPath());
+        for (const QFileInfo& sub : root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            all << sub.fileName();
+            if (sub.isDir())
+                for (const QString& f : QDir(sub.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                    all << sub.fileName() + u'/' + f;
+        }
+        return all;
+    }
+
+    QTemporaryDir temp;
+    std::unique_ptr<TfrmMain> main;
+};
+
+TEST_F(ProjectFiles, SaveReopenAndSaveAsKeepEveryRecordFileByteForByte)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    EXPECT_EQ(main->windowTitle(), "Pellorin - " + site);
+    EXPECT_EQ(main->stbStatusBar->PanelText(2), "Saved");
+    const auto saved = WorkingFiles(Net());
+    const QString header = QFileInfo(Net().FHeaderFileName).fileName();
+    EXPECT_EQ(header, "Site.qzp");
+
+    // The archive holds the header, the notes and the fourteen record files, by name only.
+    QList<TZipEntry> entries;
+    ASSERT_EQ(ListZipEntries(site, entries), TZipResult::Ok);
+    QStringList names;
+    for (const TZipEntry& e : entries)
+        names << e.Name;
+    QStringList want{header, "Notes.txt"};
+    want << Net().RecordFileNames();
+    EXPECT_EQ(names, want);
+    EXPECT_EQ(names.size(), 16);
+
+    // Reopened in a fresh folder: the same bytes, the old folder gone.
+    const QString oldFolder = Net().GetFolder();
+    ASSERT_TRUE(Open(site));
+    EXPECT_NE(Net().GetFolder(), oldFolder);
+    EXPECT_FALSE(QFileInfo::exists(oldFolder));
+    EXPECT_EQ(WorkingFiles(Net()), saved);
+    EXPECT_EQ(Net().NodeCount(), 2);
+    EXPECT_EQ(Net().ActionCount(), 1);
+    EXPECT_EQ(main->windowTitle(), "Pellorin - " + site);
+    EXPECT_FALSE(main->FModified);
+
+    // Save As writes everything into the new file and goes on from it; the old file stays.
+    const QByteArray original = ReadBytes(site);
+    const QString copy = Path("Copy of Site.avl");
+    script.File(TFileChoice::Save, Path("Copy of Site"));
+    main->mnuSaveAsClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ReadBytes(site), original);
+    EXPECT_EQ(main->FProjectPath, copy);
+    EXPECT_EQ(main->windowTitle(), "Pellorin - " + copy);
+    ASSERT_TRUE(main->FProjectOpen);
+    auto afterSaveAs = WorkingFiles(Net());
+    // The save stamped the panels again: only the panel file may differ.
+    afterSaveAs.erase(Net().FNodeFile);
+    auto expected = saved;
+    expected.erase(Net().FNodeFile);
+    EXPECT_EQ(afterSaveAs, expected);
+}
+
+TEST_F(ProjectFiles, AFailedSaveLeavesTheOldFileAndKeepsTheProjectOpenAndModified)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    const QByteArray before = ReadBytes(site);
+    ASSERT_TRUE(Net().AddAction(QStringLiteral("Added later")));
+    Net().FActions->Post();
+    const QString projectPath = main->FProjectPath;
+
+    // Running as root ignores folder permissions, so the folder is made unwritable for the save
+    // in another way: a folder stands where the save writes its new archive.
+    ASSERT_TRUE(QDir().mkpath(ZipTempPath(site) + "/blocker"));
+    script.Message("Unable to save file:\r" + site);
+    main->SetModified(true);
+    EXPECT_FALSE(main->actSaveExecute());
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ReadBytes(site), before);
+    EXPECT_TRUE(main->FProjectOpen);
+    EXPECT_TRUE(main->FModified);
+    EXPECT_EQ(main->stbStatusBar->PanelText(2), "Modified");
+    // The tables are open again and still hold the change.
+    EXPECT_EQ(Net().ActionCount(), 2);
+    EXPECT_TRUE(Net().ActionNameExists("Added later"));
+
+    // Save As to a target that cannot be written keeps the project under its old name.
+    const QString other = Path("Other.avl");
+    ASSERT_TRUE(QDir().mkpath(ZipTempPath(other) + "/blocker"));
+    script.File(TFileChoice::Save, other).Message("Unable to save file:\r" + other);
+    main->mnuSaveAsClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(main->FProjectPath, projectPath);
+    EXPECT_EQ(main->GetProjectFileName(), site);
+    EXPECT_TRUE(main->FProjectOpen);
+
+    // Once the way is clear the save goes through.
+    ASSERT_TRUE(QDir(ZipTempPath(site)).removeRecursively());
+    Save();
+    EXPECT_NE(ReadBytes(site), before);
+    EXPECT_FALSE(QFileInfo::exists(ZipTempPath(site)));
+}
+
+TEST_F(ProjectFiles, ASaveCutShortLeavesTheOldFileOpenable)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    // What a save killed half-way leaves: part of a new archive beside the old one.
+    WriteBytes(ZipTempPath(site), ReadBytes(site).left(300));
+    ASSERT_TRUE(Open(site));
+    EXPECT_EQ(Net().NodeCount(), 2);
+    Save();
+    EXPECT_FALSE(QFileInfo::exists(ZipTempPath(site)));
+    ASSERT_TRUE(Open(site));
+}
+
+TEST_F(ProjectFiles, ANewProjectIsWrittenToTheChosenFileByItsFirstSave)
+{
+    DialogScript script;
+    const QString site = Path("Plant.avl");
+    ASSERT_TRUE(main->CreateProject(site, 1));
+    EXPECT_FALSE(QFileInfo::exists(site));  // nothing changed yet, nothing saved
+    EXPECT_TRUE(main->IsLiteProject());
+    EXPECT_FALSE(main->cmdDialUp->isEnabled());
+    EXPECT_EQ(QFileInfo(main->FProjectPath).path() + u'/', Net().GetFolder());
+    ASSERT_TRUE(Net().AddNode("Panel 1", "H", false, false));
+    Save();
+    ASSERT_TRUE(QFileInfo::exists(site));
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(main->IsLiteProject());
+    EXPECT_EQ(Net().FSiteName, "Plant");
+}
+
+TEST_F(ProjectFiles, CloseDeletesTheWorkingFilesAndAsksFirstWhenModified)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    const QString folder = Net().GetFolder();
+    main->SetModified(true);
+    script.Message("Do you want to save the current project\r" + site + "?", mrCancel);
+    main->mnuCloseClick();
+    EXPECT_TRUE(main->FProjectOpen);
+    script.Message("Do you want to save the current project\r" + site + "?", mrNo);
+    main->mnuCloseClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_FALSE(main->FProjectOpen);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(main->windowTitle(), "Pellorin");
+}
+
+// Builds a project, lets `damage` change its working files, and packs them into `path`.
+class OpenResults : public ProjectFiles {
+protected:
+    void BuildDamaged(const QString& path, const std::function<void(TNetwork&, QStringList& names)>& damage)
+    {
+        BuildProject(path);
+        main->CloseProject();
+        ASSERT_TRUE(Open(path));
+        TNetwork& net = Net();
+        net.CloseProject();
+        QStringList names = net.RecordFileNames();
+        names.prepend(QFileInfo(net.FNotesFileName).fileName());
+        names.prepend(QFileInfo(net.FHeaderFileName).fileName());
+        damage(net, names);
+        QList<TZipSource> files;
+        for (const QString& n : names)
+            files.append({n, net.GetFolder() + n});
+        ASSERT_EQ(WriteZip(path, files), TZipResult::Ok);
+        main->FProjectOpen = true;
+        main->CloseProject();
+    }
+
+    // Every panel flagged deleted in the closed project's panel file.
+    static void DeleteEveryPanel(TNetwork& net)
+    {
+        const QString f = net.GetFolder();
+        ASSERT_TRUE(net.FNodes->OpenFile({f + net.FNodeFile, f + net.FLoopFile, f + net.FDeviceFile, f + net.FSubDevFile,
+                                          f + net.FIOModFile, f + net.FIOChanFile, f + net.FLIOFile}));
+        while (net.FNodes->First())
+            net.FNodes->Delete();
+        net.FNodes->CloseFile();
+    }
+
+    static void ReplaceHeaderLine(TNetwork& net, int lineIndex, const QByteArray& text)
+    {
+        QList<QByteArray> lines = ReadBytes(net.FHeaderFileName).split('\n');
+        lines[lineIndex] = text + '\r';
+        WriteBytes(net.FHeaderFileName, lines.join('\n'));
+    }
+};
+
+TEST_F(OpenResults, EachOpenResultGetsItsMessage)
+{
+    const QString site = Path("Site.avl");
+    const auto dropFile = [](int index) {
+        return [index](TNetwork& net, QStringList& names) { names.removeAll(net.RecordFileNames().at(index)); };
+    };
+    const auto unrecoverable = "Unrecoverable Errors in file:\r" + site;
+    const struct Case {
+        const char* name;
+        std::function<void(TNetwork&, QStringList&)> damage;
+        QString message;
+    } cases[] = {
+        {"unknown product line", [](TNetwork& net, QStringList&) { ReplaceHeaderLine(net, 0, "Somebody Else"); },
+         unrecoverable},
+        {"counter not a number", [](TNetwork& net, QStringList&) { ReplaceHeaderLine(net, 14, "two"); },
+         unrecoverable},
+        {"panel file missing", dropFile(0),
+         "Error! Out of memory - Increase the size Pellorin uses in Options Menu"},
+        {"action file missing", dropFile(6), unrecoverable},
+        {"disablement file missing", dropFile(7), unrecoverable},
+        {"test file missing", dropFile(8), unrecoverable},
+        {"no live panel", [](TNetwork& net, QStringList&) { DeleteEveryPanel(net); }, "Error! The File is Empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            DialogScript building;
+            BuildDamaged(site, c.damage);
+        }
+        DialogScript script;
+        script.Message(c.message);
+        EXPECT_FALSE(Open(site));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(main->FRepairCount, 0);
+        EXPECT_FALSE(frmLoad->isVisible());
+        // The working files went with the failure.
+        EXPECT_TRUE(WorkingRootContents().isEmpty()) << WorkingRootContents().join(", ").toStdString();
+    }
+}
+
+// A group file the header cannot name (its end does not read) while a file of the default name
+// is there: the open offers the repair.
+void UnreadableHeaderEnd(TNetwork& net, QStringList&)
+{
+    QList<QByteArray> lines = ReadBytes(net.FHeaderFileName).split('\n');
+    lines[18] = "many\r";
+    WriteBytes(net.FHeaderFileName, lines.join('\n'));
+}
+
+TEST_F(OpenResults, RepairOfferNoClosesAndYesRepairsKeepingABackup)
+{
+    const QString site = Path("Site.avl");
+    {
+        DialogScript building;
+        BuildDamaged(site, UnreadableHeaderEnd);
+    }
+    const QString question =
+        "Error! \r" + site + "\rError code = Config Opening Error Code \rAttempt to Repair Config...";
+    {
+        DialogScript script;
+        script.Message(question, mrNo);
+        EXPECT_FALSE(Open(site));
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(WorkingRootContents().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(site + ".bak"));
+    }
+    const QByteArray original = ReadBytes(site);
+    DialogScript script;
+    script.Message(question, mrYes);
+    EXPECT_TRUE(Open(site));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ReadBytes(site + ".bak"), original);
+    EXPECT_NE(ReadBytes(site), original);
+    EXPECT_EQ(Net().NodeCount(), 2);
+    EXPECT_EQ(main->windowTitle(), "Pellorin - " + site);
+    EXPECT_EQ(main->FRepairCount, 0);
+    EXPECT_FALSE(main->FModified);
+}
+
+TEST_F(OpenResults, ARepairWhoseReopenFailsIsReportedNotFinished)
+{
+    const QString site = Path("Site.avl");
+    {
+        DialogScript building;
+        // Repairable at first sight, but no panel is left once the tables open.
+        BuildDamaged(site, [](TNetwork& net, QStringList& names) {
+            DeleteEveryPanel(net);
+            UnreadableHeaderEnd(net, names);
+        });
+    }
+    const QByteArray original = ReadBytes(site);
+    DialogScript script;
+    script.Message("Error! \r" + site + "\rError code = Config Opening Error Code \rAttempt to Repair Config...", mrYes)
+        .Message("Unable to Repair file:\r" + site);
+    EXPECT_FALSE(Open(site));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ReadBytes(site + ".bak"), original);
+    EXPECT_EQ(main->windowTitle(), "Pellorin");
+    EXPECT_EQ(main->FRepairCount, 0);
+    EXPECT_TRUE(WorkingRootContents().isEmpty());
+
+    // The next failing open is judged on its own, not as a repair.
+    {
+        DialogScript building;
+        BuildDamaged(site, [](TNetwork& net, QStringList& names) { names.removeAll(net.FActionFile); });
+    }
+    DialogScript again;
+    again.Message("Unrecoverable Errors in file:\r" + site);
+    EXPECT_FALSE(Open(site));
+}
+
+TEST_F(ProjectFiles, ReadOnlyAndMissingFilesOpenNothing)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    main->CloseProject();
+    ASSERT_TRUE(QFile::setPermissions(site, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    script.Message("Unable to open file:\r" + site + "\rThe file is Read Only");
+    EXPECT_FALSE(Open(site));
+    EXPECT_FALSE(Open(Path("Missing.avl")));  // silently
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(WorkingRootContents().isEmpty());
+}
+
+TEST_F(ProjectFiles, HostileArchivesAreRefusedAndWriteNothingOutsideTheWorkingFolder)
+{
+    const QString site = Path("Site.avl");
+    {
+        DialogScript building;
+        BuildProject(site);
+        main->CloseProject();
+    }
+    // A sound project's entries, to hide the harmful one among.
+    QList<QPair<QByteArray, QByteArray>> good;
+    {
+        QTemporaryDir unpacked;
+        QList<TZipEntry> entries;
+        ASSERT_EQ(ExtractZip(site, unpacked.path(), &entries), TZipResult::Ok);
+        for (const TZipEntry& e : entries)
+            good.append({e.Name.toUtf8(), ReadBytes(unpacked.filePath(e.Name))});
+    }
+    const QString outside = QFileInfo(WorkingRootPath()).path();
+    const QString bait = WorkingRootPath() + "/Evil.qdb";
+    const auto withEntry = [&](const QByteArray& name, const QByteArray& data) {
+        auto entries = good;
+        entries.append({name, data});
+        return entries;
+    };
+    // The header with the line naming `file` naming `text` instead.
+    const auto withHeaderName = [&](const QString& file, const QByteArray& text) {
+        auto entries = good;
+        QList<QByteArray> lines = entries[0].second.split('\n');
+        const qsizetype at = lines.indexOf(file.toLatin1() + '\r');
+        EXPECT_GE(at, 0) << file.toStdString();
+        if (at >= 0)
+            lines[at] = text + '\r';
+        entries[0].second = lines.join('\n');
+        return entries;
+    };
+    const QString hostile = Path("Hostile.avl");
+    const struct Case {
+        const char* name;
+        std::function<void()> write;
+    } cases[] = {
+        {"zip-slip name", [&] { WriteRawZip(hostile, withEntry("../Escaped.qdb", "x")); }},
+        {"absolute name", [&] { WriteRawZip(hostile, withEntry(QFile::encodeName(outside + "/Absolute.qdb"), "x")); }},
+        {"folder name", [&] { WriteRawZip(hostile, withEntry("sub/Inner.qdb", "x")); }},
+        {"backslash name", [&] { WriteRawZip(hostile, withEntry("..\\Escaped.qdb", "x")); }},
+        {"header names ../Evil.qdb", [&] { WriteRawZip(hostile, withHeaderName("SiNode.qdb", "../Evil.qdb")); }},
+        {"header names a mode file outside",
+         [&] { WriteRawZip(hostile, withHeaderName("SiModeHdr.qdb", QFile::encodeName(bait))); }},
+        {"truncated archive", [&] { WriteBytes(hostile, ReadBytes(site).left(ReadBytes(site).size() / 2)); }},
+        {"not a zip", [&] { WriteBytes(hostile, "Pellorin\r\n6.0082\r\n3.10\r\n"); }},
+        {"empty file", [&] { WriteBytes(hostile, QByteArray()); }},
+        {"compression bomb",
+         [&] {
+             // Small on disk; its directory says it unpacks to far more than any project.
+             WriteRawZip(hostile, withEntry("Bomb.qdb", QByteArray(4096, '\0')));
+             QByteArray bytes = ReadBytes(hostile);
+             const QByteArray name = "Bomb.qdb";
+             for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+                 // Local header: size at name - 30 + 22; central header: size at name - 46 + 24.
+                 const bool central = bytes.mid(at - 46, 4) == QByteArray("PK\x01\x02", 4);
+                 const qsizetype field = central ? at - 46 + 24 : at - 30 + 22;
+                 bytes.replace(field, 4, QByteArray("\xff\xff\xff\x7f", 4));
+             }
+             WriteBytes(hostile, bytes);
+         }},
+    };
+    WriteBytes(bait, "untouched");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        const QStringList outsideBefore = QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        DialogScript script;
+        script.Message("Unable to open file:\r" + hostile + "\rThe file may be corrupt or incompatible");
+        EXPECT_FALSE(Open(hostile));
+        EXPECT_TRUE(script.Done());
+        EXPECT_FALSE(frmLoad->isVisible());
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outsideBefore);
+        EXPECT_EQ(WorkingRootContents(), QStringList{"Evil.qdb"});
+        EXPECT_EQ(ReadBytes(bait), "untouched");
+    }
+    // The sound archive still opens.
+    QFile::remove(bait);
+    DialogScript script;
+    EXPECT_TRUE(Open(site));
+}
+
+TEST(AutomaticSave, WaitsForAnOperationOnTheTables)
+{
+    ClearProgramSettings();
+    RecordingMain main;
+    main.PretendProjectOpen();
+    main.SetModified(true);
+    {
+        TfrmMain::TCursorOperation busy(main);
+        main.tmrSaveTimer();
+        EXPECT_TRUE(main.calls.isEmpty());
+    }
+    main.tmrSaveTimer();
+    EXPECT_EQ(main.calls, QStringList{"save"});
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The shared progress, list, wait and notice windows.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "shell/ZpLoad.h"
+#include "shell/ZpProg.h"
+#include "shell/ZpStrings.h"
+#include "shell/Zpinfo.h"
+#include "tests/shell/ShellFixtures.h"
+
+namespace {
+
+TEST(SharedWindows, ProgressRangeAndSteps)
+{
+    TfrmProgress form;
+    QProgressBar& bar = *form.pgbProgress;
+    EXPECT_EQ(form.lblMsg->text(), "Loading... Please Wait");
+
+    form.SetPosition(40);
+    form.SetRange(0, 7);  // Max 0: nothing happens
+    EXPECT_EQ(bar.minimum(), 0);
+    EXPECT_EQ(bar.maximum(), 100);
+    EXPECT_EQ(bar.value(), 40);
+
+    form.SetRange(5, 5);  // equal: one more
+    EXPECT_EQ(bar.minimum(), 5);
+    EXPECT_EQ(bar.maximum(), 6);
+    EXPECT_EQ(bar.value(), 5);
+    form.StepIt();
+    form.StepIt();  // past the end the bar stays full
+    EXPECT_EQ(bar.value(), 6);
+
+    form.SetRange(30, 1);
+    EXPECT_EQ(bar.value(), 1);
+    form.StepIt();  // by one, whatever the step
+    EXPECT_EQ(bar.value(), 2);
+
+    // A Min above the new Max stops after the Max was taken.
+    form.SetRange(3, 10);
+    EXPECT_EQ(bar.maximum(), 3);
+    EXPECT_EQ(bar.minimum(), 1);
+    // A Max below the minimum changes nothing.
+    form.SetRange(-5, -9);
+    EXPECT_EQ(bar.maximum(), 3);
+    EXPECT_EQ(bar.minimum(), 1);
+
+    form.SetMessage("Filling list");
+    EXPECT_EQ(form.lblMsg->text(), "Filling list");
+}
+
+class DeletingMain : public RecordingMain {
+public:
+    bool lastMember = false;
+    void RemoveDeviceFromAllCE(int device, int sub) override
+    {
+        calls << QStringLiteral("remove %1 %2").arg(device).arg(sub);
+        if (lastMember)
+            frmStrings->SetDeleteAllowed(0);
+    }
+    void DeleteSelectedDevice() override { calls << "delete device"; }
+    void DeleteSelectedIOModule() override { calls << "delete module"; }
+};
+
+TEST(SharedWindows, ListWindowDeleteRemovesFromEntriesThenDeletesWhenAllowed)
+{
+    ClearProgramSettings();
+    DeletingMain main;
+    frmMain = &main;
+    TfrmStrings form;
+    frmStrings = &form;
+    const struct {
+        uint8_t kind;
+        bool lastMember;
+        QStringList want;
+    } cases[] = {
+        {1, false, {"remove -1 -1", "delete device"}},
+        {0, false, {"remove -1 -1", "delete module"}},
+        {1, true, {"remove -1 -1"}},
+    };
+    for (const auto& c : cases) {
+        main.calls.clear();
+        main.lastMember = c.lastMember;
+        form.Clear();
+        EXPECT_EQ(form.lblMsg->text(), "Information");
+        form.SetDeleteAllowed(0);
+        form.SetMessage("Device is used in:");  // allows deleting again
+        EXPECT_EQ(form.FDeleteAllowed, 1);
+        form.SetDeleteKind(c.kind);
+        form.AddLine("Action 1");
+        form.AddLine("Group 2");
+        EXPECT_EQ(form.Lines(), (QStringList{"Action 1", "Group 2"}));
+        form.cmdRemove->setVisible(true);
+        form.cmdOK->setVisible(false);
+        form.show();
+        form.cmdRemove->click();
+        EXPECT_EQ(main.calls, c.want);
+        EXPECT_EQ(form.result(), 1);
+        EXPECT_FALSE(form.isVisible());
+    }
+    // The buttons stay as the last caller left them.
+    EXPECT_TRUE(form.cmdRemove->isVisibleTo(&form));
+    form.Clear();
+    EXPECT_TRUE(form.Lines().isEmpty());
+    frmStrings = nullptr;
+    frmMain = nullptr;
+}
+
+TEST(SharedWindows, WaitWindowAndNotice)
+{
+    TfrmLoad load;
+    EXPECT_EQ(load.windowTitle(), "Pellorin");
+    EXPECT_EQ(load.lbl->text(), "Loading...");
+    load.ShowNow("Loading Project, Please Wait...", "Please Wait...");
+    EXPECT_TRUE(load.isVisible());
+    EXPECT_EQ(load.lblload->text(), "Loading Project, Please Wait...");
+    EXPECT_EQ(load.lbl->text(), "Please Wait...");
+
+    TfrmInfo info;
+    EXPECT_EQ(info.lblinfo->text(), "Added");
+    info.ShowBesidePointer();
+    EXPECT_TRUE(info.isVisible());
+    EXPECT_TRUE(info.tmrShow->isActive());
+    EXPECT_EQ(info.tmrShow->interval(), 1000);
+    info.tmrShowTimer();  // what the one-second timer runs
+    EXPECT_FALSE(info.isVisible());
+    EXPECT_FALSE(info.tmrShow->isActive());
+}
+
+}  // namespace
