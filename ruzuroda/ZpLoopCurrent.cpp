@@ -1,0 +1,129 @@
+#include "ruzuroda/ZpLoopCurrent.h"
+
+#include <array>
+
+#include "model/WDevice.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WSubDev.h"
+#include "model/unWTGeneralUtils.h"
+
+namespace {
+
+// Volume in dB and the alarm current of one sounder: single-panel mode, beacon sounders of the
+// 'H' range (types 113 and 130), every other type.
+struct TVolumeCurrent {
+    int Volume;
+    float SinglePanel;
+    float Beacon;
+    float Other;
+};
+
+constexpr std::array<TVolumeCurrent, 16> kVolumeCurrents = {{
+    {50, 0.0f, 5.3f, 0.8f},    {55, 0.0f, 5.3f, 0.8f},    {60, 0.0f, 5.3f, 0.8f},   {70, 0.8f, 5.3f, 0.8f},
+    {78, 1.5f, 6.0f, 1.5f},    {80, 0.0f, 6.5f, 2.0f},    {81, 1.9f, 6.5f, 2.0f},   {85, 2.8f, 7.5f, 3.0f},
+    {88, 4.4f, 9.0f, 4.5f},    {90, 0.0f, 11.0f, 6.5f},   {91, 6.4f, 11.0f, 6.5f},  {93, 8.1f, 12.5f, 8.0f},
+    {94, 9.6f, 14.5f, 10.0f},  {95, 10.8f, 15.5f, 11.0f}, {98, 16.2f, 20.7f, 16.2f}, {100, 0.0f, 12.5f, 8.0f},
+}};
+
+bool IsVolumeSounder(int type)
+{
+    return type == 6 || type == 7 || type == 112 || type == 113 || type == 129 || type == 130;
+}
+
+bool IsHighOutputSounder(int type)
+{
+    return type == 16 || type == 114;
+}
+
+bool IsLoopBeacon(int type)
+{
+    return type == 76 || type == 81;
+}
+
+bool IsCountedRadioDevice(int type)
+{
+    return (type >= 91 && type <= 97) || type == 107;
+}
+
+// Sub-address 0's day setting, which holds a sounder's volume; -1 when it cannot be read.
+int SounderVolume(const TDevice& devices, const RDeviceRec& device)
+{
+    const TSubDevice& subs = *devices.FSubDevices;
+    const int first = device.FirstSubDevice;
+    if (first < 0 || first >= subs.FCount)
+        return -1;
+    return subs.At(first).Data1;
+}
+
+}  // namespace
+
+float SounderCurrentForVolume(const TNetwork& net, int volume, int deviceType)
+{
+    const int defaultVolume = net.FNodes->FRecord.DefaultVolume;
+    if (defaultVolume == 0)
+        return 0.0f;
+    if (volume == 0)
+        volume = defaultVolume;
+    for (const TVolumeCurrent& row : kVolumeCurrents) {
+        if (row.Volume != volume)
+            continue;
+        if (GetProductMode() == 1)
+            return row.SinglePanel;
+        return deviceType == 113 || deviceType == 130 ? row.Beacon : row.Other;
+    }
+    return 0.0f;
+}
+
+float LoopSounderCurrent(TNetwork& net, int loopRecNo, bool recompute)
+{
+    TLoop& loops = *net.FNodes->FLoops;
+    TDevice& devices = *loops.FDevices;
+    if (!loops.GotoRecord(loopRecNo))
+        return 0.0f;
+    RLoopRec& loop = loops.FRecord;
+    if (loop.SounderLoad != 0.0f && loop.DeviceCount == 0) {
+        loop.SounderLoad = 0.0f;
+        loops.Post();
+    }
+    if (loop.SounderLoad != 0.0f && !recompute)
+        return loop.SounderLoad;
+    if (loop.DeviceCount == 0)
+        return 0.0f;
+    float total = 0.0f;
+    for (bool found = devices.FindFirstOfLoop(loopRecNo); found; found = devices.FindNextOfLoop(loopRecNo)) {
+        const RDeviceRec& device = devices.FRecord;
+        if (IsVolumeSounder(device.DeviceType)) {
+            const int volume = SounderVolume(devices, device);
+            if (volume >= 0)
+                total += SounderCurrentForVolume(net, volume, device.DeviceType);
+        } else if (IsHighOutputSounder(device.DeviceType)) {
+            total += SounderCurrentForVolume(net, 100, device.DeviceType);
+        } else if (IsLoopBeacon(device.DeviceType)) {
+            total += 5.0f;
+        }
+    }
+    loop.SounderLoad = total;
+    loops.Post();
+    return total;
+}
+
+float LoopCurrentPercent(float milliamps)
+{
+    return milliamps * 100.0f / (GetProductMode() == 1 ? 180.0f : 390.0f);
+}
+
+void RadioDevicesText(TNetwork& net, int panelRecNo, int loopRecNo, QString& text)
+{
+    text.clear();
+    TNetNode& nodes = *net.FNodes;
+    TLoop& loops = *nodes.FLoops;
+    TDevice& devices = *loops.FDevices;
+    if (!nodes.GotoRecord(panelRecNo) || !loops.GotoRecord(loopRecNo) || loops.FRecord.DeviceCount <= 0)
+        return;
+    int radios = 0;
+    for (bool found = devices.FindFirstOfLoop(loopRecNo); found; found = devices.FindNextOfLoop(loopRecNo))
+        radios += IsCountedRadioDevice(devices.FRecord.DeviceType) ? 1 : 0;
+    text = QString::number(radios) + QStringLiteral(" Radio Devices Installed");
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The loop sounder current budget and the radio device count of a loop: the figures the list
+// beside the tree shows on a panel's loop rows.
+#include <QString>
+
+class TNetwork;
+
+// Alarm current in mA of one sounder of the type at that volume (0 dB: the current panel's
+// default volume); 0 when the current panel's default volume is 0 or the volume has no figure.
+float SounderCurrentForVolume(const TNetwork& net, int volume, int deviceType);
+
+// The sounder current of the loop table's current record, which the caller has positioned on
+// `loopRecNo`. Recomputed over the loop's sounders and stored in the loop record when the stored
+// figure is 0 or `recompute` is set; a loop without devices stores 0.
+float LoopSounderCurrent(TNetwork& net, int loopRecNo, bool recompute);
+
+// The current as a percentage of the loop budget: 390 mA, 180 mA in a single-panel project.
+float LoopCurrentPercent(float milliamps);
+
+// n + " Radio Devices Installed" for a loop with devices; empty when the panel or the loop cannot
+// be read or the loop has no device.
+void RadioDevicesText(TNetwork& net, int panelRecNo, int loopRecNo, QString& text);

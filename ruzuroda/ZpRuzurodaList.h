@@ -1,0 +1,191 @@
+#pragma once
+// The list beside the navigator tree: the contents of the selected node as rows of a report-style
+// list (the panels of the project, the contents of a panel, the devices of a loop, the
+// sub-addresses of a device, the channels of an I/O module, the panel I/O points, a modem, a
+// dialer, a repeater), the column set of each view, the loop-current bars drawn over a panel's
+// loop rows, the where-used rows under a point seen on its own, and the view-style and grid-line
+// commands. Every row carries a key of the navigator's kind, so that selecting a row works like
+// selecting the matching tree node.
+//
+// The list keeps no state between fills: every fill rebuilds it from the tables, using the
+// cursors the navigator's selection handler positioned for the selected key.
+#include <array>
+#include <vector>
+
+#include <QColor>
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "platform/ListView.h"
+#include "ruzuroda/ZpWhereUsed.h"
+
+class QAction;
+class QActionGroup;
+class QProgressBar;
+class TNetwork;
+struct RDeviceRec;
+struct RSubDeviceRec;
+
+// What the list needs of the main window. The operations marked "placeholder" stand for parts of
+// the main window built elsewhere; their defaults do nothing.
+class IRuzurodaHost {
+public:
+    virtual ~IRuzurodaHost() = default;
+
+    // The open project (its tables may be closed when no project is open).
+    virtual TNetwork& Network() = 0;
+    // The key of the navigator's selected node ("0" when none is); its letter chooses the view.
+    virtual QString SelectedKey() const = 0;
+    virtual void SetModified(bool value) = 0;
+    virtual bool IsLiteProject() const = 0;
+    // The "Memory / Data Error" box.
+    virtual void ShowMemoryDataError() = 0;
+    // The loop's sounder current in mA (the loop table positioned on it) and its radio device
+    // text; ZpLoopCurrent.h holds the computations the main window answers with.
+    virtual double LoopSounderCurrent(int loopRecNo, bool recompute) = 0;
+    virtual void RadioDevicesText(int panelRecNo, int loopRecNo, QString& text) = 0;
+    // An icon of the tree image list; none by default.
+    virtual QIcon TreeImage(int index) const
+    {
+        (void)index;
+        return {};
+    }
+
+    // The tree's hourglass cursor while a fill runs.
+    virtual void SetTreeBusy(bool busy) { (void)busy; }
+    // The wait window's status line, when that window is showing.
+    virtual void ShowLoadStatus(const QString& text) { (void)text; }
+    // Placeholders: the add bar below the list (its list, its device-family panel, its quantity
+    // menu items and the items each view offers) and the rows of the cause-and-effect views.
+    virtual void ClearAddList() {}
+    virtual void HideFamilyPanel() {}
+    virtual void SetAddQuantityItemsVisible(bool visible) { (void)visible; }
+    virtual void FillAddList(const QString& selectedKey) { (void)selectedKey; }
+    virtual void FillCauseEffectRows(const QString& selectedKey) { (void)selectedKey; }
+};
+
+// One row as the list holds it: cells past the last column are kept, though not shown.
+struct TRuzurodaRow {
+    QString Key;
+    QString Caption;
+    QStringList Cells;
+    int Image = -1;  // index into the tree image list; -1 none
+};
+
+// The list's view styles, as the View menu offers them.
+enum class TListViewStyle { Report, LargeIcon, SmallIcon, List };
+
+class TRuzurodaList : public QObject {
+    Q_OBJECT
+public:
+    // `bars` are the four loop-current bars, hidden children of the list's viewport.
+    TRuzurodaList(TListView& list, const std::array<QProgressBar*, 4>& bars, IRuzurodaHost& host);
+
+    // Where a row item keeps its key (the main window reads it for the selected row).
+    static constexpr int KeyRole = Qt::UserRole + 1;
+
+    // Rebuilds the list for the selected key. With columnsChanged the view's columns are built
+    // anew; without, the columns stay and only the rows are replaced.
+    void FillRuzurodaList(bool columnsChanged);
+
+    // Row builders, also called after an edit to put one row back.
+    void AddDeviceListItem(int deviceRecNo);
+    void AddSubDeviceListItem(int subDeviceRecNo);
+    void AddIOChannelListItem(int channelRecNo, bool wholeModule);
+    void AddLocalIOListItem(int localIORecNo, bool wholeFolder);
+    void AddModemListItem();
+    void AddDialerListItem();
+    void AddRepeaterListItem(int channelRecNo);
+    // Column sets.
+    void SetSubDeviceColumns(bool severalSubAddresses);
+    void SetIOModuleColumns(bool wholeModule, int moduleType);
+    void SetLocalIOColumns(bool wholeFolder);
+
+    // The cause-and-effect entries have changed: where-used rows are searched afresh.
+    void InvalidateMemberIndex() { m_whereUsed.Invalidate(); }
+
+    // View menu: the four styles (each refills the list) and the grid lines (no refill). The
+    // actions carry the objectNames of their menu items; the caller puts them into its menu.
+    void SetViewStyle(TListViewStyle style);
+    TListViewStyle ViewStyle() const { return m_style; }
+    void mnuShowGridLinesClick(bool checked);
+    QList<QAction*> CreateViewActions(QObject* owner);
+
+    // Set while the add bar's device-family panel is slid in for a loop; cleared by every fill of
+    // another view.
+    bool FFamilyPanelShown = false;
+
+    // What the list shows now, row by row in display order, and its column captions and widths.
+    std::vector<TRuzurodaRow> Rows() const;
+    QStringList ColumnCaptions() const;
+    std::vector<int> ColumnWidths() const;
+    TListView& List() { return m_list; }
+    const std::array<QProgressBar*, 4>& LoopCurrentBars() const { return m_bars; }
+    // The end colour a bar was last given (white, or red above 100 %).
+    static QColor BarEndColour(const QProgressBar* bar);
+
+    // printf's "%.2d" and "%.3d": zero-filled to the width.
+    static QString ZeroPad(int value, int width);
+    // A loop's displayed number n padded as the panel's highest displayed number m requires.
+    static QString FormatLoopNumber(int n, int m);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TColumn {
+        QString Caption;
+        int Width;
+    };
+    enum class TStop { Completed, Early };
+
+    // Column handling: the pending set is applied to the widget in one batch.
+    void ClearColumns();
+    void AddColumns(std::initializer_list<TColumn> columns);
+    void AddColumn(const QString& caption, int width);
+    int ColumnCount() const { return int(m_columns.size()); }
+
+    // Adds a row with the list's selection cleared first; returns its position.
+    int AddRow(const TRuzurodaRow& row);
+    void SortRows();
+
+    // Views.
+    TStop FillView(QChar letter, int recNo, bool columnsChanged);
+    void FillRootView(bool columnsChanged);
+    void AddPanelRow();
+    void FillPanelView(int panelRecNo);
+    void AddLoopRow(char protocol, int loopCount, int loopOffset);
+    TStop FillLoopView(int loopRecNo, bool columnsChanged);
+    TStop FillDeviceView(int deviceRecNo, bool columnsChanged);
+    void FillIOModuleView(int moduleRecNo);
+    void FillLocalIOFolderView(int panelRecNo, bool columnsChanged);
+    void SetCauseEffectColumns(QChar letter);
+    bool LocalIOShown(int lioType, bool variant, char protocol) const;
+
+    // Row parts.
+    int DeviceImage(const RDeviceRec& device) const;
+    void AddSubDeviceCells(RSubDeviceRec& sub, bool severalSubAddresses, TRuzurodaRow& row);
+    void AddWhereUsedRows(bool ownEntryKeys);
+    int DeviceTypeAtAddress(int loopRecNo, int address);
+    bool PositionDeviceOwners(int deviceRecNo);
+    void PlaceLoopCurrentBar(int loopNumber, int row, float percent);
+    void HideLoopCurrentBars();
+    void AlignBarsWithFourthColumn();
+
+    TNetwork& Net() const { return m_host.Network(); }
+    bool TablesReady() const;
+
+    TListView& m_list;
+    std::array<QProgressBar*, 4> m_bars;
+    IRuzurodaHost& m_host;
+    TWhereUsed m_whereUsed;
+    std::vector<TColumn> m_columns;
+    TListViewStyle m_style = TListViewStyle::Report;
+    QActionGroup* m_styleGroup = nullptr;
+    // Addresses of the loop being listed and their device types, for the beacon rule of device
+    // rows; built once per loop fill.
+    int m_addressLoop = -1;
+    std::vector<int> m_typeAtAddress;
+};

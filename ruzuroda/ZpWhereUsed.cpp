@@ -1,0 +1,270 @@
+#include "ruzuroda/ZpWhereUsed.h"
+
+#include <memory>
+#include <string_view>
+
+#include "model/WAction.h"
+#include "model/WArea.h"
+#include "model/WDevice.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WLoop.h"
+#include "model/WModeCh.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WSubDev.h"
+#include "model/WTest.h"
+#include "model/unBaseConsts.h"
+#include "shell/ZpKeys.h"
+
+namespace {
+
+constexpr std::string_view kTableLetters = "GFgyx1";
+// The order a sub-address, channel or panel I/O point is searched in, and the order each
+// sub-address of a device is.
+constexpr std::string_view kPointOrder = "GyxFg1";
+constexpr std::string_view kDeviceOrder = "GFg1yx";
+
+template <typename T, int N, typename Add>
+void IndexList(const TMemberList<T, N>& list, char kind, Add& add)
+{
+    for (int i = 0; i < TMemberList<T, N>::UsableSlots; ++i) {
+        const T v = list.Get(i);
+        if (v >= 0)
+            add(kind, int64_t(v));
+    }
+}
+
+// The lists each table's member search looks at, kind by kind.
+template <typename Rec, typename Add>
+void IndexCauses(const Rec& r, Add& add)
+{
+    IndexList(r.InputDevices, 'E', add);
+    IndexList(r.InputChannels, 'I', add);
+    IndexList(r.InputLocalIO, 'p', add);
+}
+template <typename Rec, typename Add>
+void IndexCausesAndEffects(const Rec& r, Add& add)
+{
+    IndexCauses(r, add);
+    IndexList(r.OutputDevices, 'E', add);
+    IndexList(r.OutputChannels, 'I', add);
+    IndexList(r.OutputLocalIO, 'p', add);
+}
+template <typename Add>
+void IndexMembers(const RActionRec& r, Add& add)
+{
+    IndexCausesAndEffects(r, add);
+}
+template <typename Add>
+void IndexMembers(const RAreaRec& r, Add& add)
+{
+    IndexCausesAndEffects(r, add);
+}
+template <typename Add>
+void IndexMembers(const RDisableRec& r, Add& add)
+{
+    IndexCauses(r, add);
+    IndexList(r.DisabledLoopInputs, 'E', add);
+    IndexList(r.DisabledLoopOutputs, 'E', add);
+    IndexList(r.DisabledIOInputs, 'I', add);
+    IndexList(r.DisabledIOOutputs, 'I', add);
+    IndexList(r.DisabledLocalIO, 'p', add);
+}
+// Tests, groups and sensor mode changes search their causes only.
+template <typename Rec, typename Add>
+void IndexMembers(const Rec& r, Add& add)
+{
+    IndexCauses(r, add);
+}
+
+template <typename Rec, typename Add>
+void IndexTable(TFileTable<Rec>& table, Add add)
+{
+    // Entry records run to tens of kilobytes: one buffer on the heap for the whole pass.
+    auto rec = std::make_unique<Rec>();
+    const int count = table.RecordCount();
+    for (int n = 0; n < count; ++n) {
+        if (!table.ReadRecord(n, *rec) || !TFileTable<Rec>::IsLive(*rec))
+            continue;
+        auto addMember = [&add, n](char kind, int64_t number) { add(kind, number, n); };
+        IndexMembers(*rec, addMember);
+    }
+}
+
+int64_t RangeKey(int node, int loop)
+{
+    return (int64_t(uint32_t(node)) << 32) | uint32_t(loop);
+}
+
+}  // namespace
+
+void TWhereUsed::Invalidate()
+{
+    for (TTableIndex& t : m_tables)
+        t.Built = false;
+    m_rangesBuilt = false;
+}
+
+int64_t TWhereUsed::MemberKey(char kind, int64_t number)
+{
+    return (int64_t(uint8_t(kind)) << 56) ^ number;
+}
+
+int TWhereUsed::TableSlot(char table)
+{
+    return int(kTableLetters.find(table));
+}
+
+namespace {
+// The record file behind an entry table, for the staleness test.
+const TRecordFile& EntryFile(TNetwork& net, char table)
+{
+    switch (table) {
+    case 'G': return net.FActions->FFile;
+    case 'F': return net.FDisablements->FFile;
+    case 'g': return net.FTests->FFile;
+    case 'y': return net.FGroups->FFile;
+    case 'x': return net.FAreas->FFile;
+    default: return net.FModes->FHeaders.FFile;
+    }
+}
+}  // namespace
+
+TWhereUsed::TTableIndex& TWhereUsed::Fresh(char table)
+{
+    TTableIndex& index = m_tables[size_t(TableSlot(table))];
+    const TRecordFile& file = EntryFile(m_net, table);
+    if (!index.Built || index.RecordCount != int(file.Count()) || index.Path != file.Path())
+        BuildTable(table, index);
+    return index;
+}
+
+void TWhereUsed::BuildTable(char table, TTableIndex& index)
+{
+    index.Members.clear();
+    auto add = [&index](char kind, int64_t number, int recNo) {
+        std::vector<int>& entries = index.Members[MemberKey(kind, number)];
+        if (entries.empty() || entries.back() != recNo)
+            entries.push_back(recNo);
+    };
+    switch (table) {
+    case 'G': IndexTable(*m_net.FActions, add); break;
+    case 'F': IndexTable(*m_net.FDisablements, add); break;
+    case 'g': IndexTable(*m_net.FTests, add); break;
+    case 'y': IndexTable(*m_net.FGroups, add); break;
+    case 'x': IndexTable(*m_net.FAreas, add); break;
+    default: IndexTable(m_net.FModes->FHeaders, add); break;
+    }
+    const TRecordFile& file = EntryFile(m_net, table);
+    index.RecordCount = int(file.Count());
+    index.Path = file.Path();
+    index.Built = true;
+}
+
+bool TWhereUsed::EntryHolds(char table, int recNo, const QString& memberKey)
+{
+    switch (table) {
+    case 'G': return m_net.FActions->GotoRecord(recNo) && m_net.FActions->HasMember(memberKey);
+    case 'F': return m_net.FDisablements->GotoRecord(recNo) && m_net.FDisablements->HasMember(memberKey);
+    case 'g': return m_net.FTests->GotoRecord(recNo) && m_net.FTests->HasMember(memberKey);
+    case 'y': return m_net.FGroups->GotoRecord(recNo) && m_net.FGroups->HasMember(memberKey);
+    case 'x': return m_net.FAreas->GotoRecord(recNo) && m_net.FAreas->HasMember(memberKey);
+    default: return m_net.FModes->FHeaders.GotoRecord(recNo) && m_net.FModes->HasMember(memberKey);
+    }
+}
+
+void TWhereUsed::AddEntries(char table, const QString& memberKey, QStringList& keys)
+{
+    const TMemberKey k = ParseMemberQuery(memberKey);
+    if (!k.Valid)
+        return;
+    const TTableIndex& index = Fresh(table);
+    const auto it = index.Members.find(MemberKey(k.Kind, k.Number));
+    if (it == index.Members.end())
+        return;
+    for (const int recNo : it->second)
+        if (EntryHolds(table, recNo, memberKey))
+            keys << MakeKey(table, recNo);
+}
+
+void TWhereUsed::BuildModeRanges()
+{
+    m_ranges.clear();
+    TCEMode& modes = *m_net.FModes;
+    std::unordered_map<int, std::vector<std::pair<int, RModeEntryRec>>> rowsOfMode;
+    const int rowCount = modes.FEntries.RecordCount();
+    RModeEntryRec row{};
+    for (int n = 0; n < rowCount; ++n)
+        if (modes.FEntries.ReadRecord(n, row) && row.Deleted == 0)
+            rowsOfMode[row.ModeKey].emplace_back(n, row);
+    // Modes in header order, each with its rows in file order: the order the search reports them.
+    auto header = std::make_unique<RModeHeaderRec>();
+    const int headerCount = modes.FHeaders.RecordCount();
+    for (int h = 0; h < headerCount; ++h) {
+        if (!modes.FHeaders.ReadRecord(h, *header) || header->Deleted != 0)
+            continue;
+        const auto rows = rowsOfMode.find(header->RecNo);
+        if (rows == rowsOfMode.end())
+            continue;
+        for (const auto& [rowNo, r] : rows->second)
+            m_ranges[RangeKey(r.Node, r.Loop)].push_back({r.FirstAddress, r.LastAddress, int(header->RecNo), rowNo});
+    }
+    m_rangeRowCount = rowCount;
+    m_rangePath = modes.FEntries.FFile.Path();
+    m_rangesBuilt = true;
+}
+
+void TWhereUsed::AddModeRanges(int node, int loop, int address, QStringList& keys)
+{
+    TCEMode& modes = *m_net.FModes;
+    if (!m_rangesBuilt || m_rangeRowCount != modes.FEntries.RecordCount()
+        || m_rangePath != modes.FEntries.FFile.Path())
+        BuildModeRanges();
+    const auto it = m_ranges.find(RangeKey(node, loop));
+    if (it == m_ranges.end())
+        return;
+    const auto covers = [address](int first, int last) {
+        return (first <= address && address <= last) || first == address;
+    };
+    for (const TModeRange& range : it->second) {
+        // Checked against the row and its mode as they are now.
+        RModeEntryRec row{};
+        if (!covers(range.First, range.Last) || !modes.FEntries.ReadRecord(range.RowRecNo, row) || row.Deleted != 0
+            || row.Node != node || row.Loop != loop || !covers(row.FirstAddress, row.LastAddress)
+            || !modes.FindMode(range.ModeRecNo))
+            continue;
+        keys << MakeKey('1', range.ModeRecNo);
+    }
+}
+
+QStringList TWhereUsed::ShowWhereUsed(const QString& key)
+{
+    QStringList keys;
+    if (key.size() < 2 || !m_net.FActions || !m_net.FModes)
+        return keys;
+    const QChar kind = KeyKind(key);
+    if (kind == u'E' || kind == u'I' || kind == u'p') {
+        for (const char table : kPointOrder)
+            AddEntries(table, key, keys);
+        return keys;
+    }
+    if (kind != u'D')
+        return keys;
+    TNetNode& nodes = *m_net.FNodes;
+    TLoop& loops = *nodes.FLoops;
+    TDevice& devices = *loops.FDevices;
+    const int deviceRecNo = KeyNumber(key);
+    if (deviceRecNo < 0 || deviceRecNo >= devices.FCount)
+        return keys;
+    const RDeviceRec& device = devices.At(deviceRecNo);
+    RDeviceTemplateV2 tmpl;
+    GetDeviceTemplate(device.DeviceType, tmpl);
+    for (int i = 0; i < tmpl.SubAddressCount; ++i) {
+        const QString memberKey = MakeKey('E', device.FirstSubDevice + i);
+        for (const char table : kDeviceOrder)
+            AddEntries(table, memberKey, keys);
+        AddModeRanges(nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber, device.Address, keys);
+    }
+    return keys;
+}

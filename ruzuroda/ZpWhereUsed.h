@@ -1,0 +1,67 @@
+#pragma once
+// Where a configuration item is used in the cause-and-effect entries, as the list beside the tree
+// needs it: the keys of the entries ("G" action, "F" disablement, "g" test mode, "y" group, "x"
+// area, "1" sensor mode change, each followed by the record number) in the order the search
+// finds them.
+//
+// A search reads an index of the entries' members built in one pass over the six tables, so a
+// fill of the list does not read every entry. Each hit is checked against its entry before it
+// is reported, so an entry changed or deleted since the index was built never shows up; an entry
+// that gained a member is found once the index is rebuilt: call Invalidate whenever entries
+// change (the main window does so when the project is marked modified, opened or closed). A
+// table whose record count or file changed is re-indexed on its own.
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+class TNetwork;
+
+class TWhereUsed {
+public:
+    explicit TWhereUsed(TNetwork& net) : m_net(net) {}
+
+    void Invalidate();
+
+    // The entry keys for the item a key names: "E" a sub-address, "I" an I/O channel, "p" a panel
+    // I/O point, "D" every sub-address of a loop device (and the sensor mode change rows whose
+    // address range covers it; the device's panel and loop must be the current ones). Any other
+    // key finds nothing.
+    QStringList ShowWhereUsed(const QString& key);
+
+private:
+    // The six entry tables in the order their letters appear in kTableLetters.
+    static constexpr int kTables = 6;
+    struct TTableIndex {
+        bool Built = false;
+        int RecordCount = -1;
+        QString Path;
+        // member key (kind, number) -> entries holding it, ascending record numbers
+        std::unordered_map<int64_t, std::vector<int>> Members;
+    };
+    struct TModeRange {
+        int First;
+        int Last;
+        int ModeRecNo;
+        int RowRecNo;
+    };
+
+    static int64_t MemberKey(char kind, int64_t number);
+    static int TableSlot(char table);
+    TTableIndex& Fresh(char table);
+    void BuildTable(char table, TTableIndex& index);
+    bool EntryHolds(char table, int recNo, const QString& memberKey);
+    void AddEntries(char table, const QString& memberKey, QStringList& keys);
+    void AddModeRanges(int node, int loop, int address, QStringList& keys);
+    void BuildModeRanges();
+
+    TNetwork& m_net;
+    std::array<TTableIndex, kTables> m_tables;
+    bool m_rangesBuilt = false;
+    int m_rangeRowCount = -1;
+    QString m_rangePath;
+    std::unordered_map<int64_t, std::vector<TModeRange>> m_ranges;  // (node, loop) -> rows
+};

@@ -1,0 +1,97 @@
+#include "shell/ZpKeys.h"
+
+#include "model/unWTGeneralUtils.h"
+
+QChar KeyKind(const QString& key)
+{
+    return key.isEmpty() ? QChar() : key.at(0);
+}
+
+bool KeyIs(const QString& key, char kind)
+{
+    return !key.isEmpty() && key.at(0) == QLatin1Char(kind);
+}
+
+int ParseZoneSlotKey(const QString& key)
+{
+    if (key.size() < 2)
+        return -1;
+    int32_t v = 0;
+    return TryStrToInt32(key.mid(1), v) ? int(v) : -1;
+}
+
+int KeyNumber(const QString& key)
+{
+    // "N" keys are zone slots: the member-key rule would take their capital N for a suffix.
+    if (KeyIs(key, 'N'))
+        return ParseZoneSlotKey(key);
+    const int64_t n = ParseMemberKey(key);
+    return int(n);
+}
+
+QString MakeKey(char kind, int number)
+{
+    return QLatin1Char(kind) + QString::number(number);
+}
+
+QString PanelNodeKey(int panelRecNo, bool variant)
+{
+    QString key = MakeKey('B', panelRecNo);
+    if (variant)
+        key += QLatin1Char('N');
+    return key;
+}
+
+QString WhereUsedEntryKey(const QString& key)
+{
+    if (key.isEmpty())
+        return key;
+    char entry = 0;
+    switch (key.at(0).unicode()) {
+    case 's': entry = 'G'; break;
+    case 't': entry = 'F'; break;
+    case 'u': entry = 'g'; break;
+    default: return key;
+    }
+    return QLatin1Char(entry) + key.mid(1);
+}
+
+TListDoubleClick ListDoubleClickAction(const QString& key, char panelProtocol)
+{
+    if (key.isEmpty())
+        return TListDoubleClick::Nothing;
+    if (key.at(0) == QChar(RecentProjectKeyChar))
+        return TListDoubleClick::OpenRecentProject;
+    if (panelProtocol == 'L')
+        return TListDoubleClick::Edit;
+    static const QString edited = QStringLiteral("123EILMNOQRSTVWXZabcdefijkmnpqv");
+    return edited.contains(key.at(0)) ? TListDoubleClick::Edit : TListDoubleClick::Explore;
+}
+
+namespace {
+int sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+}  // namespace
+
+int CompareListItems(const TListItemText& a, const TListItemText& b)
+{
+    if (a.Key.isEmpty() || b.Key.isEmpty())
+        return 0;
+    const QChar ka = a.Key.at(0);
+    const QChar kb = b.Key.at(0);
+    if (ka == kb) {
+        if (ka == u'B' || ka == u'G' || ka == u'F')
+            return sign(a.SubItem1.compare(b.SubItem1));
+        if (ka == u'p')
+            return sign(KeyNumber(a.Key) - KeyNumber(b.Key));
+        return sign(a.Caption.compare(b.Caption));
+    }
+    // Loops go before I/O modules whichever comes first.
+    if (ka == u'C' && kb == u'H')
+        return -1;
+    if (ka == u'H' && kb == u'C')
+        return 1;
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Navigator keys: the short text every tree node, list item and add-list item carries. Its first
+// character says what kind of object the item stands for, the digits after it the record number.
+// Every part of the program that reads a key goes through these helpers.
+#include <QString>
+
+inline constexpr int MaxKeyLength = 259;
+
+// The kind letter of a key; a null character for an empty key.
+QChar KeyKind(const QString& key);
+bool KeyIs(const QString& key, char kind);
+
+// The record number of a key. Zone slots ("N" + slot) are read by ParseZoneSlotKey; every other
+// key as a member key, which ignores a trailing "N" (the variant mark of a panel key). -1 when
+// the key holds no number.
+int KeyNumber(const QString& key);
+// A zone slot key's slot: the digits after the letter, with no suffix rule. -1 when not a number.
+int ParseZoneSlotKey(const QString& key);
+
+QString MakeKey(char kind, int number);
+// A panel's navigator key; a variant panel's carries a trailing "N".
+QString PanelNodeKey(int panelRecNo, bool variant);
+
+// The key of the entry node a where-used line stands for ("s" action, "t" disablement, "u" test
+// mode); any other key is returned as it is.
+QString WhereUsedEntryKey(const QString& key);
+
+// The recent-project key of the start page begins with the pound sign.
+inline constexpr char16_t RecentProjectKeyChar = 0x00A3;
+
+// What a double click on an item of the list beside the tree does.
+enum class TListDoubleClick { Nothing, OpenRecentProject, Edit, Explore };
+// `panelProtocol` is the current panel's protocol letter: on a display repeater every item is edited.
+TListDoubleClick ListDoubleClickAction(const QString& key, char panelProtocol);
+
+// The texts the list's sort order reads from one item.
+struct TListItemText {
+    QString Key;
+    QString Caption;
+    QString SubItem1;  // the second column
+};
+// The list's order for two items: negative when a goes first, positive when b does, 0 when the
+// rules leave them (a stable sort then keeps their order).
+int CompareListItems(const TListItemText& a, const TListItemText& b);

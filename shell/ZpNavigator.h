@@ -1,0 +1,183 @@
+#pragma once
+// The navigator: the tree of the open project on the left of the main window, the node builders
+// that other commands call after they change the data, the repair of cause-and-effect entries
+// that lack a side, the lazy loops of a quick load, and the selection handler that turns a key
+// into current records. It holds no widget: the main window gives it a host (below) and a view
+// (shell/ZpNavigatorView.h) that shows the model in its tree view.
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "shell/ZpNavModel.h"
+
+class TNetwork;
+struct RDeviceRec;
+
+// What the navigator asks of the main window. The operations marked "placeholder" belong to
+// subsystems built elsewhere; until they exist their default does nothing.
+class INavigatorHost {
+public:
+    virtual ~INavigatorHost() = default;
+
+    // The main window's set-modified operation.
+    virtual void SetModified(bool value) = 0;
+    // Status-bar panel 1.
+    virtual void SetStatusPath(const QString& text) = 0;
+    virtual bool IsLiteProject() const = 0;
+    // The "ShortDevName" setting.
+    virtual bool ShortDeviceNames() const = 0;
+    // An error box with an OK button.
+    virtual void ShowError(const QString& text) = 0;
+    // The list window, modally, with the heading and lines; no Cancel button.
+    virtual void ShowRepairReport(const QString& heading, const QStringList& lines) = 0;
+    // The wait window: shown with a heading, its status line changed, closed.
+    virtual void ShowWait(const QString& heading) { (void)heading; }
+    virtual void SetWaitStatus(const QString& text) { (void)text; }
+    virtual void CloseWait() {}
+
+    // Placeholders.
+    virtual void UpdateNavigatorCaption() {}
+    virtual void BuildAddToCEMenus() {}
+    virtual void UpdateCommandState() {}
+    virtual void FillRuzurodaList(bool columnsChanged) { (void)columnsChanged; }
+    virtual void EditSelectedFromList() {}
+    virtual void OpenProject(const QString& fileName, bool quickLoad)
+    {
+        (void)fileName;
+        (void)quickLoad;
+    }
+    // The add bar's list, emptied on every selection and filled again with the list beside the tree.
+    virtual void ClearAddList() {}
+    // The list beside the tree loses its selection (a click on the tree).
+    virtual void ClearListSelection() {}
+    // The loop's sounder current in mA; the placeholder knows none.
+    virtual double LoopSounderCurrent(int loopRecNo, bool recompute)
+    {
+        (void)loopRecNo;
+        (void)recompute;
+        return 0;
+    }
+    virtual double LoopCurrentPercent(double milliamps);
+};
+
+// What the navigator asks of the tree view that shows it.
+class INavigatorView {
+public:
+    virtual ~INavigatorView() = default;
+    // Makes the node the view's current one; the view then runs the selection handler.
+    virtual void SelectNode(TNavNode* node) = 0;
+    virtual void ExpandNode(TNavNode* node) = 0;
+    // While disconnected, selecting does not run the selection handler.
+    virtual void SetChangeConnected(bool connected) = 0;
+};
+
+class TNavigator {
+public:
+    TNavigator(TNetwork& network, INavigatorHost& host);
+    ~TNavigator();
+    TNavigator(const TNavigator&) = delete;
+    TNavigator& operator=(const TNavigator&) = delete;
+
+    TNavigatorModel& Model() { return m_model; }
+    void SetView(INavigatorView* view) { m_view = view; }
+
+    // Set by the project opener while a project is opened with quick load.
+    bool FQuickLoad = false;
+
+    // The current key: the key of the node last selected in the tree, "0" when none is.
+    const QString& SelectedKey() const { return FSelectedKey; }
+    int SelectedRecNo() const { return FSelectedRecNo; }
+    TNavNode* SelectedNode() const { return m_selected; }
+    TNavNode* RootNode() const { return m_root; }
+    TNavNode* CEFolderNode() const { return FCEFolderNode; }
+    TNavNode* AreasFolderNode() const { return FAreasFolderNode; }
+
+    // Whole tree.
+    void BuildNavigator();
+    // Empties the tree (a project closes) and runs the selection handler with no node.
+    void ClearNavigator();
+    // Sorts the whole tree.
+    void AlphaSort();
+
+    // Node builders.
+    TNavNode* AddNavigatorNode(TNavNode* parent, const QString& key, const QString& caption);
+    TNavNode* AddPanelNode(TNavNode* parent, int panelRecNo);
+    bool AddPanelIONodes(TNavNode* panelNode, int panelRecNo);
+    void AddLoopNode(TNavNode* panelNode, int loopRecNo, bool lazy);
+    void AddDeviceNode(TNavNode* parent, int deviceRecNo);
+    void AddSubDeviceNode(TNavNode* deviceNode, int subDeviceRecNo);
+    void AddModemNode(TNavNode* panelNode, int panelRecNo);
+    void AddDialerNode(TNavNode* panelNode, int panelRecNo);
+    TNavNode* AddIOModuleNode(TNavNode* panelNode, int moduleRecNo);
+    void AddIOChannelNode(TNavNode* moduleNode, int channelRecNo);
+    void AddRepeaterNode(TNavNode* panelNode, int channelRecNo);
+    void AddActionCENode(int recNo);
+    void AddDisableCENode(int recNo);
+    void AddTestCENode(int recNo);
+    void AddGroupCENode(int recNo);
+    void AddModeCENode(int recNo);
+    void RemoveChildNodeByCode(TNavNode* parent, const QString& key);
+    // Pads "Loop 7" to "Loop 07" (and "Loop 97" to "Loop 097") where the current panel's loop
+    // numbers need the width.
+    QString FormatLoopCaption(const QString& caption) const;
+    // The picture of a loop device by its catalogue kind; sounders of some types have their own.
+    static int DeviceImageIndex(int kind, int deviceType);
+    // The picture a node of that key gets now, from the current records (may repair a record).
+    int PictureOf(const QString& key);
+
+    // Selection.
+    void SelectRecordByCode(const QString& key);
+    void ShowStatusPath(const QString& key);
+    QString StatusPathText(const QString& key) const;
+    void TreeViewChange(TNavNode* node);
+    void TreeViewClick();
+    void ListViewChange(const QString& selectedItemKey);
+    void ListViewDblClick(const QString& key, const QString& caption);
+    void mnuMainExploreClick(const QString& listItemKey) { ExploreSelectedItem(listItemKey); }
+    void ExploreSelectedItem(const QString& listItemKey);
+    void mnuUpClick();
+    // Selects a node: through the view when there is one, else straight into the handler.
+    void SelectNode(TNavNode* node);
+
+private:
+    struct TBuildIndex;
+
+    // Every table the navigator reads exists (a project was created or opened).
+    bool TablesReady() const;
+    int PanelPicture(int panelRecNo);
+    int DevicePicture(int deviceRecNo);
+    int CEEntryPicture(char kind, int recNo);
+    void RecordRepaired();
+    void AddLoopDevices(TNavNode* loopNode, int loopRecNo);
+    std::vector<int> DevicesOfLoop(int loopRecNo) const;
+    std::vector<int> LoopsOfPanel(int panelRecNo) const;
+    std::vector<int> ModulesOfPanel(int panelRecNo) const;
+    std::vector<int> ChannelsOfModule(int moduleRecNo) const;
+    std::vector<int> LocalIOOfPanel(int panelRecNo) const;
+    int DeviceAtAddress(int loopRecNo, int address) const;
+    bool LoadLazyLoop(TNavNode* loopNode);
+    int DisplayedLoopNumber() const;
+    void PostLocalIOIfHeld();
+    QString DeviceName(int deviceType) const;
+    void AddEntryNodes(char entry, char cause, char effect, int recNo, const QString& caption);
+    template <typename Table>
+    void AddCEEntry(Table* table, int recNo, char entry, char cause, char effect);
+    template <typename Table, typename Status, typename Adder>
+    void WalkEntries(Table& table, Status statusOf, Adder add);
+
+    TNetwork& m_net;
+    INavigatorHost& m_host;
+    INavigatorView* m_view = nullptr;
+    TNavigatorModel m_model;
+    TNavNode* m_root = nullptr;
+    TNavNode* FCEFolderNode = nullptr;
+    TNavNode* FAreasFolderNode = nullptr;  // areas are never shown: it stays empty
+    TNavNode* m_selected = nullptr;
+    QString FSelectedKey = QStringLiteral("0");
+    int FSelectedRecNo = 0;
+    bool m_currentPanelVariant = false;
+    bool m_building = false;
+    std::unique_ptr<TBuildIndex> m_index;  // during a whole build only
+};

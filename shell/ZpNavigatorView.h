@@ -1,0 +1,44 @@
+#pragma once
+// Shows the navigator in the main window's tree view: the model with its pictures, the current
+// node kept in step with the navigator's selection, clicks and the tree's popup.
+#include <QObject>
+
+#include "shell/ZpNavigator.h"
+
+class QIcon;
+class QPoint;
+class QTreeView;
+class QTreeWidget;
+
+class TNavigatorView : public QObject, public INavigatorView {
+    Q_OBJECT
+public:
+    TNavigatorView(TNavigator& navigator, QTreeView* treeView, QObject* parent = nullptr);
+    ~TNavigatorView() override;
+
+    QTreeView* TreeView;
+
+    void SelectNode(TNavNode* node) override;
+    void ExpandNode(TNavNode* node) override;
+    void SetChangeConnected(bool connected) override;
+
+    // The picture of an image index of the shared tree and list image list.
+    static QIcon Picture(int index);
+
+signals:
+    // A right click on the tree, after the selected node was selected again: the main window
+    // opens the tree's popup menu there.
+    void TreeViewContextPopup(const QPoint& globalPos);
+
+private:
+    void CurrentChanged();
+    void ContextMenuRequested(const QPoint& pos);
+
+    TNavigator& m_navigator;
+    bool m_connected = true;
+};
+
+// The role of column 0 that carries a list item's key in the list beside the tree.
+inline constexpr int ListItemKeyRole = Qt::UserRole + 1;
+// Clears the list's selection, then deletes the first item whose key equals `key` exactly.
+void RemoveListItemByCode(QTreeWidget* list, const QString& key);
