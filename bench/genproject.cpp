@@ -201,13 +201,17 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
         fillList(d.InputDevices, m.subDevices, 2, rng);
         fillList(d.DisabledLoopInputs, m.subDevices, 60, rng);
         d.InputCount = 2;
+        d.OutputCount = 60;
         net.FDisablements->Post();
 
         if (!net.AddTest(QStringLiteral("Test %1").arg(i + 1)))
             return false;
         RTestRec& t = net.FTests->FRecord;
         fillList(t.InputDevices, m.subDevices, 2, rng);
+        for (int z = 0; z < 4; ++z)
+            t.TestZones.Set(z, 1 + (i + z) % 500);
         t.InputCount = 2;
+        t.OutputCount = 4;
         net.FTests->Post();
     }
     return true;
