@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 #include "shell/ZpNavigator.h"
@@ -95,19 +97,12 @@ BENCHMARK(openAndBuildNavigator)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    gProductTitle = "Pellorin";
-    gLiteTitle = "Pellorin Lite";
-    gSinglePanelTitle = "Pellorin Yorv";
-    gProgramVersion = "6.0082";
-    gCapacityMode = 2;
+    PrepareBenchmarkProgram();
     QTemporaryDir dir;
     g_dir = &dir;
     const QString project = dir.filePath("project");
-    const QString generator = QCoreApplication::applicationDirPath() + "/genproject";
-    if (QProcess::execute(generator, {"--out", project}) != 0) {
-        std::fprintf(stderr, "bench_navigator: %s failed\n", qPrintable(generator));
+    if (!GenerateProject("bench_navigator", project))
         return 1;
-    }
     // The archive a project file would be: every file of the folder, stored by name.
     g_archive = dir.filePath("Generated.avl");
     QStringList zipArgs{"-q", "-j", g_archive};

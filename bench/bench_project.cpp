@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include "model/WDevice.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -226,19 +228,11 @@ BENCHMARK(zipFiles)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    gProductTitle = "Pellorin";
-    gLiteTitle = "Pellorin Lite";
-    gSinglePanelTitle = "Pellorin Yorv";
-    gProgramVersion = "6.0082";
-    gCapacityMode = 2;
+    PrepareBenchmarkProgram();
     QTemporaryDir dir;
     g_dir = &dir;
-    const QString generator = QCoreApplication::applicationDirPath() + "/genproject";
-    if (QProcess::execute(generator, {"--out", dir.filePath("folder")}) != 0
-        || QProcess::execute(generator, {"--out", archive()}) != 0) {
-        std::fprintf(stderr, "bench_project: %s failed\n", qPrintable(generator));
+    if (!GenerateProject("bench_project", dir.filePath("folder")) || !GenerateProject("bench_project", archive()))
         return 1;
-    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
@@ -101,17 +103,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    gProductTitle = "Pellorin";
-    gLiteTitle = "Pellorin Lite";
-    gSinglePanelTitle = "Pellorin Yorv";
-    gProgramVersion = "6.0082";
-    gCapacityMode = 2;
+    PrepareBenchmarkProgram();
     QTemporaryDir dir;
-    const QString generator = QCoreApplication::applicationDirPath() + "/genproject";
-    if (QProcess::execute(generator, {"--out", dir.filePath("folder")}) != 0) {
-        std::fprintf(stderr, "bench_ruzuroda: %s failed\n", qPrintable(generator));
+    if (!GenerateProject("bench_ruzuroda", dir.filePath("folder")))
         return 1;
-    }
     BenchHost host;
     if (host.net.OpenProjectFiles(dir.filePath("folder/Generated.qzp"), "Generated.avl", "", false) != 0
         || !findTargets(host.net)) {

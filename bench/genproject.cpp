@@ -228,10 +228,7 @@ int main(int argc, char** argv)
                      "usage: genproject --out DIR|NAME.avl [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]\n");
         return 2;
     }
-    gProductTitle = QStringLiteral("Pellorin");
-    gLiteTitle = QStringLiteral("Pellorin Lite");
-    gSinglePanelTitle = QStringLiteral("Pellorin Yorv");
-    gProgramVersion = QStringLiteral("6.0082");
+    SetProgramIdentity(QStringLiteral("Pellorin"));
     gCapacityMode = 2;  // the largest sub-device table
 
     // A project file is built in a folder of its own beside it, then packed.

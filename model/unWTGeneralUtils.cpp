@@ -15,6 +15,15 @@ QString gSinglePanelTitle;
 QString gProgramVersion;
 QString gReleaseDate;
 
+void SetProgramIdentity(const QString& applicationTitle)
+{
+    gProductTitle = applicationTitle;
+    gLiteTitle = applicationTitle + QStringLiteral(" Lite");
+    gSinglePanelTitle = applicationTitle + QStringLiteral(" Yorv");
+    gProgramVersion = QStringLiteral("6.0082");
+    gReleaseDate = QStringLiteral("03/02/2016");
+}
+
 uint8_t GetProductMode()
 {
     return gProductMode;

@@ -16,6 +16,9 @@ extern QString gSinglePanelTitle;
 extern QString gProgramVersion;
 extern QString gReleaseDate;
 
+// The program's titles from the application title ("Pellorin"), its version and release date.
+void SetProgramIdentity(const QString& applicationTitle);
+
 uint8_t GetProductMode();
 void SetProductMode(uint8_t mode);
 int64_t SubDeviceCapacity();

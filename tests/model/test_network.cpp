@@ -40,10 +40,7 @@ protected:
 
     void SetUp() override
     {
-        gProductTitle = "Pellorin";
-        gLiteTitle = "Pellorin Lite";
-        gSinglePanelTitle = "Pellorin Yorv";
-        gProgramVersion = "6.0082";
+        SetProgramIdentity(QStringLiteral("Pellorin"));
         gProductMode = 0;
         net.SetHost(&host);
     }

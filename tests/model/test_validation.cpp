@@ -60,10 +60,7 @@ protected:
 
     void SetUp() override
     {
-        gProductTitle = "Pellorin";
-        gLiteTitle = "Pellorin Lite";
-        gSinglePanelTitle = "Pellorin Yorv";
-        gProgramVersion = "6.0082";
+        SetProgramIdentity(QStringLiteral("Pellorin"));
         gProductMode = 0;
         gCapacityMode = 2;
         net.SetHost(&host);
