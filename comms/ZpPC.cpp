@@ -8,6 +8,8 @@
 #include "comms/ZPTrans.h"
 #include "platform/ComPort.h"
 
+TfrmPC* frmPC = nullptr;
+
 namespace {
 constexpr quint8 kStart = 0xDB;
 constexpr quint8 kEscape = 0xBD;

@@ -158,5 +158,7 @@ private:
     int RxSeqBefore = 0;  // the accepted sequence number before the frame being received
 };
 
+extern TfrmPC* frmPC;
+
 // Trims leading and trailing characters up to and including the blank.
 QByteArray TrimReply(const QByteArray& text);

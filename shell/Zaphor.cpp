@@ -2,6 +2,9 @@
 // or the command line, then the event loop until the main window closes.
 #include <QFile>
 
+#include "comms/ZPNetFnd.h"
+#include "comms/ZPTrans.h"
+#include "comms/ZpPC.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
@@ -9,6 +12,7 @@
 #include "platform/UserTempFolder.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpMain.h"
+#include "shell/ZpOption.h"
 #include "shell/ZpProg.h"
 #include "shell/ZpSplash.h"
 #include "shell/ZpStartup.h"
@@ -45,11 +49,15 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &TSingleInstance::MessageReceived, main, &TfrmMain::MainWindowProc);
     frmSplash = new TfrmSplash;
     main->SetupSplash();
+    frmPC = new TfrmPC(main);
     QCoreApplication::processEvents();
     try {
         // Start dialog onwards: a failure here costs only the forms not yet made.
         frmStrings = new TfrmStrings(main);
+        frmNetFnd = new TfrmNetFnd(main);
+        frmTrans = new TfrmTrans(main);
         frmProgress = new TfrmProgress(main);
+        frmOptions = new TfrmOptions(main);
         frmLoad = new TfrmLoad(main);
         frmInfo = new TfrmInfo(main);
     } catch (...) {

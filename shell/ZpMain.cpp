@@ -2,18 +2,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
@@ -22,10 +28,16 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <functional>
 
 #include "model/TextCodec.h"
+#include "model/WIOMod.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -41,9 +53,15 @@
 #include "platform/ShellTaskbar.h"
 #include "platform/StatusBar.h"
 #include "platform/UserTempFolder.h"
+#include "comms/ZpPC.h"
+#include "ruzuroda/ZpLoopCurrent.h"
+#include "shell/ZpKeys.h"
 #include "shell/ZpLoad.h"
+#include "shell/ZpNavigatorView.h"
+#include "shell/ZpOption.h"
 #include "shell/ZpPendingForms.h"
 #include "shell/ZpSplash.h"
+#include "shell/ZpStrings.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -146,6 +164,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The view and the list stand on the navigator and the project: they go first.
+    delete FRuzurodaList;
+    FRuzurodaList = nullptr;
+    delete FNavigatorView;
+    FNavigatorView = nullptr;
+    TreeView->setModel(nullptr);
+    FNavigator.reset();
     if (FNetwork)
         FNetwork->SetHost(nullptr);
 }
@@ -172,7 +197,7 @@ void TfrmMain::buildComponents()
     };
     mnuNewConfig = fileItem("mnuNewConfig", QStringLiteral("&New"), &TfrmMain::mnuNewConfigClick);
     mnuOpen = fileItem("mnuOpen", QStringLiteral("&Open Network Project"), &TfrmMain::mnuOpenClick);
-    mnuFile->addAction(actSave);
+    bindItem(menuItem(mnuFile, "munSave", QStringLiteral("&Save")), actSave);
     mnuSaveAs = fileItem("mnuSaveAs", QStringLiteral("Save &As"), &TfrmMain::mnuSaveAsClick);
     mnuClose = fileItem("mnuClose", QStringLiteral("&Close Current Project"), &TfrmMain::mnuCloseClick);
     mnuFile->addSeparator();
@@ -180,26 +205,29 @@ void TfrmMain::buildComponents()
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     connect(mnuExit, &QAction::triggered, this, &TfrmMain::mnuExitClick);
 
+    mnuView = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuPopTreeView = new QMenu(this);
+    mnuPopTreeView->setObjectName(QStringLiteral("mnuPopTreeView"));
+
     tlbMain = addToolBar(QStringLiteral("Main"));
     tlbMain->setObjectName(QStringLiteral("tlbMain"));
     tlbMain->addAction(actSave);
     cmdsavebttn = qobject_cast<QToolButton*>(tlbMain->widgetForAction(actSave));
     if (cmdsavebttn)
         cmdsavebttn->setObjectName(QStringLiteral("cmdsavebttn"));
-    cmdDialUp = new QToolButton(tlbMain);
-    cmdDialUp->setObjectName(QStringLiteral("cmdDialUp"));
-    cmdDialUp->setText(QStringLiteral("Dial-Up"));
-    connect(cmdDialUp, &QToolButton::clicked, this, [this] { actDialUpExecute(); });
-    tlbMain->addWidget(cmdDialUp);
+    tlbMain->setWindowTitle(QStringLiteral("Pellorin - Main Tool Bar"));
 
     auto* split = new QSplitter(Qt::Horizontal, this);
+    splMain = split;
+    split->setObjectName(QStringLiteral("splMain"));
     pnlTree = new QWidget(split);
     pnlTree->setObjectName(QStringLiteral("pnlTree"));
     auto* treeLayout = new QVBoxLayout(pnlTree);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     lblNav = new QLabel(pnlTree);
     lblNav->setObjectName(QStringLiteral("lblNav"));
-    TreeView = new QTreeWidget(pnlTree);
+    TreeView = new QTreeView(pnlTree);
     TreeView->setObjectName(QStringLiteral("TreeView"));
     TreeView->setHeaderHidden(true);
     treeLayout->addWidget(lblNav);
@@ -225,7 +253,12 @@ void TfrmMain::buildComponents()
     split->addWidget(pnlTree);
     split->addWidget(right);
     split->setSizes({220, kDesignWidth - 220});
+    pnlRurevu = new QWidget(right);
+    pnlRurevu->setObjectName(QStringLiteral("pnlRurevu"));
+    pnlRurevu->hide();
+    rightLayout->insertWidget(1, pnlRurevu);
     setCentralWidget(split);
+    buildCommands();
 
     stbStatusBar = new TStatusBar({220, 220, 50, 190, 50}, this);
     stbStatusBar->setObjectName(QStringLiteral("stbStatusBar"));
@@ -263,7 +296,11 @@ void TfrmMain::FormCreate()
 
     FNetwork = std::make_unique<TNetwork>();
     FNetwork->SetHost(this);
+    wireNavigator();
+    // The commands start in the state of no project; the settings then show what they name.
+    UpdateCommandState();
     ReadSettings();
+    mnuView->addActions(FRuzurodaList->CreateViewActions(this));
     // Failing to register the file types costs only the desktop's double-click, never the start.
     RegisterFileAssociations(QCoreApplication::applicationFilePath());
     if (FDefFolder.isEmpty() || !QFileInfo(FDefFolder).isDir()) {
@@ -368,7 +405,7 @@ void TfrmMain::WriteSettings()
     reg.WriteInteger(QStringLiteral("DefProtocol"), 0);
     reg.WriteInteger(QStringLiteral("ModemPort"), FModemPort);
     reg.WriteBool(QStringLiteral("FastCE"), FFastCE);
-    reg.WriteInteger(QStringLiteral("MemSize"), gCapacityMode);
+    reg.WriteInteger(QStringLiteral("MemSize"), FNextMemSize >= 0 ? FNextMemSize : gCapacityMode);
     reg.WriteBool(QStringLiteral("ShortDevName"), FShortDevName);
     reg.WriteBool(QStringLiteral("AutoSave"), FAutoSave);
     reg.WriteInteger(QStringLiteral("AutoSaveInterval"), FAutoSaveInterval);
@@ -384,6 +421,7 @@ void TfrmMain::WriteSettings()
 void TfrmMain::FormShow()
 {
     FWhereUsedKeys.clear();
+    ApplyBoldFonts(FBoldFonts);
     if (FStartMaximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
         FStartMaximized = false;
@@ -431,6 +469,9 @@ void TfrmMain::SetupSplash()
 void TfrmMain::SetModified(bool value)
 {
     FModified = value;
+    // A change may touch the cause-and-effect entries: where-used rows are searched afresh.
+    if (value && FRuzurodaList)
+        FRuzurodaList->InvalidateMemberIndex();
     actSave->setEnabled(value);
     if (value)
         stbStatusBar->SetPanelText(spSaveState, kModified);
@@ -448,7 +489,7 @@ void TfrmMain::ApplyAutoSaveInterval()
 bool TfrmMain::QuerySaveProject()
 {
     bool answer = true;
-    if (TreeView->topLevelItemCount() > 0 && FModified) {
+    if (NavigatorHasNodes() && FModified) {
         const int choice = MessageDlg(QStringLiteral("Do you want to save the current project\r") + GetProjectFileName()
                                           + QStringLiteral("?"),
                                       TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, this);
@@ -519,6 +560,8 @@ void TfrmMain::MainWindowProc(const QString& message)
 
 bool TfrmMain::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
     if (event->type() == QEvent::StatusTip) {
         ApplicationHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
@@ -565,8 +608,75 @@ void TfrmMain::StoreQuickConfig(bool) {}
 // Placeholder until the configuration report exists.
 void TfrmMain::actPrintExecute() {}
 
-// Placeholder until the panel connection window exists.
-void TfrmMain::actPCConnectExecute() {}
+// The panel link over the configured serial port. The window's own pages come with their units;
+// until then it is opened for the link alone.
+void TfrmMain::actPCConnectExecute()
+{
+    if (!frmPC)
+        return;
+    const int port = FCommPort + 1;
+    if (!frmPC->OpenPort(port)) {
+        MessageDlg(QStringLiteral("Unable to open COM %1").arg(port), TMsgDlgType::mtError, mbOK, this);
+        return;
+    }
+    // No automatic save while the window works on the project.
+    setTimerInterval(tmrSave, 0);
+    ShowModal(frmPC);
+    frmPC->ClosePort();
+    ApplyAutoSaveInterval();
+    SetModified(true);
+    if (FNavigator->SelectedNode())
+        SelectRecordByCode(FNavigator->SelectedKey());
+}
+
+void TfrmMain::mnuOptionsClick()
+{
+    if (!frmOptions)
+        return;
+    TfrmOptions& f = *frmOptions;
+    f.txtProjectFolder->setText(FDefFolder);
+    TfrmOptions::SetItemIndex(f.radPort, FCommPort);
+    TfrmOptions::SetItemIndex(f.radModem, FModemPort);
+    f.chkShowsplash->setChecked(FSplashShow);
+    f.chkUseCustom->setChecked(FSplashShowCustom);
+    f.txtFindSplash->setText(FSplashPath2.isEmpty() ? FSplashPath : FSplashPath2);
+    f.chkFastCE->setChecked(FFastCE);
+    f.SliderMem->setValue(FNextMemSize >= 0 ? FNextMemSize : gCapacityMode);
+    f.chkAuto->setChecked(FAutoSave);
+    f.chkautodetect->setChecked(FAutoConn);
+    f.chkautoComp->setChecked(FAutoCompl);
+    {
+        const QSignalBlocker quiet(f.cmbInterval);
+        f.cmbInterval->setCurrentIndex(FAutoSaveInterval);
+    }
+    f.cmbInterval->setEnabled(FAutoSave);
+    if (ShowModal(&f) != mrOk)
+        return;
+
+    const QString splash = f.txtFindSplash->text();
+    if (!f.chkUseCustom->isChecked() || !splash.isEmpty()) {
+        FSplashShowCustom = f.chkUseCustom->isChecked();
+        const bool jpeg = LowerFileExt(splash) == u".jpg";
+        FSplashPath = jpeg ? QString() : splash;
+        FSplashPath2 = jpeg ? splash : QString();
+    } else {
+        FSplashShowCustom = false;
+        FSplashPath.clear();
+    }
+    FDefFolder = f.txtProjectFolder->text();
+    FCommPort = TfrmOptions::ItemIndex(f.radPort);
+    FModemPort = TfrmOptions::ItemIndex(f.radModem);
+    FSplashShow = f.chkShowsplash->isChecked();
+    FFastCE = f.chkFastCE->isChecked();
+    // The sub-device table in use keeps its size under the open data: the new size is stored for
+    // the next start, as the dialog's notice tells the user.
+    FNextMemSize = f.SliderMem->value() != gCapacityMode ? f.SliderMem->value() : -1;
+    FAutoSave = f.chkAuto->isChecked();
+    FAutoConn = f.chkautodetect->isChecked();
+    FAutoCompl = f.chkautoComp->isChecked();
+    FAutoSaveInterval = f.cmbInterval->currentIndex();
+    ApplyAutoSaveInterval();
+}
 
 // Placeholder until the dial-up window exists: in dialer mode there is no call to make, so the
 // dialer ends as if the user had cancelled it.
@@ -757,7 +867,7 @@ void TfrmMain::ShowMemoryDataError()
 
 void TfrmMain::UpdateNavigatorCaption()
 {
-    const bool upgraded = TreeView->topLevelItemCount() > 0 && !FNetwork->FCodeVersionText.isEmpty();
+    const bool upgraded = NavigatorHasNodes() && !FNetwork->FCodeVersionText.isEmpty();
     lblNav->setText(upgraded ? QStringLiteral("Navigator - Upgraded Panel Code") : QStringLiteral("Navigator"));
 }
 
@@ -775,6 +885,9 @@ bool TfrmMain::CreateProject(const QString& fileName, int Lite)
     if (created) {
         setWindowTitle(ApplicationTitle() + (GetProductMode() == 1 ? QStringLiteral(" Yorv") : QString())
                        + QStringLiteral(" - ") + FNetwork->GetProjectFileName());
+        // The repair pass of the build may mark the project modified; that must survive.
+        SetModified(false);
+        FNavigator->FQuickLoad = false;
         BuildNavigator();
         actSaveExecute();
         FProjectOpen = true;
@@ -783,7 +896,7 @@ bool TfrmMain::CreateProject(const QString& fileName, int Lite)
     }
     UpdateCommandState();
     cmdDialUp->setEnabled(!FLiteProject);
-    TreeView->setEnabled(TreeView->topLevelItemCount() > 0);
+    TreeView->setEnabled(NavigatorHasNodes());
     txtnotes->setEnabled(true);
     txtnotes->clear();
     if (mnuShowtlbNotes->isChecked())
@@ -820,7 +933,7 @@ void TfrmMain::OpenProject(const QString& fileName, bool quickLoad)
     FLiteProject = false;
 
     RefreshRecentLists(false);
-    TreeView->clear();
+    FNavigator->ClearNavigator();
     ListView->clear();
     txtnotes->clear();
     txtnotes->setEnabled(false);
@@ -832,6 +945,8 @@ void TfrmMain::OpenProject(const QString& fileName, bool quickLoad)
     setProductModeFor(fileName);
     if (LowerFileExt(fileName) == u".drq") {
         ImportSinglePanelFile(fileName);
+        SetModified(false);
+        FNavigator->FQuickLoad = quickLoad;
         BuildNavigator();
         FinishOpen();
         return;
@@ -890,6 +1005,9 @@ void TfrmMain::OpenProject(const QString& fileName, bool quickLoad)
     }
     AddRecentProject(fileName);
     setWindowTitle(ApplicationTitle() + QStringLiteral(" - ") + fileName);
+    FRuzurodaList->InvalidateMemberIndex();
+    SetModified(false);
+    FNavigator->FQuickLoad = quickLoad;
     BuildNavigator();
     FProjectOpen = true;
     FinishOpen();
@@ -900,14 +1018,15 @@ void TfrmMain::FinishOpen()
     UpdateCommandState();
     hideWait();
     cmdDialUp->setEnabled(true);
-    TreeView->setEnabled(TreeView->topLevelItemCount() > 0);
-    SelectRecordByCode(FCurrentKey);
+    TreeView->setEnabled(NavigatorHasNodes());
+    SelectRecordByCode(FNavigator->SelectedKey());
     LoadNotes();
     ApplyAutoSaveInterval();
     tlbnotes->setVisible(FNotesBar);
     mnuShowtlbNotes->setChecked(FNotesBar);
     ShowCESummary();
-    SetModified(false);
+    // Refreshes the save command and state text; a repair during the build keeps its mark.
+    SetModified(FModified);
     cmdDialUp->setEnabled(!FLiteProject);
     ShowTaskPaneGroups(true);
     FQuickLoad = false;
@@ -920,10 +1039,15 @@ bool TfrmMain::SaveProject()
     showWait(QStringLiteral("Saving Project, Please Wait..."));
     DrawSaveProgress(true);
     SaveNotes();
+    // The save closes and reopens every table: the tree is built again on the reopened tables
+    // and the same object selected.
+    const QString key = FNavigator->SelectedKey();
     const bool saved = SaveProjectFiles(*FNetwork, FLiteProject, FQuickLoad);
-    SelectRecordByCode(FCurrentKey);
     if (saved)
         SetModified(false);
+    BuildNavigator();
+    if (TNavNode* node = FNavigator->Model().FindKey(key))
+        FNavigator->SelectNode(node);
     DrawSaveProgress(false);
     hideWait();
     RefreshRecentLists(false);
@@ -991,7 +1115,7 @@ void TfrmMain::CloseProject()
     SetProductMode(0);
     for (QProgressBar* bar : FLoopCurrentBars)
         bar->hide();
-    TreeView->clear();
+    FNavigator->ClearNavigator();
     ListView->clear();
     if (FProjectOpen) {
         FNetwork->CloseProject();
@@ -1005,11 +1129,10 @@ void TfrmMain::CloseProject()
         }
         FProjectOpen = false;
     }
-    FCurrentKey = QStringLiteral("0");
-    FCurrentKeyNumber = 0;
+    FRuzurodaList->InvalidateMemberIndex();
     UpdateCommandState();
     setWindowTitle(ApplicationTitle());
-    TreeView->setEnabled(TreeView->topLevelItemCount() > 0);
+    TreeView->setEnabled(NavigatorHasNodes());
     setTimerInterval(tmrSave, 0);
     ShowTaskPaneGroups(false);
     ShowStartPage();
@@ -1173,19 +1296,16 @@ bool TfrmMain::RepairAndPack(const QString&)
 
 // ---- Operations of units not written yet ----
 
-// Placeholder until the navigator exists: the tree gets its root node, the site, so that the
-// frame knows a project is shown (the save question asks only then).
 void TfrmMain::BuildNavigator()
 {
-    TreeView->clear();
-    new QTreeWidgetItem(TreeView, QStringList(FNetwork->FSiteName));
+    FNavigator->BuildNavigator();
 }
 
-// Placeholder until selection exists: no cursor is positioned from a key.
-void TfrmMain::SelectRecordByCode(const QString&) {}
+void TfrmMain::SelectRecordByCode(const QString& key)
+{
+    FNavigator->SelectRecordByCode(key);
+}
 
-// Placeholder until the command state exists: commands keep their state.
-void TfrmMain::UpdateCommandState() {}
 
 // Placeholder until the recent lists exist.
 void TfrmMain::AddRecentProject(const QString&) {}
@@ -1233,3 +1353,748 @@ void TfrmMain::SaveNotes()
         notes.open(QIODevice::WriteOnly);
     }
 }
+
+// ---- The navigator and the list beside it ----
+
+void TfrmMain::wireNavigator()
+{
+    FNavigator = std::make_unique<TNavigator>(*FNetwork, static_cast<INavigatorHost&>(*this));
+    FNavigatorView = new TNavigatorView(*FNavigator, TreeView, this);
+    FNavigator->Model().SetDecoration([](int picture) { return QVariant(TNavigatorView::Picture(picture)); });
+    connect(FNavigatorView, &TNavigatorView::TreeViewContextPopup, this, [this](const QPoint& at) {
+        if (!mnuPopTreeView->isEmpty())
+            mnuPopTreeView->popup(at);
+    });
+
+    FRuzurodaList = new TRuzurodaList(*ListView, FLoopCurrentBars, static_cast<IRuzurodaHost&>(*this));
+    FRuzurodaList->setParent(this);
+    const auto itemKey = [](const QTreeWidgetItem* item) {
+        return item ? item->data(0, TRuzurodaList::KeyRole).toString() : QString();
+    };
+    connect(ListView, &QTreeWidget::itemSelectionChanged, this, [this, itemKey] {
+        const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
+        if (!selected.isEmpty())
+            FNavigator->ListViewChange(itemKey(selected.first()));
+    });
+    connect(ListView, &QTreeWidget::itemDoubleClicked, this, [this, itemKey](QTreeWidgetItem* item) {
+        FNavigator->ListViewDblClick(itemKey(item), item->text(0));
+    });
+}
+
+bool TfrmMain::NavigatorHasNodes() const
+{
+    return FNavigator && !FNavigator->Model().IsEmpty();
+}
+
+QString TfrmMain::SelectedKey() const
+{
+    return FNavigator->SelectedKey();
+}
+
+void TfrmMain::ShowError(const QString& text)
+{
+    MessageDlg(text, TMsgDlgType::mtError, mbOK, this);
+}
+
+void TfrmMain::ShowRepairReport(const QString& heading, const QStringList& lines)
+{
+    if (!frmStrings)
+        return;
+    frmStrings->Clear();
+    frmStrings->cmdcancel->hide();
+    frmStrings->SetMessage(heading);
+    for (const QString& line : lines)
+        frmStrings->AddLine(line);
+    ShowModal(frmStrings);
+}
+
+void TfrmMain::ShowWait(const QString& heading)
+{
+    showWait(heading);
+}
+
+void TfrmMain::SetWaitStatus(const QString& text)
+{
+    if (frmLoad) {
+        frmLoad->lbl->setText(text);
+        frmLoad->lbl->repaint();
+    }
+}
+
+void TfrmMain::CloseWait()
+{
+    hideWait();
+}
+
+void TfrmMain::ShowLoadStatus(const QString& text)
+{
+    if (frmLoad && frmLoad->isVisible())
+        SetWaitStatus(text);
+}
+
+void TfrmMain::FillRuzurodaList(bool columnsChanged)
+{
+    FRuzurodaList->FillRuzurodaList(columnsChanged);
+}
+
+void TfrmMain::ClearListSelection()
+{
+    ListView->clearSelection();
+}
+
+double TfrmMain::LoopSounderCurrent(int loopRecNo, bool recompute)
+{
+    return ::LoopSounderCurrent(*FNetwork, loopRecNo, recompute);
+}
+
+double TfrmMain::LoopCurrentPercent(double milliamps)
+{
+    return ::LoopCurrentPercent(float(milliamps));
+}
+
+void TfrmMain::RadioDevicesText(int panelRecNo, int loopRecNo, QString& text)
+{
+    ::RadioDevicesText(*FNetwork, panelRecNo, loopRecNo, text);
+}
+
+QIcon TfrmMain::TreeImage(int index) const
+{
+    return TNavigatorView::Picture(index);
+}
+
+void TfrmMain::SetTreeBusy(bool busy)
+{
+    if (busy)
+        TreeView->setCursor(Qt::WaitCursor);
+    else
+        TreeView->unsetCursor();
+}
+
+// ---- Command state and view commands ----
+
+QAction* TfrmMain::newAction(const char* name, const QString& caption)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    m_items[action->objectName()] = action;
+    return action;
+}
+
+QAction* TfrmMain::menuItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* item = newAction(name, caption);
+    menu->addAction(item);
+    return item;
+}
+
+QMenu* TfrmMain::subMenu(QMenu* menu, const char* name, const QString& caption)
+{
+    QMenu* sub = menu->addMenu(caption);
+    sub->setObjectName(QLatin1String(name));
+    m_items[sub->objectName()] = sub;
+    return sub;
+}
+
+QToolButton* TfrmMain::toolButton(const char* name, const QString& caption)
+{
+    auto* button = new QToolButton(tlbMain);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    // A tool bar shows and hides its widgets through their actions.
+    QAction* place = tlbMain->addWidget(button);
+    place->setObjectName(button->objectName());
+    m_items[button->objectName()] = place;
+    return button;
+}
+
+void TfrmMain::bindItem(QAction* item, QAction* action, bool caption)
+{
+    const auto follow = [item, action, caption] {
+        if (caption)
+            item->setText(action->text());
+        item->setEnabled(action->isEnabled());
+    };
+    follow();
+    connect(action, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+}
+
+void TfrmMain::buildCommands()
+{
+    const auto run = [this](QAction* action, void (TfrmMain::*handler)()) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    const auto command = [this](const char* name, const QString& caption, void (TfrmMain::*handler)()) {
+        QAction* action = newAction(name, caption);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    // Actions.
+    m_items[QStringLiteral("actSave")] = actSave;
+    QAction* actNewItem = command("actNewItem", QStringLiteral("New..."), &TfrmMain::actNewItemExecute);
+    QAction* actNew = command("actNew", QStringLiteral("New"), &TfrmMain::actNewExecute);
+    QAction* actNewPanel = command("actNewPanel", QStringLiteral("New Panel..."), &TfrmMain::actNewPanelExecute);
+    QAction* actNewDevice = command("actNewDevice", QStringLiteral("New Device..."), &TfrmMain::actNewDeviceExecute);
+    QAction* actNewIOModule = command("actNewIOModule", QStringLiteral("New I/O Module..."), &TfrmMain::actNewIOModuleExecute);
+    command("actNewCE", QStringLiteral("New Cause and Effect..."), &TfrmMain::actNewCEExecute);
+    QAction* actEdit = command("actEdit", QStringLiteral("Edit Settings..."), &TfrmMain::actEditExecute);
+    actEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction* actDelete = command("actDelete", QStringLiteral("Delete"), &TfrmMain::actDeleteExecute);
+    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    newAction("actChangeDevType", QStringLiteral("Change Device Type..."));
+    newAction("actQuickConfig", QStringLiteral("Quick Config..."));
+    QAction* actWhereUsed = newAction("actWhereUsed", QStringLiteral("Where Used"));
+    actWhereUsed->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction* actPrint = command("actPrint", QStringLiteral("Print/Pre View"), &TfrmMain::actPrintExecute);
+    actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* actPCConnect = command("actPCConnect", QStringLiteral("P. C. Connect"), &TfrmMain::actPCConnectExecute);
+    QAction* actActionText = newAction("actActionText", QStringLiteral("Action Messages..."));
+    QAction* actFullExpand = command("actFullExpand", QStringLiteral("Full Expand"), &TfrmMain::actFullExpandExecute);
+    QAction* actFullContract = command("actFullContract", QStringLiteral("Full Contract"), &TfrmMain::actFullContractExecute);
+    // The shortcuts work wherever the focus is in the window.
+    addActions({actEdit, actDelete, actWhereUsed, actPrint});
+
+    // File menu.
+    QAction* New2 = newAction("New2", QString());
+    mnuFile->insertAction(mnuOpen, New2);
+    bindItem(New2, actNewItem);
+    QAction* New1 = newAction("New1", QString());
+    bindItem(New1, actNew);
+    New1->setVisible(false);  // the New item only opens its submenu
+    QAction* mnuPrint = newAction("mnuPrint", QStringLiteral("Print/Pre View Panel"));
+    mnuFile->insertAction(mnuExit, mnuPrint);
+    bindItem(mnuPrint, actPrint);
+    auto* mnuExport = new QMenu(QStringLiteral("Export"), mnuFile);
+    mnuExport->setObjectName(QStringLiteral("mnuExport"));
+    mnuFile->insertMenu(mnuExit, mnuExport);
+    menuItem(mnuExport, "mnuExportPNX", QStringLiteral("Export Pellorin Config..."));
+    QAction* mnuCreateEmulator = newAction("mnuCreateEmulator", QStringLiteral("Create Loop Emulator File..."));
+    mnuFile->insertAction(mnuExit, mnuCreateEmulator);
+    QAction* mnuCreateLoopCalculation =
+        newAction("mnuCreateLoopCalculation", QStringLiteral("Create Loop Calculation File..."));
+    mnuCreateLoopCalculation->setVisible(false);
+    mnuFile->insertAction(mnuExit, mnuCreateLoopCalculation);
+    mnuFile->insertSeparator(mnuExit);
+    for (QAction* item : {mnuSaveAs, mnuClose})
+        m_items[item->objectName()] = item;
+
+    // Edit menu.
+    mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    m_items[QStringLiteral("mnuEdit")] = mnuEdit;
+    bindItem(menuItem(mnuEdit, "mnuEditSettings", QString()), actEdit);
+    bindItem(menuItem(mnuEdit, "mnuDelete", QString()), actDelete);
+    bindItem(menuItem(mnuEdit, "mnuNewDevice", QString()), actNewDevice);
+    mnuEdit->addSeparator();
+    menuItem(mnuEdit, "mnuSiteDetails", QStringLiteral("Site Details..."));
+    run(menuItem(mnuEdit, "mnuCESummary", QStringLiteral("Cause and Effect Summary...")), &TfrmMain::ShowCESummary);
+    menuItem(mnuEdit, "mnuZoneManager", QStringLiteral("Zone Manager..."));
+    bindItem(menuItem(mnuEdit, "mnuActionMessage", QString()), actActionText);
+    menuItem(mnuEdit, "mnuSens", QStringLiteral("Sensitivity Manager..."));
+
+    // View menu: the list's own items follow once the settings are read.
+    menuBar()->insertMenu(mnuView->menuAction(), mnuEdit);
+    m_items[QStringLiteral("mnuView")] = mnuView;
+    const auto toggle = [this](const char* name, const QString& caption, void (TfrmMain::*handler)()) {
+        QAction* item = newAction(name, caption);
+        item->setCheckable(true);
+        mnuView->addAction(item);
+        connect(item, &QAction::triggered, this, handler);
+        return item;
+    };
+    toggle("mnuShowToolBar", QStringLiteral("Show Tool Bar"), &TfrmMain::mnuShowToolBarClick);
+    toggle("mnuShowStatusBar", QStringLiteral("Show Status Bar"), &TfrmMain::mnuShowStatusBarClick);
+    toggle("mnuShowLoopNavigator", QStringLiteral("Show Loop Navigator"), &TfrmMain::mnuShowLoopNavigatorClick)
+        ->setVisible(false);
+    mnuView->addAction(mnuShowtlbNotes);
+    toggle("mnuShowLongDeviceNames", QStringLiteral("Show Long Device Names"),
+           &TfrmMain::mnuShowLongDeviceNamesClick);
+    toggle("mnuTaskPane", QStringLiteral("Show Task Pane"), &TfrmMain::mnuTaskPaneClick);
+    toggle("chkFontBold", QStringLiteral("Bold Fonts"), &TfrmMain::chkFontBoldClick);
+    mnuView->addSeparator();
+    connect(mnuView, &QMenu::aboutToShow, this, &TfrmMain::mnuViewClick);
+
+    // Explore menu.
+    mnuExploreTop = new QMenu(QStringLiteral("Explore"), this);
+    mnuExploreTop->setObjectName(QStringLiteral("mnuExploreTop"));
+    menuBar()->insertMenu(mnuView->menuAction(), mnuExploreTop);
+    m_items[QStringLiteral("mnuExploreTop")] = mnuExploreTop;
+    QAction* mnuUp = menuItem(mnuExploreTop, "mnuUp", QStringLiteral("Explore Up"));
+    mnuUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    connect(mnuUp, &QAction::triggered, this, [this] { FNavigator->mnuUpClick(); });
+    mnuExploreTop->addAction(actFullExpand);
+    mnuExploreTop->addAction(actFullContract);
+
+    // Tools menu.
+    mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    bindItem(menuItem(mnuTools, "mnuPCConnect", QStringLiteral("P.C. Connect...")), actPCConnect, false);
+    menuItem(mnuTools, "mnuFlash", QStringLiteral("Flash..."));
+    run(menuItem(mnuTools, "mnuOptions", QStringLiteral("Options...")), &TfrmMain::mnuOptionsClick);
+
+    // The list's popup.
+    mnuPopListView = new QMenu(this);
+    mnuPopListView->setObjectName(QStringLiteral("mnuPopListView"));
+    connect(menuItem(mnuPopListView, "mnuExplore", QStringLiteral("Explore")), &QAction::triggered, this, [this] {
+        const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
+        if (!selected.isEmpty())
+            FNavigator->mnuMainExploreClick(selected.first()->data(0, TRuzurodaList::KeyRole).toString());
+    });
+    bindItem(menuItem(mnuPopListView, "mnuPopListWhereUsed", QStringLiteral("Where Used in Cause and Effects")),
+             actWhereUsed, false);
+    bindItem(menuItem(mnuPopListView, "mnuPopEditSettings", QString()), actEdit);
+    bindItem(menuItem(mnuPopListView, "mnuPopNewIOModule", QString()), actNewIOModule);
+    ListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { mnuPopListView->popup(ListView->viewport()->mapToGlobal(at)); });
+
+    // The tree's popup.
+    bindItem(menuItem(mnuPopTreeView, "mnuTreeNewPanel", QString()), actNewPanel);
+    bindItem(menuItem(mnuPopTreeView, "mnuTreeNewIOModule", QString()), actNewIOModule);
+    QMenu* panelOps = subMenu(mnuPopTreeView, "mnuPanelOperations", QStringLiteral("Panel Operations"));
+    menuItem(panelOps, "mnuTLEFile", QStringLiteral("Create Loop Emulator File..."));
+    menuItem(panelOps, "mnuCreateLoopCalculationFile", QStringLiteral("Create Loop Calculation File..."));
+    QMenu* loopOps = subMenu(mnuPopTreeView, "mnuLoopOperations", QStringLiteral("Loop Operations"));
+    menuItem(loopOps, "mnuMoveLoopto", QStringLiteral("Move Loop Devices"));
+    menuItem(loopOps, "mnuCopyLoopDevices", QStringLiteral("Copy Loop Devices"));
+    menuItem(loopOps, "mnuGetLoopFromPanel", QStringLiteral("Get Loop From Panel"));
+    QMenu* deviceOps = subMenu(mnuPopTreeView, "mnuDeviceOperations", QStringLiteral("Device Operations"));
+    menuItem(deviceOps, "mnuMoveDevice", QStringLiteral("Change Address..."));
+    menuItem(deviceOps, "mnuCopyDev", QStringLiteral("Copy Device..."));
+    menuItem(deviceOps, "mnuCopyDeviceNextAddress", QStringLiteral("Copy Device (Next Free Address)"));
+    menuItem(deviceOps, "mnuAddtoCEInput", QStringLiteral("Add to a Cause as an Input"));
+    menuItem(deviceOps, "mnuAddtoCEOutput", QStringLiteral("Add to a Effect as an Output"));
+    QMenu* ceOps = subMenu(mnuPopTreeView, "mnuCauseandEffectOperations", QStringLiteral("Cause and Effect Operations"));
+    menuItem(ceOps, "mnuCopyCE", QStringLiteral("Copy Cause and Effect"));
+
+    // Tool bar.
+    QToolButton* cmdNew = toolButton("cmdNew", QStringLiteral("New"));
+    connect(cmdNew, &QToolButton::clicked, this, &TfrmMain::actNewItemExecute);
+    QToolButton* cmdPrint = toolButton("cmdPrint", QStringLiteral("Pre View"));
+    connect(cmdPrint, &QToolButton::clicked, actPrint, &QAction::trigger);
+    toolButton("tlbAction", QStringLiteral("Action"));
+    toolButton("cmdZones", QStringLiteral("Zone Mgr"));
+    cmdDialUp = toolButton("cmdDialUp", QStringLiteral("Dial"));
+    connect(cmdDialUp, &QToolButton::clicked, this, [this] { actDialUpExecute(); });
+    toolButton("cmdLoopMgr", QStringLiteral("Loop Mgr"));
+    toolButton("cmdSensMgr", QStringLiteral("Sens Mgr"));
+
+    m_items[QStringLiteral("tlbnotes")] = tlbnotes;
+
+    // The add bar's device-family buttons.
+    auto* families = new QHBoxLayout(pnlRurevu);
+    families->setContentsMargins(0, 0, 0, 0);
+    struct TFamily {
+        const char* Name;
+        const char* Caption;
+    };
+    for (const TFamily& f : {TFamily{"cmdlstDisco", "Dodedaziv"}, TFamily{"cmdlstRA95", "RA95"},
+                             TFamily{"cmdlstVeriviv", "VEriviv"}, TFamily{"cmdlstV90", "V90"},
+                             TFamily{"cmdlstStatus", "Status"}, TFamily{"cmdLoop", "Loop"},
+                             TFamily{"cmdRadioDevices", "ZUzevar"}}) {
+        auto* button = new QToolButton(pnlRurevu);
+        button->setObjectName(QLatin1String(f.Name));
+        button->setText(QLatin1String(f.Caption));
+        button->setCheckable(true);
+        families->addWidget(button);
+        m_items[button->objectName()] = button;
+    }
+    m_items[QStringLiteral("pnlRurevu")] = pnlRurevu;
+    connect(qobject_cast<QToolButton*>(m_items[QStringLiteral("cmdlstDisco")]), &QToolButton::clicked, this,
+            &TfrmMain::cmdlstDiscoClick);
+
+    connect(splMain, &QSplitter::splitterMoved, this, &TfrmMain::SplitterMoved);
+    for (QWidget* w : {static_cast<QWidget*>(TreeView), static_cast<QWidget*>(ListView),
+                       static_cast<QWidget*>(txtnotes)})
+        w->installEventFilter(this);
+}
+
+QAction* TfrmMain::CommandItem(const QString& name) const
+{
+    const auto it = m_items.find(name);
+    if (it == m_items.end())
+        return findChild<QAction*>(name);  // the list's own View items
+    if (auto* menu = qobject_cast<QMenu*>(it->second))
+        return menu->menuAction();
+    return qobject_cast<QAction*>(it->second);
+}
+
+namespace {
+// The window's items as the command-state rules address them.
+class TMainItems : public ICommandItems {
+public:
+    explicit TMainItems(const std::map<QString, QObject*>& items) : m_items(items) {}
+    void SetEnabled(const QString& name, bool on) override
+    {
+        if (QAction* a = action(name)) {
+            a->setEnabled(on);
+            if (auto* place = qobject_cast<QWidgetAction*>(a); place && place->defaultWidget())
+                place->defaultWidget()->setEnabled(on);
+        } else if (QWidget* w = widget(name)) {
+            w->setEnabled(on);
+        }
+    }
+    void SetVisible(const QString& name, bool on) override
+    {
+        if (QAction* a = action(name))
+            a->setVisible(on);
+        else if (QWidget* w = widget(name))
+            w->setVisible(on);
+    }
+    void SetCaption(const QString& name, const QString& caption) override
+    {
+        if (QAction* a = action(name))
+            a->setText(caption);
+        else if (auto* b = qobject_cast<QAbstractButton*>(widget(name)))
+            b->setText(caption);
+    }
+    void SetImage(const QString& name, int image) override
+    {
+        if (QAction* a = action(name)) {
+            a->setProperty("ImageIndex", image);
+            a->setIcon(TNavigatorView::Picture(image));
+        }
+    }
+
+private:
+    QObject* find(const QString& name) const
+    {
+        const auto it = m_items.find(name);
+        return it == m_items.end() ? nullptr : it->second;
+    }
+    QAction* action(const QString& name) const
+    {
+        QObject* o = find(name);
+        if (auto* menu = qobject_cast<QMenu*>(o))
+            return menu->menuAction();
+        return qobject_cast<QAction*>(o);
+    }
+    QWidget* widget(const QString& name) const { return qobject_cast<QWidget*>(find(name)); }
+
+    const std::map<QString, QObject*>& m_items;
+};
+}  // namespace
+
+TCommandContext TfrmMain::CommandContext() const
+{
+    TCommandContext c;
+    c.Open = NavigatorHasNodes();
+    c.SinglePanel = GetProductMode() == 1;
+    c.Lite = FLiteProject;
+    c.ProtocolU = gProtocolUEnabled;
+    c.Key = FNavigator ? FNavigator->SelectedKey() : QStringLiteral("0");
+    c.ListSelection = !ListView->selectedItems().isEmpty();
+    TNetNode* nodes = FNetwork->FNodes.get();
+    if (c.Open && nodes && nodes->IsOpen()) {
+        c.HasPanel = FNetwork->NodeCount() > 0;
+        c.PanelProtocol = nodes->FRecord.Protocol;
+        c.VariantPanel = nodes->IsVariantPanel();
+        c.IOModuleCount = nodes->FRecord.IOModuleCount;
+        if (nodes->FIOModules)
+            c.IOModuleType = nodes->FIOModules->FRecord.ModuleType;
+    }
+    return c;
+}
+
+void TfrmMain::UpdateCommandState()
+{
+    if (!IsTaskbarPresent())
+        return;
+    const TCommandContext c = CommandContext();
+    TMainItems items(m_items);
+    if (ApplyCommandState(c, items)) {
+        const TSelColumn column = SelectionColumn(c.Key, c.PanelProtocol);
+        applyNewCommand(column, c.SinglePanel);
+        if (column == TSelColumn::Mod && c.IOModuleType == 16)
+            EditRecord(c.Key);
+        if (column == TSelColumn::Loop)
+            applyLoopFamilies(c);
+    }
+    const QChar k = KeyKind(c.Key);
+    CommandItem(QStringLiteral("actWhereUsed"))
+        ->setEnabled(k == u'D' || k == u'E' || k == u'H' || k == u'I' || k == u'p');
+}
+
+void TfrmMain::applyNewCommand(TSelColumn column, bool singlePanel)
+{
+    const TNewCommand command = NewCommandFor(column, singlePanel);
+    QAction* actNewItem = CommandItem(QStringLiteral("actNewItem"));
+    actNewItem->setText(command.Caption);
+    actNewItem->setStatusTip(command.Hint);
+    actNewItem->setProperty("ImageIndex", command.ActionImage);
+    actNewItem->setIcon(TNavigatorView::Picture(command.ActionImage));
+    auto* cmdNew = findChild<QToolButton*>(QStringLiteral("cmdNew"));
+    cmdNew->setProperty("ImageIndex", command.ButtonImage);
+    cmdNew->setIcon(TNavigatorView::Picture(command.ButtonImage));
+    switch (command.Target) {
+    case TNewTarget::Panel: FNewCommandTarget = &TfrmMain::actNewPanelExecute; break;
+    case TNewTarget::IOModule: FNewCommandTarget = &TfrmMain::actNewIOModuleExecute; break;
+    case TNewTarget::Repeater: FNewCommandTarget = &TfrmMain::actNewRepeaterExecute; break;
+    case TNewTarget::Device: FNewCommandTarget = &TfrmMain::actNewDeviceExecute; break;
+    case TNewTarget::CauseEffect: FNewCommandTarget = &TfrmMain::actNewCEExecute; break;
+    case TNewTarget::None: FNewCommandTarget = nullptr; break;
+    }
+    if (!FNewCommandTarget) {
+        TMainItems items(m_items);
+        items.SetEnabled(QStringLiteral("actNewItem"), false);
+        items.SetEnabled(QStringLiteral("cmdNew"), false);
+    }
+}
+
+void TfrmMain::applyLoopFamilies(const TCommandContext& c)
+{
+    TMainItems items(m_items);
+    const auto show = [&items](const char* names, bool on) {
+        for (const QString& name : QString::fromLatin1(names).split(u' '))
+            items.SetVisible(name, on);
+    };
+    if (c.PanelProtocol == 'U') {
+        items.SetCaption(QStringLiteral("cmdRadioDevices"), QStringLiteral("Wireless"));
+        items.SetCaption(QStringLiteral("cmdLoop"), QStringLiteral("Intelligent"));
+        show("cmdRadioDevices cmdLoop pnlRurevu", true);
+        show("cmdlstStatus cmdlstVeriviv cmdlstV90 cmdlstRA95 cmdlstDisco", false);
+    } else if (c.PanelProtocol == 'A') {
+        show("cmdLoop", false);
+        show("cmdRadioDevices", !((c.Lite && !c.VariantPanel) || c.SinglePanel));
+        items.SetCaption(QStringLiteral("cmdRadioDevices"), QStringLiteral("Wireless"));
+        show("pnlRurevu cmdlstRA95 cmdlstDisco cmdlstVeriviv cmdlstV90", true);
+        if (auto* disco = qobject_cast<QToolButton*>(m_items[QStringLiteral("cmdlstDisco")]))
+            disco->setChecked(true);
+        cmdlstDiscoClick();
+    }
+}
+
+void TfrmMain::actNewItemExecute()
+{
+    if (!FNewCommandTarget)
+        return;
+    (this->*FNewCommandTarget)();
+    FNavigator->AlphaSort();
+}
+
+void TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers)
+{
+    const bool inNotes = txtnotes->hasFocus();
+    const auto enabled = [this](const char* name) {
+        QAction* item = CommandItem(QLatin1String(name));
+        return item && item->isEnabled();
+    };
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // No add list exists yet: Enter always edits.
+        if (!inNotes && enabled("mnuEditSettings"))
+            actEditExecute();
+        break;
+    case Qt::Key_Insert:
+        if (enabled("mnuNewDevice"))
+            actNewDeviceExecute();
+        break;
+    case Qt::Key_Delete:
+        if (!inNotes && enabled("mnuDelete"))
+            actDeleteExecute();
+        break;
+    default: break;
+    }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The notes editor keeps its keys: Delete there deletes text, Enter starts a line.
+    if (event->type() == QEvent::KeyPress && watched != txtnotes) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        FormKeyDown(key->key(), key->modifiers());
+        return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Insert
+               || key->key() == Qt::Key_Delete;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::mnuShowToolBarClick()
+{
+    tlbMain->setVisible(CommandItem(QStringLiteral("mnuShowToolBar"))->isChecked());
+}
+
+void TfrmMain::mnuShowStatusBarClick()
+{
+    stbStatusBar->setVisible(CommandItem(QStringLiteral("mnuShowStatusBar"))->isChecked());
+}
+
+void TfrmMain::mnuShowLoopNavigatorClick()
+{
+    constexpr int kNarrowest = 29;
+    pnlTree->setVisible(CommandItem(QStringLiteral("mnuShowLoopNavigator"))->isChecked());
+    if (!pnlTree->isHidden() && pnlTree->width() < kNarrowest) {
+        QList<int> sizes = splMain->sizes();
+        sizes[0] = kNarrowest;
+        splMain->setSizes(sizes);
+    }
+}
+
+void TfrmMain::SplitterMoved()
+{
+    if (pnlTree->width() < 29)
+        CommandItem(QStringLiteral("mnuShowLoopNavigator"))->setChecked(false);
+}
+
+void TfrmMain::mnuViewClick()
+{
+    const auto tick = [this](const char* name, bool on) {
+        if (QAction* item = CommandItem(QLatin1String(name)))
+            item->setChecked(on);
+    };
+    tick("mnuShowToolBar", !tlbMain->isHidden());
+    tick("mnuShowGridLines", ListView->GridLines());
+    tick("mnuShowStatusBar", !stbStatusBar->isHidden());
+    tick("mnuShowLoopNavigator", !pnlTree->isHidden());
+    mnuShowtlbNotes->setChecked(!tlbnotes->isHidden());
+    tick("mnuTaskPane", FTaskPaneVis);
+    tick("mnuShowLongDeviceNames", !FShortDevName);
+    CommandItem(QStringLiteral("actFullExpand"))->setVisible(!TreeView->isHidden());
+    CommandItem(QStringLiteral("actFullContract"))->setVisible(!TreeView->isHidden());
+}
+
+void TfrmMain::actFullExpandExecute()
+{
+    if (TNavNode* node = FNavigator->SelectedNode())
+        TreeView->expandRecursively(FNavigator->Model().IndexOf(node));
+}
+
+void TfrmMain::actFullContractExecute()
+{
+    TNavNode* node = FNavigator->SelectedNode();
+    if (!node)
+        return;
+    // Deepest first, so that every level ends collapsed.
+    const std::function<void(TNavNode*)> collapse = [&](TNavNode* n) {
+        for (TNavNode* child : n->Children)
+            collapse(child);
+        TreeView->collapse(FNavigator->Model().IndexOf(n));
+    };
+    collapse(node);
+}
+
+void TfrmMain::rebuildKeepingPosition()
+{
+    // The selected node's position, root first and depth first.
+    const std::function<int(const TNavNode*, const TNavNode*, int&)> find =
+        [&find](const TNavNode* n, const TNavNode* target, int& count) -> int {
+        const int here = count++;
+        if (n == target)
+            return here;
+        for (const TNavNode* child : n->Children)
+            if (const int at = find(child, target, count); at >= 0)
+                return at;
+        return -1;
+    };
+    const std::function<TNavNode*(TNavNode*, int&)> at = [&at](TNavNode* n, int& left) -> TNavNode* {
+        if (left-- == 0)
+            return n;
+        for (TNavNode* child : n->Children)
+            if (TNavNode* hit = at(child, left))
+                return hit;
+        return nullptr;
+    };
+    int position = -1;
+    if (TNavNode* root = FNavigator->RootNode(); root && FNavigator->SelectedNode()) {
+        int count = 0;
+        position = find(root, FNavigator->SelectedNode(), count);
+    }
+    ListView->viewport()->update();
+    TreeView->viewport()->update();
+    BuildNavigator();
+    if (position < 0 || !FNavigator->RootNode())
+        return;
+    int left = position;
+    if (TNavNode* node = at(FNavigator->RootNode(), left))
+        FNavigator->SelectNode(node);
+}
+
+void TfrmMain::mnuShowLongDeviceNamesClick()
+{
+    const bool longNames = CommandItem(QStringLiteral("mnuShowLongDeviceNames"))->isChecked();
+    FShortDevName = !longNames;
+    QList<int> sizes = splMain->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    sizes[0] = longNames ? 300 : 220;
+    sizes[1] = std::max(0, total - sizes[0]);
+    splMain->setSizes(sizes);
+    if (NavigatorHasNodes())
+        rebuildKeepingPosition();
+}
+
+void TfrmMain::chkFontBoldClick()
+{
+    FBoldFonts = CommandItem(QStringLiteral("chkFontBold"))->isChecked();
+    ApplyBoldFonts(FBoldFonts);
+}
+
+void TfrmMain::ApplyBoldFonts(bool bold)
+{
+    for (QWidget* w : {static_cast<QWidget*>(TreeView), static_cast<QWidget*>(ListView)}) {
+        QFont font = w->font();
+        font.setBold(bold);
+        w->setFont(font);
+    }
+    CommandItem(QStringLiteral("chkFontBold"))->setChecked(FBoldFonts);
+}
+
+void TfrmMain::mnuTaskPaneClick()
+{
+    SetShowTask(CommandItem(QStringLiteral("mnuTaskPane"))->isChecked());
+    ShowTaskPane(FTaskPaneVis);
+}
+
+// The task pane is not built yet: only its setting and its menu tick are kept.
+void TfrmMain::ShowTaskPane(bool visible)
+{
+    CommandItem(QStringLiteral("mnuTaskPane"))->setChecked(visible);
+}
+
+void TfrmMain::TaskNewDevice()
+{
+    if (!NavigatorHasNodes())
+        return;
+    if (KeyIs(FNavigator->SelectedKey(), 'C'))
+        actNewDeviceExecute();
+    else
+        MessageDlg(QStringLiteral("Please Select a Loop to Add a New Device"), TMsgDlgType::mtInformation, mbOK, this);
+}
+
+void TfrmMain::TaskNewIOModule()
+{
+    if (!NavigatorHasNodes() || GetProductMode() == 1 || FLiteProject)
+        return;
+    if (KeyIs(FNavigator->SelectedKey(), 'B'))
+        actNewIOModuleExecute();
+    else
+        MessageDlg(QStringLiteral("Please Select a Panel to add a New IO Module"), TMsgDlgType::mtInformation, mbOK,
+                   this);
+}
+
+void TfrmMain::FormActivate()
+{
+    if (!FProjectOpen)
+        ShowTaskPaneGroups(false);
+}
+
+// There are no shell-folder registry values here: the one asked for, "Personal", is the user's
+// documents folder.
+QString TfrmMain::ReadShellFolder(const QString& name)
+{
+    if (name != u"Personal")
+        return QString();
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// Placeholders until the creation and editing commands exist.
+void TfrmMain::actNewPanelExecute() {}
+void TfrmMain::actNewIOModuleExecute() {}
+void TfrmMain::actNewRepeaterExecute() {}
+void TfrmMain::actNewDeviceExecute() {}
+void TfrmMain::actNewCEExecute() {}
+void TfrmMain::actEditExecute() {}
+void TfrmMain::actDeleteExecute() {}
+void TfrmMain::EditRecord(const QString&) {}
+// Placeholder until the add bar exists: the family's devices are not listed.
+void TfrmMain::cmdlstDiscoClick() {}

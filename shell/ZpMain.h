@@ -4,6 +4,7 @@
 // automatic save and detection timers, closing, and the splash set-up of start-up; and the
 // project files: new, open with its failures and repair, save, save as and close.
 #include <array>
+#include <map>
 #include <memory>
 
 #include <QMainWindow>
@@ -12,6 +13,9 @@
 
 #include "model/WNetwork.h"
 #include "platform/ZipArchive.h"
+#include "ruzuroda/ZpRuzurodaList.h"
+#include "shell/ZpCommandState.h"
+#include "shell/ZpNavigator.h"
 
 class QAction;
 class QLabel;
@@ -21,7 +25,9 @@ class QTextEdit;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
+class QSplitter;
+class QTreeView;
+class TNavigatorView;
 class TListView;
 class TStatusBar;
 
@@ -64,7 +70,7 @@ TZipResult PackProjectFiles(const TNetwork& net, const QString& archive);
 // tables again. False when anything could not be written; the project file is then as it was.
 bool SaveProjectFiles(TNetwork& net, bool lite, bool quickLoad);
 
-class TfrmMain : public QMainWindow, public INetworkHost {
+class TfrmMain : public QMainWindow, public INetworkHost, public INavigatorHost, public IRuzurodaHost {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -79,9 +85,10 @@ public:
     void WriteSettings();
     void SetupSplash();
     void mnuExitClick();
+    void mnuOptionsClick();
 
     // Save state and the save question.
-    void SetModified(bool value);
+    void SetModified(bool value) override;
     bool QuerySaveProject();
     bool actSaveExecute();
     void ApplyAutoSaveInterval();
@@ -93,8 +100,66 @@ public:
     void ShowWarning(const QString& text) override;
     QString GetDefFolder() const { return FDefFolder; }
     void ApplicationHint(const QString& hint);
-    void SetStatusPath(const QString& text);
+    void SetStatusPath(const QString& text) override;
     int ShellOpen(const QString& file, const QString& parameters, const QString& folder, int showCommand);
+    // The navigator's and the list's host.
+    bool ShortDeviceNames() const override { return FShortDevName; }
+    void ShowError(const QString& text) override;
+    void ShowRepairReport(const QString& heading, const QStringList& lines) override;
+    void ShowWait(const QString& heading) override;
+    void SetWaitStatus(const QString& text) override;
+    void CloseWait() override;
+    void FillRuzurodaList(bool columnsChanged) override;
+    void ClearListSelection() override;
+    double LoopSounderCurrent(int loopRecNo, bool recompute) override;
+    double LoopCurrentPercent(double milliamps) override;
+    TNetwork& Network() override { return *FNetwork; }
+    QString SelectedKey() const override;
+    void RadioDevicesText(int panelRecNo, int loopRecNo, QString& text) override;
+    QIcon TreeImage(int index) const override;
+    void SetTreeBusy(bool busy) override;
+    void ShowLoadStatus(const QString& text) override;
+    // True while the navigator shows a project.
+    bool NavigatorHasNodes() const;
+
+    // Command state and view commands.
+    // The rules' view of the project and the selection now.
+    TCommandContext CommandContext() const;
+    // The governed item of that name: an action (a menu's or a tool button's own action), or none.
+    QAction* CommandItem(const QString& name) const;
+    void actNewItemExecute();
+    void actNewExecute() {}
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void mnuShowToolBarClick();
+    void mnuShowStatusBarClick();
+    void mnuShowLoopNavigatorClick();
+    void mnuViewClick();
+    void SplitterMoved();
+    void actFullExpandExecute();
+    void actFullContractExecute();
+    void mnuShowLongDeviceNamesClick();
+    void chkFontBoldClick();
+    void ApplyBoldFonts(bool bold);
+    void mnuTaskPaneClick();
+    void ShowTaskPane(bool visible);
+    void SetShowTask(bool visible) { FTaskPaneVis = visible; }
+    void TaskNewDevice();
+    void TaskNewIOModule();
+    void FormActivate();
+    void RefreshXPMenu() {}
+    static QString ReadShellFolder(const QString& name);
+    TNetwork& GetNetwork() { return *FNetwork; }
+    // Creation and editing commands of later units; placeholders until then (see each body).
+    virtual void actNewPanelExecute();
+    virtual void actNewIOModuleExecute();
+    virtual void actNewRepeaterExecute();
+    virtual void actNewDeviceExecute();
+    virtual void actNewCEExecute();
+    virtual void actEditExecute();
+    virtual void actDeleteExecute();
+    virtual void EditRecord(const QString& key);
+    virtual void cmdlstDiscoClick();
+
     // The one message another program may send: "ZAPHOR" restores and raises the window.
     void MainWindowProc(const QString& message);
 
@@ -102,7 +167,7 @@ public:
     // own code is written these are placeholders that do nothing (see each body); tests stand in
     // for them by overriding.
     virtual void mnuNewConfigClick();
-    virtual void OpenProject(const QString& fileName, bool quickLoad);
+    void OpenProject(const QString& fileName, bool quickLoad) override;
     virtual void CloseProject();
     // Writes the open project into its project file; true only when it was written.
     virtual bool SaveProject();
@@ -118,8 +183,8 @@ public:
     void LoadNotes();
     void SaveNotes();
     void DrawSaveProgress(bool on);
-    void ShowMemoryDataError();
-    void UpdateNavigatorCaption();
+    void ShowMemoryDataError() override;
+    void UpdateNavigatorCaption() override;
     // Open failures and repair.
     void HandleOpenFailure(int code, const QString& path);
     bool ScanDeviceNumbering(const QString& unused);
@@ -141,9 +206,9 @@ public:
 
     // Operations of units not written yet, called where project handling needs them. Until their
     // own code exists each is a placeholder (see its body).
-    virtual void BuildNavigator();
-    virtual void SelectRecordByCode(const QString& key);
-    virtual void UpdateCommandState();
+    void BuildNavigator();
+    void SelectRecordByCode(const QString& key);
+    void UpdateCommandState() override;
     virtual void AddRecentProject(const QString& path);
     virtual void RefreshRecentLists(bool startPage);
     virtual void ShowStartPage();
@@ -165,6 +230,8 @@ public:
     QToolButton* cmdsavebttn = nullptr;
     QAction* actSave = nullptr;
     QMenu* mnuFile = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuPopTreeView = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuNewConfig = nullptr;
     QAction* mnuOpen = nullptr;
@@ -174,11 +241,19 @@ public:
     QToolButton* cmdDialUp = nullptr;
     QWidget* pnlTree = nullptr;
     QLabel* lblNav = nullptr;
-    QTreeWidget* TreeView = nullptr;
+    QTreeView* TreeView = nullptr;
     TListView* ListView = nullptr;
     QToolBar* tlbnotes = nullptr;
     QTextEdit* txtnotes = nullptr;
     std::array<QProgressBar*, 4> FLoopCurrentBars{};
+    QSplitter* splMain = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuExploreTop = nullptr;
+    QMenu* mnuTools = nullptr;
+    QMenu* mnuPopListView = nullptr;
+    QWidget* pnlRurevu = nullptr;
+    // The New command's target: none until a selection sets one.
+    void (TfrmMain::*FNewCommandTarget)() = nullptr;
 
     // State of the window.
     bool FModified = false;
@@ -193,12 +268,17 @@ public:
     bool FQuickLoad = false;
     int FRepairCount = 0;
     bool FRepairReopen = false;  // the open that follows a repair is running
-    QString FCurrentKey = QStringLiteral("0");
-    int FCurrentKeyNumber = 0;
     int FCursorOperations = 0;
     std::unique_ptr<TNetwork> FNetwork;
+    // Declared after the project: both stand on it.
+    std::unique_ptr<TNavigator> FNavigator;
+    TNavigatorView* FNavigatorView = nullptr;
+    TRuzurodaList* FRuzurodaList = nullptr;
 
     // Settings, named after their registry values; the capacity mode is gCapacityMode.
+    // The memory size chosen in Options: it is stored for the next start, the table in use keeps
+    // gCapacityMode's size. -1 while unchanged.
+    int FNextMemSize = -1;
     int FCommPort = 0;
     int FModemPort = 0;
     QString FDefFolder;
@@ -220,11 +300,25 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildComponents();
+    void buildCommands();
+    void wireNavigator();
+    QAction* newAction(const char* name, const QString& caption);
+    QAction* menuItem(QMenu* menu, const char* name, const QString& caption);
+    QMenu* subMenu(QMenu* menu, const char* name, const QString& caption);
+    QToolButton* toolButton(const char* name, const QString& caption);
+    // A menu item or tool button that follows an action's caption and state and runs it.
+    void bindItem(QAction* item, QAction* action, bool caption = true);
+    void applyNewCommand(TSelColumn column, bool singlePanel);
+    void applyLoopFamilies(const TCommandContext& context);
+    void rebuildKeepingPosition();
+    // The governed items by name, and the tool buttons' actions in the tool bar.
+    std::map<QString, QObject*> m_items;
     void refuseFile(const QString& path, const QString& why);
     void endOpenFailure();
     bool saveAsTo(const QString& path);

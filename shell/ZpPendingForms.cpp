@@ -1,6 +1,5 @@
 #include "shell/ZpPendingForms.h"
 
-QWidget* frmPC = nullptr;
 QWidget* frmFlash = nullptr;
 QWidget* frmQConf = nullptr;
 

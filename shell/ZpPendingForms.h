@@ -4,9 +4,8 @@
 // instance and operation under the same name.
 class QWidget;
 
-// The panel connection window, the firmware upload window and the quick loop grid: the automatic
-// save looks only at whether they are on screen. Null until their units exist.
-extern QWidget* frmPC;
+// The firmware upload window and the quick loop grid: the automatic save looks only at whether
+// they are on screen. Null until their units exist.
 extern QWidget* frmFlash;
 extern QWidget* frmQConf;
 

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QStringList>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include "platform/ApplicationObject.h"
 #include "platform/Registry.h"
@@ -63,7 +62,8 @@ public:
     // A project as far as the frame can tell: a node in the tree and the open flag.
     void PretendProjectOpen()
     {
-        new QTreeWidgetItem(TreeView, QStringList(QStringLiteral("Site")));
+        TNavigatorModel& model = FNavigator->Model();
+        model.AddChild(model.InvisibleRoot(), QStringLiteral("A0"), QStringLiteral("Site"), 0);
         FProjectOpen = true;
     }
 };

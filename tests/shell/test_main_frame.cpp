@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "comms/ZpPC.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/StatusBar.h"
 #include "shell/ZpPendingForms.h"
@@ -31,7 +32,8 @@ protected:
     void SetUp() override { ClearProgramSettings(); }
     void TearDown() override
     {
-        frmPC = frmFlash = frmQConf = nullptr;
+        frmPC = nullptr;
+        frmFlash = frmQConf = nullptr;
         ClearProgramSettings();
     }
     static QString SaveState(const TfrmMain& main) { return main.stbStatusBar->PanelText(2); }
@@ -137,7 +139,7 @@ TEST_F(MainFrame, CloseAndExitAskFirstAndCancelKeepsTheProgramRunning)
         EXPECT_TRUE(main.close());
         EXPECT_FALSE(main.isVisible());
         EXPECT_FALSE(main.FProjectOpen);
-        EXPECT_EQ(main.TreeView->topLevelItemCount(), 0);
+        EXPECT_EQ(main.TreeView->model()->rowCount(), 0);
     }
     // A hidden window (dialer mode) refuses to close and asks nothing.
     RecordingMain hidden;
@@ -149,7 +151,8 @@ TEST_F(MainFrame, CloseAndExitAskFirstAndCancelKeepsTheProgramRunning)
 
 TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
 {
-    QWidget panelWindow, firmwareWindow, quickGrid;
+    TfrmPC panelWindow;
+    QWidget firmwareWindow, quickGrid;
     struct Case {
         const char* name;
         QWidget* pc;
@@ -170,7 +173,7 @@ TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
     };
     for (const Case& c : cases) {
         RecordingMain main;
-        for (QWidget* w : {&panelWindow, &firmwareWindow, &quickGrid})
+        for (QWidget* w : std::initializer_list<QWidget*>{&panelWindow, &firmwareWindow, &quickGrid})
             w->setVisible(w == c.pc || w == c.flash || w == c.qconf);
         frmPC = &panelWindow;
         frmFlash = &firmwareWindow;

@@ -10,10 +10,12 @@
 
 #include "model/WAction.h"
 #include "model/WDevice.h"
+#include "model/WDisable.h"
 #include "model/WGroup.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/StatusBar.h"
@@ -127,10 +129,20 @@ protected:
             ASSERT_TRUE(nodes.GotoRecord(panel));
             ASSERT_TRUE(nodes.AddIOModule(panel, QStringLiteral("Module"), 1, 1, false));
         }
+        // Each entry gets its sides, as the navigator keeps only complete entries unrepaired.
+        const auto giveSides = [](auto& table, bool effect) {
+            table.FRecord.InputCount = 1;
+            table.FRecord.OutputCount = effect ? 1 : 0;
+            table.Post();
+        };
         ASSERT_TRUE(net.AddAction(QStringLiteral("Evacuate all")));
+        giveSides(*net.FActions, true);
         ASSERT_TRUE(net.AddDisablement(QStringLiteral("Night")));
+        giveSides(*net.FDisablements, true);
         ASSERT_TRUE(net.AddTest(QStringLiteral("Weekly")));
+        giveSides(*net.FTests, true);
         ASSERT_TRUE(net.AddGroup(QStringLiteral("Stairs")));
+        giveSides(*net.FGroups, false);
         // Notes travel as their bytes, whatever they hold.
         WriteBytes(net.FNotesFileName, QByteArray("{\\rtf1 Caf\xe9 notes\r\nline two}\r\n"));
         Save();

@@ -81,7 +81,7 @@ TEST_F(Startup, AMissingProjectOpensNothingAndTheVerbStillRuns)
     DialogScript none;
     RunStart(main, PlanStart({"pellorin", missing, "P"}));
     EXPECT_FALSE(main.FProjectOpen);
-    EXPECT_EQ(main.TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(main.TreeView->model()->rowCount(), 0);
 }
 
 TEST_F(Startup, SingleLoopWithoutAPortNumberSaysSoAndEnds)

@@ -1,0 +1,432 @@
+// The main window's command state held against its table while the selection walks a project,
+// the rules that need other projects, the keyboard, the view toggles that outlive a restart and
+// the Options dialog's launch; and that a save keeps the selection.
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QButtonGroup>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include "model/WAction.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/StatusBar.h"
+#include "shell/ZpLoad.h"
+#include "shell/ZpOption.h"
+#include "tests/shell/ShellFixtures.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+int MultiPointType(char protocol)
+{
+    for (int t = 0; t <= MaxDeviceType; ++t) {
+        RDeviceTemplateV2 d;
+        GetDeviceTemplate(t, d);
+        if (d.Protocol == protocol && d.SubAddressCount > 1 && !d.USAOnly)
+            return t;
+    }
+    return -1;
+}
+
+class CommandMain : public TfrmMain {
+public:
+    QStringList calls;
+    void actEditExecute() override { calls << QStringLiteral("edit"); }
+    void actDeleteExecute() override { calls << QStringLiteral("delete"); }
+    void actNewDeviceExecute() override { calls << QStringLiteral("new device"); }
+};
+
+class CommandState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearProgramSettings();
+        ASSERT_TRUE(temp.isValid());
+        frmLoad = new TfrmLoad;
+        main = std::make_unique<CommandMain>();
+        SetProductMode(0);
+    }
+    void TearDown() override
+    {
+        main->FModified = false;
+        main->CloseProject();
+        main.reset();
+        delete frmLoad;
+        frmLoad = nullptr;
+        SetProductMode(0);
+        ClearProgramSettings();
+    }
+
+    // A network project: an ordinary panel with a loop of a single-point and a multi-point device
+    // and an I/O module, a display repeater panel, and one complete action.
+    void BuildProject()
+    {
+        ASSERT_TRUE(main->CreateProject(temp.filePath("Site.avl"), 0));
+        TNetwork& net = *main->FNetwork;
+        ASSERT_TRUE(net.AddNode(QStringLiteral("Panel 1"), QStringLiteral("H"), false, false));
+        TNetNode& nodes = *net.FNodes;
+        const int panel = nodes.FRecNo;
+        nodes.FRecord.NodeNumber = 1;
+        nodes.FRecord.LoopCount = 2;
+        nodes.Post();
+        nodes.SetLoopCount(0, 'H');
+        ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
+        const int loop = nodes.FLoops->FRecNo;
+        ASSERT_TRUE(nodes.GotoRecord(panel));
+        ASSERT_TRUE(nodes.AddDevice({panel}, {loop}, {MultiPointType('H')}, 1, 1, QStringLiteral("Hall")));
+        ASSERT_TRUE(nodes.GotoRecord(panel));
+        ASSERT_TRUE(nodes.AddIOModule(panel, QStringLiteral("Module"), 1, 1, false));
+        ASSERT_TRUE(net.AddNode(QStringLiteral("Repeater"), QStringLiteral("L"), false, false));
+        nodes.FRecord.NodeNumber = 2;
+        nodes.Post();
+        ASSERT_TRUE(net.AddAction(QStringLiteral("Evacuate")));
+        net.FActions->FRecord.InputCount = 1;
+        net.FActions->FRecord.OutputCount = 1;
+        net.FActions->Post();
+        main->BuildNavigator();
+    }
+
+    // The first node of that kind, depth first; for panels the one whose caption holds `caption`.
+    TNavNode* Node(char kind, const QString& caption = QString())
+    {
+        const std::function<TNavNode*(TNavNode*)> walk = [&](TNavNode* n) -> TNavNode* {
+            if (n->Kind == kind && (caption.isEmpty() || n->Caption.contains(caption)))
+                return n;
+            for (TNavNode* child : n->Children)
+                if (TNavNode* hit = walk(child))
+                    return hit;
+            return nullptr;
+        };
+        return walk(main->FNavigator->Model().InvisibleRoot());
+    }
+
+    bool Enabled(const QString& name)
+    {
+        if (auto* button = main->findChild<QToolButton*>(name))
+            return button->isEnabled();
+        QAction* item = main->CommandItem(name);
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item && item->isEnabled();
+    }
+    bool Visible(const QString& name)
+    {
+        QAction* item = main->CommandItem(name);
+        if (!item) {
+            auto* w = main->findChild<QWidget*>(name);
+            EXPECT_NE(w, nullptr) << name.toStdString();
+            return w && !w->isHidden();
+        }
+        return item->isVisible();
+    }
+
+    QTemporaryDir temp;
+    std::unique_ptr<CommandMain> main;
+};
+
+// The items of the walk; each situation's string has one cell per item, 1 on and 0 off.
+const char* const kEnabledItems[] = {"actNewItem",      "cmdNew",           "actEdit",   "actDelete",
+                                     "actChangeDevType", "actQuickConfig",  "cmdPrint",  "cmdZones",
+                                     "cmdLoopMgr",      "mnuAddtoCEInput",  "mnuAddtoCEOutput", "mnuCopyCE",
+                                     "mnuTLEFile",      "actWhereUsed",     "mnuMoveLoopto"};
+const char* const kVisibleItems[] = {"mnuPanelOperations", "mnuLoopOperations", "mnuDeviceOperations",
+                                     "mnuCauseandEffectOperations", "mnuMoveDevice", "mnuSaveAs", "mnuExportPNX",
+                                     "tlbnotes"};
+
+TEST_F(CommandState, EveryCommandFollowsTheSelectionTable)
+{
+    DialogScript script;
+    BuildProject();
+    ASSERT_GE(MultiPointType('H'), 0);
+    struct Situation {
+        const char* name;
+        char kind;
+        const char* caption;
+        const char* enabled;  // kEnabledItems
+        const char* visible;  // kVisibleItems
+        const char* newCaption;
+    };
+    const Situation walk[] = {
+        {"site", 'A', "", "111001110000000", "00000111", "&New Panel..."},
+        {"panel", 'B', "Panel 1", "111101110000100", "10000111", "&New I/O Module..."},
+        {"display repeater", 'B', "Repeater", "001101110000000", "10000111", "New"},
+        {"loop", 'C', "", "110001111010001", "01000111", "&New Device..."},
+        {"device", 'D', "", "001111110110010", "00101111", "New"},
+        {"sub-address", 'E', "", "001101110110010", "00100111", "New"},
+        {"I/O module", 'H', "", "001101110000010", "00000111", "New"},
+        {"channel", 'I', "", "001101110110010", "00100111", "New"},
+        {"cause-and-effect folder", 'J', "", "111101110000000", "00010111", "&New Cause and Effect..."},
+        {"action", 'G', "", "111101110001000", "00010111", "&New Cause and Effect..."},
+    };
+    for (const Situation& s : walk) {
+        TNavNode* node = Node(s.kind, QString::fromLatin1(s.caption));
+        ASSERT_NE(node, nullptr) << s.name;
+        main->FNavigator->SelectNode(node);
+        ASSERT_EQ(main->FNavigator->SelectedNode(), node) << s.name;
+        for (size_t i = 0; i < std::size(kEnabledItems); ++i)
+            EXPECT_EQ(Enabled(kEnabledItems[i]), s.enabled[i] == '1') << s.name << ": " << kEnabledItems[i];
+        for (size_t i = 0; i < std::size(kVisibleItems); ++i)
+            EXPECT_EQ(Visible(kVisibleItems[i]), s.visible[i] == '1') << s.name << ": " << kVisibleItems[i];
+        EXPECT_EQ(main->CommandItem("actNewItem")->text(), s.newCaption) << s.name;
+        EXPECT_EQ(main->CommandItem("New2")->text(), s.newCaption) << s.name;
+    }
+    main->FNavigator->SelectNode(Node('D'));
+    EXPECT_EQ(main->CommandItem("mnuDeviceOperations")->text(), "Device Operations");
+    main->FNavigator->SelectNode(Node('I'));
+    EXPECT_EQ(main->CommandItem("mnuDeviceOperations")->text(), "I/O Operations");
+
+    // A loop with a device selected in the list: delete and change type go to the list's row.
+    main->FNavigator->SelectNode(Node('C'));
+    ASSERT_GT(main->ListView->topLevelItemCount(), 0);
+    main->ListView->topLevelItem(0)->setSelected(true);
+    main->UpdateCommandState();
+    EXPECT_TRUE(Enabled("actDelete"));
+    EXPECT_TRUE(Enabled("actChangeDevType"));
+
+    // Closed: the project's menus go, the New button is off and shows the plain picture.
+    main->FModified = false;
+    main->mnuCloseClick();
+    for (const char* hidden : {"mnuSaveAs", "mnuPrint", "mnuPCConnect", "mnuClose", "mnuExploreTop", "mnuView",
+                               "mnuEdit", "tlbnotes"})
+        EXPECT_FALSE(Visible(hidden)) << hidden;
+    EXPECT_FALSE(Enabled("cmdNew"));
+    EXPECT_EQ(main->findChild<QToolButton*>("cmdNew")->property("ImageIndex").toInt(), 0);
+}
+
+// Rules that need another kind of project, held against the table with a recorder.
+class Recorder : public ICommandItems {
+public:
+    std::map<QString, bool> enabled, visible;
+    std::map<QString, QString> captions;
+    void SetEnabled(const QString& n, bool on) override { enabled[n] = on; }
+    void SetVisible(const QString& n, bool on) override { visible[n] = on; }
+    void SetCaption(const QString& n, const QString& c) override { captions[n] = c; }
+    void SetImage(const QString&, int) override {}
+};
+
+TEST(CommandRules, ProjectKindsAndLimits)
+{
+    TCommandContext open;
+    open.Open = true;
+    open.HasPanel = true;
+    open.PanelProtocol = 'H';
+    struct Case {
+        const char* name;
+        std::function<void(TCommandContext&)> set;
+        std::map<QString, bool> enabled;
+        std::map<QString, bool> visible;
+    };
+    const Case cases[] = {
+        {"panel with 32 modules", [](TCommandContext& c) { c.Key = "B0"; c.IOModuleCount = 32; },
+         {{"actNewItem", false}, {"cmdNew", false}}, {{"New2", false}}},
+        {"panel with 31 modules", [](TCommandContext& c) { c.Key = "B0"; c.IOModuleCount = 31; },
+         {{"actNewItem", true}, {"cmdNew", true}}, {{"New2", true}}},
+        {"variant panel in a Lite project", [](TCommandContext& c) { c.Key = "B0N"; c.Lite = c.VariantPanel = true; },
+         {{"actNewItem", true}, {"cmdNew", false}}, {{"New2", false}}},
+        {"site of a Lite project", [](TCommandContext& c) { c.Key = "A0"; c.Lite = true; },
+         {{"actNewItem", true}, {"actNewPanel", false}, {"cmdNew", false}}, {}},
+        {"site of a single-panel project with its panel",
+         [](TCommandContext& c) { c.Key = "A0"; c.SinglePanel = true; },
+         {{"actNewItem", true}, {"actNewPanel", false}, {"cmdNew", false}},
+         {{"cmdZones", false}, {"tlbAction", false}, {"cmdDialUp", false}, {"cmdLoopMgr", false},
+          {"mnuZoneManager", false}, {"mnuActionMessage", false}, {"mnuFlash", false}, {"mnuExportPNX", false}}},
+        {"panel I/O of an ordinary panel, Lite", [](TCommandContext& c) { c.Key = "o0"; c.Lite = true; },
+         {{"actEdit", false}}, {}},
+        {"panel I/O of a variant panel, Lite",
+         [](TCommandContext& c) { c.Key = "o0"; c.Lite = c.VariantPanel = true; }, {{"actEdit", true}}, {}},
+        {"panel I/O of a panel without loops", [](TCommandContext& c) { c.Key = "o0"; c.PanelProtocol = '0'; },
+         {{"actEdit", false}}, {}},
+        {"I/O module of type 7", [](TCommandContext& c) { c.Key = "H0"; c.IOModuleType = 7; },
+         {{"actEdit", false}}, {}},
+        {"sounder panel of protocol A", [](TCommandContext& c) { c.Key = "C0"; c.PanelProtocol = 'A'; }, {},
+         {{"mnuCreateLoopCalculation", true}}},
+        {"nothing selected", [](TCommandContext& c) { c.Key = "0"; }, {{"cmdSensMgr", false}, {"actSave", true}},
+         {{"mnuCreateEmulator", false}}},
+        {"no project", [](TCommandContext& c) { c = TCommandContext(); }, {{"actSave", false}}, {{"mnuView", false}}},
+    };
+    for (const Case& c : cases) {
+        TCommandContext context = open;
+        c.set(context);
+        Recorder items;
+        items.enabled["actSave"] = true;  // as the save state left it
+        ApplyCommandState(context, items);
+        for (const auto& [name, on] : c.enabled)
+            EXPECT_EQ(items.enabled.count(name) ? items.enabled[name] : true, on) << c.name << ": " << name.toStdString();
+        for (const auto& [name, on] : c.visible)
+            EXPECT_EQ(items.visible.count(name) ? items.visible[name] : true, on) << c.name << ": " << name.toStdString();
+    }
+    EXPECT_EQ(NewCommandFor(TSelColumn::Panel, true).Caption, "New Repeater");
+    EXPECT_EQ(NewCommandFor(TSelColumn::Panel, true).Target, TNewTarget::Repeater);
+    // A key the table does not list leaves the selection part alone.
+    Recorder items;
+    TCommandContext other = open;
+    other.Key = "w3";
+    EXPECT_FALSE(ApplyCommandState(other, items));
+    EXPECT_EQ(items.enabled.count("actEdit"), 0u);
+}
+
+TEST_F(CommandState, KeysRunTheCommandsTheirItemsAllow)
+{
+    DialogScript script;
+    BuildProject();
+    main->FNavigator->SelectNode(Node('D'));
+    const auto press = [this](QWidget* to, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &down);
+    };
+    press(main->TreeView, Qt::Key_Return);
+    press(main->TreeView, Qt::Key_Delete);
+    press(main->TreeView, Qt::Key_Insert);  // New Device is off on a device
+    EXPECT_EQ(main->calls, QStringList({"edit", "delete"}));
+    main->calls.clear();
+    // In the notes editor Delete and Enter are the editor's own.
+    main->txtnotes->setPlainText("abc");
+    press(main->txtnotes, Qt::Key_Delete);
+    press(main->txtnotes, Qt::Key_Return);
+    EXPECT_TRUE(main->calls.isEmpty()) << main->calls.join(",").toStdString();
+    main->CommandItem("actNewDevice")->setEnabled(true);
+    press(main->TreeView, Qt::Key_Insert);
+    EXPECT_TRUE(main->calls.contains("new device"));
+}
+
+TEST_F(CommandState, ASaveKeepsTheSelectionAndLongNamesKeepThePosition)
+{
+    DialogScript script;
+    BuildProject();
+    TNavNode* device = Node('D');
+    main->FNavigator->SelectNode(device);
+    const QString key = main->FNavigator->SelectedKey();
+    const QString shortCaption = device->Caption;
+    main->SetModified(true);
+    ASSERT_TRUE(main->actSaveExecute());
+    EXPECT_EQ(main->FNavigator->SelectedKey(), key);
+    EXPECT_EQ(main->FNavigator->SelectedNode(), main->FNavigator->Model().FindKey(key));
+
+    main->show();  // the splitter gives the panel its width only in a laid-out window
+    main->mnuViewClick();
+    main->CommandItem("mnuShowLongDeviceNames")->trigger();
+    EXPECT_FALSE(main->FShortDevName);
+    EXPECT_EQ(main->splMain->sizes().value(0), 300);
+    EXPECT_EQ(main->FNavigator->SelectedKey(), key);
+    EXPECT_NE(main->FNavigator->SelectedNode()->Caption, shortCaption);
+}
+
+TEST(ViewToggles, SurviveARestart)
+{
+    ClearProgramSettings();
+    {
+        TfrmMain main;
+        main.mnuViewClick();
+        // Long device names need an open project; their setting's round trip is the frame's.
+        for (const char* item : {"mnuShowToolBar", "mnuShowStatusBar", "mnuTaskPane", "chkFontBold"})
+            main.CommandItem(item)->trigger();
+        main.CommandItem("mnuShowGridLines")->trigger();
+        EXPECT_TRUE(main.tlbMain->isHidden());
+        EXPECT_TRUE(main.stbStatusBar->isHidden());
+        EXPECT_TRUE(main.TreeView->font().bold());
+        main.show();
+        ASSERT_TRUE(main.close());
+    }
+    TfrmMain main;
+    EXPECT_TRUE(main.tlbMain->isHidden());
+    EXPECT_TRUE(main.stbStatusBar->isHidden());
+    EXPECT_FALSE(main.FTaskPaneVis);
+    EXPECT_TRUE(main.FBoldFonts);
+    EXPECT_FALSE(main.ListView->GridLines());
+    main.mnuViewClick();
+    EXPECT_FALSE(main.CommandItem("mnuShowToolBar")->isChecked());
+    EXPECT_FALSE(main.CommandItem("mnuTaskPane")->isChecked());
+    ClearProgramSettings();
+}
+
+class OptionsLaunch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearProgramSettings();
+        frmOptions = new TfrmOptions;
+    }
+    void TearDown() override
+    {
+        delete frmOptions;
+        frmOptions = nullptr;
+        gCapacityMode = savedCapacity;
+        ClearProgramSettings();
+    }
+    static void press(QDialog* f, const char* name) { f->findChild<QPushButton*>(name)->click(); }
+    QTemporaryDir dir;
+    int savedCapacity = gCapacityMode;
+};
+
+TEST_F(OptionsLaunch, RefusesAMissingFolderAndCancelChangesNothing)
+{
+    TfrmMain main;
+    main.FDefFolder = dir.path();
+    const QString missing = dir.filePath("gone");
+    DialogScript script;
+    script.Form("frmOptions", [&](QDialog* f) {
+        frmOptions->txtProjectFolder->setText(missing);
+        frmOptions->chkAuto->setChecked(true);
+        press(f, "cmdOK");
+        EXPECT_TRUE(f->isVisible());
+        press(f, "cmdCancel");
+    });
+    script.Message("The default project folder - \r" + missing + "\rDoes not exist. Please specify a valid folder");
+    main.mnuOptionsClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(main.FDefFolder, dir.path());
+    EXPECT_FALSE(main.FAutoSave);
+}
+
+TEST_F(OptionsLaunch, OkStoresTheSettingsAndTheNewMemorySizeWaitsForTheNextStart)
+{
+    gCapacityMode = 1;
+    TfrmMain main;
+    main.FDefFolder = dir.path();
+    main.FCommPort = 2;
+    main.FSplashPath = "/old/site.bmp";
+    DialogScript script;
+    script.Form("frmOptions", [&](QDialog* f) {
+        EXPECT_EQ(TfrmOptions::ItemIndex(frmOptions->radPort), 2);
+        EXPECT_EQ(frmOptions->txtFindSplash->text(), "/old/site.bmp");
+        EXPECT_FALSE(frmOptions->cmbInterval->isEnabled());
+        TfrmOptions::SetItemIndex(frmOptions->radPort, 4);
+        frmOptions->chkUseCustom->setChecked(true);
+        frmOptions->txtFindSplash->setText("/pictures/PHOTO.JPG");
+        frmOptions->chkAuto->setChecked(true);
+        frmOptions->cmbInterval->setCurrentIndex(3);
+        frmOptions->SliderMem->setValue(2);
+        press(f, "cmdOK");
+    });
+    script.MessageContaining("Memory Size has Changed - Please Restart");
+    main.mnuOptionsClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(main.FCommPort, 4);
+    EXPECT_TRUE(main.FSplashShowCustom);
+    EXPECT_EQ(main.FSplashPath2, "/pictures/PHOTO.JPG");
+    EXPECT_TRUE(main.FSplashPath.isEmpty());
+    EXPECT_TRUE(main.FAutoSave);
+    EXPECT_EQ(main.tmrSave->interval(), 1800000);
+    EXPECT_EQ(main.stbStatusBar->PanelText(2), "Saved (Auto ON)");
+    // The table in use keeps its size; the new one is stored for the next start.
+    EXPECT_EQ(gCapacityMode, 1);
+    main.WriteSettings();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKeyPath(), false));
+    EXPECT_EQ(reg.ReadInteger("MemSize", -1), 2);
+}
+
+}  // namespace
