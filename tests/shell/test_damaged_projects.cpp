@@ -1,0 +1,174 @@
+// Record files damaged with random bytes: opening, validating, building the navigator, selecting
+// every node and filling the list beside it must never crash or hang, whatever the bytes.
+#include <QFile>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "model/WAction.h"
+#include "model/WDevice.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/ListView.h"
+#include "ruzuroda/ZpLoopCurrent.h"
+#include "ruzuroda/ZpRuzurodaList.h"
+#include "shell/ZpNavigator.h"
+
+namespace {
+
+// Answers everything quietly: only what the code does with the data is under test here.
+class QuietHost : public INavigatorHost, public IRuzurodaHost {
+public:
+    TNetwork* net = nullptr;
+    TNavigator* nav = nullptr;
+    TRuzurodaList* list = nullptr;
+    int errors = 0;
+    void SetModified(bool) override {}
+    void SetStatusPath(const QString&) override {}
+    bool IsLiteProject() const override { return false; }
+    bool ShortDeviceNames() const override { return false; }
+    void ShowError(const QString&) override { ++errors; }
+    void ShowRepairReport(const QString&, const QStringList&) override {}
+    void FillRuzurodaList(bool columnsChanged) override
+    {
+        if (list)
+            list->FillRuzurodaList(columnsChanged);
+    }
+    double LoopSounderCurrent(int loopRecNo, bool recompute) override
+    {
+        return ::LoopSounderCurrent(*net, loopRecNo, recompute);
+    }
+    TNetwork& Network() override { return *net; }
+    QString SelectedKey() const override { return nav ? nav->SelectedKey() : QStringLiteral("0"); }
+    void ShowMemoryDataError() override { ++errors; }
+    void RadioDevicesText(int panelRecNo, int loopRecNo, QString& text) override
+    {
+        ::RadioDevicesText(*net, panelRecNo, loopRecNo, text);
+    }
+};
+
+// A small project of every kind of record, saved and closed.
+void buildProject(const QString& folder)
+{
+    TNetwork net;
+    ASSERT_TRUE(net.CreateProjectFiles(folder + "/Site.qzp", "site.avl", 0, ""));
+    for (int p = 0; p < 2; ++p) {
+        ASSERT_TRUE(net.AddNode(QStringLiteral("Panel %1").arg(p + 1), p ? "A" : "H", false, false));
+        TNetNode& nodes = *net.FNodes;
+        const int panel = nodes.FRecNo;
+        nodes.FRecord.NodeNumber = uint16_t(p + 1);
+        nodes.FRecord.LoopCount = 2;
+        nodes.Post();
+        nodes.SetLoopCount(0, p ? 'A' : 'H');
+        ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
+        const int loop = nodes.FLoops->FRecNo;
+        int address = 1;
+        for (int t = 0; t <= MaxDeviceType && address < 30; ++t) {
+            RDeviceTemplateV2 d;
+            GetDeviceTemplate(t, d);
+            if (d.Kind != DeviceKindNone && !d.USAOnly && d.Protocol == (p ? 'A' : 'H')) {
+                nodes.AddDevice({panel}, {loop}, {t}, address, 1, QStringLiteral("Room %1").arg(address));
+                ++address;
+            }
+        }
+        ASSERT_TRUE(nodes.GotoRecord(panel));
+        ASSERT_TRUE(nodes.AddIOModule(panel, "Relays", 1, 4, false));
+    }
+    ASSERT_TRUE(net.AddAction("Fire"));
+    net.FActions->FRecord.InputDevices.Set(0, 0);
+    net.FActions->FRecord.OutputDevices.Set(0, 17);
+    net.FActions->FRecord.InputCount = 1;
+    net.FActions->FRecord.OutputCount = 1;
+    net.FActions->Post();
+    ASSERT_TRUE(net.SaveDevices());
+    net.CloseProject();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Overwrites a few stretches of the file with random bytes; sometimes cuts it short.
+QByteArray damage(QByteArray bytes, QRandomGenerator& rng)
+{
+    if (bytes.isEmpty())
+        return bytes;
+    const int stretches = 1 + int(rng.bounded(6));
+    for (int s = 0; s < stretches; ++s) {
+        const qsizetype at = qsizetype(rng.bounded(quint64(bytes.size())));
+        const qsizetype len = std::min<qsizetype>(bytes.size() - at, 1 + qsizetype(rng.bounded(64)));
+        for (qsizetype i = 0; i < len; ++i)
+            bytes[at + i] = char(rng.bounded(256));
+    }
+    if (rng.bounded(4) == 0)
+        bytes.truncate(qsizetype(rng.bounded(quint64(bytes.size()))));
+    return bytes;
+}
+
+void visit(TNavNode* node, QStringList& keys)
+{
+    for (TNavNode* child : node->Children) {
+        keys << child->Key();
+        visit(child, keys);
+    }
+}
+
+TEST(DamagedProjects, RandomBytesInRecordFilesNeverCrash)
+{
+    SetProgramIdentity(QStringLiteral("Pellorin"));
+    const int savedCapacity = gCapacityMode;
+    gCapacityMode = 0;
+    QTemporaryDir pristine;
+    buildProject(pristine.path());
+    const QStringList files = {"SiNode.qdb", "SiLoop.qdb", "SiDevice.qdb", "SiSubDev.qdb", "SiIOMod.qdb",
+                               "SiIOChan.qdb", "SiLIO.qdb", "SiAction.qdb"};
+    QRandomGenerator rng(20261212);
+    for (int round = 0; round < 40; ++round) {
+        QTemporaryDir work;
+        for (const QString& name : QDir(pristine.path()).entryList(QDir::Files))
+            QFile::copy(pristine.filePath(name), work.filePath(name));
+        const QString victim = files.at(round % files.size());
+        writeAll(work.filePath(victim), damage(readAll(work.filePath(victim)), rng));
+        SCOPED_TRACE(victim.toStdString() + " round " + std::to_string(round));
+
+        TNetwork net;
+        QuietHost host;
+        host.net = &net;
+        const int code = net.OpenProjectFiles(work.filePath("Site.qzp"), "site.avl", "", false);
+        if (code == orOpen) {
+            TNavigator nav(net, host);
+            host.nav = &nav;
+            TListView view;
+            std::array<QProgressBar*, 4> bars{};
+            for (QProgressBar*& bar : bars)
+                bar = new QProgressBar(view.viewport());
+            TRuzurodaList list(view, bars, host);
+            host.list = &list;
+            nav.BuildNavigator();
+            QStringList keys;
+            visit(nav.Model().InvisibleRoot(), keys);
+            for (const QString& key : keys)
+                if (TNavNode* node = nav.Model().FindKey(key))
+                    nav.SelectNode(node);
+            host.list = nullptr;
+        }
+        net.CloseProject();
+    }
+    gCapacityMode = savedCapacity;
+}
+
+}  // namespace
