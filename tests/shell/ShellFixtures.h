@@ -12,6 +12,7 @@
 #include "platform/ApplicationObject.h"
 #include "platform/Registry.h"
 #include "shell/ZpMain.h"
+#include "tests/support/EventWait.h"
 
 inline void ClearProgramSettings()
 {
@@ -23,19 +24,6 @@ inline QString ReadTextFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// Runs the event loop until `done` answers true or `ms` have passed; the answer of `done` at the end.
-inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
 }
 
 class RecordingMain : public TfrmMain {

@@ -194,7 +194,7 @@ TEST_F(MainFrame, TheTimersFireTheirHandlers)
     main.FAutoSave = true;
     main.ApplyAutoSaveInterval();
     main.tmrSave->setInterval(1);
-    EXPECT_TRUE(WaitUntil([&] { return main.calls.contains("save"); }));
+    EXPECT_TRUE(RunUntil([&] { return main.calls.contains("save"); }));
     EXPECT_EQ(main.tmrPoll->interval(), 5000);
 }
 

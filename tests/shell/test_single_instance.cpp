@@ -32,7 +32,7 @@ TEST(SingleInstance, OnlyOneHolderAndItHearsTheRaiseMessage)
     client.connectToServer(TSingleInstance::ServerPath(folder.path(), "ZAPHOR"));
     ASSERT_TRUE(client.waitForConnected(5000));
     client.write("ZAPHOR\n");
-    EXPECT_TRUE(WaitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(RunUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(heard, QStringList({"ZAPHOR"}));
 
     first.reset();  // the holder ends: the name is free again
@@ -79,7 +79,7 @@ TEST(SingleInstance, ASecondProgramSaysPellorinIsAlreadyRunningAndLeavesTheFirst
     first.process.start();
     ASSERT_TRUE(first.process.waitForStarted(10000));
     QLocalSocket probe;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(RunUntil([&] {
         if (first.process.state() != QProcess::Running)
             return true;
         probe.abort();
@@ -102,7 +102,7 @@ TEST(SingleInstance, ASecondProgramSaysPellorinIsAlreadyRunningAndLeavesTheFirst
     client.connectToServer(server);
     ASSERT_TRUE(client.waitForConnected(5000));
     client.write("ZAPHOR\n");
-    EXPECT_TRUE(WaitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(RunUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(first.process.state(), QProcess::Running);
     EXPECT_EQ(ReadTextFile(home.filePath("first.log")), "");
     EXPECT_TRUE(QFileInfo(home.path() + "/run/Pellorin").isDir());
