@@ -112,10 +112,7 @@ protected:
 
     void SetUp() override
     {
-        gProductTitle = "Pellorin";
-        gLiteTitle = "Pellorin Lite";
-        gSinglePanelTitle = "Pellorin Yorv";
-        gProgramVersion = "6.0082";
+        SetProgramIdentity(QStringLiteral("Pellorin"));
         savedMode = gProductMode;
         savedCapacity = gCapacityMode;
         gProductMode = 0;
