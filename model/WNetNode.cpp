@@ -60,6 +60,18 @@ RNodeRec& asNode(char* n)
 {
     return *reinterpret_cast<RNodeRec*>(n);
 }
+
+// The start the 809- and 823-byte layouts share: the common head, no pattern, the four event
+// tables they had and a new buzzer table.
+RNodeRec& startFromEventTables(const char* o, char* n)
+{
+    copyCommonHead(o, n);
+    RNodeRec& r = asNode(n);
+    r.Pattern = 0;
+    copyBytes(o, 155, n, 155, 4 * 128);
+    fillWords(r.NetworkEvents[4], 64, 7);
+    return r;
+}
 }  // namespace
 
 void SetPanelServices(IPanelServices* services)
@@ -561,11 +573,7 @@ bool TNetNode::Upgrade809(const QString& nodeFile, const QString& localIOFile, c
                           const QString& subDeviceFile)
 {
     const bool ok = UpgradeRecordFile(nodeFile, 809, 1155, [](const char* o, char* n, int) {
-        copyCommonHead(o, n);
-        RNodeRec& r = asNode(n);
-        r.Pattern = 0;
-        copyBytes(o, 155, n, 155, 4 * 128);
-        fillWords(r.NetworkEvents[4], 64, 7);
+        RNodeRec& r = startFromEventTables(o, n);
         copyBytes(o, 795, n, 809, 1);        // Deleted
         copyBytes(o, 798, n, 827, 2);        // NumericAccessCode2
         copyBytes(o, 800, n, 829, 2);        // NumericAccessCode3
@@ -584,11 +592,7 @@ bool TNetNode::Upgrade823(const QString& nodeFile, const QString& deviceFile, bo
 {
     if (!SkipNodes) {
         const bool ok = UpgradeRecordFile(nodeFile, 823, 1155, [](const char* o, char* n, int) {
-            copyCommonHead(o, n);
-            RNodeRec& r = asNode(n);
-            r.Pattern = 0;
-            copyBytes(o, 155, n, 155, 4 * 128);
-            fillWords(r.NetworkEvents[4], 64, 7);
+            RNodeRec& r = startFromEventTables(o, n);
             copyBytes(o, 795, n, 795, 14);   // the seven tones
             for (uint16_t* tone = &r.ToneFire; tone <= &r.ToneSecurity; ++tone)
                 if (*tone == 0)
