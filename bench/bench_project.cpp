@@ -20,7 +20,7 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
-#include "shell/ZpMain.h"
+#include "shell/ZpProjectArchive.h"
 
 namespace {
 

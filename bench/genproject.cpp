@@ -30,7 +30,7 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "shell/ZpMain.h"
+#include "shell/ZpProjectArchive.h"
 
 namespace {
 

@@ -242,6 +242,15 @@ void TRuzurodaList::FillRuzurodaList(bool columnsChanged)
     m_host.SetTreeBusy(false);
 }
 
+void TRuzurodaList::Clear()
+{
+    HideLoopCurrentBars();
+    m_list.clear();
+    ClearColumns();
+    FFamilyPanelShown = false;
+    InvalidateMemberIndex();
+}
+
 TRuzurodaList::TStop TRuzurodaList::FillView(QChar letter, int recNo, bool columnsChanged)
 {
     TNetNode& nodes = *Net().FNodes;

@@ -89,6 +89,8 @@ public:
     // Rebuilds the list for the selected key. With columnsChanged the view's columns are built
     // anew; without, the columns stay and only the rows are replaced.
     void FillRuzurodaList(bool columnsChanged);
+    // No project: no rows, no columns, no bars.
+    void Clear();
 
     // Row builders, also called after an edit to put one row back.
     void AddDeviceListItem(int deviceRecNo);

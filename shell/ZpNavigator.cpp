@@ -1,5 +1,6 @@
 #include "shell/ZpNavigator.h"
 
+#include <utility>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -526,7 +527,7 @@ TNavNode* TNavigator::AddNavigatorNode(TNavNode* parent, const QString& key, con
     const int picture = PictureOf(key);
     TNavNode* node = m_model.AddChild(parent, key, caption, picture);
     if (!node)
-        m_host.ShowError(
+        showError(
             QStringLiteral("Memory Allocation Error - Please Restart Pellorin. This maybe due to Low Memory"));
     return node;
 }
@@ -571,7 +572,7 @@ TNavNode* TNavigator::AddPanelNode(TNavNode* parent, int panelRecNo)
     if (protocol != 'L' && !AddPanelIONodes(node, panelRecNo)) {
         // The panel's point records cannot be read: say so and leave its I/O folder out, but keep
         // the project open with the rest of the panel.
-        m_host.ShowError(QStringLiteral("Error! "));
+        showError(QStringLiteral("Error! "));
         RemoveChildNodeByCode(node, MakeKey('o', panelRecNo));
     }
     const std::vector<int> modules = ModulesOfPanel(panelRecNo);
@@ -873,15 +874,48 @@ void TNavigator::RemoveChildNodeByCode(TNavNode* parent, const QString& key)
 {
     if (!parent)
         return;
-    for (const TNavNode* child : parent->Children) {
-        if (child->Key() == key) {
-            const bool wasSelected = m_selected == child;
+    for (TNavNode* child : parent->Children) {
+        if (child->Key() != key)
+            continue;
+        bool selectionInside = false;
+        for (const TNavNode* n = m_selected; n && !selectionInside; n = n->Parent)
+            selectionInside = n == child;
+        if (!selectionInside) {
             m_model.RemoveChild(parent, child->Row);
-            if (wasSelected)
-                m_selected = nullptr;
             return;
         }
+        // The selection leaves the branch before it goes, so that it never names a freed node, and
+        // the selection handler (which may load a loop) never runs inside the removal.
+        TNavNode* target = parent == m_model.InvisibleRoot() ? nullptr : parent;
+        const bool connected = m_viewConnected;
+        setViewConnected(false);
+        m_selected = target;
+        if (m_view && target)
+            m_view->SelectNode(target);
+        m_model.RemoveChild(parent, child->Row);
+        setViewConnected(connected);
+        if (!m_building)
+            TreeViewChange(target);
+        return;
     }
+}
+
+void TNavigator::setViewConnected(bool connected)
+{
+    m_viewConnected = connected;
+    if (m_view)
+        m_view->SetChangeConnected(connected);
+}
+
+void TNavigator::showError(const QString& text)
+{
+    // A box during a rebuild would run the event loop over a model the view cannot read yet.
+    if (m_model.InBulk()) {
+        if (!m_pendingErrors.contains(text))
+            m_pendingErrors << text;
+        return;
+    }
+    m_host.ShowError(text);
 }
 
 void TNavigator::AlphaSort()
@@ -936,8 +970,7 @@ void TNavigator::BuildNavigator()
     m_index->channelsOfModule = BucketRecords(*nodes.FIOModules->FChannels, false, kChannelOwner, kPosition);
     m_index->localIOOfPanel = BucketRecords(*nodes.FLocalIO, false, kLocalIOOwner, kPosition);
 
-    if (m_view)
-        m_view->SetChangeConnected(false);
+    setViewConnected(false);
     m_model.BeginBulk();
     m_model.Clear();
     m_selected = nullptr;
@@ -1043,13 +1076,16 @@ void TNavigator::BuildNavigator()
     m_index.reset();
     m_building = false;
 
+    const QStringList errors = std::exchange(m_pendingErrors, {});
+    for (const QString& error : errors)
+        m_host.ShowError(error);
     if (repaired)
         m_host.ShowRepairReport(kRepairHeading, report);
     if (m_view) {
         m_view->ExpandNode(m_root);
         m_view->SelectNode(m_root);
-        m_view->SetChangeConnected(true);
     }
+    setViewConnected(true);
     TreeViewChange(m_root);
     m_host.CloseWait();
 }

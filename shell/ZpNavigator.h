@@ -142,6 +142,8 @@ public:
     void SelectNode(TNavNode* node);
 
 private:
+    void setViewConnected(bool connected);
+    void showError(const QString& text);
     struct TBuildIndex;
 
     // Every table the navigator reads exists (a project was created or opened).
@@ -179,5 +181,7 @@ private:
     int FSelectedRecNo = 0;
     bool m_currentPanelVariant = false;
     bool m_building = false;
+    bool m_viewConnected = true;  // whether the view runs the selection handler
+    QStringList m_pendingErrors;  // errors met while the model was being rebuilt
     std::unique_ptr<TBuildIndex> m_index;  // during a whole build only
 };

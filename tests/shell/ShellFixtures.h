@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the shell tests: a clean settings key, a main window whose later-built operations are
-// recorded instead of run, and a bounded wait for something another process or the event loop does.
+// Shared by the shell tests: a clean settings key, a main window whose controllers record what
+// they are asked instead of running it, and a bounded wait for something another process or the event loop does.
 #include <functional>
 
 #include <QElapsedTimer>
@@ -11,7 +11,15 @@
 
 #include "platform/ApplicationObject.h"
 #include "platform/Registry.h"
+#include "comms/ZpPanelCommands.h"
+#include "reports/ZpReportCommands.h"
+#include "ruzuroda/ZpConfigCommands.h"
 #include "shell/ZpMain.h"
+#include "shell/ZpMainSettings.h"
+#include "shell/ZpNavigator.h"
+#include "shell/ZpProjectArchive.h"
+#include "shell/ZpProjectFiles.h"
+#include "shell/ZpRecentProjects.h"
 #include "tests/support/EventWait.h"
 
 inline void ClearProgramSettings()
@@ -26,32 +34,96 @@ inline QString ReadTextFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-class RecordingMain : public TfrmMain {
-public:
+// What the recording controllers were asked to do, in order.
+struct TCallLog {
     QStringList calls;
     bool saveSucceeds = true;
+};
 
-    void mnuNewConfigClick() override { calls << QStringLiteral("new"); }
+class RecordingProjectFiles : public TProjectFiles {
+public:
+    RecordingProjectFiles(IMainContext& context, TCallLog& log) : TProjectFiles(context), m_log(log) {}
     void OpenProject(const QString& fileName, bool quickLoad) override
     {
-        calls << QStringLiteral("open %1 %2").arg(fileName, quickLoad ? QStringLiteral("quick") : QStringLiteral("full"));
+        m_log.calls << QStringLiteral("open %1 %2").arg(fileName, quickLoad ? QStringLiteral("quick") : QStringLiteral("full"));
     }
     bool SaveProject() override
     {
-        calls << QStringLiteral("save");
-        return saveSucceeds;
+        m_log.calls << QStringLiteral("save");
+        return m_log.saveSucceeds;
     }
     QString GetProjectFileName() const override { return QStringLiteral("/projects/Site.avl"); }
-    void StoreQuickConfig(bool) override { calls << QStringLiteral("store quick config"); }
-    void actPrintExecute() override { calls << QStringLiteral("print"); }
-    void actPCConnectExecute() override { calls << QStringLiteral("connect"); }
-    void actDialUpExecute() override { calls << QStringLiteral("dial up"); }
+
+private:
+    TCallLog& m_log;
+};
+
+class RecordingRecent : public TRecentProjects {
+public:
+    RecordingRecent(IMainContext& context, QAction* taskPane, TCallLog& log)
+        : TRecentProjects(context, taskPane), m_log(log)
+    {
+    }
+    void mnuNewConfigClick() override { m_log.calls << QStringLiteral("new"); }
+
+private:
+    TCallLog& m_log;
+};
+
+class RecordingConfig : public TConfigCommands {
+public:
+    RecordingConfig(IMainContext& context, TCallLog& log) : TConfigCommands(context), m_log(log) {}
+    void StoreQuickConfig(bool) override { m_log.calls << QStringLiteral("store quick config"); }
+
+private:
+    TCallLog& m_log;
+};
+
+class RecordingReports : public TReportCommands {
+public:
+    RecordingReports(IMainContext& context, TCallLog& log) : TReportCommands(context), m_log(log) {}
+    void actPrintExecute() override { m_log.calls << QStringLiteral("print"); }
+
+private:
+    TCallLog& m_log;
+};
+
+class RecordingPanels : public TPanelCommands {
+public:
+    RecordingPanels(IMainContext& context, QTimer* poll, TCallLog& log) : TPanelCommands(context, poll), m_log(log) {}
+    void actPCConnectExecute() override { m_log.calls << QStringLiteral("connect"); }
+    void actDialUpExecute() override { m_log.calls << QStringLiteral("dial up"); }
+
+private:
+    TCallLog& m_log;
+};
+
+// The real main window with recording controllers in place of the project files, the start
+// dialog, the quick loop grid, the report and the panel commands.
+class RecordingMain {
+public:
+    RecordingMain()
+    {
+        window.SetProjectFiles(std::make_unique<RecordingProjectFiles>(window, log));
+        window.SetRecent(std::make_unique<RecordingRecent>(window, window.CommandItem(QStringLiteral("mnuTaskPane")), log));
+        window.SetConfig(std::make_unique<RecordingConfig>(window, log));
+        window.SetReports(std::make_unique<RecordingReports>(window, log));
+        window.SetPanels(std::make_unique<RecordingPanels>(window, window.tmrPoll, log));
+    }
+
+    TCallLog log;
+    TfrmMain window;
+    QStringList& calls = log.calls;
+    bool& saveSucceeds = log.saveSucceeds;
+
+    TfrmMain* operator->() { return &window; }
+    operator TfrmMain&() { return window; }
 
     // A project as far as the frame can tell: a node in the tree and the open flag.
     void PretendProjectOpen()
     {
-        TNavigatorModel& model = FNavigator->Model();
+        TNavigatorModel& model = window.Navigator().Model();
         model.AddChild(model.InvisibleRoot(), QStringLiteral("A0"), QStringLiteral("Site"), 0);
-        FProjectOpen = true;
+        window.ProjectFiles().FProjectOpen = true;
     }
 };

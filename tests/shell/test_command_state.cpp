@@ -17,13 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/ZpEditDispatcher.h"
 #include "model/WAction.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/ListView.h"
 #include "platform/StatusBar.h"
+#include "ruzuroda/ZpConfigCommands.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpOption.h"
 #include "tests/shell/ShellFixtures.h"
@@ -42,12 +45,24 @@ int MultiPointType(char protocol)
     return -1;
 }
 
-class CommandMain : public TfrmMain {
+// The edit and configuration commands the keys reach, recorded instead of run.
+class RecordingEdits : public TEditDispatcher {
 public:
-    QStringList calls;
-    void actEditExecute() override { calls << QStringLiteral("edit"); }
-    void actDeleteExecute() override { calls << QStringLiteral("delete"); }
-    void actNewDeviceExecute() override { calls << QStringLiteral("new device"); }
+    RecordingEdits(IMainContext& context, QStringList& calls) : TEditDispatcher(context), m_calls(calls) {}
+    void actEditExecute() override { m_calls << QStringLiteral("edit"); }
+
+private:
+    QStringList& m_calls;
+};
+
+class RecordingCommands : public TConfigCommands {
+public:
+    RecordingCommands(IMainContext& context, QStringList& calls) : TConfigCommands(context), m_calls(calls) {}
+    void actDeleteExecute() override { m_calls << QStringLiteral("delete"); }
+    void actNewDeviceExecute() override { m_calls << QStringLiteral("new device"); }
+
+private:
+    QStringList& m_calls;
 };
 
 class CommandState : public ::testing::Test {
@@ -57,7 +72,9 @@ protected:
         ClearProgramSettings();
         ASSERT_TRUE(temp.isValid());
         frmLoad = new TfrmLoad;
-        main = std::make_unique<CommandMain>();
+        main = std::make_unique<TfrmMain>();
+        main->SetEdits(std::make_unique<RecordingEdits>(*main, calls));
+        main->SetConfig(std::make_unique<RecordingCommands>(*main, calls));
         SetProductMode(0);
     }
     void TearDown() override
@@ -76,7 +93,7 @@ protected:
     void BuildProject()
     {
         ASSERT_TRUE(main->CreateProject(temp.filePath("Site.avl"), 0));
-        TNetwork& net = *main->FNetwork;
+        TNetwork& net = main->Network();
         ASSERT_TRUE(net.AddNode(QStringLiteral("Panel 1"), QStringLiteral("H"), false, false));
         TNetNode& nodes = *net.FNodes;
         const int panel = nodes.FRecNo;
@@ -111,7 +128,7 @@ protected:
                     return hit;
             return nullptr;
         };
-        return walk(main->FNavigator->Model().InvisibleRoot());
+        return walk(main->Navigator().Model().InvisibleRoot());
     }
 
     bool Enabled(const QString& name)
@@ -134,7 +151,8 @@ protected:
     }
 
     QTemporaryDir temp;
-    std::unique_ptr<CommandMain> main;
+    QStringList calls;
+    std::unique_ptr<TfrmMain> main;
 };
 
 // The items of the walk; each situation's string has one cell per item, 1 on and 0 off.
@@ -174,8 +192,8 @@ TEST_F(CommandState, EveryCommandFollowsTheSelectionTable)
     for (const Situation& s : walk) {
         TNavNode* node = Node(s.kind, QString::fromLatin1(s.caption));
         ASSERT_NE(node, nullptr) << s.name;
-        main->FNavigator->SelectNode(node);
-        ASSERT_EQ(main->FNavigator->SelectedNode(), node) << s.name;
+        main->Navigator().SelectNode(node);
+        ASSERT_EQ(main->Navigator().SelectedNode(), node) << s.name;
         for (size_t i = 0; i < std::size(kEnabledItems); ++i)
             EXPECT_EQ(Enabled(kEnabledItems[i]), s.enabled[i] == '1') << s.name << ": " << kEnabledItems[i];
         for (size_t i = 0; i < std::size(kVisibleItems); ++i)
@@ -183,13 +201,13 @@ TEST_F(CommandState, EveryCommandFollowsTheSelectionTable)
         EXPECT_EQ(main->CommandItem("actNewItem")->text(), s.newCaption) << s.name;
         EXPECT_EQ(main->CommandItem("New2")->text(), s.newCaption) << s.name;
     }
-    main->FNavigator->SelectNode(Node('D'));
+    main->Navigator().SelectNode(Node('D'));
     EXPECT_EQ(main->CommandItem("mnuDeviceOperations")->text(), "Device Operations");
-    main->FNavigator->SelectNode(Node('I'));
+    main->Navigator().SelectNode(Node('I'));
     EXPECT_EQ(main->CommandItem("mnuDeviceOperations")->text(), "I/O Operations");
 
     // A loop with a device selected in the list: delete and change type go to the list's row.
-    main->FNavigator->SelectNode(Node('C'));
+    main->Navigator().SelectNode(Node('C'));
     ASSERT_GT(main->ListView->topLevelItemCount(), 0);
     main->ListView->topLevelItem(0)->setSelected(true);
     main->UpdateCommandState();
@@ -282,7 +300,7 @@ TEST_F(CommandState, KeysRunTheCommandsTheirItemsAllow)
 {
     DialogScript script;
     BuildProject();
-    main->FNavigator->SelectNode(Node('D'));
+    main->Navigator().SelectNode(Node('D'));
     const auto press = [this](QWidget* to, int key) {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(to, &down);
@@ -290,16 +308,16 @@ TEST_F(CommandState, KeysRunTheCommandsTheirItemsAllow)
     press(main->TreeView, Qt::Key_Return);
     press(main->TreeView, Qt::Key_Delete);
     press(main->TreeView, Qt::Key_Insert);  // New Device is off on a device
-    EXPECT_EQ(main->calls, QStringList({"edit", "delete"}));
-    main->calls.clear();
+    EXPECT_EQ(calls, QStringList({"edit", "delete"}));
+    calls.clear();
     // In the notes editor Delete and Enter are the editor's own.
     main->txtnotes->setPlainText("abc");
     press(main->txtnotes, Qt::Key_Delete);
     press(main->txtnotes, Qt::Key_Return);
-    EXPECT_TRUE(main->calls.isEmpty()) << main->calls.join(",").toStdString();
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(",").toStdString();
     main->CommandItem("actNewDevice")->setEnabled(true);
     press(main->TreeView, Qt::Key_Insert);
-    EXPECT_TRUE(main->calls.contains("new device"));
+    EXPECT_TRUE(calls.contains("new device"));
 }
 
 TEST_F(CommandState, ASaveKeepsTheSelectionAndLongNamesKeepThePosition)
@@ -307,21 +325,21 @@ TEST_F(CommandState, ASaveKeepsTheSelectionAndLongNamesKeepThePosition)
     DialogScript script;
     BuildProject();
     TNavNode* device = Node('D');
-    main->FNavigator->SelectNode(device);
-    const QString key = main->FNavigator->SelectedKey();
+    main->Navigator().SelectNode(device);
+    const QString key = main->Navigator().SelectedKey();
     const QString shortCaption = device->Caption;
     main->SetModified(true);
     ASSERT_TRUE(main->actSaveExecute());
-    EXPECT_EQ(main->FNavigator->SelectedKey(), key);
-    EXPECT_EQ(main->FNavigator->SelectedNode(), main->FNavigator->Model().FindKey(key));
+    EXPECT_EQ(main->Navigator().SelectedKey(), key);
+    EXPECT_EQ(main->Navigator().SelectedNode(), main->Navigator().Model().FindKey(key));
 
     main->show();  // the splitter gives the panel its width only in a laid-out window
     main->mnuViewClick();
     main->CommandItem("mnuShowLongDeviceNames")->trigger();
-    EXPECT_FALSE(main->FShortDevName);
+    EXPECT_FALSE(main->Settings().FShortDevName);
     EXPECT_EQ(main->splMain->sizes().value(0), 300);
-    EXPECT_EQ(main->FNavigator->SelectedKey(), key);
-    EXPECT_NE(main->FNavigator->SelectedNode()->Caption, shortCaption);
+    EXPECT_EQ(main->Navigator().SelectedKey(), key);
+    EXPECT_NE(main->Navigator().SelectedNode()->Caption, shortCaption);
 }
 
 TEST(ViewToggles, SurviveARestart)
@@ -343,8 +361,8 @@ TEST(ViewToggles, SurviveARestart)
     TfrmMain main;
     EXPECT_TRUE(main.tlbMain->isHidden());
     EXPECT_TRUE(main.stbStatusBar->isHidden());
-    EXPECT_FALSE(main.FTaskPaneVis);
-    EXPECT_TRUE(main.FBoldFonts);
+    EXPECT_FALSE(main.Settings().FTaskPaneVis);
+    EXPECT_TRUE(main.Settings().FBoldFonts);
     EXPECT_FALSE(main.ListView->GridLines());
     main.mnuViewClick();
     EXPECT_FALSE(main.CommandItem("mnuShowToolBar")->isChecked());
@@ -374,7 +392,7 @@ protected:
 TEST_F(OptionsLaunch, RefusesAMissingFolderAndCancelChangesNothing)
 {
     TfrmMain main;
-    main.FDefFolder = dir.path();
+    main.Settings().FDefFolder = dir.path();
     const QString missing = dir.filePath("gone");
     DialogScript script;
     script.Form("frmOptions", [&](QDialog* f) {
@@ -387,17 +405,17 @@ TEST_F(OptionsLaunch, RefusesAMissingFolderAndCancelChangesNothing)
     script.Message("The default project folder - \r" + missing + "\rDoes not exist. Please specify a valid folder");
     main.mnuOptionsClick();
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(main.FDefFolder, dir.path());
-    EXPECT_FALSE(main.FAutoSave);
+    EXPECT_EQ(main.Settings().FDefFolder, dir.path());
+    EXPECT_FALSE(main.Settings().FAutoSave);
 }
 
 TEST_F(OptionsLaunch, OkStoresTheSettingsAndTheNewMemorySizeWaitsForTheNextStart)
 {
     gCapacityMode = 1;
     TfrmMain main;
-    main.FDefFolder = dir.path();
-    main.FCommPort = 2;
-    main.FSplashPath = "/old/site.bmp";
+    main.Settings().FDefFolder = dir.path();
+    main.Settings().FCommPort = 2;
+    main.Settings().FSplashPath = "/old/site.bmp";
     DialogScript script;
     script.Form("frmOptions", [&](QDialog* f) {
         EXPECT_EQ(TfrmOptions::ItemIndex(frmOptions->radPort), 2);
@@ -414,11 +432,11 @@ TEST_F(OptionsLaunch, OkStoresTheSettingsAndTheNewMemorySizeWaitsForTheNextStart
     script.MessageContaining("Memory Size has Changed - Please Restart");
     main.mnuOptionsClick();
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(main.FCommPort, 4);
-    EXPECT_TRUE(main.FSplashShowCustom);
-    EXPECT_EQ(main.FSplashPath2, "/pictures/PHOTO.JPG");
-    EXPECT_TRUE(main.FSplashPath.isEmpty());
-    EXPECT_TRUE(main.FAutoSave);
+    EXPECT_EQ(main.Settings().FCommPort, 4);
+    EXPECT_TRUE(main.Settings().FSplashShowCustom);
+    EXPECT_EQ(main.Settings().FSplashPath2, "/pictures/PHOTO.JPG");
+    EXPECT_TRUE(main.Settings().FSplashPath.isEmpty());
+    EXPECT_TRUE(main.Settings().FAutoSave);
     EXPECT_EQ(main.tmrSave->interval(), 1800000);
     EXPECT_EQ(main.stbStatusBar->PanelText(2), "Saved (Auto ON)");
     // The table in use keeps its size; the new one is stored for the next start.

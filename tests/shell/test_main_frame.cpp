@@ -52,25 +52,25 @@ TEST_F(MainFrame, SaveStateTextFollowsTheAutomaticSaveInterval)
     };
     RecordingMain main;
     for (const Case& c : cases) {
-        main.FAutoSave = c.autoSave;
-        main.FAutoSaveInterval = c.index;
-        main.ApplyAutoSaveInterval();
-        EXPECT_EQ(main.tmrSave->interval(), c.wantMs) << c.index;
-        EXPECT_EQ(main.tmrSave->isActive(), c.wantMs > 0) << c.index;
-        main.SetModified(true);
+        main->Settings().FAutoSave = c.autoSave;
+        main->Settings().FAutoSaveInterval = c.index;
+        main->ApplyAutoSaveInterval();
+        EXPECT_EQ(main->tmrSave->interval(), c.wantMs) << c.index;
+        EXPECT_EQ(main->tmrSave->isActive(), c.wantMs > 0) << c.index;
+        main->SetModified(true);
         EXPECT_EQ(SaveState(main), "Modified");
-        EXPECT_TRUE(main.actSave->isEnabled());
-        EXPECT_TRUE(main.cmdsavebttn->isEnabled());
-        main.ApplyAutoSaveInterval();  // a modified project stays "Modified"
+        EXPECT_TRUE(main->actSave->isEnabled());
+        EXPECT_TRUE(main->cmdsavebttn->isEnabled());
+        main->ApplyAutoSaveInterval();  // a modified project stays "Modified"
         EXPECT_EQ(SaveState(main), "Modified");
-        main.SetModified(false);
+        main->SetModified(false);
         EXPECT_EQ(SaveState(main), c.wantMs > 0 ? "Saved (Auto ON)" : "Saved") << c.index;
-        EXPECT_FALSE(main.actSave->isEnabled());
-        EXPECT_FALSE(main.FModified);
+        EXPECT_FALSE(main->actSave->isEnabled());
+        EXPECT_FALSE(main->FModified);
     }
-    main.CloseProject();
-    EXPECT_EQ(main.tmrSave->interval(), 0);
-    EXPECT_FALSE(main.tmrSave->isActive());
+    main->CloseProject();
+    EXPECT_EQ(main->tmrSave->interval(), 0);
+    EXPECT_FALSE(main->tmrSave->isActive());
     EXPECT_EQ(SaveState(main), "");
 }
 
@@ -100,53 +100,53 @@ TEST_F(MainFrame, SaveQuestionAnswersOnlyWhenTheChangesAreSafe)
         main.saveSucceeds = c.saveSucceeds;
         if (c.project)
             main.PretendProjectOpen();
-        main.SetModified(c.modified);
-        main.tmrPoll->stop();
+        main->SetModified(c.modified);
+        main->tmrPoll->stop();
         DialogScript script;
         if (c.answer != mrNone)
             script.Message(kQuestion, c.answer);
         if (c.wantReport)
             script.Message("The project was not saved.");
-        EXPECT_EQ(main.QuerySaveProject(), c.want) << c.name;
+        EXPECT_EQ(main->QuerySaveProject(), c.want) << c.name;
         EXPECT_EQ(main.calls.contains("save"), c.wantSave) << c.name;
-        EXPECT_TRUE(main.tmrPoll->isActive()) << c.name;
+        EXPECT_TRUE(main->tmrPoll->isActive()) << c.name;
     }
 }
 
 TEST_F(MainFrame, CloseAndExitAskFirstAndCancelKeepsTheProgramRunning)
 {
     RecordingMain main;
-    main.show();
+    main->show();
     main.PretendProjectOpen();
-    main.SetModified(true);
+    main->SetModified(true);
     {
         DialogScript script;
         script.Message(kQuestion, mrCancel);
-        main.mnuExitClick();
-        EXPECT_TRUE(main.isVisible());
-        EXPECT_TRUE(main.FProjectOpen);
+        main->mnuExitClick();
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(main->ProjectFiles().FProjectOpen);
     }
     {
         DialogScript script;
         script.Message(kQuestion, mrYes).Message("The project was not saved.");
         main.saveSucceeds = false;
-        EXPECT_FALSE(main.close());
-        EXPECT_TRUE(main.isVisible());
+        EXPECT_FALSE(main->close());
+        EXPECT_TRUE(main->isVisible());
     }
     {
         DialogScript script;
         script.Message(kQuestion, mrNo);
-        EXPECT_TRUE(main.close());
-        EXPECT_FALSE(main.isVisible());
-        EXPECT_FALSE(main.FProjectOpen);
-        EXPECT_EQ(main.TreeView->model()->rowCount(), 0);
+        EXPECT_TRUE(main->close());
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_FALSE(main->ProjectFiles().FProjectOpen);
+        EXPECT_EQ(main->TreeView->model()->rowCount(), 0);
     }
     // A hidden window (dialer mode) refuses to close and asks nothing.
     RecordingMain hidden;
     hidden.PretendProjectOpen();
-    hidden.SetModified(true);
+    hidden->SetModified(true);
     DialogScript none;
-    EXPECT_FALSE(hidden.close());
+    EXPECT_FALSE(hidden->close());
 }
 
 TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
@@ -180,8 +180,8 @@ TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
         frmQConf = &quickGrid;
         if (c.open)
             main.PretendProjectOpen();
-        main.SetModified(c.modified);
-        main.tmrSaveTimer();
+        main->SetModified(c.modified);
+        main->tmrSaveTimer();
         EXPECT_EQ(main.calls, c.want) << c.name;
     }
 }
@@ -190,24 +190,24 @@ TEST_F(MainFrame, TheTimersFireTheirHandlers)
 {
     RecordingMain main;
     main.PretendProjectOpen();
-    main.SetModified(true);
-    main.FAutoSave = true;
-    main.ApplyAutoSaveInterval();
-    main.tmrSave->setInterval(1);
+    main->SetModified(true);
+    main->Settings().FAutoSave = true;
+    main->ApplyAutoSaveInterval();
+    main->tmrSave->setInterval(1);
     EXPECT_TRUE(RunUntil([&] { return main.calls.contains("save"); }));
-    EXPECT_EQ(main.tmrPoll->interval(), 5000);
+    EXPECT_EQ(main->tmrPoll->interval(), 5000);
 }
 
 TEST_F(MainFrame, RaiseMessageRestoresAMinimisedWindow)
 {
     RecordingMain main;
-    main.showMinimized();
-    ASSERT_TRUE(main.isMinimized());
-    main.MainWindowProc("something else");
-    EXPECT_TRUE(main.isMinimized());
-    main.MainWindowProc("ZAPHOR");
-    EXPECT_FALSE(main.isMinimized());
-    EXPECT_TRUE(main.isVisible());
+    main->showMinimized();
+    ASSERT_TRUE(main->isMinimized());
+    main->MainWindowProc("something else");
+    EXPECT_TRUE(main->isMinimized());
+    main->MainWindowProc("ZAPHOR");
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(MainFrame, ShellOpenReportsAFileItCannotOpen)
@@ -217,11 +217,11 @@ TEST_F(MainFrame, ShellOpenReportsAFileItCannotOpen)
     const QString missing = temp.path() + "/manual.pdf";
     DialogScript script;
     script.Message("There was an error with the file\"" + missing + "\".Make sure the path and filename are correct");
-    EXPECT_LE(main.ShellOpen(missing, QString(), QString(), 1), 32);
+    EXPECT_LE(main->ShellOpen(missing, QString(), QString(), 1), 32);
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
-    EXPECT_GT(main.ShellOpen("https://example.org/", QString(), QString(), 1), 32);
+    EXPECT_GT(main->ShellOpen("https://example.org/", QString(), QString(), 1), 32);
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl("https://example.org/")}));
 }
@@ -230,16 +230,16 @@ TEST_F(MainFrame, HintsShowTheirLongPartAndPathAndLiteFlagAreKept)
 {
     RecordingMain main;
     QStatusTipEvent tip("Save|Save the current project");
-    QCoreApplication::sendEvent(&main, &tip);
-    EXPECT_EQ(main.stbStatusBar->PanelText(0), "Save the current project");
-    main.ApplicationHint("Plain hint");
-    EXPECT_EQ(main.stbStatusBar->PanelText(0), "Plain hint");
-    main.SetStatusPath("Site\\Node 1");
-    EXPECT_EQ(main.stbStatusBar->PanelText(1), "Site\\Node 1");
-    EXPECT_EQ(main.stbStatusBar->PanelCount(), 5);
-    EXPECT_FALSE(main.IsLiteProject());
-    main.SetLiteProject(true);
-    EXPECT_TRUE(main.IsLiteProject());
+    QCoreApplication::sendEvent(&main.window, &tip);
+    EXPECT_EQ(main->stbStatusBar->PanelText(0), "Save the current project");
+    main->ApplicationHint("Plain hint");
+    EXPECT_EQ(main->stbStatusBar->PanelText(0), "Plain hint");
+    main->SetStatusPath("Site\\Node 1");
+    EXPECT_EQ(main->stbStatusBar->PanelText(1), "Site\\Node 1");
+    EXPECT_EQ(main->stbStatusBar->PanelCount(), 5);
+    EXPECT_FALSE(main->IsLiteProject());
+    main->SetLiteProject(true);
+    EXPECT_TRUE(main->IsLiteProject());
 }
 
 }  // namespace

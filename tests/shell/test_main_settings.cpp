@@ -39,30 +39,30 @@ TEST_F(MainSettings, FirstStartTakesEveryDefaultAndCloseWritesTheWholeTableInOrd
     gCapacityMode = 0;
     TfrmMain main;
     EXPECT_EQ(gCapacityMode, 1);
-    EXPECT_EQ(main.FCommPort, 0);
-    EXPECT_EQ(main.FModemPort, 0);
+    EXPECT_EQ(main.Settings().FCommPort, 0);
+    EXPECT_EQ(main.Settings().FModemPort, 0);
     EXPECT_FALSE(main.FStartMaximized);
     EXPECT_TRUE(main.ListView->GridLines());
     EXPECT_FALSE(main.tlbMain->isHidden());
     EXPECT_FALSE(main.stbStatusBar->isHidden());
     EXPECT_FALSE(main.pnlTree->isHidden());
     EXPECT_TRUE(main.tlbnotes->isHidden());
-    EXPECT_EQ(main.FDefFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    EXPECT_TRUE(main.FSplashShow);
-    EXPECT_FALSE(main.FSplashShowCustom);
-    EXPECT_TRUE(main.FSplashPath.isEmpty());
-    EXPECT_TRUE(main.FSplashPath2.isEmpty());
-    EXPECT_TRUE(main.FFastCE);
-    EXPECT_TRUE(main.FShortDevName);
-    EXPECT_FALSE(main.FAutoSave);
-    EXPECT_EQ(main.FAutoSaveInterval, 0);
-    EXPECT_TRUE(main.FAutoConn);
-    EXPECT_TRUE(main.FAutoCompl);
-    EXPECT_FALSE(main.FNotesBar);
-    EXPECT_TRUE(main.FTaskPaneVis);
-    EXPECT_FALSE(main.FTaskSnap);
-    EXPECT_FALSE(main.FBoldFonts);
-    EXPECT_TRUE(main.FWhatsNew);
+    EXPECT_EQ(main.Settings().FDefFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_TRUE(main.Settings().FSplashShow);
+    EXPECT_FALSE(main.Settings().FSplashShowCustom);
+    EXPECT_TRUE(main.Settings().FSplashPath.isEmpty());
+    EXPECT_TRUE(main.Settings().FSplashPath2.isEmpty());
+    EXPECT_TRUE(main.Settings().FFastCE);
+    EXPECT_TRUE(main.Settings().FShortDevName);
+    EXPECT_FALSE(main.Settings().FAutoSave);
+    EXPECT_EQ(main.Settings().FAutoSaveInterval, 0);
+    EXPECT_TRUE(main.Settings().FAutoConn);
+    EXPECT_TRUE(main.Settings().FAutoCompl);
+    EXPECT_FALSE(main.Settings().FNotesBar);
+    EXPECT_TRUE(main.Settings().FTaskPaneVis);
+    EXPECT_FALSE(main.Settings().FTaskSnap);
+    EXPECT_FALSE(main.Settings().FBoldFonts);
+    EXPECT_TRUE(main.Settings().FWhatsNew);
     EXPECT_TRUE(main.FRebuildAfterDialUp);
     EXPECT_TRUE(main.tmrPoll->isActive());
     EXPECT_FALSE(main.tmrSave->isActive());
@@ -105,8 +105,8 @@ TEST_F(MainSettings, PortsAreRangeCheckedAndMemorySizeIsTakenAsRead)
             reg.WriteInteger("MemSize", c.memSize);
         });
         TfrmMain main;
-        EXPECT_EQ(main.FCommPort, c.wantComm) << c.commPort;
-        EXPECT_EQ(main.FModemPort, c.wantModem) << c.modemPort;
+        EXPECT_EQ(main.Settings().FCommPort, c.wantComm) << c.commPort;
+        EXPECT_EQ(main.Settings().FModemPort, c.wantModem) << c.modemPort;
         EXPECT_EQ(gCapacityMode, c.wantMem) << c.memSize;
     }
     Store([](TRegistry& reg) { reg.WriteString("MemSize", "two"); });
@@ -129,14 +129,14 @@ TEST_F(MainSettings, PairsThatCannotBothBeReadFallBackTogether)
     });
     {
         TfrmMain main;
-        EXPECT_TRUE(main.FSplashPath.isEmpty());
-        EXPECT_TRUE(main.FSplashShow);
-        EXPECT_FALSE(main.FSplashShowCustom);
-        EXPECT_EQ(main.FSplashPath2, "/pictures/site.jpg");  // not part of the pair
-        EXPECT_TRUE(main.FFastCE);
-        EXPECT_TRUE(main.FShortDevName);
-        EXPECT_FALSE(main.FAutoSave);
-        EXPECT_EQ(main.FAutoSaveInterval, 0);
+        EXPECT_TRUE(main.Settings().FSplashPath.isEmpty());
+        EXPECT_TRUE(main.Settings().FSplashShow);
+        EXPECT_FALSE(main.Settings().FSplashShowCustom);
+        EXPECT_EQ(main.Settings().FSplashPath2, "/pictures/site.jpg");  // not part of the pair
+        EXPECT_TRUE(main.Settings().FFastCE);
+        EXPECT_TRUE(main.Settings().FShortDevName);
+        EXPECT_FALSE(main.Settings().FAutoSave);
+        EXPECT_EQ(main.Settings().FAutoSaveInterval, 0);
     }
     // Both halves readable: taken as stored, booleans from any number.
     Store([](TRegistry& reg) {
@@ -146,13 +146,13 @@ TEST_F(MainSettings, PairsThatCannotBothBeReadFallBackTogether)
         reg.WriteInteger("AutoSaveInterval", 3);
     });
     TfrmMain main;
-    EXPECT_EQ(main.FSplashPath, "/pictures/site.bmp");
-    EXPECT_FALSE(main.FSplashShow);
-    EXPECT_TRUE(main.FSplashShowCustom);
-    EXPECT_FALSE(main.FFastCE);
-    EXPECT_TRUE(main.FShortDevName);
-    EXPECT_TRUE(main.FAutoSave);
-    EXPECT_EQ(main.FAutoSaveInterval, 3);
+    EXPECT_EQ(main.Settings().FSplashPath, "/pictures/site.bmp");
+    EXPECT_FALSE(main.Settings().FSplashShow);
+    EXPECT_TRUE(main.Settings().FSplashShowCustom);
+    EXPECT_FALSE(main.Settings().FFastCE);
+    EXPECT_TRUE(main.Settings().FShortDevName);
+    EXPECT_TRUE(main.Settings().FAutoSave);
+    EXPECT_EQ(main.Settings().FAutoSaveInterval, 3);
 }
 
 TEST_F(MainSettings, ChangedSettingsSurviveARestart)
@@ -163,24 +163,24 @@ TEST_F(MainSettings, ChangedSettingsSurviveARestart)
     {
         TfrmMain main;
         main.show();
-        main.FCommPort = 5;
-        main.FModemPort = 9;
-        main.FDefFolder = folder.path();
-        main.FSplashPath = "/pictures/site.bmp";
-        main.FSplashShow = false;
-        main.FSplashShowCustom = true;
-        main.FSplashPath2 = "/pictures/site.jpg";
-        main.FFastCE = false;
-        main.FShortDevName = false;
-        main.FAutoSave = true;
-        main.FAutoSaveInterval = 4;
-        main.FAutoConn = false;
-        main.FAutoCompl = false;
-        main.FNotesBar = true;
-        main.FTaskPaneVis = false;
-        main.FTaskSnap = true;
-        main.FBoldFonts = true;
-        main.FWhatsNew = false;
+        main.Settings().FCommPort = 5;
+        main.Settings().FModemPort = 9;
+        main.Settings().FDefFolder = folder.path();
+        main.Settings().FSplashPath = "/pictures/site.bmp";
+        main.Settings().FSplashShow = false;
+        main.Settings().FSplashShowCustom = true;
+        main.Settings().FSplashPath2 = "/pictures/site.jpg";
+        main.Settings().FFastCE = false;
+        main.Settings().FShortDevName = false;
+        main.Settings().FAutoSave = true;
+        main.Settings().FAutoSaveInterval = 4;
+        main.Settings().FAutoConn = false;
+        main.Settings().FAutoCompl = false;
+        main.Settings().FNotesBar = true;
+        main.Settings().FTaskPaneVis = false;
+        main.Settings().FTaskSnap = true;
+        main.Settings().FBoldFonts = true;
+        main.Settings().FWhatsNew = false;
         gCapacityMode = 2;
         main.ListView->SetGridLines(false);
         main.tlbMain->hide();
@@ -191,25 +191,25 @@ TEST_F(MainSettings, ChangedSettingsSurviveARestart)
     }
     gCapacityMode = 0;
     TfrmMain main;
-    EXPECT_EQ(main.FCommPort, 5);
-    EXPECT_EQ(main.FModemPort, 9);
-    EXPECT_EQ(main.FDefFolder, folder.path());
-    EXPECT_EQ(main.FSplashPath, "/pictures/site.bmp");
-    EXPECT_FALSE(main.FSplashShow);
-    EXPECT_TRUE(main.FSplashShowCustom);
-    EXPECT_EQ(main.FSplashPath2, "/pictures/site.jpg");
-    EXPECT_FALSE(main.FFastCE);
-    EXPECT_FALSE(main.FShortDevName);
-    EXPECT_TRUE(main.FAutoSave);
-    EXPECT_EQ(main.FAutoSaveInterval, 4);
-    EXPECT_FALSE(main.FAutoConn);
-    EXPECT_FALSE(main.FAutoCompl);
-    EXPECT_TRUE(main.FNotesBar);
+    EXPECT_EQ(main.Settings().FCommPort, 5);
+    EXPECT_EQ(main.Settings().FModemPort, 9);
+    EXPECT_EQ(main.Settings().FDefFolder, folder.path());
+    EXPECT_EQ(main.Settings().FSplashPath, "/pictures/site.bmp");
+    EXPECT_FALSE(main.Settings().FSplashShow);
+    EXPECT_TRUE(main.Settings().FSplashShowCustom);
+    EXPECT_EQ(main.Settings().FSplashPath2, "/pictures/site.jpg");
+    EXPECT_FALSE(main.Settings().FFastCE);
+    EXPECT_FALSE(main.Settings().FShortDevName);
+    EXPECT_TRUE(main.Settings().FAutoSave);
+    EXPECT_EQ(main.Settings().FAutoSaveInterval, 4);
+    EXPECT_FALSE(main.Settings().FAutoConn);
+    EXPECT_FALSE(main.Settings().FAutoCompl);
+    EXPECT_TRUE(main.Settings().FNotesBar);
     EXPECT_FALSE(main.tlbnotes->isHidden());
-    EXPECT_FALSE(main.FTaskPaneVis);
-    EXPECT_TRUE(main.FTaskSnap);
-    EXPECT_TRUE(main.FBoldFonts);
-    EXPECT_FALSE(main.FWhatsNew);
+    EXPECT_FALSE(main.Settings().FTaskPaneVis);
+    EXPECT_TRUE(main.Settings().FTaskSnap);
+    EXPECT_TRUE(main.Settings().FBoldFonts);
+    EXPECT_FALSE(main.Settings().FWhatsNew);
     EXPECT_EQ(gCapacityMode, 2);
     EXPECT_FALSE(main.ListView->GridLines());
     EXPECT_TRUE(main.tlbMain->isHidden());
@@ -255,7 +255,7 @@ TEST_F(MainSettings, AMissingDefaultFolderBecomesTheDocumentsFolder)
 {
     Store([](TRegistry& reg) { reg.WriteString("DefFolder", "/no/such/folder/anywhere"); });
     TfrmMain main;
-    EXPECT_EQ(main.GetDefFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(main.Settings().FDefFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 }  // namespace

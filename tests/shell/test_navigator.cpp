@@ -503,9 +503,7 @@ TEST_F(NavigatorTree, QuickLoadLeavesLoopsForTheirFirstSelection)
     device(devices[0]).BaseSounderRecNo = uint16_t(base);
 
     nav->FQuickLoad = true;
-    { static const RLocalIORec z{}; fprintf(stderr, "DBG recno %d zero %d\n", net.FNodes->FLocalIO->FRecNo, std::memcmp(&z, &net.FNodes->FLocalIO->FRecord, sizeof z) == 0); }
     nav->BuildNavigator();
-    fprintf(stderr, "DBG after recno %d\n", net.FNodes->FLocalIO->FRecNo);
     EXPECT_EQ(triple("C0").caption, "Click to Load Loop 1");
     EXPECT_TRUE(childKeys("C0").isEmpty());
     EXPECT_EQ(triple("C1").caption, "Loop 2");

@@ -101,7 +101,7 @@ protected:
     }
 
     QString Path(const QString& name) const { return temp.filePath(name); }
-    TNetwork& Net() { return *main->FNetwork; }
+    TNetwork& Net() { return main->Network(); }
 
     // A new project with two panels, their loops and devices, an I/O module each, and an entry of
     // each kind; saved into `path`.
@@ -158,7 +158,7 @@ protected:
     bool Open(const QString& path)
     {
         main->OpenProject(path, false);
-        return main->FProjectOpen;
+        return main->ProjectFiles().FProjectOpen;
     }
 
     // Every file in the working root, relative to it.
@@ -219,9 +219,9 @@ TEST_F(ProjectFiles, SaveReopenAndSaveAsKeepEveryRecordFileByteForByte)
     main->mnuSaveAsClick();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(ReadBytes(site), original);
-    EXPECT_EQ(main->FProjectPath, copy);
+    EXPECT_EQ(main->ProjectFiles().FProjectPath, copy);
     EXPECT_EQ(main->windowTitle(), "Pellorin - " + copy);
-    ASSERT_TRUE(main->FProjectOpen);
+    ASSERT_TRUE(main->ProjectFiles().FProjectOpen);
     auto afterSaveAs = WorkingFiles(Net());
     // The save stamped the panels again: only the panel file may differ.
     afterSaveAs.erase(Net().FNodeFile);
@@ -238,7 +238,7 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheOldFileAndKeepsTheProjectOpenAndModifie
     const QByteArray before = ReadBytes(site);
     ASSERT_TRUE(Net().AddAction(QStringLiteral("Added later")));
     Net().FActions->Post();
-    const QString projectPath = main->FProjectPath;
+    const QString projectPath = main->ProjectFiles().FProjectPath;
 
     // Running as root ignores folder permissions, so the folder is made unwritable for the save
     // in another way: a folder stands where the save writes its new archive.
@@ -248,7 +248,7 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheOldFileAndKeepsTheProjectOpenAndModifie
     EXPECT_FALSE(main->actSaveExecute());
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(ReadBytes(site), before);
-    EXPECT_TRUE(main->FProjectOpen);
+    EXPECT_TRUE(main->ProjectFiles().FProjectOpen);
     EXPECT_TRUE(main->FModified);
     EXPECT_EQ(main->stbStatusBar->PanelText(2), "Modified");
     // The tables are open again and still hold the change.
@@ -262,9 +262,9 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheOldFileAndKeepsTheProjectOpenAndModifie
     main->mnuSaveAsClick();
     EXPECT_TRUE(script.Done());
     EXPECT_FALSE(QFileInfo::exists(other));
-    EXPECT_EQ(main->FProjectPath, projectPath);
+    EXPECT_EQ(main->ProjectFiles().FProjectPath, projectPath);
     EXPECT_EQ(main->GetProjectFileName(), site);
-    EXPECT_TRUE(main->FProjectOpen);
+    EXPECT_TRUE(main->ProjectFiles().FProjectOpen);
 
     // Once the way is clear the save goes through.
     ASSERT_TRUE(QDir(ZipTempPath(site)).removeRecursively());
@@ -295,7 +295,7 @@ TEST_F(ProjectFiles, ANewProjectIsWrittenToTheChosenFileByItsFirstSave)
     EXPECT_FALSE(QFileInfo::exists(site));  // nothing changed yet, nothing saved
     EXPECT_TRUE(main->IsLiteProject());
     EXPECT_FALSE(main->cmdDialUp->isEnabled());
-    EXPECT_EQ(QFileInfo(main->FProjectPath).path() + u'/', Net().GetFolder());
+    EXPECT_EQ(QFileInfo(main->ProjectFiles().FProjectPath).path() + u'/', Net().GetFolder());
     ASSERT_TRUE(Net().AddNode("Panel 1", "H", false, false));
     Save();
     ASSERT_TRUE(QFileInfo::exists(site));
@@ -313,11 +313,11 @@ TEST_F(ProjectFiles, CloseDeletesTheWorkingFilesAndAsksFirstWhenModified)
     main->SetModified(true);
     script.Message("Do you want to save the current project\r" + site + "?", mrCancel);
     main->mnuCloseClick();
-    EXPECT_TRUE(main->FProjectOpen);
+    EXPECT_TRUE(main->ProjectFiles().FProjectOpen);
     script.Message("Do you want to save the current project\r" + site + "?", mrNo);
     main->mnuCloseClick();
     EXPECT_TRUE(script.Done());
-    EXPECT_FALSE(main->FProjectOpen);
+    EXPECT_FALSE(main->ProjectFiles().FProjectOpen);
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(main->windowTitle(), "Pellorin");
 }
@@ -340,7 +340,7 @@ protected:
         for (const QString& n : names)
             files.append({n, net.GetFolder() + n});
         ASSERT_EQ(WriteZip(path, files), TZipResult::Ok);
-        main->FProjectOpen = true;
+        main->ProjectFiles().FProjectOpen = true;
         main->CloseProject();
     }
 
@@ -396,7 +396,7 @@ TEST_F(OpenResults, EachOpenResultGetsItsMessage)
         script.Message(c.message);
         EXPECT_FALSE(Open(site));
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(main->FRepairCount, 0);
+        EXPECT_EQ(main->ProjectFiles().FRepairCount, 0);
         EXPECT_FALSE(frmLoad->isVisible());
         // The working files went with the failure.
         EXPECT_TRUE(WorkingRootContents().isEmpty()) << WorkingRootContents().join(", ").toStdString();
@@ -438,7 +438,7 @@ TEST_F(OpenResults, RepairOfferNoClosesAndYesRepairsKeepingABackup)
     EXPECT_NE(ReadBytes(site), original);
     EXPECT_EQ(Net().NodeCount(), 2);
     EXPECT_EQ(main->windowTitle(), "Pellorin - " + site);
-    EXPECT_EQ(main->FRepairCount, 0);
+    EXPECT_EQ(main->ProjectFiles().FRepairCount, 0);
     EXPECT_FALSE(main->FModified);
 }
 
@@ -461,7 +461,7 @@ TEST_F(OpenResults, ARepairWhoseReopenFailsIsReportedNotFinished)
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(ReadBytes(site + ".bak"), original);
     EXPECT_EQ(main->windowTitle(), "Pellorin");
-    EXPECT_EQ(main->FRepairCount, 0);
+    EXPECT_EQ(main->ProjectFiles().FRepairCount, 0);
     EXPECT_TRUE(WorkingRootContents().isEmpty());
 
     // The next failing open is judged on its own, not as a repair.
@@ -578,13 +578,13 @@ TEST(AutomaticSave, WaitsForAnOperationOnTheTables)
     ClearProgramSettings();
     RecordingMain main;
     main.PretendProjectOpen();
-    main.SetModified(true);
+    main->SetModified(true);
     {
-        TfrmMain::TCursorOperation busy(main);
-        main.tmrSaveTimer();
+        TProjectFiles::TCursorOperation busy(main->ProjectFiles());
+        main->tmrSaveTimer();
         EXPECT_TRUE(main.calls.isEmpty());
     }
-    main.tmrSaveTimer();
+    main->tmrSaveTimer();
     EXPECT_EQ(main.calls, QStringList{"save"});
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cause_effect/ZpCECommands.h"
+#include "ruzuroda/ZpConfigCommands.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpProg.h"
 #include "shell/ZpStrings.h"
@@ -53,24 +55,49 @@ TEST(SharedWindows, ProgressRangeAndSteps)
     EXPECT_EQ(form.lblMsg->text(), "Filling list");
 }
 
-class DeletingMain : public RecordingMain {
+// Taking the device out of the entries, and deleting it, recorded instead of run.
+class RemovingCE : public TCauseEffectCommands {
 public:
-    bool lastMember = false;
+    RemovingCE(IMainContext& context, QStringList& calls, bool& lastMember)
+        : TCauseEffectCommands(context), m_calls(calls), m_lastMember(lastMember)
+    {
+    }
     void RemoveDeviceFromAllCE(int device, int sub) override
     {
-        calls << QStringLiteral("remove %1 %2").arg(device).arg(sub);
-        if (lastMember)
+        m_calls << QStringLiteral("remove %1 %2").arg(device).arg(sub);
+        if (m_lastMember)
             frmStrings->SetDeleteAllowed(0);
     }
-    void DeleteSelectedDevice() override { calls << "delete device"; }
-    void DeleteSelectedIOModule() override { calls << "delete module"; }
+
+private:
+    QStringList& m_calls;
+    bool& m_lastMember;
+};
+
+class DeletingCommands : public TConfigCommands {
+public:
+    DeletingCommands(IMainContext& context, QStringList& calls) : TConfigCommands(context), m_calls(calls) {}
+    void DeleteSelectedDevice() override { m_calls << "delete device"; }
+    void DeleteSelectedIOModule() override { m_calls << "delete module"; }
+
+private:
+    QStringList& m_calls;
+};
+
+struct DeletingMain : RecordingMain {
+    bool lastMember = false;
+    DeletingMain()
+    {
+        window.SetCauseEffect(std::make_unique<RemovingCE>(window, calls, lastMember));
+        window.SetConfig(std::make_unique<DeletingCommands>(window, calls));
+    }
 };
 
 TEST(SharedWindows, ListWindowDeleteRemovesFromEntriesThenDeletesWhenAllowed)
 {
     ClearProgramSettings();
     DeletingMain main;
-    frmMain = &main;
+    frmMain = &main.window;
     TfrmStrings form;
     frmStrings = &form;
     const struct {

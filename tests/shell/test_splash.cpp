@@ -57,9 +57,9 @@ TEST_F(Splash, BuiltInPictureShowsTheVersionAndDate)
 TEST_F(Splash, NothingShowsWhenTheSplashIsOff)
 {
     TfrmMain main;
-    main.FSplashShow = false;
-    main.FSplashShowCustom = true;
-    main.FSplashPath2 = "/no/such/picture.jpg";
+    main.Settings().FSplashShow = false;
+    main.Settings().FSplashShowCustom = true;
+    main.Settings().FSplashPath2 = "/no/such/picture.jpg";
     main.SetupSplash();  // no message either: nothing is looked at
     EXPECT_FALSE(frmSplash->isVisible());
 }
@@ -85,9 +85,9 @@ TEST_F(Splash, CustomPictureIsChosenByTheJpegPathsExtension)
         delete frmSplash;
         frmSplash = new TfrmSplash;
         TfrmMain main;
-        main.FSplashShowCustom = true;
-        main.FSplashPath = c.path;
-        main.FSplashPath2 = c.path2;
+        main.Settings().FSplashShowCustom = true;
+        main.Settings().FSplashPath = c.path;
+        main.Settings().FSplashPath2 = c.path2;
         main.SetupSplash();
         ASSERT_TRUE(frmSplash->isVisible()) << c.name;
         EXPECT_EQ(frmSplash->size(), c.want) << c.name;
@@ -101,22 +101,22 @@ TEST_F(Splash, CustomPictureIsChosenByTheJpegPathsExtension)
 TEST_F(Splash, AMissingCustomPictureIsNamedOnceAndForgotten)
 {
     const struct {
-        QString TfrmMain::*setting;
+        QString TMainSettings::*setting;
         const char* path;
     } cases[] = {
-        {&TfrmMain::FSplashPath, "/pictures/gone.bmp"},
-        {&TfrmMain::FSplashPath2, "/pictures/gone.jpg"},
+        {&TMainSettings::FSplashPath, "/pictures/gone.bmp"},
+        {&TMainSettings::FSplashPath2, "/pictures/gone.jpg"},
     };
     for (const auto& c : cases) {
         TfrmMain main;
-        main.FSplashShowCustom = true;
-        main.*c.setting = c.path;
+        main.Settings().FSplashShowCustom = true;
+        main.Settings().*c.setting = c.path;
         {
             DialogScript script;
             script.Message(c.path + kNotFound);
             main.SetupSplash();
         }
-        EXPECT_TRUE((main.*c.setting).isEmpty()) << c.path;
+        EXPECT_TRUE((main.Settings().*c.setting).isEmpty()) << c.path;
         EXPECT_TRUE(frmSplash->isVisible());
         EXPECT_FALSE(frmSplash->lblversion->isHidden());  // the built-in picture stays
         DialogScript silent;

@@ -80,7 +80,7 @@ TEST_F(Startup, AMissingProjectOpensNothingAndTheVerbStillRuns)
     TfrmMain main;  // the window's own open, not a stand-in
     DialogScript none;
     RunStart(main, PlanStart({"pellorin", missing, "P"}));
-    EXPECT_FALSE(main.FProjectOpen);
+    EXPECT_FALSE(main.ProjectFiles().FProjectOpen);
     EXPECT_EQ(main.TreeView->model()->rowCount(), 0);
 }
 

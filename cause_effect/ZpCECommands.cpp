@@ -1,0 +1,8 @@
+#include "cause_effect/ZpCECommands.h"
+
+#include "shell/ZpMainContext.h"
+
+// Placeholders until the cause-and-effect wizards and summary exist.
+void TCauseEffectCommands::actNewCEExecute() {}
+void TCauseEffectCommands::ShowCESummary() {}
+void TCauseEffectCommands::RemoveDeviceFromAllCE(int, int) {}

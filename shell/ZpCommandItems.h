@@ -1,0 +1,56 @@
+#pragma once
+// The main window's governed items (actions, menus, tool buttons, panels) by name, and the command
+// state applied to them after every selection: the rules of ZpCommandState, the New command's
+// target and the add bar's device families.
+#include <map>
+
+#include <QString>
+
+#include "shell/ZpCommandState.h"
+
+class IMainContext;
+class QAction;
+class QMenu;
+class QObject;
+class QToolBar;
+class QToolButton;
+
+class TCommandItems {
+public:
+    // Items are made as children of `owner`; tool buttons go on the tool bar.
+    TCommandItems(IMainContext& context, QObject* owner);
+    void SetToolBar(QToolBar* toolBar) { m_toolBar = toolBar; }
+
+    // Builders: each registers its item under its object name.
+    QAction* NewAction(const char* name, const QString& caption);
+    QAction* MenuItem(QMenu* menu, const char* name, const QString& caption);
+    QMenu* SubMenu(QMenu* menu, const char* name, const QString& caption);
+    QToolButton* ToolButton(const char* name, const QString& caption);
+    // Registers an item made elsewhere.
+    void Register(const QString& name, QObject* item);
+    // A menu item or tool button that follows an action's caption and state and runs it.
+    static void BindItem(QAction* item, QAction* action, bool caption = true);
+
+    // The governed item of that name: an action (a menu's or a tool button's own action), or none.
+    QAction* CommandItem(const QString& name) const;
+    QObject* Item(const QString& name) const;
+
+    // Applies the rules for the project and selection `c`.
+    void UpdateCommandState(const TCommandContext& c);
+    // Runs the creation command the New action now stands for.
+    void actNewItemExecute();
+    TNewTarget NewTarget() const { return m_newTarget; }
+
+private:
+    void applyNewCommand(TSelColumn column, bool singlePanel);
+    void applyLoopFamilies(const TCommandContext& c);
+
+    IMainContext& m_context;
+    QObject* m_owner;
+    QToolBar* m_toolBar = nullptr;
+    std::map<QString, QObject*> m_items;
+    TNewTarget m_newTarget = TNewTarget::None;
+    // The I/O module whose editor its selection opened: a module of type 16 is edited once per
+    // selection in the tree, not at every update that follows a list click or an edit.
+    QString m_editedOnSelection;
+};

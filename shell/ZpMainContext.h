@@ -1,0 +1,79 @@
+#pragma once
+// What a command controller may ask of the main window: the project, the navigator's selection,
+// the save state, refreshing what shows the project, the wait window and the dialog seams. The
+// controllers see the window only through this, so that each can be driven by a fake in tests.
+#include <QString>
+
+#include "platform/Dialogs.h"
+
+class QDialog;
+class QWidget;
+class TNavNode;
+class TNavigator;
+class TNetwork;
+
+class TProjectFiles;
+class TMainSettings;
+class TRecentProjects;
+class TNotes;
+class TEditDispatcher;
+class TConfigCommands;
+class TCauseEffectCommands;
+class TPanelCommands;
+class TReportCommands;
+
+class IMainContext {
+public:
+    virtual ~IMainContext() = default;
+
+    // The project and the navigator's selection.
+    virtual TNetwork& Network() = 0;
+    virtual TNavigator& Navigator() = 0;
+    // The key of the selected node, "0" when none is.
+    virtual QString SelectedKey() const = 0;
+    virtual TNavNode* SelectedNode() const = 0;
+    virtual bool IsLiteProject() const = 0;
+    virtual void SetLiteProject(bool value) = 0;
+
+    // Save state.
+    virtual bool IsModified() const = 0;
+    virtual void SetModified(bool value) = 0;
+    // Stamps the panel's change time, as every change of its configuration must.
+    virtual void StampPanel(int panelRecNo) = 0;
+
+    // What shows the project.
+    virtual void RefreshNode(TNavNode* node) = 0;
+    virtual void RefreshTree() = 0;
+    virtual void RefreshList(bool columnsChanged) = 0;
+    virtual void ClearList() = 0;
+    virtual void UpdateCommandState() = 0;
+    virtual void UpdateNavigatorCaption() = 0;
+    virtual void SetWindowCaption(const QString& caption) = 0;
+    // The tree, the dial-up button and the status bar as an open or closed project leaves them.
+    virtual void ShowProjectState(bool open) = 0;
+    virtual void DrawSaveProgress(bool on) = 0;
+    // The automatic save: the interval of the settings, or stopped.
+    virtual void ApplyAutoSaveInterval() = 0;
+    virtual void StopAutoSave() = 0;
+
+    // The wait window.
+    virtual void ShowWait(const QString& heading) = 0;
+    virtual void SetWaitStatus(const QString& text) = 0;
+    virtual void CloseWait() = 0;
+
+    // The message-box and modal-form seams, over the main window.
+    virtual int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+    virtual int ShowForm(QDialog* form) = 0;
+    virtual QWidget* DialogParent() = 0;
+
+    // The other controllers, for the commands that run one another's work.
+    virtual TProjectFiles& ProjectFiles() = 0;
+    virtual TMainSettings& Settings() = 0;
+    virtual TRecentProjects& Recent() = 0;
+    virtual TNotes& Notes() = 0;
+    virtual TEditDispatcher& Edits() = 0;
+    virtual TConfigCommands& Config() = 0;
+    virtual TCauseEffectCommands& CauseEffect() = 0;
+    virtual TPanelCommands& Panels() = 0;
+    virtual TReportCommands& Reports() = 0;
+};

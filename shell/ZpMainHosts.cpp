@@ -1,0 +1,183 @@
+#include "shell/ZpMainHosts.h"
+
+#include <QTreeView>
+
+#include "editors/ZpEditDispatcher.h"
+#include "platform/Dialogs.h"
+#include "platform/StatusBar.h"
+#include "ruzuroda/ZpLoopCurrent.h"
+#include "shell/ZpKeys.h"
+#include "shell/ZpLoad.h"
+#include "shell/ZpMainContext.h"
+#include "shell/ZpMainSettings.h"
+#include "shell/ZpNavigatorView.h"
+#include "shell/ZpProjectFiles.h"
+#include "shell/ZpStrings.h"
+
+namespace {
+constexpr int kPathPanel = 1;
+}
+
+bool TMainHosts::IsLiteProject() const
+{
+    return m_context.IsLiteProject();
+}
+
+void TMainHosts::SetModified(bool value)
+{
+    m_context.SetModified(value);
+}
+
+void TMainHosts::SetLiteProject(bool value)
+{
+    m_context.SetLiteProject(value);
+}
+
+void TMainHosts::ShowWarning(const QString& text)
+{
+    m_context.Message(text, TMsgDlgType::mtWarning, mbOK);
+}
+
+void TMainHosts::SetModified()
+{
+    m_context.SetModified(true);
+}
+
+void TMainHosts::SaveProjectAfterOpen()
+{
+    m_context.ProjectFiles().FSaveAfterOpen = true;
+}
+
+void TMainHosts::ShowValidationReport(const QString& text)
+{
+    // A plain box: no icon.
+    m_context.Message(text, TMsgDlgType::mtCustom, mbOK);
+}
+
+void TMainHosts::SetStatusPath(const QString& text)
+{
+    w.StatusBar->SetPanelText(kPathPanel, text);
+}
+
+bool TMainHosts::ShortDeviceNames() const
+{
+    return m_context.Settings().FShortDevName;
+}
+
+void TMainHosts::ShowError(const QString& text)
+{
+    m_context.Message(text, TMsgDlgType::mtError, mbOK);
+}
+
+void TMainHosts::ShowRepairReport(const QString& heading, const QStringList& lines)
+{
+    if (!frmStrings)
+        return;
+    frmStrings->Clear();
+    frmStrings->cmdcancel->hide();
+    frmStrings->SetMessage(heading);
+    for (const QString& line : lines)
+        frmStrings->AddLine(line);
+    m_context.ShowForm(frmStrings);
+}
+
+void TMainHosts::ShowWait(const QString& heading)
+{
+    m_context.ShowWait(heading);
+}
+
+void TMainHosts::SetWaitStatus(const QString& text)
+{
+    m_context.SetWaitStatus(text);
+}
+
+void TMainHosts::CloseWait()
+{
+    m_context.CloseWait();
+}
+
+void TMainHosts::UpdateNavigatorCaption()
+{
+    m_context.UpdateNavigatorCaption();
+}
+
+void TMainHosts::UpdateCommandState()
+{
+    m_context.UpdateCommandState();
+}
+
+void TMainHosts::FillRuzurodaList(bool columnsChanged)
+{
+    m_context.RefreshList(columnsChanged);
+}
+
+void TMainHosts::EditSelectedFromList()
+{
+    m_context.Edits().EditSelectedFromList();
+}
+
+void TMainHosts::OpenProject(const QString& fileName, bool quickLoad)
+{
+    m_context.ProjectFiles().OpenProject(fileName, quickLoad);
+}
+
+void TMainHosts::ClearListSelection()
+{
+    w.ListView->clearSelection();
+}
+
+double TMainHosts::LoopSounderCurrent(int loopRecNo, bool recompute)
+{
+    return ::LoopSounderCurrent(m_context.Network(), loopRecNo, recompute);
+}
+
+double TMainHosts::LoopCurrentPercent(double milliamps)
+{
+    return ::LoopCurrentPercent(float(milliamps));
+}
+
+TNetwork& TMainHosts::Network()
+{
+    return m_context.Network();
+}
+
+QString TMainHosts::SelectedKey() const
+{
+    return m_context.SelectedKey();
+}
+
+void TMainHosts::ShowMemoryDataError()
+{
+    m_context.ProjectFiles().ShowMemoryDataError();
+}
+
+void TMainHosts::RadioDevicesText(int panelRecNo, int loopRecNo, QString& text)
+{
+    ::RadioDevicesText(m_context.Network(), panelRecNo, loopRecNo, text);
+}
+
+QIcon TMainHosts::TreeImage(int index) const
+{
+    return TNavigatorView::Picture(index);
+}
+
+void TMainHosts::SetTreeBusy(bool busy)
+{
+    if (busy)
+        w.TreeView->setCursor(Qt::WaitCursor);
+    else
+        w.TreeView->unsetCursor();
+}
+
+void TMainHosts::ShowLoadStatus(const QString& text)
+{
+    if (frmLoad && frmLoad->isVisible())
+        m_context.SetWaitStatus(text);
+}
+
+void TMainHosts::HideFamilyPanel()
+{
+    // A loop's fill keeps the panel its selection showed; every other view has no families.
+    if (KeyKind(m_context.SelectedKey()) != u'C')
+        w.FamilyPanel->hide();
+}

@@ -1,0 +1,167 @@
+#include "shell/ZpProjectArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTime>
+
+#include "model/TextCodec.h"
+#include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/UserTempFolder.h"
+
+QString WorkingRootPath()
+{
+    const QString temp = UserTempFolder();
+    return temp.isEmpty() ? QString() : temp + QStringLiteral("/Pellorin");
+}
+
+void EmptyWorkingFolder(const QString& root)
+{
+    if (root.isEmpty())
+        return;
+    // A link planted in place of the root would have its target emptied: only the link goes.
+    if (QFileInfo(root).isSymLink())
+        QFile::remove(root);
+    QDir dir(root);
+    if (dir.exists()) {
+        // Links are left alone: only folders this program made are emptied.
+        const QFileInfoList subs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+        for (const QFileInfo& sub : subs) {
+            if (sub.fileName().startsWith(u'.'))
+                continue;
+            const QString path = sub.absoluteFilePath();
+            if (dir.rmdir(path))
+                continue;
+            const QFileInfoList files = QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+            for (const QFileInfo& file : files)
+                QFile::remove(file.absoluteFilePath());
+            dir.rmdir(path);
+        }
+        QDir().rmdir(root);
+    }
+    MakePrivateFolder(root);
+}
+
+QString ChangeFileExt(const QString& path, const QString& ext)
+{
+    const QString current = LowerFileExt(path);
+    return path.left(path.size() - current.size()) + ext;
+}
+
+namespace {
+
+QString entryWithExt(const QList<TZipEntry>& entries, const QString& ext)
+{
+    for (const TZipEntry& e : entries)
+        if (LowerFileExt(e.Name) == ext)
+            return e.Name;
+    return QString();
+}
+
+// The working folder's own files, by the names the project gives: header, notes, record files.
+QStringList projectFileNames(const TNetwork& net)
+{
+    QStringList names{QFileInfo(net.FHeaderFileName).fileName(), QFileInfo(net.FNotesFileName).fileName()};
+    names << net.RecordFileNames();
+    names.removeAll(QString());
+    names.removeDuplicates();
+    return names;
+}
+}  // namespace
+
+QString MakeProjectFolder(const QString& root)
+{
+    if (root.isEmpty())
+        return QString();
+    const double dayFraction = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+    const QString base = root + QStringLiteral("/Pellorin-") + QLocale().toString(dayFraction, 'g', 15);
+    // Two projects opened within the same millisecond still get folders of their own.
+    for (int n = 1; n < 1000; ++n) {
+        const QString folder = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        if (QDir().mkdir(folder))
+            return folder;
+        if (!QFileInfo::exists(folder))
+            return QString();
+    }
+    return QString();
+}
+
+bool HeaderNamesStayInFolder(const QString& headerPath)
+{
+    QFile f(headerPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return true;  // the version check refuses it
+    QString text = FromWin1252(f.read(qint64(kMaxUnpackedBytes)));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = text.split(u'\n');
+    const auto line = [&lines](qsizetype n) { return n < lines.size() ? lines.at(n) : QString(); };
+    const auto plain = [](const QString& name) { return name.isEmpty() || IsPlainEntryName(name); };
+    // Lines 5 to 14: the ten record files every format names.
+    for (qsizetype n = 4; n < 14; ++n)
+        if (!plain(line(n)))
+            return false;
+    // After the messages and location texts: the dial-in line, then (newer formats) the group and
+    // area counts and files and the two mode files. A count that does not read stops the reading
+    // there, as it stops the open.
+    int32_t m = 0;
+    if (!TryStrToInt32(line(18), m) || m < 0 || m > lines.size())
+        return true;
+    int32_t k = 0;
+    if (!TryStrToInt32(line(19 + m), k) || k < 0 || k > lines.size())
+        return true;
+    const qsizetype tail = 20 + m + k;
+    for (const qsizetype n : {tail + 2, tail + 4, tail + 5, tail + 6})
+        if (!plain(line(n)))
+            return false;
+    return true;
+}
+
+TZipResult UnpackProjectFile(const QString& path, const QString& folder, TUnpackedProject& out)
+{
+    out = TUnpackedProject{folder, QString(), QString()};
+    QList<TZipEntry> entries;
+    const TZipResult result = ExtractZip(path, folder, &entries);
+    if (result != TZipResult::Ok)
+        return result;
+    const QString header = entryWithExt(entries, QStringLiteral(".qzp"));
+    const QString notes = entryWithExt(entries, QStringLiteral(".txt"));
+    if (!header.isEmpty())
+        out.HeaderPath = folder + u'/' + header;
+    if (!notes.isEmpty())
+        out.NotesPath = folder + u'/' + notes;
+    if (!out.HeaderPath.isEmpty() && !HeaderNamesStayInFolder(out.HeaderPath)) {
+        for (const TZipEntry& e : entries)
+            QFile::remove(folder + u'/' + e.Name);
+        out.HeaderPath.clear();
+        out.NotesPath.clear();
+        return TZipResult::UnsafeName;
+    }
+    return TZipResult::Ok;
+}
+
+TZipResult PackProjectFiles(const TNetwork& net, const QString& archive)
+{
+    QList<TZipSource> files;
+    for (const QString& name : projectFileNames(net))
+        files.append({name, net.GetFolder() + name});
+    return WriteZip(archive, files);
+}
+
+bool SaveProjectFiles(TNetwork& net, bool lite, bool quickLoad)
+{
+    net.TouchAllNodes();
+    net.WriteHeaderFile(lite ? 1 : 0);
+    net.SaveDevices();
+    // A record that never reached its file must not be packed as if it had.
+    const bool written = !net.AnyWriteError();
+    net.CloseProject();
+    const QString archive = net.GetProjectFileName();
+    const bool packed = written && PackProjectFiles(net, archive) == TZipResult::Ok;
+    const QString header = net.FHeaderFileName;
+    const QString notes = net.FNotesFileName;
+    net.OpenProjectFiles(header, archive, notes, quickLoad);
+    return packed;
+}
+

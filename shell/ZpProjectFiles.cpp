@@ -1,0 +1,496 @@
+#include "shell/ZpProjectFiles.h"
+
+#include <utility>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "model/WDevice.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WSubDev.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/ApplicationObject.h"
+#include "platform/ShellTaskbar.h"
+#include "reports/ZpReportCommands.h"
+#include "ruzuroda/ZpConfigCommands.h"
+#include "cause_effect/ZpCECommands.h"
+#include "comms/ZpPC.h"
+#include "comms/ZpPanelCommands.h"
+#include "shell/ZpMainContext.h"
+#include "shell/ZpMainSettings.h"
+#include "shell/ZpNavigator.h"
+#include "shell/ZpNotes.h"
+#include "shell/ZpPendingForms.h"
+#include "shell/ZpProjectArchive.h"
+#include "shell/ZpRecentProjects.h"
+
+namespace {
+const QString kCorrupt = QStringLiteral("The file may be corrupt or incompatible");
+
+bool onScreen(const QWidget* form)
+{
+    return form && form->isVisible();
+}
+
+QString fileFilter(bool saving, QString& defaultExt)
+{
+    if (gProtocolUEnabled) {
+        defaultExt = QStringLiteral("avw");
+        return QStringLiteral("Dorvant Pellorin Config Vore (*.avw)");
+    }
+    if (saving && GetProductMode() == 1) {
+        defaultExt = QStringLiteral("yrv");
+        return QStringLiteral("Dorvant Yorv Config (*.yrv)");
+    }
+    defaultExt = QStringLiteral("avl");
+    return QStringLiteral("Dorvant Pellorin Config (*.avl)");
+}
+
+// The extension chooses the product mode; ".avw" keeps what closing set.
+void setProductModeFor(const QString& path)
+{
+    const QString ext = LowerFileExt(path);
+    if (ext == u".avl" || ext == u".mvq")
+        SetProductMode(0);
+    else if (ext == u".drq" || ext == u".yrv")
+        SetProductMode(1);
+}
+
+QString openErrorText(int code)
+{
+    switch (code) {
+    case orBadHeader: return QStringLiteral("Incompatable File versions");
+    case orBadCounters: return QStringLiteral("Unable to Open File");
+    case orNodeFiles:
+    case orCapacity: return QStringLiteral("Out of memory - Increase the size Pellorin uses in Options Menu");
+    case orActionFile: return QStringLiteral("Unable to Start Action File");
+    case orDisableFile: return QStringLiteral("Unable to Start Disable File");
+    case orTestFile: return QStringLiteral("Unable to Start Test File");
+    case orGroupFile:
+    case orAreaFile: return QStringLiteral("Config Opening Error Code ");
+    case orNoPanel: return QStringLiteral("The File is Empty.");
+    default: return QString();
+    }
+}
+}  // namespace
+
+// ---- Save state ----
+
+bool TProjectFiles::QuerySaveProject()
+{
+    bool answer = true;
+    if (!m_context.Navigator().Model().IsEmpty() && m_context.IsModified()) {
+        const int choice = m_context.Message(QStringLiteral("Do you want to save the current project\r")
+                                                 + GetProjectFileName() + QStringLiteral("?"),
+                                             TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel);
+        if (choice == mrCancel) {
+            answer = false;
+        } else if (choice == mrYes && !actSaveExecute()) {
+            // A caller that goes on would throw the unsaved changes away.
+            m_context.Message(QStringLiteral("The project was not saved."), TMsgDlgType::mtError, mbOK);
+            answer = false;
+        }
+    }
+    m_context.Panels().RestartDetection();
+    return answer;
+}
+
+bool TProjectFiles::actSaveExecute()
+{
+    if (!m_context.IsModified() || !IsTaskbarPresent())
+        return false;
+    return SaveProject();
+}
+
+void TProjectFiles::tmrSaveTimer()
+{
+    if (!IsTaskbarPresent() || onScreen(frmFlash) || onScreen(frmPC))
+        return;
+    // A save closes and reopens every table: never under an operation that stands on their cursors
+    // and pumps messages (a modal editor, a question inside an open or a save).
+    if (CursorOperationRunning() || QApplication::activeModalWidget())
+        return;
+    if (onScreen(frmQConf))
+        m_context.Config().StoreQuickConfig(false);
+    if (m_context.IsModified() && FProjectOpen)
+        actSaveExecute();
+}
+
+// ---- New, open, save, close ----
+
+void TProjectFiles::ShowMemoryDataError()
+{
+    m_context.Message(QStringLiteral("Memory / Data Error\n\rPellorin may be low on memory which can be increased "
+                                     "using the options menu, or the disk may be full or write protected."),
+                      TMsgDlgType::mtError, mbOK);
+}
+
+bool TProjectFiles::CreateProject(const QString& fileName, int Lite)
+{
+    m_context.SetLiteProject(Lite == 1);
+    const QString folder = MakeProjectFolder(WorkingRootPath());
+    m_context.ClearList();
+    TNetwork& net = m_context.Network();
+    bool created = false;
+    if (!folder.isEmpty()) {
+        FProjectPath = folder + u'/' + QFileInfo(fileName).fileName();
+        created = net.CreateProjectFiles(ChangeFileExt(FProjectPath, QStringLiteral(".qzp")), fileName,
+                                         uint8_t(Lite == 1 ? 1 : 0), folder + QStringLiteral("/Notes.txt"));
+    }
+    if (created) {
+        m_context.SetWindowCaption(ApplicationTitle() + (GetProductMode() == 1 ? QStringLiteral(" Yorv") : QString())
+                                   + QStringLiteral(" - ") + net.GetProjectFileName());
+        // The repair pass of the build may mark the project modified; that must survive.
+        m_context.SetModified(false);
+        m_context.Navigator().FQuickLoad = false;
+        m_context.RefreshTree();
+        actSaveExecute();
+        FProjectOpen = true;
+    } else {
+        ShowMemoryDataError();
+    }
+    m_context.UpdateCommandState();
+    m_context.ShowProjectState(true);
+    m_context.Notes().NewNotes();
+    m_context.Recent().ShowTaskPaneGroups(true);
+    return created;
+}
+
+void TProjectFiles::mnuOpenClick()
+{
+    if (!QuerySaveProject())
+        return;
+    QString ext;
+    const QString filter = fileFilter(false, ext);
+    const QString path =
+        ChooseOpenFile(m_context.DialogParent(), QStringLiteral("Open"), m_context.Settings().FDefFolder, filter);
+    if (path.isEmpty())
+        return;
+    OpenProject(path, false);
+    m_context.Recent().AddRecentProject(path);
+    m_context.Recent().ShowStartPage();
+}
+
+void TProjectFiles::refuseFile(const QString& path, const QString& why)
+{
+    m_context.CloseWait();
+    m_context.Message(QStringLiteral("Unable to open file:\r") + path + u'\r' + why, TMsgDlgType::mtError, mbOK);
+}
+
+void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
+{
+    TCursorOperation busy(*this);
+    FQuickLoad = quickLoad;
+    FSaveAfterOpen = false;
+    CloseProject();
+    m_context.SetLiteProject(false);
+
+    m_context.Recent().RefreshRecentLists(false);
+    m_context.Navigator().ClearNavigator();
+    m_context.ClearList();
+    m_context.Notes().ClearNotes();
+    m_context.UpdateCommandState();
+
+    if (!QFileInfo(fileName).isFile())
+        return;
+    setProductModeFor(fileName);
+    TNetwork& net = m_context.Network();
+    if (LowerFileExt(fileName) == u".drq") {
+        m_context.Reports().ImportSinglePanelFile(fileName);
+        m_context.SetModified(false);
+        m_context.Navigator().FQuickLoad = quickLoad;
+        m_context.RefreshTree();
+        FinishOpen();
+        return;
+    }
+    if (!(QFile::permissions(fileName) & QFileDevice::WriteOwner)) {
+        refuseFile(fileName, QStringLiteral("The file is Read Only"));
+        m_context.Recent().ShowStartPage();
+        return;
+    }
+    m_context.ShowWait(QStringLiteral("Loading Project, Please Wait..."));
+
+    const QString folder = MakeProjectFolder(WorkingRootPath());
+    FProjectPath = fileName;
+    TUnpackedProject unpacked;
+    // An archive that cannot be read, or that would write outside its folder or fill the disk, is
+    // refused before anything of it is used.
+    if (folder.isEmpty() || UnpackProjectFile(fileName, folder, unpacked) != TZipResult::Ok) {
+        QDir().rmdir(folder);
+        refuseFile(fileName, kCorrupt);
+        return;
+    }
+    const auto discardFolder = [&folder] { QDir(folder).removeRecursively(); };
+    switch (TNetwork::CheckProjectVersion(unpacked.HeaderPath)) {
+    case 0: break;
+    case 1: {
+        const QString title = ApplicationTitle();
+        const int answer = m_context.Message(
+            QStringLiteral("The file: \"") + fileName + QStringLiteral("\" was created with an earlier version of ")
+                + title + QStringLiteral("\r\rWould you like to upgrade the file to the latest version ?\r")
+                + QStringLiteral("note: This may render the file incompatible with previous versions of ") + title,
+            TMsgDlgType::mtConfirmation, mbYes | mbNo);
+        if (answer != mrYes) {
+            m_context.CloseWait();
+            discardFolder();
+            m_context.Recent().ShowStartPage();
+            return;
+        }
+        if (!net.UpgradeProject(unpacked.HeaderPath)) {
+            m_context.Message(QStringLiteral("Unable to upgrade file:\r") + fileName, TMsgDlgType::mtError, mbOK);
+            m_context.CloseWait();
+            discardFolder();
+            return;
+        }
+        break;
+    }
+    default:
+        discardFolder();
+        refuseFile(fileName, kCorrupt);
+        return;
+    }
+
+    const int code = net.OpenProjectFiles(unpacked.HeaderPath, FProjectPath, unpacked.NotesPath, FQuickLoad);
+    if (code != orOpen) {
+        HandleOpenFailure(code, fileName);
+        return;
+    }
+    m_context.Recent().AddRecentProject(fileName);
+    m_context.SetWindowCaption(ApplicationTitle() + QStringLiteral(" - ") + fileName);
+    m_context.SetModified(false);
+    m_context.Navigator().FQuickLoad = quickLoad;
+    m_context.RefreshTree();
+    FProjectOpen = true;
+    FinishOpen();
+}
+
+void TProjectFiles::FinishOpen()
+{
+    m_context.UpdateCommandState();
+    m_context.CloseWait();
+    m_context.ShowProjectState(true);
+    TNavigator& navigator = m_context.Navigator();
+    navigator.SelectRecordByCode(navigator.SelectedKey());
+    m_context.Notes().LoadNotes();
+    m_context.ApplyAutoSaveInterval();
+    m_context.CauseEffect().ShowCESummary();
+    // Refreshes the save command and state text; a repair during the build keeps its mark.
+    m_context.SetModified(m_context.IsModified());
+    m_context.Recent().ShowTaskPaneGroups(true);
+    // Quick load is for this open alone: a later rebuild (save, long names) loads every loop.
+    FQuickLoad = false;
+    navigator.FQuickLoad = false;
+    m_context.UpdateNavigatorCaption();
+    // The open's validation replaced devices: the project file gets them at once.
+    if (std::exchange(FSaveAfterOpen, false)) {
+        m_context.SetModified(true);
+        actSaveExecute();
+    }
+}
+
+bool TProjectFiles::SaveProject()
+{
+    TCursorOperation busy(*this);
+    m_context.ShowWait(QStringLiteral("Saving Project, Please Wait..."));
+    m_context.DrawSaveProgress(true);
+    m_context.Notes().SaveNotes();
+    TNetwork& net = m_context.Network();
+    const bool saved = SaveProjectFiles(net, m_context.IsLiteProject(), FQuickLoad);
+    if (saved)
+        m_context.SetModified(false);
+    // Record numbers do not change across a save: the tree stays as it is and the reopened tables
+    // are positioned on the selected record again.
+    TNavigator& navigator = m_context.Navigator();
+    navigator.SelectRecordByCode(navigator.SelectedKey());
+    m_context.DrawSaveProgress(false);
+    m_context.CloseWait();
+    m_context.Recent().RefreshRecentLists(false);
+    // The project file is as it was and the project stays open and modified: say so.
+    if (!saved)
+        m_context.Message(QStringLiteral("Unable to save file:\r") + net.GetProjectFileName(), TMsgDlgType::mtError,
+                          mbOK);
+    return saved;
+}
+
+bool TProjectFiles::saveAsTo(const QString& path)
+{
+    TNetwork& net = m_context.Network();
+    const QString oldPath = FProjectPath;
+    const QString oldName = net.GetProjectFileName();
+    FProjectPath = path;
+    m_context.SetModified(true);
+    net.SetProjectFileName(path);
+    if (actSaveExecute())
+        return true;
+    // Nothing was written to the new file: the project goes on under its old name.
+    FProjectPath = oldPath;
+    net.SetProjectFileName(oldName);
+    return false;
+}
+
+void TProjectFiles::mnuSaveAsClick()
+{
+    if (!FProjectOpen)
+        return;
+    if (m_context.Network().NodeCount() == 0) {
+        m_context.Message(QStringLiteral("Node not found in PC configuration. data not saved"),
+                          TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    QString ext;
+    const QString filter = fileFilter(true, ext);
+    QString path =
+        ChooseSaveFile(m_context.DialogParent(), QStringLiteral("Save As"), m_context.Settings().FDefFolder, filter);
+    if (path.isEmpty())
+        return;
+    if (LowerFileExt(path).isEmpty())
+        path += u'.' + ext;
+    if (!saveAsTo(path))
+        return;
+    // Only now, with the new file written, does the old working folder go.
+    CloseProject();
+    OpenProject(path, false);
+    m_context.Recent().ShowStartPage();
+}
+
+void TProjectFiles::mnuCloseClick()
+{
+    if (!QuerySaveProject())
+        return;
+    m_context.ClearList();
+    m_context.Notes().ClearNotes();
+    m_context.SetModified(false);
+    CloseProject();
+}
+
+void TProjectFiles::CloseProject()
+{
+    SetProductMode(0);
+    m_context.Navigator().ClearNavigator();
+    m_context.ClearList();
+    TNetwork& net = m_context.Network();
+    if (FProjectOpen) {
+        net.CloseProject();
+        // The folder is this project's alone: every file in it goes, also those an archive held
+        // beyond the ones the header names, and those of an open that failed half-way.
+        const QString folder = net.GetFolder();
+        if (!folder.isEmpty()) {
+            for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+                QFile::remove(file.absoluteFilePath());
+            QDir().rmdir(folder);
+        }
+        FProjectOpen = false;
+    }
+    m_context.UpdateCommandState();
+    m_context.SetWindowCaption(ApplicationTitle());
+    m_context.StopAutoSave();
+    m_context.Recent().ShowTaskPaneGroups(false);
+    m_context.Recent().ShowStartPage();
+    m_context.ShowProjectState(false);
+    net.FCodeVersionText.clear();
+    m_context.UpdateNavigatorCaption();
+}
+
+QString TProjectFiles::GetProjectFileName() const
+{
+    return m_context.Network().GetProjectFileName();
+}
+
+// ---- Open failures and repair ----
+
+void TProjectFiles::endOpenFailure()
+{
+    m_context.UpdateCommandState();
+    FRepairCount = 0;
+    m_context.CloseWait();
+}
+
+void TProjectFiles::HandleOpenFailure(int code, const QString& path)
+{
+    const auto giveUp = [this](const QString& text) {
+        m_context.Message(text, TMsgDlgType::mtError, mbOK);
+        // The tables of the failed open are in their folder: close them and delete the files.
+        FProjectOpen = true;
+        CloseProject();
+        endOpenFailure();
+    };
+    if (FRepairCount > 0 || FRepairReopen)
+        return giveUp(QStringLiteral("Unable to Repair file:\r") + path);
+    if (code == orNodeFiles || code == orCapacity || code == orNoPanel)
+        return giveUp(QStringLiteral("Error! ") + openErrorText(code));
+    if (code < 7)
+        return giveUp(QStringLiteral("Unrecoverable Errors in file:\r") + path);
+    const int answer = m_context.Message(QStringLiteral("Error! \r") + path + QStringLiteral("\rError code = ")
+                                             + openErrorText(code) + QStringLiteral("\rAttempt to Repair Config..."),
+                                         TMsgDlgType::mtConfirmation, mbYes | mbNo);
+    FProjectOpen = true;
+    if (answer != mrYes) {
+        CloseProject();
+        endOpenFailure();
+        return;
+    }
+    if (!ScanDeviceNumbering(path) || !RepairAndPack(path))
+        return giveUp(QStringLiteral("Unable to Repair file:\r") + path);
+    FRepairReopen = true;
+    OpenProject(path, false);
+    FRepairReopen = false;
+    m_context.Recent().ShowStartPage();
+    // The breaks counted belong to this repair alone; a later open starts afresh.
+    FRepairCount = 0;
+    if (FProjectOpen)
+        FinishOpen();
+    else
+        endOpenFailure();
+}
+
+bool TProjectFiles::ScanDeviceNumbering(const QString&)
+{
+    TNetwork& net = m_context.Network();
+    net.WriteHeaderFile(m_context.IsLiteProject() ? 1 : 0);
+    TNetNode* nodes = net.FNodes.get();
+    if (!nodes || !nodes->FLoops || !nodes->FLoops->FDevices || !nodes->FLoops->FDevices->FSubDevices)
+        return false;
+    TDevice& devices = *nodes->FLoops->FDevices;
+    for (int i = 0; i < devices.FCount; ++i)
+        net.RenumberDevice(i);
+    TSubDevice& subs = *devices.FSubDevices;
+    FRepairCount = 0;
+    int expectedSub = 0;
+    int expectedDevice = 0;
+    for (int k = 0; subs.GotoRecord(k); ++k) {
+        subs.FRecord.RecNo = k;
+        subs.Post();
+        if (expectedSub == SubAddressesPerDevice) {
+            expectedDevice = subs.FRecord.DeviceKey;
+            expectedSub = 0;
+        }
+        if (subs.FRecord.SubAddress != expectedSub || subs.FRecord.DeviceKey != expectedDevice) {
+            expectedSub = 0;
+            ++FRepairCount;
+            expectedDevice = subs.FRecord.DeviceKey;
+        }
+        ++expectedSub;
+    }
+    return true;
+}
+
+bool TProjectFiles::RepairAndPack(const QString&)
+{
+    TNetwork& net = m_context.Network();
+    net.CompactDevices(FRepairCount);
+    net.SaveDevices();
+    const bool written = !net.AnyWriteError();
+    net.CloseProject();
+    if (!written)
+        return false;
+    // The user's own file stays beside the repaired one.
+    const QString backup = FProjectPath + QStringLiteral(".bak");
+    QFile::remove(backup);
+    if (!QFile::copy(FProjectPath, backup))
+        return false;
+    return PackProjectFiles(net, FProjectPath) == TZipResult::Ok;
+}

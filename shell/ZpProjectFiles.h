@@ -1,0 +1,68 @@
+#pragma once
+// The project-file commands: new, open (normal and quick) with its failures and repair, save,
+// save as, close, the save question and the automatic save.
+#include <QString>
+
+class IMainContext;
+
+class TProjectFiles {
+public:
+    explicit TProjectFiles(IMainContext& context) : m_context(context) {}
+    virtual ~TProjectFiles() = default;
+    TProjectFiles(const TProjectFiles&) = delete;
+    TProjectFiles& operator=(const TProjectFiles&) = delete;
+
+    // Commands of the File menu.
+    void mnuOpenClick();
+    void mnuSaveAsClick();
+    void mnuCloseClick();
+    bool actSaveExecute();
+    // True when the caller may go on: nothing to save, saved, or the user chose not to save.
+    bool QuerySaveProject();
+    // The automatic save's tick.
+    void tmrSaveTimer();
+
+    bool CreateProject(const QString& fileName, int Lite);
+    virtual void OpenProject(const QString& fileName, bool quickLoad);
+    void FinishOpen();
+    // Writes the open project into its project file; true only when it was written.
+    virtual bool SaveProject();
+    virtual QString GetProjectFileName() const;
+    void CloseProject();
+    void ShowMemoryDataError();
+
+    // Open failures and repair.
+    void HandleOpenFailure(int code, const QString& path);
+    bool ScanDeviceNumbering(const QString& unused);
+    bool RepairAndPack(const QString& unused);
+
+    // An operation that holds table cursors and may pump messages marks itself for its whole run,
+    // so that the automatic save (which closes and reopens every table) waits for it.
+    class TCursorOperation {
+    public:
+        explicit TCursorOperation(TProjectFiles& files) : m_files(files) { ++m_files.FCursorOperations; }
+        ~TCursorOperation() { --m_files.FCursorOperations; }
+        TCursorOperation(const TCursorOperation&) = delete;
+        TCursorOperation& operator=(const TCursorOperation&) = delete;
+
+    private:
+        TProjectFiles& m_files;
+    };
+    bool CursorOperationRunning() const { return FCursorOperations > 0; }
+
+    bool FProjectOpen = false;
+    QString FProjectPath;
+    bool FQuickLoad = false;
+    int FRepairCount = 0;
+    bool FRepairReopen = false;  // the open that follows a repair is running
+    int FCursorOperations = 0;
+    bool FSaveAfterOpen = false;  // the validation of the open changed what must be saved
+
+private:
+    void refuseFile(const QString& path, const QString& why);
+    void endOpenFailure();
+    bool saveAsTo(const QString& path);
+    void resetProjectViews();
+
+    IMainContext& m_context;
+};
