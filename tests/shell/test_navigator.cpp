@@ -57,12 +57,22 @@ public:
     QList<QPair<QString, QStringList>> reports;
     QList<bool> fills;
     QStringList calls;
+    // Whether the model was in the middle of a rebuild when each error box came up.
+    const TNavigatorModel* model = nullptr;
+    QList<bool> errorsDuringRebuild;
+    // Runs when a loop's picture asks for its current, in the middle of a build.
+    std::function<void()> duringLoopPicture;
 
     void SetModified(bool value) override { modified = value; }
     void SetStatusPath(const QString& text) override { statusPath = text; }
     bool IsLiteProject() const override { return lite; }
     bool ShortDeviceNames() const override { return shortNames; }
-    void ShowError(const QString& text) override { MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+    void ShowError(const QString& text) override
+    {
+        if (model)
+            errorsDuringRebuild << model->InBulk();
+        MessageDlg(text, TMsgDlgType::mtError, mbOK);
+    }
     void ShowRepairReport(const QString& heading, const QStringList& lines) override { reports.append({heading, lines}); }
     void ShowWait(const QString& heading) override { calls << QStringLiteral("wait ") + heading; }
     void FillRuzurodaList(bool columnsChanged) override { fills << columnsChanged; }
@@ -71,7 +81,12 @@ public:
     {
         calls << QStringLiteral("open %1 %2").arg(fileName, quickLoad ? QStringLiteral("quick") : QStringLiteral("full"));
     }
-    double LoopSounderCurrent(int, bool) override { return sounderCurrent; }
+    double LoopSounderCurrent(int, bool) override
+    {
+        if (duringLoopPicture)
+            duringLoopPicture();
+        return sounderCurrent;
+    }
 };
 
 // The first catalogue type that `accept` takes.
@@ -776,6 +791,57 @@ TEST_F(NavigatorSelection, TreeViewFollowsTheNavigator)
     nav->RemoveChildNodeByCode(node("B0"), "C0");
     EXPECT_EQ(childKeys("B0"), (QStringList{"o0"}));
     EXPECT_EQ(nav->Model().NodeOf(tree.currentIndex()), node("B0"));
+}
+
+
+TEST_F(NavigatorSelection, RemovingABranchMovesTheSelectionOffItFirst)
+{
+    const int panel = addPanel("Reception", "H", 1);
+    const int loop = loopOf(panel, 0);
+    const int sensor = addDevice(panel, loop, sensorType, 1);
+    QTreeView tree;
+    TNavigatorView view(*nav, &tree);
+    nav->BuildNavigator();
+    const QString deviceKey = MakeKey('D', sensor);
+    const struct {
+        const char* selected;  // the node selected before the removal
+        const char* removed;   // below the panel
+    } cases[] = {
+        {"C0", "C0"},  // the selected node itself
+        {nullptr, "C0"},  // an ancestor of the selected device
+        {"o0", "C0"},  // a branch beside the selection: nothing moves
+    };
+    for (const auto& c : cases) {
+        nav->BuildNavigator();
+        const QString selected = c.selected ? QString::fromLatin1(c.selected) : deviceKey;
+        tree.setCurrentIndex(nav->Model().IndexOf(node(selected)));
+        ASSERT_EQ(nav->SelectedKey(), selected);
+        const qsizetype fills = host.fills.size();
+        const bool inside = selected != "o0";
+
+        nav->RemoveChildNodeByCode(node("B0"), c.removed);
+
+        EXPECT_EQ(node("C0"), nullptr);
+        const QString now = inside ? QStringLiteral("B0") : selected;
+        EXPECT_EQ(nav->SelectedKey(), now) << selected.toStdString();
+        EXPECT_EQ(nav->SelectedNode(), node(now)) << selected.toStdString();
+        EXPECT_EQ(nav->Model().NodeOf(tree.currentIndex()), node(now)) << selected.toStdString();
+        // The handler ran once, after the removal, for the panel; never for a node being removed.
+        EXPECT_EQ(host.fills.size() - fills, inside ? 1 : 0) << selected.toStdString();
+    }
+}
+
+TEST_F(NavigatorTree, AnErrorMetDuringABuildIsShownOnceTheTreeIsBuilt)
+{
+    addPanel("Reception", "H", 1);
+    host.model = &nav->Model();
+    // The panel's points cannot be read once its loops are in the tree.
+    host.duringLoopPicture = [this] { net.FNodes->FLocalIO->CloseOwnFile(); };
+    dialogs.Message("Error! ");
+    nav->BuildNavigator();
+    EXPECT_EQ(host.errorsDuringRebuild, QList<bool>{false});
+    EXPECT_TRUE(childKeys("B0").contains("C0"));
+    EXPECT_FALSE(childKeys("B0").contains("o0"));
 }
 
 }  // namespace

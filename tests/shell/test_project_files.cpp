@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTreeView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -486,6 +489,144 @@ TEST_F(ProjectFiles, ReadOnlyAndMissingFilesOpenNothing)
     EXPECT_FALSE(Open(Path("Missing.avl")));  // silently
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(WorkingRootContents().isEmpty());
+}
+
+// The nodes of one kind, depth first.
+std::vector<TNavNode*> NodesOfKind(TNavigator& nav, char kind)
+{
+    std::vector<TNavNode*> out;
+    const std::function<void(TNavNode*)> walk = [&](TNavNode* n) {
+        if (n->Kind == kind)
+            out.push_back(n);
+        for (TNavNode* child : n->Children)
+            walk(child);
+    };
+    walk(nav.Model().InvisibleRoot());
+    return out;
+}
+
+TEST_F(ProjectFiles, SaveAndAutomaticSaveKeepTheTreeAndTheSelection)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    ASSERT_TRUE(Open(site));
+    TNavigator& nav = main->Navigator();
+    const std::vector<TNavNode*> devices = NodesOfKind(nav, 'D');
+    ASSERT_FALSE(devices.empty());
+    TNavNode* device = devices.back();
+    TNavNode* loop = device->Parent;
+    main->TreeView->expand(nav.Model().IndexOf(loop));
+    main->TreeView->setCurrentIndex(nav.Model().IndexOf(device));
+    ASSERT_EQ(nav.SelectedNode(), device);
+    const int nodes = nav.Model().NodeCount();
+
+    const auto unchanged = [&](const char* what) {
+        EXPECT_EQ(nav.SelectedNode(), device) << what;
+        EXPECT_EQ(nav.Model().NodeOf(main->TreeView->currentIndex()), device) << what;
+        EXPECT_TRUE(main->TreeView->isExpanded(nav.Model().IndexOf(loop))) << what;
+        EXPECT_EQ(nav.Model().NodeCount(), nodes) << what;
+        // The reopened tables stand on the selected device again.
+        EXPECT_EQ(Net().FNodes->FLoops->FDevices->FRecNo, device->Number) << what;
+    };
+    main->SetModified(true);
+    ASSERT_TRUE(main->actSaveExecute());
+    unchanged("save");
+
+    main->Settings().FAutoSave = true;
+    main->ApplyAutoSaveInterval();
+    main->SetModified(true);
+    main->tmrSaveTimer();
+    EXPECT_FALSE(main->IsModified());
+    unchanged("automatic save");
+}
+
+TEST_F(ProjectFiles, QuickLoadIsForTheOpenAlone)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    main->OpenProject(site, true);
+    ASSERT_TRUE(main->ProjectFiles().FProjectOpen);
+    const auto lazyLoops = [this] {
+        int lazy = 0;
+        for (const TNavNode* loop : NodesOfKind(main->Navigator(), 'C'))
+            lazy += loop->Caption.startsWith("Click to Load Loop") ? 1 : 0;
+        return lazy;
+    };
+    EXPECT_EQ(lazyLoops(), 4);
+    // A later rebuild (long names, a save as) loads every loop.
+    main->BuildNavigator();
+    EXPECT_EQ(lazyLoops(), 0);
+}
+
+TEST_F(ProjectFiles, ARepairWhileTheTreeIsBuiltLeavesTheProjectModified)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    // A disablement without an effect: the tree's repair pass takes it out.
+    ASSERT_TRUE(Net().AddDisablement(QStringLiteral("Half made")));
+    Net().FDisablements->FRecord.InputCount = 1;
+    Net().FDisablements->FRecord.OutputCount = 0;
+    Net().FDisablements->Post();
+    Save();
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(main->IsModified());
+    EXPECT_TRUE(main->actSave->isEnabled());
+    EXPECT_EQ(main->stbStatusBar->PanelText(2), "Modified");
+}
+
+TEST_F(ProjectFiles, TheFileExtensionChoosesTheProductMode)
+{
+    DialogScript script;
+    BuildProject(Path("Network.avl"), 1);
+    const QByteArray network = ReadBytes(Path("Network.avl"));
+    const struct {
+        const char* name;
+        int mode;
+    } cases[] = {{"Site.yrv", 1}, {"Site.avl", 0}, {"Other.yrv", 1}};
+    for (const auto& c : cases) {
+        // The header inside is a network project's whatever the name says.
+        WriteBytes(Path(c.name), network);
+        SetProductMode(1 - c.mode);
+        ASSERT_TRUE(Open(Path(c.name))) << c.name;
+        EXPECT_EQ(GetProductMode(), c.mode) << c.name;
+    }
+}
+
+TEST_F(ProjectFiles, ATableThatCannotBeWrittenFailsTheSaveAndKeepsTheOldFile)
+{
+    DialogScript script;
+    const struct {
+        const char* table;
+        QString TNetwork::*file;
+    } cases[] = {{"devices", &TNetwork::FDeviceFile}, {"sub-devices", &TNetwork::FSubDevFile}};
+    for (const auto& c : cases) {
+        const QString site = Path(QStringLiteral("%1.avl").arg(c.table));
+        BuildProject(site);
+        const QByteArray before = ReadBytes(site);
+        // A change that only the in-memory device tables hold until the save writes them.
+        TNetNode& nodes = *Net().FNodes;
+        ASSERT_TRUE(nodes.First());
+        const int panel = nodes.FRecNo;
+        ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
+        ASSERT_TRUE(nodes.AddDevice({panel}, {nodes.FLoops->FRecNo}, {SensorType('H')}, 40, 1, "Added"));
+        // The table's file becomes a link into a folder where nothing can be made (as root, folder
+        // permissions stop nothing): its write fails, yet the file can still be read and packed.
+        const QString file = Net().GetFolder() + Net().*c.file;
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::link("/proc/version", file));
+
+        script.Message("Unable to save file:\r" + site);
+        main->SetModified(true);
+        EXPECT_FALSE(main->actSaveExecute()) << c.table;
+        EXPECT_TRUE(script.Done()) << c.table;
+        EXPECT_EQ(ReadBytes(site), before) << c.table;
+        EXPECT_TRUE(main->IsModified()) << c.table;
+        main->FModified = false;
+        main->CloseProject();
+    }
 }
 
 TEST_F(ProjectFiles, HostileArchivesAreRefusedAndWriteNothingOutsideTheWorkingFolder)

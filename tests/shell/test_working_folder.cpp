@@ -80,6 +80,37 @@ TEST(WorkingFolder, StartClearsLeftProjectFoldersButKeepsOneHoldingAFolder)
     EXPECT_TRUE(QDir(root).isEmpty());
 }
 
+TEST(WorkingFolder, StartNeverFollowsALinkOutOfTheRoot)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    // A folder of the user's that links point at: nothing in it may go.
+    const QString outside = temp.path() + "/Documents";
+    ASSERT_TRUE(QDir().mkpath(outside + "/Site"));
+    Touch(outside + "/Site/Site.avl");
+    Touch(outside + "/report.txt");
+    const QStringList kept{outside + "/Site/Site.avl", outside + "/report.txt"};
+
+    const struct {
+        const char* what;
+        QString link;    // made as a link to `outside`
+    } cases[] = {
+        {"a project folder that is a link", temp.path() + "/root1/Pellorin-0.5"},
+        {"a root that is a link", temp.path() + "/root2"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+        ASSERT_TRUE(QFile::link(outside, c.link)) << c.what;
+        const QString root = QFileInfo(c.link).fileName().startsWith("Pellorin-") ? QFileInfo(c.link).path() : c.link;
+
+        EmptyWorkingFolder(root);
+
+        for (const QString& file : kept)
+            EXPECT_TRUE(QFileInfo::exists(file)) << c.what << ": " << file.toStdString();
+        EXPECT_TRUE(QFileInfo(root).isDir() && !QFileInfo(root).isSymLink()) << c.what;
+    }
+}
+
 TEST(WorkingFolder, MainWindowMakesTheRootInThePerUserTemporaryFolder)
 {
     ClearProgramSettings();
