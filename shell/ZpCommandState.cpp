@@ -75,7 +75,8 @@ bool RuleValue(char rule, const TCommandContext& c)
     switch (rule) {
     case 'M': return modulesLeft(c);
     case 'V': return modulesLeft(c) && !(c.VariantPanel && c.Lite);
-    case 'W': return !(c.Lite || (c.SinglePanel && c.HasPanel));
+    // A Lite or single-panel project takes one panel: New Panel goes off once it holds one.
+    case 'W': return !((c.Lite || c.SinglePanel) && c.HasPanel);
     case 'X': return c.HasPanel;
     case 'E': return (!c.Lite || c.VariantPanel) && !c.SinglePanel && c.PanelProtocol != '0';
     case 'Q': return c.IOModuleType != 7;

@@ -22,10 +22,12 @@
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "shell/ZpNavigator.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ListView.h"
 #include "platform/StatusBar.h"
+#include "ruzuroda/ZpRuzurodaList.h"
 #include "ruzuroda/ZpConfigCommands.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpOption.h"
@@ -50,6 +52,7 @@ class RecordingEdits : public TEditDispatcher {
 public:
     RecordingEdits(IMainContext& context, QStringList& calls) : TEditDispatcher(context), m_calls(calls) {}
     void actEditExecute() override { m_calls << QStringLiteral("edit"); }
+    void EditRecord(const QString& key) override { m_calls << QStringLiteral("edit ") + key; }
 
 private:
     QStringList& m_calls;
@@ -256,6 +259,11 @@ TEST(CommandRules, ProjectKindsAndLimits)
          {{"actNewItem", true}, {"cmdNew", false}}, {{"New2", false}}},
         {"site of a Lite project", [](TCommandContext& c) { c.Key = "A0"; c.Lite = true; },
          {{"actNewItem", true}, {"actNewPanel", false}, {"cmdNew", false}}, {}},
+        {"site of an empty Lite project", [](TCommandContext& c) { c.Key = "A0"; c.Lite = true; c.HasPanel = false; },
+         {{"actNewItem", true}, {"actNewPanel", true}, {"cmdNew", true}}, {}},
+        {"site of an empty single-panel project",
+         [](TCommandContext& c) { c.Key = "A0"; c.SinglePanel = true; c.HasPanel = false; },
+         {{"actNewPanel", true}, {"cmdNew", true}}, {}},
         {"site of a single-panel project with its panel",
          [](TCommandContext& c) { c.Key = "A0"; c.SinglePanel = true; },
          {{"actNewItem", true}, {"actNewPanel", false}, {"cmdNew", false}},
@@ -340,6 +348,85 @@ TEST_F(CommandState, ASaveKeepsTheSelectionAndLongNamesKeepThePosition)
     EXPECT_EQ(main->splMain->sizes().value(0), 300);
     EXPECT_EQ(main->Navigator().SelectedKey(), key);
     EXPECT_NE(main->Navigator().SelectedNode()->Caption, shortCaption);
+}
+
+TEST_F(CommandState, TheFamilyPanelStandsOnlyUnderALoopWithFamilies)
+{
+    DialogScript script;
+    BuildProject();
+    TNetwork& net = main->Network();
+    ASSERT_TRUE(net.AddNode(QStringLiteral("Sounders"), QStringLiteral("A"), false, false));
+    TNetNode& nodes = *net.FNodes;
+    nodes.FRecord.NodeNumber = 3;
+    nodes.FRecord.LoopCount = 2;
+    nodes.Post();
+    nodes.SetLoopCount(0, 'A');
+    main->BuildNavigator();
+    TNavigator& nav = main->Navigator();
+    TNavNode* familyLoop = Node('C', QString());
+    for (TNavNode* panel : nav.RootNode()->Children)
+        if (panel->Caption.contains("Sounders"))
+            familyLoop = panel->Children.front();
+    ASSERT_EQ(familyLoop->Kind, 'C');
+    TNavNode* plainLoop = Node('C');
+    ASSERT_NE(plainLoop, familyLoop);
+
+    const struct {
+        TNavNode* selected;
+        bool shown;
+    } steps[] = {{familyLoop, true}, {familyLoop->Parent, false}, {familyLoop, true}, {plainLoop, false},
+                 {familyLoop, true}, {Node('D'), false}};
+    for (const auto& s : steps) {
+        nav.SelectNode(s.selected);
+        EXPECT_EQ(!main->pnlRurevu->isHidden(), s.shown) << s.selected->Caption.toStdString();
+    }
+    nav.SelectNode(familyLoop);
+    main->FModified = false;
+    main->CloseProject();
+    EXPECT_TRUE(main->pnlRurevu->isHidden());
+}
+
+TEST_F(CommandState, ATypeSixteenModuleOpensItsEditorOncePerSelection)
+{
+    DialogScript script;
+    BuildProject();
+    TNetwork& net = main->Network();
+    TNetNode& nodes = *net.FNodes;
+    ASSERT_TRUE(nodes.First());
+    const int panel = nodes.FRecNo;
+    ASSERT_TRUE(nodes.AddIOModule(panel, QStringLiteral("Extinguishing"), 2, 16, false));
+    main->BuildNavigator();
+    TNavigator& nav = main->Navigator();
+    TNavNode* module = nullptr;
+    for (TNavNode* child : Node('B')->Children)
+        if (child->Caption.contains("Extinguishing"))
+            module = child;
+    ASSERT_NE(module, nullptr);
+    const QString edit = QStringLiteral("edit ") + module->Key();
+
+    nav.SelectNode(module);
+    EXPECT_EQ(calls, QStringList{edit});
+    // A list click or an edit brings the command state up to date again: no second editor.
+    main->UpdateCommandState();
+    main->UpdateCommandState();
+    EXPECT_EQ(calls, QStringList{edit});
+    // Selected again after another node: its editor again.
+    nav.SelectNode(module->Parent);
+    nav.SelectNode(module);
+    EXPECT_EQ(calls, QStringList({edit, edit}));
+}
+
+TEST_F(CommandState, CloseLeavesTheListWithoutRowsOrColumns)
+{
+    DialogScript script;
+    BuildProject();
+    main->Navigator().SelectNode(Node('C'));
+    ASSERT_FALSE(main->RuzurodaList().ColumnCaptions().isEmpty());
+    main->FModified = false;
+    main->CloseProject();
+    EXPECT_TRUE(main->RuzurodaList().ColumnCaptions().isEmpty());
+    EXPECT_EQ(main->ListView->topLevelItemCount(), 0);
+    EXPECT_EQ(main->ListView->columnCount(), 0);
 }
 
 TEST(ViewToggles, SurviveARestart)
