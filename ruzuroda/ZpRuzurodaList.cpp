@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include <QAction>
 #include <QActionGroup>
@@ -200,10 +201,19 @@ void TRuzurodaList::SortRows()
         const QStringList cells = item->data(0, CellsRole).toStringList();
         return TListItemText{item->data(0, KeyRole).toString(), item->text(0), cells.isEmpty() ? QString() : cells.first()};
     };
-    std::stable_sort(items.begin(), items.end(), [&textOf](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return CompareListItems(textOf(a), textOf(b)) < 0;
-    });
-    m_list.addTopLevelItems(items);
+    std::vector<TListItemText> texts;
+    texts.reserve(size_t(items.size()));
+    for (const QTreeWidgetItem* item : items)
+        texts.push_back(textOf(item));
+    const TListItemOrder before(texts);
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return before(texts[size_t(a)], texts[size_t(b)]); });
+    QList<QTreeWidgetItem*> sorted;
+    sorted.reserve(items.size());
+    for (int i : order)
+        sorted << items[i];
+    m_list.addTopLevelItems(sorted);
 }
 
 // ---- The fill ------------------------------------------------------------------------------

@@ -95,3 +95,36 @@ int CompareListItems(const TListItemText& a, const TListItemText& b)
         return 1;
     return 0;
 }
+
+namespace {
+QChar letterOf(const TListItemText& item)
+{
+    return item.Key.isEmpty() ? QChar() : item.Key.at(0);
+}
+}  // namespace
+
+TListItemOrder::TListItemOrder(const std::vector<TListItemText>& items)
+{
+    // Even ranks by first appearance; modules then go just after loops when they came first.
+    for (const TListItemText& item : items)
+        m_ranks.emplace(letterOf(item), 2 * int(m_ranks.size()));
+    const auto loops = m_ranks.find(u'C');
+    const auto modules = m_ranks.find(u'H');
+    if (loops != m_ranks.end() && modules != m_ranks.end() && modules->second < loops->second)
+        modules->second = loops->second + 1;
+}
+
+int TListItemOrder::rank(const TListItemText& item) const
+{
+    const auto it = m_ranks.find(letterOf(item));
+    return it == m_ranks.end() ? int(2 * m_ranks.size()) : it->second;
+}
+
+bool TListItemOrder::operator()(const TListItemText& a, const TListItemText& b) const
+{
+    const int ra = rank(a);
+    const int rb = rank(b);
+    if (ra != rb)
+        return ra < rb;
+    return CompareListItems(a, b) < 0;
+}

@@ -2,6 +2,10 @@
 // Navigator keys: the short text every tree node, list item and add-list item carries. Its first
 // character says what kind of object the item stands for, the digits after it the record number.
 // Every part of the program that reads a key goes through these helpers.
+#include <map>
+#include <vector>
+
+#include <QChar>
 #include <QString>
 
 inline constexpr int MaxKeyLength = 259;
@@ -42,3 +46,17 @@ struct TListItemText {
 // The list's order for two items: negative when a goes first, positive when b does, 0 when the
 // rules leave them (a stable sort then keeps their order).
 int CompareListItems(const TListItemText& a, const TListItemText& b);
+
+// The same order made whole for a sort of `items`: rows of one key letter by CompareListItems,
+// loops before I/O modules, and the other letters in the order their first rows came. The pairwise
+// rules alone are no ordering a sort may rely on (a loop equals a panel point, which equals a
+// module, yet the loop goes before the module).
+class TListItemOrder {
+public:
+    explicit TListItemOrder(const std::vector<TListItemText>& items);
+    bool operator()(const TListItemText& a, const TListItemText& b) const;
+
+private:
+    int rank(const TListItemText& item) const;
+    std::map<QChar, int> m_ranks;
+};

@@ -614,6 +614,46 @@ TEST(NavigatorKeys, KeyGrammar)
     EXPECT_EQ(CompareListItems({"", "A", ""}, {"D2", "B", ""}), 0);
 }
 
+TEST(NavigatorKeys, TheListOrderIsOneASortCanRelyOn)
+{
+    // A panel view's rows as they are added, and rows of other views mixed in.
+    const std::vector<TListItemText> items = {
+        {"C5", "Loop 2", ""}, {"C4", "Loop 1", ""}, {"q0", "Modem", ""}, {"o0", "Panel I/O", ""},
+        {"H9", "Module B", ""}, {"H3", "Module A", ""}, {"B2", "Hall", "02"}, {"", "Recent", ""},
+        {"B1", "Annex", "01"}, {"p12", "Input 12", ""}, {"p9", "Input 9", ""}, {"J0", "Cause & Effect", ""},
+    };
+    const TListItemOrder less(items);
+    // Irreflexive, transitive, and equivalence transitive: what std::sort and std::stable_sort need.
+    const auto equivalent = [&](const TListItemText& a, const TListItemText& b) { return !less(a, b) && !less(b, a); };
+    for (const auto& a : items) {
+        EXPECT_FALSE(less(a, a));
+        for (const auto& b : items)
+            for (const auto& c : items) {
+                if (less(a, b) && less(b, c))
+                    EXPECT_TRUE(less(a, c)) << a.Key.toStdString() << b.Key.toStdString() << c.Key.toStdString();
+                if (equivalent(a, b) && equivalent(b, c))
+                    EXPECT_TRUE(equivalent(a, c)) << a.Key.toStdString() << b.Key.toStdString() << c.Key.toStdString();
+            }
+    }
+    // Every order the pairwise rules give is kept.
+    for (const auto& a : items)
+        for (const auto& b : items)
+            if (CompareListItems(a, b) < 0)
+                EXPECT_TRUE(less(a, b)) << a.Key.toStdString() << " " << b.Key.toStdString();
+
+    std::vector<TListItemText> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), less);
+    QStringList keys;
+    for (const auto& i : sorted)
+        keys << i.Key;
+    EXPECT_EQ(keys, (QStringList{"C4", "C5", "q0", "o0", "H3", "H9", "B1", "B2", "", "p9", "p12", "J0"}));
+    // Modules first in the list still go after the loops.
+    const std::vector<TListItemText> modulesFirst = {{"H1", "M", ""}, {"o0", "Panel I/O", ""}, {"C1", "Loop 1", ""}};
+    const TListItemOrder order2(modulesFirst);
+    EXPECT_TRUE(order2(modulesFirst[2], modulesFirst[0]));
+    EXPECT_TRUE(order2(modulesFirst[1], modulesFirst[2]));
+}
+
 TEST_F(NavigatorSelection, SubAddressPositionsEveryTableAndShowsItsPath)
 {
     const int panel = addPanel("Reception", "H", 2);
