@@ -7,7 +7,8 @@
 // By default: 64 panels of mixed protocols, four loops each, filled with a realistic mix of device
 // types until each panel holds its 800 points or the sub-device table at the largest capacity is
 // full, two I/O modules a panel, and 100 actions, disablements, tests and groups with members.
-// Entries are stored as their editors store them: different members, each side counted.
+// Entries are stored as their editors store them (different members, each side counted), and the
+// project is opened once to prove that it opens as written, without any repair.
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "bench/BenchSupport.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
@@ -288,8 +290,7 @@ int main(int argc, char** argv)
                      "usage: genproject --out DIR|NAME.avl [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]\n");
         return 2;
     }
-    SetProgramIdentity(QStringLiteral("Pellorin"));
-    gCapacityMode = 2;  // the largest sub-device table
+    PrepareBenchmarkProgram();
 
     // A project file is built in a folder of its own beside it, then packed.
     const bool archive = LowerFileExt(o.out) == u".avl";
@@ -350,14 +351,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "genproject: writing the project failed\n");
         return 1;
     }
-    // Prove the folder opens as a project.
-    const int code = net.OpenProjectFiles(headerPath, archive ? projectFile : folder + "/Generated.avl", "", false);
-    net.CloseProject();
-    if (code == 0 && archive && PackProjectFiles(net, projectFile) != TZipResult::Ok) {
+    // Prove the folder opens as a project, and as it was written: a project the open has to repair
+    // would have the benchmarks time the repair.
+    if (!OpensWithoutRepair("genproject", headerPath, archive ? projectFile : folder + "/Generated.avl"))
+        return 1;
+    if (archive && PackProjectFiles(net, projectFile) != TZipResult::Ok) {
         std::fprintf(stderr, "genproject: packing %s failed\n", qPrintable(projectFile));
         return 1;
     }
-    std::printf("genproject: %d panels, %d devices, %d sub-device records, %d entries of each kind in %s (open %d)\n",
-                o.panels, devices, subDevices, o.entries, qPrintable(archive ? projectFile : folder), code);
-    return code == 0 ? 0 : 1;
+    std::printf("genproject: %d panels, %d devices, %d sub-device records, %d entries of each kind in %s\n", o.panels,
+                devices, subDevices, o.entries, qPrintable(archive ? projectFile : folder));
+    return 0;
 }
