@@ -1,12 +1,20 @@
 #pragma once
-// What every benchmark starts with: the program's identity, the largest sub-device table, and a
-// project at the limits written by the generator beside the benchmark.
+// What every benchmark starts with: the program's identity, the largest sub-device table, a
+// project at the limits written by the generator beside the benchmark, and the proof that it opens
+// as it was written, so that no figure times a repair.
 #include <cstdio>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
+#include "model/WAction.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WNetwork.h"
+#include "model/WTest.h"
 #include "model/unWTGeneralUtils.h"
 
 inline void PrepareBenchmarkProgram()
@@ -22,5 +30,95 @@ inline bool GenerateProject(const char* benchmark, const QString& out)
     if (QProcess::execute(generator, {QStringLiteral("--out"), out}) == 0)
         return true;
     std::fprintf(stderr, "%s: %s failed\n", benchmark, qPrintable(generator));
+    return false;
+}
+
+// Notes every call the open makes to say it mended something.
+class TRepairRecorder : public INetworkHost {
+public:
+    QStringList Repairs;
+    bool Lite = false;
+    bool IsLiteProject() const override { return Lite; }
+    void SetLiteProject(bool lite) override { Lite = lite; }
+    void ShowWarning(const QString& text) override { Repairs << QStringLiteral("the open warned: ") + text; }
+    void SetModified() override { Repairs << QStringLiteral("validation mended the project (set modified)"); }
+    void SaveProjectAfterOpen() override { Repairs << QStringLiteral("validation replaced devices (save after open)"); }
+    void ShowValidationReport(const QString& text) override
+    {
+        Repairs << QStringLiteral("validation report: ") + text.trimmed();
+    }
+};
+
+// Entries the navigator mends (an action) or deletes (the others) when it is built: those with no
+// cause side, or no effect side where the kind has one, unless a panel reported members absent.
+template <typename Table>
+void FindOneSidedEntries(Table* table, const char* kind, bool hasEffects, QStringList& found)
+{
+    if (!table || !table->IsOpen())
+        return;
+    for (bool more = table->First(); more; more = table->Next(table->FRecNo)) {
+        const auto& r = table->FRecord;
+        if (r.AbsentCount <= 0 && (r.InputCount == 0 || (hasEffects && r.OutputCount == 0)))
+            found << QStringLiteral("%1 \"%2\" has %3 inputs and %4 outputs: the navigator would mend or delete it")
+                         .arg(QString::fromLatin1(kind), r.Name.str())
+                         .arg(r.InputCount)
+                         .arg(r.OutputCount);
+    }
+}
+
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What opening the project would repair: the reports of the open's validation, cause-and-effect
+// entries the navigator would mend or delete, and member lists the member repair would change
+// (duplicates, counts that disagree with the lists). Empty when the project opens as written. The
+// member repair runs on the files, so a project found wanting is left repaired.
+inline QStringList RepairsOnOpen(const QString& headerPath, const QString& projectFile,
+                                 const QString& notesPath = QString(), bool quickLoad = false)
+{
+    TRepairRecorder host;
+    TNetwork net;
+    net.SetHost(&host);
+    const int code = net.OpenProjectFiles(headerPath, projectFile, notesPath, quickLoad);
+    if (code != orOpen) {
+        net.CloseProject();
+        return {QStringLiteral("%1 did not open (result %2)").arg(headerPath).arg(code)};
+    }
+    QStringList found = host.Repairs;
+    FindOneSidedEntries(net.FActions.get(), "action", true, found);
+    FindOneSidedEntries(net.FDisablements.get(), "disablement", true, found);
+    FindOneSidedEntries(net.FTests.get(), "test", true, found);
+    FindOneSidedEntries(net.FGroups.get(), "group", false, found);
+
+    const QStringList files = {net.FActions->FFile.Path(), net.FDisablements->FFile.Path(),
+                               net.FTests->FFile.Path(), net.FGroups->FFile.Path()};
+    QList<QByteArray> before;
+    for (const QString& f : files)
+        before << FileBytes(f);
+    net.DedupeMembers();
+    for (int i = 0; i < files.size(); ++i)
+        if (FileBytes(files[i]) != before[i])
+            found << QStringLiteral("the member repair changed %1 (duplicate members or wrong counts)").arg(files[i]);
+    net.CloseProject();
+    return found;
+}
+
+// False, with the repairs on stderr, when the project would not open as written.
+inline bool OpensWithoutRepair(const char* who, const QString& headerPath, const QString& projectFile,
+                               const QString& notesPath = QString(), bool quickLoad = false)
+{
+    const QStringList repairs = RepairsOnOpen(headerPath, projectFile, notesPath, quickLoad);
+    if (repairs.isEmpty())
+        return true;
+    constexpr int kShown = 10;
+    for (int i = 0; i < repairs.size() && i < kShown; ++i)
+        std::fprintf(stderr, "%s: %s\n", who, qPrintable(repairs[i]));
+    if (repairs.size() > kShown)
+        std::fprintf(stderr, "%s: ... and %lld more\n", who, static_cast<long long>(repairs.size() - kShown));
+    std::fprintf(stderr, "%s: %s does not open as it was written; its figures would time the repair\n", who,
+                 qPrintable(headerPath));
     return false;
 }

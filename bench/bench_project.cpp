@@ -1,6 +1,7 @@
 // Opening, saving and closing a project at the limits, next to the time a plain read of the same
 // files takes, and the project file's open and save next to unzip and zip on the same archive.
 // Run by hand: build/bench/bench_project. The ratios printed at the end are the figures to keep low.
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -106,6 +107,22 @@ void openProjectFile(benchmark::State& state)
         QDir(folder).removeRecursively();
         state.ResumeTiming();
     }
+}
+
+// The project file unpacked as openProjectFile unpacks it, then checked.
+bool archiveOpensWithoutRepair()
+{
+    const QString root = g_dir->filePath("check");
+    QDir().mkpath(root);
+    const QString folder = MakeProjectFolder(root);
+    TUnpackedProject unpacked;
+    if (folder.isEmpty() || UnpackProjectFile(archive(), folder, unpacked) != TZipResult::Ok) {
+        std::fprintf(stderr, "bench_project: %s could not be unpacked\n", qPrintable(archive()));
+        return false;
+    }
+    const bool clean = OpensWithoutRepair("bench_project", unpacked.HeaderPath, archive(), unpacked.NotesPath, true);
+    QDir(folder).removeRecursively();
+    return clean;
 }
 
 void unzipArchive(benchmark::State& state)
@@ -232,6 +249,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     g_dir = &dir;
     if (!GenerateProject("bench_project", dir.filePath("folder")) || !GenerateProject("bench_project", archive()))
+        return 1;
+    // Both opens measured below must open the project as written, not repair it.
+    if (!OpensWithoutRepair("bench_project", header(), "Generated.avl") || !archiveOpensWithoutRepair())
         return 1;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -7,8 +7,12 @@
 // By default: 64 panels of mixed protocols, four loops each, filled with a realistic mix of device
 // types until each panel holds its 800 points or the sub-device table at the largest capacity is
 // full, two I/O modules a panel, and 100 actions, disablements, tests and groups with members.
+// Entries are stored as their editors store them (different members, each side counted), and the
+// project is opened once to prove that it opens as written, without any repair.
+#include <algorithm>
 #include <cstdio>
 #include <random>
+#include <unordered_set>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +20,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "bench/BenchSupport.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
@@ -106,11 +111,36 @@ int pick(const std::vector<std::pair<int, int>>& types, std::mt19937& rng)
     return types.front().first;
 }
 
-struct Collected {
-    std::vector<int> subDevices;  // sub-address 0 of every device
-    std::vector<int> channels;
-    std::vector<int> localIO;
+// What an entry can name, each side apart, as the editors offer them: inputs on the cause side,
+// outputs on the effect side.
+struct TPool {
+    std::vector<int> inputs;
+    std::vector<int> outputs;
+    void add(int recNo, bool isOutput) { (isOutput ? outputs : inputs).push_back(recNo); }
 };
+
+struct Collected {
+    TPool points;    // sub-device records by their kind: inputs, and sounders and outputs
+    TPool channels;  // I/O channel records
+    TPool localIO;   // local I/O records
+};
+
+// Every point of the device just added, by its kind; a point of neither side (a module's common
+// record, a base) is named by no entry.
+void collectPoints(const TDevice& devices, int type, TPool& points)
+{
+    RDeviceTemplateV2 d;
+    GetDeviceTemplate(type, d);
+    const TSubDevice& subs = *devices.FSubDevices;
+    const int first = devices.FRecord.FirstSubDevice;
+    for (int k = 0; k < d.SubAddressCount && first + k < subs.FCount; ++k) {
+        const int kind = subs.At(first + k).Kind;
+        if (IsInputKind(kind))
+            points.add(first + k, false);
+        else if (kind == DeviceKindOutput || kind == DeviceKindSounder)
+            points.add(first + k, true);
+    }
+}
 
 bool fillPanel(TNetwork& net, int panel, const Options& o, std::mt19937& rng, Collected& members, bool& tableFull)
 {
@@ -142,7 +172,7 @@ bool fillPanel(TNetwork& net, int panel, const Options& o, std::mt19937& rng, Co
                 break;
             }
             loopPoints += d.SubAddressCount;
-            members.subDevices.push_back(loops.FDevices->FRecord.FirstSubDevice);
+            collectPoints(*loops.FDevices, type, members.points);
         }
     }
     for (int m = 0; m < 2; ++m) {
@@ -152,66 +182,98 @@ bool fillPanel(TNetwork& net, int panel, const Options& o, std::mt19937& rng, Co
         const int module = nodes.FIOModules->FRecNo;
         TIOChannel& channels = *nodes.FIOModules->FChannels;
         for (bool c = channels.FindFirstOfModule(module); c; c = channels.FindNextOfModule(module))
-            members.channels.push_back(channels.FRecNo);
+            members.channels.add(channels.FRecNo, channels.FRecord.IsOutput != 0);
     }
     TLocalIO& local = *nodes.FLocalIO;
     for (bool l = local.FindFirstOfNode(panel); l; l = local.FindNextOfNode(panel))
-        members.localIO.push_back(local.FRecNo);
+        members.localIO.add(local.FRecNo, local.FRecord.IsOutput != 0);
     return true;
 }
 
+// Puts up to `count` different members drawn from `from` into the list from slot 0 on, as an
+// editor writes the items ticked; gives how many it put, which the entry counts on its side.
 template <typename List>
-void fillList(List& list, const std::vector<int>& from, int count, std::mt19937& rng)
+int fillList(List& list, const std::vector<int>& from, int count, std::mt19937& rng)
 {
-    if (from.empty())
-        return;
-    std::uniform_int_distribution<size_t> any(0, from.size() - 1);
-    for (int i = 0; i < count && i < List::UsableSlots; ++i)
-        list.Set(i, from[any(rng)]);
+    const size_t n = from.size();
+    const size_t wanted = size_t(std::clamp(count, 0, std::min(int(n), List::UsableSlots)));
+    // Floyd's choice of `wanted` different positions, in the order they are chosen.
+    std::unordered_set<size_t> taken;
+    int placed = 0;
+    for (size_t j = n - wanted; j < n; ++j) {
+        size_t t = std::uniform_int_distribution<size_t>(0, j)(rng);
+        if (!taken.insert(t).second) {
+            t = j;
+            taken.insert(j);
+        }
+        list.Set(placed++, from[t]);
+    }
+    return placed;
 }
 
+// Zone words name a zone as node number * 512 + zone; the test modes' list holds plain zone numbers.
+template <int N>
+void putZone(TZoneWordList<N>& list, int slot, int zone)
+{
+    list.SetZone(slot, zone);
+}
+template <int N>
+void putZone(TMemberList<double, N>& list, int slot, int zone)
+{
+    list.Set(slot, zone);
+}
+
+// `count` consecutive zones from `first`; gives the number put, for the entry's count.
+template <typename List>
+int fillZones(List& list, int first, int count)
+{
+    for (int z = 0; z < count; ++z)
+        putZone(list, z, first + z);
+    return count;
+}
+
+// Each entry as its editor stores it: distinct members, and counts that are the members of each side.
 bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collected& m)
 {
     for (int i = 0; i < o.entries; ++i) {
+        // Groups are causes only: their effect side stays empty and uncounted.
         if (!net.AddGroup(QStringLiteral("Group %1").arg(i + 1)))
             return false;
+        const int group = net.FGroups->FRecNo;
         RGroupRec& g = net.FGroups->FRecord;
-        fillList(g.InputDevices, m.subDevices, 20, rng);
-        fillList(g.InputChannels, m.channels, 4, rng);
-        g.InputCount = 24;
+        g.InputCount = int16_t(fillList(g.InputDevices, m.points.inputs, 20, rng)
+                               + fillList(g.InputChannels, m.channels.inputs, 4, rng)
+                               + fillList(g.InputLocalIO, m.localIO.inputs, 1, rng));
         net.FGroups->Post();
 
         if (!net.AddAction(QStringLiteral("Action %1").arg(i + 1)))
             return false;
         RActionRec& a = net.FActions->FRecord;
-        fillList(a.InputDevices, m.subDevices, 40, rng);
-        fillList(a.OutputDevices, m.subDevices, 40, rng);
-        fillList(a.OutputChannels, m.channels, 8, rng);
-        fillList(a.InputLocalIO, m.localIO, 2, rng);
-        for (int z = 0; z < 10; ++z)
-            a.InputZones.SetZone(z, (1 + i % 64) * 512 + 1 + z);
-        a.InputCount = 52;
-        a.OutputCount = 48;
-        a.GroupRef = i;
+        a.GroupRef = group;  // the group is one more cause
+        a.InputCount = int16_t(fillList(a.InputDevices, m.points.inputs, 40, rng)
+                               + fillZones(a.InputZones, (1 + i % o.panels) * 512 + 1, 10)
+                               + fillList(a.InputLocalIO, m.localIO.inputs, 2, rng) + 1);
+        a.OutputCount = int16_t(fillList(a.OutputDevices, m.points.outputs, 40, rng)
+                                + fillList(a.OutputChannels, m.channels.outputs, 8, rng)
+                                + fillList(a.OutputLocalIO, m.localIO.outputs, 2, rng));
         net.FActions->Post();
 
         if (!net.AddDisablement(QStringLiteral("Disablement %1").arg(i + 1)))
             return false;
         RDisableRec& d = net.FDisablements->FRecord;
-        fillList(d.InputDevices, m.subDevices, 2, rng);
-        fillList(d.DisabledLoopInputs, m.subDevices, 60, rng);
-        d.InputCount = 2;
-        d.OutputCount = 60;
+        d.InputCount = int16_t(fillList(d.InputDevices, m.points.inputs, 2, rng)
+                               + fillList(d.InputLocalIO, m.localIO.inputs, 1, rng));
+        d.OutputCount = int16_t(fillList(d.DisabledLoopInputs, m.points.inputs, 40, rng)
+                                + fillList(d.DisabledLoopOutputs, m.points.outputs, 20, rng)
+                                + fillList(d.DisabledLocalIO, m.localIO.outputs, 2, rng));
         net.FDisablements->Post();
 
         if (!net.AddTest(QStringLiteral("Test %1").arg(i + 1)))
             return false;
         RTestRec& t = net.FTests->FRecord;
-        fillList(t.InputDevices, m.subDevices, 2, rng);
-        for (int z = 0; z < 4; ++z)
-            t.TestZones.Set(z, 1 + (i + z) % 500);
-        t.InputCount = 2;
-        t.OutputCount = 4;
+        t.InputCount = int16_t(fillList(t.InputDevices, m.points.inputs, 2, rng)
+                               + fillList(t.InputLocalIO, m.localIO.inputs, 1, rng));
+        t.OutputCount = int16_t(fillZones(t.TestZones, 1 + i % 13, 4));  // zones the devices are in
         net.FTests->Post();
     }
     return true;
@@ -228,8 +290,7 @@ int main(int argc, char** argv)
                      "usage: genproject --out DIR|NAME.avl [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]\n");
         return 2;
     }
-    SetProgramIdentity(QStringLiteral("Pellorin"));
-    gCapacityMode = 2;  // the largest sub-device table
+    PrepareBenchmarkProgram();
 
     // A project file is built in a folder of its own beside it, then packed.
     const bool archive = LowerFileExt(o.out) == u".avl";
@@ -290,14 +351,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "genproject: writing the project failed\n");
         return 1;
     }
-    // Prove the folder opens as a project.
-    const int code = net.OpenProjectFiles(headerPath, archive ? projectFile : folder + "/Generated.avl", "", false);
-    net.CloseProject();
-    if (code == 0 && archive && PackProjectFiles(net, projectFile) != TZipResult::Ok) {
+    // Prove the folder opens as a project, and as it was written: a project the open has to repair
+    // would have the benchmarks time the repair.
+    if (!OpensWithoutRepair("genproject", headerPath, archive ? projectFile : folder + "/Generated.avl"))
+        return 1;
+    if (archive && PackProjectFiles(net, projectFile) != TZipResult::Ok) {
         std::fprintf(stderr, "genproject: packing %s failed\n", qPrintable(projectFile));
         return 1;
     }
-    std::printf("genproject: %d panels, %d devices, %d sub-device records, %d entries of each kind in %s (open %d)\n",
-                o.panels, devices, subDevices, o.entries, qPrintable(archive ? projectFile : folder), code);
-    return code == 0 ? 0 : 1;
+    std::printf("genproject: %d panels, %d devices, %d sub-device records, %d entries of each kind in %s\n", o.panels,
+                devices, subDevices, o.entries, qPrintable(archive ? projectFile : folder));
+    return 0;
 }

@@ -89,6 +89,21 @@ bool TRecordFile::ReadRecords(qint64 records, void* buffer)
     return m_file.seek(0) && m_file.read(static_cast<char*>(buffer), bytes) == bytes;
 }
 
+bool TRecordFile::Truncate(qint64 records)
+{
+    if (!m_file.isOpen() || records < 0)
+        return false;
+    const qint64 bytes = records * m_recordSize;
+    // The file's own size, not the copy's: a write cut short leaves bytes only the file holds.
+    if (m_file.size() <= bytes)
+        return true;
+    if (!m_file.resize(bytes))
+        return false;
+    if (m_mirrored && m_mirror.size() > bytes)
+        m_mirror.truncate(bytes);
+    return true;
+}
+
 bool ReplaceFileContents(const QString& path, const char* data, qint64 size)
 {
     QSaveFile out(path);

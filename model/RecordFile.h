@@ -24,6 +24,9 @@ public:
     bool Write(qint64 n, const void* buffer);
     // Reads the first `records` records in one read.
     bool ReadRecords(qint64 records, void* buffer);
+    // Cuts the file back to its first `records` records, dropping whatever lies after them, for
+    // taking back appends that could not be completed. A file no longer than that is left alone.
+    bool Truncate(qint64 records);
 
 private:
     QFile m_file;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "model/PanelServices.h"
 #include "model/TimeStamp.h"
@@ -199,6 +200,27 @@ void TNetNode::SetNewPanelDefaults(const QString& name, const QString& protocol,
 
 bool TNetNode::AppendRecord(const QString& name, const QString& protocol, bool SinglePanel, bool Variant, bool, bool)
 {
+    // A panel is its record with its points (and a single-panel project's module): when any of
+    // them cannot be written, what was written goes again, so no half panel stays in the files
+    // with counts that do not know it.
+    const auto panelMark = MarkAppend();
+    const auto localMark = FLocalIO->MarkAppend();
+    const auto moduleMark = FIOModules->MarkAppend();
+    std::optional<TIOChannel::TAppendMark> channelMark;
+    if (FIOModules->FChannels)
+        channelMark = FIOModules->FChannels->MarkAppend();
+    if (AppendWholePanel(name, protocol, SinglePanel, Variant))
+        return true;
+    if (channelMark)
+        FIOModules->FChannels->TakeBackAppends(*channelMark);
+    FIOModules->TakeBackAppends(moduleMark);
+    FLocalIO->TakeBackAppends(localMark);
+    TakeBackAppends(panelMark);
+    return false;
+}
+
+bool TNetNode::AppendWholePanel(const QString& name, const QString& protocol, bool SinglePanel, bool Variant)
+{
     // The new record starts zero-filled, so the reserved bytes and ReportByPoint are 0.
     BeginAppend();
     SetNewPanelDefaults(name, protocol, Variant);
@@ -210,9 +232,7 @@ bool TNetNode::AppendRecord(const QString& name, const QString& protocol, bool S
             if (!FLocalIO->AppendRecord(type, panel, SinglePanel, Variant))
                 return false;
     }
-    if (singlePanelMode() && !AddIOModule(panel, QString(), 1, 1, true))
-        return false;
-    return true;
+    return !singlePanelMode() || AddIOModule(panel, QString(), 1, 1, true);
 }
 
 bool TNetNode::First()

@@ -103,6 +103,7 @@ public:
     static constexpr int kSinglePanelPointLimit = 200;
 
 private:
+    bool AppendWholePanel(const QString& name, const QString& protocol, bool SinglePanel, bool Variant);
     void SetNewPanelDefaults(const QString& name, const QString& protocol, bool Variant);
     bool PositionDevice(TPanelRecNo panel, TLoopRecNo loop, TDeviceRecNo device);
     void RemoveDevicePoints(int deviceRecNo, int points);

@@ -115,6 +115,24 @@ public:
         return false;
     }
 
+    // Where the table stood before appends that may have to be taken back together.
+    struct TAppendMark {
+        int Count;
+        int RecNo;
+        Rec Record;
+    };
+    TAppendMark MarkAppend() const { return {RecordCount(), FRecNo, FRecord}; }
+
+    // Takes back every record appended since `mark` and puts the cursor back where it was. A file
+    // that cannot be cut back sets the sticky flag.
+    void TakeBackAppends(const TAppendMark& mark)
+    {
+        if (!FFile.Truncate(mark.Count))
+            FWriteError = true;
+        FRecNo = mark.RecNo;
+        FRecord = mark.Record;
+    }
+
     void Delete()
     {
         if constexpr (HasDeletedFlag<Rec>) {

@@ -14,6 +14,9 @@
 #include "model/WGroup.h"
 #include "model/WTest.h"
 #include "model/WDevice.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
@@ -446,6 +449,66 @@ TEST_F(Network, PanelLimitAndCount)
     EXPECT_EQ(net.NodeCount(), 1);
     net.CloseProject();
     EXPECT_EQ(net.NodeCount(), 0);
+}
+
+// The current record of a table with its number, for seeing that a cursor did not move.
+template <typename Table>
+QByteArray cursorOf(const Table& t)
+{
+    return QByteArray::number(t.FRecNo) + ':' + QByteArray(reinterpret_cast<const char*>(&t.FRecord), sizeof t.FRecord);
+}
+
+// A panel whose records cannot all be written leaves nothing of itself behind: not its record,
+// not the points or module already written; counts and cursors stay as they were.
+TEST_F(Network, FailedPanelAppendTakesBackWhatItWrote)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    struct Case {
+        const char* what;
+        uint8_t product;
+        bool channelsRefuse;  // else the local I/O file refuses
+    };
+    const Case cases[] = {
+        {"network panel: its first point is refused", 0, false},
+        {"single-panel: the module's channels are refused after the points and the module", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir scratch;
+        gProductMode = c.product;
+        const bool single = c.product == 1;
+        ASSERT_TRUE(net.CreateProjectFiles(scratch.filePath("Plant.qzp"), "plant.avl", 0, ""));
+        ASSERT_TRUE(net.AddNode("Panel 1", "H", single, false));
+        TNetNode& nodes = *net.FNodes;
+        TIOModule& modules = *nodes.FIOModules;
+        const QStringList files = {scratch.filePath("Plant.qzp"), nodes.FFile.Path(), nodes.FLocalIO->FFile.Path(),
+                                   modules.FFile.Path(), modules.FChannels->FFile.Path()};
+        QList<QByteArray> before;
+        for (const QString& f : files)
+            before << bytesOf(f);
+
+        // Every write to this device fails with "no space left"; the file it stands in for keeps
+        // its bytes, so the rest of the test can compare them.
+        if (c.channelsRefuse)
+            ASSERT_TRUE(modules.FChannels->OpenFile(QStringLiteral("/dev/full")));
+        else
+            ASSERT_TRUE(nodes.FLocalIO->OpenFile(QStringLiteral("/dev/full")));
+        const QByteArray panelCursor = cursorOf(nodes);
+        const QByteArray pointCursor = cursorOf(*nodes.FLocalIO);
+        const QByteArray moduleCursor = cursorOf(modules);
+
+        EXPECT_FALSE(net.AddNode("Panel 2", "H", single, false));
+        EXPECT_EQ(net.FNodeCount, 1);
+        EXPECT_EQ(net.NodeCount(), 1);
+        EXPECT_EQ(nodes.RecordCount(), 1);
+        for (int i = 0; i < files.size(); ++i)
+            EXPECT_EQ(bytesOf(files[i]), before[i]) << qPrintable(files[i]);
+        EXPECT_EQ(cursorOf(nodes), panelCursor);
+        EXPECT_EQ(cursorOf(*nodes.FLocalIO), pointCursor);
+        EXPECT_EQ(cursorOf(modules), moduleCursor);
+        net.CloseProject();
+    }
 }
 
 TEST_F(Network, RecentTexts)
