@@ -1,66 +1,121 @@
-// Opening a project at the limits and building its whole navigator, next to the time `unzip` needs
-// to unpack the same project's archive. Run by hand: build/bench/bench_navigator. The figure to
-// keep low is the ratio printed at the end (open plus navigator over unzip), at most 2.
+// The user's whole wait for a project at the limits: from the project file to the navigator built
+// and the root list filled, through the main window itself (unpacking, the open and its checks,
+// the tree with its loop pictures, the list). Beside it, in the same run, the two anchors: the
+// in-process inflate of the same archive to memory (libzip, nothing written) and `unzip` into a
+// folder. Run by hand: build/bench/bench_navigator. The figure to hold is the whole open within
+// 1.5 times the in-process inflate; the program ends with 2 when it is over.
 #include <algorithm>
+#include <functional>
 #include <cstdio>
+#include <vector>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
 #include "bench/BenchSupport.h"
 
-#include "model/WNetwork.h"
-#include "model/unWTGeneralUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/ListView.h"
+#include "shell/ZpMain.h"
 #include "shell/ZpNavigator.h"
+#include "shell/ZpProjectFiles.h"
 
 namespace {
 
-QTemporaryDir* g_dir = nullptr;
 QString g_archive;
+TfrmMain* g_main = nullptr;
 
-class QuietHost : public INavigatorHost {
+// No person answers here: any box or form the open shows is a fault of the benchmark's project.
+class NoDialogs : public IDialogHook {
 public:
-    void SetModified(bool) override {}
-    void SetStatusPath(const QString&) override {}
-    bool IsLiteProject() const override { return false; }
-    bool ShortDeviceNames() const override { return true; }
-    void ShowError(const QString&) override {}
-    void ShowRepairReport(const QString&, const QStringList&) override {}
+    int OnMessage(const QString& text, TMsgDlgType, TMsgDlgButtons) override
+    {
+        std::fprintf(stderr, "bench_navigator: the open showed a message: %s\n", qPrintable(text));
+        std::exit(1);
+    }
+    int OnModal(QDialog*) override
+    {
+        std::fprintf(stderr, "bench_navigator: the open showed a window\n");
+        std::exit(1);
+    }
+    QString OnFileChoice(TFileChoice, const QString&, const QString&, const QString&) override { return {}; }
 };
 
-// Unpacks the archive into `folder`, as opening the project file does; the repair pass of a build
-// changes the record files, so every measured open starts from a fresh copy.
+// Every entry of the archive inflated into memory; the bytes inflated, or -1.
+qint64 inflateToMemory(const QString& archive)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return -1;
+    qint64 total = 0;
+    std::vector<char> buffer;
+    const zip_int64_t entries = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < entries && total >= 0; ++i) {
+        zip_stat_t st;
+        zip_file_t* f = zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(za, zip_uint64_t(i), 0)
+                                                                           : nullptr;
+        if (!f) {
+            total = -1;
+            break;
+        }
+        buffer.resize(size_t(st.size));
+        const zip_int64_t got = zip_fread(f, buffer.data(), st.size);
+        zip_fclose(f);
+        total = got == zip_int64_t(st.size) ? total + got : -1;
+    }
+    zip_discard(za);
+    return total;
+}
+
 bool unzipInto(const QString& folder)
 {
     return QProcess::execute("unzip", {"-q", "-o", g_archive, "-d", folder}) == 0;
 }
 
-struct TOpenTimes {
-    double openMs = 0;
-    double navigatorMs = 0;
-    int nodes = -1;
+struct TWholeOpen {
+    double ms = -1;
+    int nodes = 0;
+    int rows = 0;
 };
 
-TOpenTimes openAndBuildOnce(TNetwork& net, QuietHost& host, const QString& folder)
+// Opens the project file through the window, as File > Open does, and closes it again.
+TWholeOpen openThroughWindow()
 {
-    TOpenTimes times;
+    TWholeOpen result;
     QElapsedTimer t;
     t.start();
-    if (net.OpenProjectFiles(folder + "/Generated.qzp", "Generated.avl", "", false) != 0)
-        return times;
-    times.openMs = double(t.nsecsElapsed()) / 1e6;
-    t.restart();
-    TNavigator navigator(net, host);
-    navigator.BuildNavigator();
-    times.navigatorMs = double(t.nsecsElapsed()) / 1e6;
-    times.nodes = navigator.Model().NodeCount();
-    net.CloseProject();
-    return times;
+    g_main->OpenProject(g_archive, false);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (!g_main->ProjectFiles().FProjectOpen || g_main->IsModified())
+        return result;  // not open, or the open repaired something: no figure
+    result.ms = ms;
+    result.nodes = g_main->Navigator().Model().NodeCount();
+    result.rows = g_main->ListView->topLevelItemCount();
+    g_main->CloseProject();
+    return result;
+}
+
+double elapsedMs(const std::function<bool()>& run)
+{
+    QElapsedTimer t;
+    t.start();
+    return run() ? double(t.nsecsElapsed()) / 1e6 : -1;
+}
+
+void inflateArchive(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (inflateToMemory(g_archive) < 0)
+            state.SkipWithError("inflate failed");
 }
 
 void unzipArchive(benchmark::State& state)
@@ -72,70 +127,73 @@ void unzipArchive(benchmark::State& state)
     }
 }
 
-void openAndBuildNavigator(benchmark::State& state)
+void openProjectThroughWindow(benchmark::State& state)
 {
-    TNetwork net;
-    QuietHost host;
-    int nodes = 0;
+    TWholeOpen open;
     for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir folder;
-        unzipInto(folder.path());
-        state.ResumeTiming();
-        nodes = openAndBuildOnce(net, host, folder.path()).nodes;
-        if (nodes < 0)
-            state.SkipWithError("the generated project did not open");
+        open = openThroughWindow();
+        if (open.ms < 0)
+            state.SkipWithError("the generated project did not open as written");
     }
-    state.counters["nodes"] = nodes;
+    state.counters["nodes"] = open.nodes;
+    state.counters["rows"] = open.rows;
 }
 
 }  // namespace
 
+BENCHMARK(inflateArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(unzipArchive)->Unit(benchmark::kMillisecond);
-BENCHMARK(openAndBuildNavigator)->Unit(benchmark::kMillisecond);
+BENCHMARK(openProjectThroughWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
     PrepareBenchmarkProgram();
     QTemporaryDir dir;
-    g_dir = &dir;
-    const QString project = dir.filePath("project");
-    if (!GenerateProject("bench_navigator", project))
-        return 1;
-    // The archive a project file would be: every file of the folder, stored by name.
     g_archive = dir.filePath("Generated.avl");
-    QStringList zipArgs{"-q", "-j", g_archive};
-    for (const QString& name : QDir(project).entryList(QDir::Files))
-        zipArgs << project + "/" + name;
-    if (QProcess::execute("zip", zipArgs) != 0) {
-        std::fprintf(stderr, "bench_navigator: zip failed\n");
+    // The project file as the program writes it; proven to open without a repair first.
+    const QString project = dir.filePath("project");
+    if (!GenerateProject("bench_navigator", project)
+        || !OpensWithoutRepair("bench_navigator", project + "/Generated.qzp", "Generated.avl"))
         return 1;
-    }
+    if (!GenerateProject("bench_navigator", g_archive))
+        return 1;
+
+    NoDialogs noDialogs;
+    SetDialogHook(&noDialogs);
+    TfrmMain main;
+    g_main = &main;
+    // The window reads the memory size from the settings: the project at the limits needs the largest.
+    PrepareBenchmarkProgram();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The best of five runs of each side, for the ratio.
-    TNetwork net;
-    QuietHost host;
-    TOpenTimes best;
-    double bestTotal = 1e300;
+    // The best of five runs of each, taken in turns, for the ratios.
+    double inflateMs = 1e300;
     double unzipMs = 1e300;
+    TWholeOpen best;
+    best.ms = 1e300;
     for (int i = 0; i < 5; ++i) {
+        inflateMs = std::min(inflateMs, elapsedMs([] { return inflateToMemory(g_archive) >= 0; }));
         QTemporaryDir folder;
-        QElapsedTimer t;
-        t.start();
-        unzipInto(folder.path());
-        unzipMs = std::min(unzipMs, double(t.nsecsElapsed()) / 1e6);
-        const TOpenTimes times = openAndBuildOnce(net, host, folder.path());
-        if (times.openMs + times.navigatorMs < bestTotal) {
-            bestTotal = times.openMs + times.navigatorMs;
-            best = times;
+        unzipMs = std::min(unzipMs, elapsedMs([&folder] { return unzipInto(folder.path()); }));
+        const TWholeOpen open = openThroughWindow();
+        if (open.ms < 0) {
+            std::fprintf(stderr, "bench_navigator: the generated project did not open as written\n");
+            return 1;
         }
+        if (open.ms < best.ms)
+            best = open;
     }
-    std::printf("open %.1f ms + navigator %.1f ms (%d nodes) = %.1f ms; unzip %.1f ms; ratio %.2f\n", best.openMs,
-                best.navigatorMs, best.nodes, bestTotal, unzipMs, bestTotal / unzipMs);
-    return 0;
+    const double overInflate = best.ms / inflateMs;
+    std::printf("whole open %.1f ms (%d nodes, %d root rows); in-process inflate %.1f ms; unzip %.1f ms\n", best.ms,
+                best.nodes, best.rows, inflateMs, unzipMs);
+    std::printf("ratio to inflate %.2f (to hold: 1.50); ratio to unzip %.2f\n", overInflate, best.ms / unzipMs);
+    SetDialogHook(nullptr);
+    return overInflate <= 1.5 ? 0 : 2;
 }
