@@ -1,0 +1,88 @@
+#pragma once
+// A stand-in for the main window as the controllers see it: a real project and navigator, the
+// real controllers unless a test swaps one, and every call to the window noted in `calls`.
+#include <memory>
+
+#include <QAction>
+#include <QStringList>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTimer>
+
+#include "cause_effect/ZpCECommands.h"
+#include "comms/ZpPanelCommands.h"
+#include "editors/ZpEditDispatcher.h"
+#include "model/WNetwork.h"
+#include "reports/ZpReportCommands.h"
+#include "ruzuroda/ZpConfigCommands.h"
+#include "shell/ZpMainContext.h"
+#include "shell/ZpMainSettings.h"
+#include "shell/ZpNavigator.h"
+#include "shell/ZpNotes.h"
+#include "shell/ZpProjectFiles.h"
+#include "shell/ZpRecentProjects.h"
+
+class FakeMainContext : public IMainContext {
+public:
+    FakeMainContext();
+    ~FakeMainContext() override;
+
+    QStringList calls;
+    bool modified = false;
+    bool lite = false;
+
+    TNetwork& Network() override { return network; }
+    TNavigator& Navigator() override { return *navigator; }
+    QString SelectedKey() const override { return navigator->SelectedKey(); }
+    TNavNode* SelectedNode() const override { return navigator->SelectedNode(); }
+    bool IsLiteProject() const override { return lite; }
+    void SetLiteProject(bool value) override { lite = value; }
+    bool IsModified() const override { return modified; }
+    void SetModified(bool value) override;
+    void StampPanel(int panelRecNo) override;
+    void RefreshNode(TNavNode* node) override;
+    void RefreshTree() override;
+    void RefreshList(bool columnsChanged) override;
+    void ClearList() override;
+    void UpdateCommandState() override;
+    void UpdateNavigatorCaption() override {}
+    void SetWindowCaption(const QString& caption) override;
+    void ShowProjectState(bool open) override;
+    void DrawSaveProgress(bool) override {}
+    void ApplyAutoSaveInterval() override;
+    void StopAutoSave() override;
+    void ShowWait(const QString& heading) override;
+    void SetWaitStatus(const QString&) override {}
+    void CloseWait() override;
+    int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    int ShowForm(QDialog* form) override;
+    QWidget* DialogParent() override { return nullptr; }
+    TProjectFiles& ProjectFiles() override { return *projectFiles; }
+    TMainSettings& Settings() override { return *settings; }
+    TRecentProjects& Recent() override { return *recent; }
+    TNotes& Notes() override { return *notes; }
+    TEditDispatcher& Edits() override { return *edits; }
+    TConfigCommands& Config() override { return *config; }
+    TCauseEffectCommands& CauseEffect() override { return *causeEffect; }
+    TPanelCommands& Panels() override { return *panels; }
+    TReportCommands& Reports() override { return *reports; }
+
+    // Widgets the notes and task pane work on; nobody shows them.
+    std::unique_ptr<QTextEdit> notesText;
+    std::unique_ptr<QToolBar> notesBar;
+    std::unique_ptr<QAction> showNotesBar;
+    std::unique_ptr<QAction> taskPane;
+    TNetwork network;
+    std::unique_ptr<INavigatorHost> navigatorHost;
+    std::unique_ptr<TNavigator> navigator;
+    QTimer poll;
+    std::unique_ptr<TProjectFiles> projectFiles;
+    std::unique_ptr<TMainSettings> settings;
+    std::unique_ptr<TRecentProjects> recent;
+    std::unique_ptr<TNotes> notes;
+    std::unique_ptr<TEditDispatcher> edits;
+    std::unique_ptr<TConfigCommands> config;
+    std::unique_ptr<TCauseEffectCommands> causeEffect;
+    std::unique_ptr<TPanelCommands> panels;
+    std::unique_ptr<TReportCommands> reports;
+};
