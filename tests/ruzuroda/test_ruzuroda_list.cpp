@@ -1,6 +1,11 @@
 // The list beside the navigator tree, read as rows (key, caption, cells, image): the views of the
 // project, a panel, a loop, a device, a sub-address, an I/O module and a panel I/O folder, the
-// loop-current bars, the corrections of stored values and the where-used rows.
+// loop-current bars and the sounder current behind them, the corrections of stored values and
+// the where-used rows.
+#include <functional>
+#include <map>
+#include <string>
+
 #include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -20,8 +25,10 @@
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "ruzuroda/ZpLoopCurrent.h"
+#include "ruzuroda/ZpLoopDevices.h"
 #include "ruzuroda/ZpRuzurodaList.h"
 #include "shell/ZpKeys.h"
+#include "shell/ZpNavigator.h"
 
 namespace {
 
@@ -33,6 +40,8 @@ public:
     int modified = 0;
     int memoryErrors = 0;
     bool lite = false;
+    std::map<int, std::vector<int>> loopDevices;  // the devices each loop's current was asked with
+    int scanningCalls = 0;
 
     TNetwork& Network() override { return net; }
     QString SelectedKey() const override { return key; }
@@ -41,11 +50,42 @@ public:
     void ShowMemoryDataError() override { ++memoryErrors; }
     double LoopSounderCurrent(int loopRecNo, bool recompute) override
     {
+        ++scanningCalls;
         return ::LoopSounderCurrent(net, loopRecNo, recompute);
+    }
+    double LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& devices, bool recompute) override
+    {
+        loopDevices[loopRecNo] = devices;
+        return IRuzurodaHost::LoopSounderCurrentOf(loopRecNo, devices, recompute);
     }
     void RadioDevicesText(int panelRecNo, int loopRecNo, QString& text) override
     {
         ::RadioDevicesText(net, panelRecNo, loopRecNo, text);
+    }
+};
+
+// A navigator host that shows nothing; an error box fails the test. It notes the devices each
+// loop's sounder current is asked with.
+class QuietNavigatorHost : public INavigatorHost {
+public:
+    std::map<int, std::vector<int>> loopDevices;
+    int scanningCalls = 0;
+
+    void SetModified(bool) override {}
+    void SetStatusPath(const QString&) override {}
+    bool IsLiteProject() const override { return false; }
+    bool ShortDeviceNames() const override { return false; }
+    void ShowError(const QString& text) override { ADD_FAILURE() << text.toStdString(); }
+    void ShowRepairReport(const QString&, const QStringList&) override {}
+    double LoopSounderCurrent(int, bool) override
+    {
+        ++scanningCalls;
+        return 0;
+    }
+    double LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& devices, bool) override
+    {
+        loopDevices[loopRecNo] = devices;
+        return 0;
     }
 };
 
@@ -557,6 +597,85 @@ TEST_F(RuzurodaList, PanelIOFolderByPanelKind)
         EXPECT_TRUE(IsLitePanelLocalOutput(nodes().FLocalIO->FRecord.LIOType));
     }
     EXPECT_LT(lite.size(), size_t(LocalIOPointsPerPanel));
+}
+
+TEST_F(RuzurodaList, StoredSounderCurrentIsKeptUntilAskedOrTheLoopIsEmpty)
+{
+    MakeProject("H", 2);
+    ASSERT_TRUE(nodes().GotoRecord(0));
+    nodes().FRecord.DefaultVolume = 85;
+    nodes().Post();
+    const int loop = LoopRecNo(0);
+    const int sounder = AddDevice(0, 6, 1);  // 3 mA at the default volume
+    SubOf(sounder).Data1 = 0;
+    ASSERT_TRUE(loops().GotoRecord(loop));
+    const int16_t deviceCount = loops().FRecord.DeviceCount;
+
+    struct Case {
+        const char* what;
+        float stored;
+        bool recompute;
+        bool empty;  // the loop counts no device
+        float result;
+    };
+    const Case cases[] = {
+        {"a stored figure stands", 12.5f, false, false, 12.5f},
+        {"recomputed when asked", 12.5f, true, false, 3.0f},
+        {"computed when 0", 0.0f, false, false, 3.0f},
+        {"an empty loop drops its figure", 12.5f, false, true, 0.0f},
+        {"even when asked", 12.5f, true, true, 0.0f},
+    };
+    using Form = std::function<float(int loopRecNo, bool recompute)>;
+    const std::pair<const char*, Form> forms[] = {
+        {"scanning", [&](int l, bool r) { return LoopSounderCurrent(net, l, r); }},
+        {"indexed", [&](int l, bool r) { return LoopSounderCurrent(net, l, TLoopDeviceIndex(devices()).DevicesOf(l), r); }},
+    };
+    for (const auto& [form, current] : forms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(form) + ": " + c.what);
+            ASSERT_TRUE(loops().GotoRecord(loop));
+            loops().FRecord.SounderLoad = c.stored;
+            loops().FRecord.DeviceCount = c.empty ? 0 : deviceCount;
+            loops().Post();
+            EXPECT_FLOAT_EQ(current(loop, c.recompute), c.result);
+            ASSERT_TRUE(loops().GotoRecord(loop));
+            EXPECT_FLOAT_EQ(loops().FRecord.SounderLoad, c.result);
+        }
+    }
+
+    // The indexed form sums only what it is given, and only the loop's live devices of that.
+    ASSERT_TRUE(loops().GotoRecord(loop));
+    loops().FRecord.DeviceCount = deviceCount;
+    loops().Post();
+    const int elsewhere = AddDevice(1, 6, 1);
+    const int removed = AddDevice(0, 6, 2);
+    ASSERT_TRUE(loops().RemoveDevice(removed));
+    EXPECT_FLOAT_EQ(LoopSounderCurrent(net, loop, {}, true), 0.0f);
+    EXPECT_FLOAT_EQ(LoopSounderCurrent(net, loop, {-1, sounder, elsewhere, removed, devices().FCount}, true), 3.0f);
+}
+
+TEST_F(RuzurodaList, TreeAndPanelViewHandEachLoopItsOwnDevices)
+{
+    MakeProject("H", 2);
+    const int sensor = TypeOf('H', DeviceKindSensor, 1);
+    std::map<int, std::vector<int>> expected;
+    for (int address = 1; address <= 3; ++address)
+        for (int number : {1, 0})
+            expected[LoopRecNo(number)].push_back(AddDevice(number, sensor, address));
+    // A removed device is no longer the loop's.
+    const int removed = expected[LoopRecNo(0)][1];
+    ASSERT_TRUE(loops().RemoveDevice(removed));
+    std::erase(expected[LoopRecNo(0)], removed);
+
+    QuietNavigatorHost navHost;
+    TNavigator nav(net, navHost);
+    nav.BuildNavigator();
+    EXPECT_EQ(navHost.loopDevices, expected);
+    EXPECT_EQ(navHost.scanningCalls, 0);
+
+    Fill("B0");
+    EXPECT_EQ(host.loopDevices, expected);
+    EXPECT_EQ(host.scanningCalls, 0);
 }
 
 }  // namespace
