@@ -522,14 +522,14 @@ void TRuzurodaList::FillPanelView(int panelRecNo)
     if (IsNetworkProject()) {
         for (bool found = modules.FindFirstOfNode(uint16_t(panelRecNo)); found;
              found = modules.FindNextOfNode(uint16_t(panelRecNo)))
-            AddRow({MakeKey('H', modules.FRecNo), modules.FRecord.Name.str(), {},
+            AddRow({MakeKey('H', modules.FRecord.RecNo), modules.FRecord.Name.str(), {},
                     ModuleImage(modules.FRecord.ModuleType)});
         return;
     }
     if (!modules.FindFirstOfNode(uint16_t(panelRecNo)))
         return;
     TIOChannel& channels = *modules.FChannels;
-    const uint16_t moduleKey = uint16_t(modules.FRecNo);
+    const uint16_t moduleKey = modules.FRecord.RecNo;
     for (bool found = channels.FindFirstOfModule(moduleKey); found; found = channels.FindNextOfModule(moduleKey))
         if (channels.FRecord.RepeaterFitted == 1)
             AddRepeaterListItem(channels.FRecNo);

@@ -1,7 +1,7 @@
 // The list beside the navigator tree, read as rows (key, caption, cells, image): the views of the
 // project, a panel, a loop, a device, a sub-address, an I/O module and a panel I/O folder, the
-// loop-current bars and the sounder current behind them, the corrections of stored values and
-// the where-used rows.
+// loop-current bars and the sounder current behind them, the corrections of stored values, the
+// where-used rows, and the keys the list shares with the navigator's tree.
 #include <functional>
 #include <map>
 #include <string>
@@ -676,6 +676,78 @@ TEST_F(RuzurodaList, TreeAndPanelViewHandEachLoopItsOwnDevices)
     Fill("B0");
     EXPECT_EQ(host.loopDevices, expected);
     EXPECT_EQ(host.scanningCalls, 0);
+}
+
+TEST_F(RuzurodaList, ModuleRowsCarryTheRecordNumberTheTreeAndTheSelectionUse)
+{
+    QuietNavigatorHost navHost;
+    // The channels naming one module record number are moved to another.
+    const auto renumberChannels = [this](const std::vector<std::pair<uint16_t, uint16_t>>& moves) {
+        TIOChannel& channels = *modules().FChannels;
+        for (int n = 0; n < channels.RecordCount(); ++n) {
+            ASSERT_TRUE(channels.GotoRecord(n));
+            for (const auto& [from, to] : moves)
+                if (channels.FRecord.ModuleKey == from) {
+                    channels.FRecord.ModuleKey = to;
+                    channels.Post();
+                    break;
+                }
+        }
+    };
+    const auto renumberModule = [this](int position, uint16_t recNo) {
+        ASSERT_TRUE(modules().GotoRecordAt(position, false));
+        modules().FRecord.RecNo = recNo;
+        ASSERT_TRUE(modules().Post());
+    };
+
+    // A network panel whose live modules carry each other's numbers, as after a renumbering with a
+    // deleted module before them: file position and record number differ for both.
+    MakeProject("H", 1);
+    const std::pair<const char*, int> added[] = {{"Gone", 4}, {"Relays", 4}, {"Inputs", 1}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(nodes().AddIOModule(0, added[i].first, i + 1, added[i].second, false));
+        modules().FChannels->ApplyTemplate(added[i].second);
+    }
+    nodes().DeleteIOModule(0);
+    renumberModule(1, 2);
+    renumberModule(2, 1);
+    renumberChannels({{1, 2}, {2, 1}});
+    {
+        TNavigator nav(net, navHost);
+        nav.BuildNavigator();
+        QStringList rowKeys;
+        for (const TRuzurodaRow& row : Fill("B0")) {
+            if (!KeyIs(row.Key, 'H'))
+                continue;
+            SCOPED_TRACE(row.Caption.toStdString());
+            rowKeys << row.Key;
+            const TNavNode* node = nav.Model().FindKey(row.Key);
+            ASSERT_NE(node, nullptr);
+            EXPECT_TRUE(node->Caption.endsWith(" - " + row.Caption)) << node->Caption.toStdString();
+            nav.ListViewChange(row.Key);
+            EXPECT_EQ(modules().FRecord.Name.str(), row.Caption);
+            // The module's own view lists the channels the tree shows below it.
+            EXPECT_EQ(Fill(row.Key).size(), node->Children.size());
+        }
+        rowKeys.sort();
+        EXPECT_EQ(rowKeys, (QStringList{"H1", "H2"}));
+    }
+    net.CloseProject();
+
+    // A single panel lists the repeaters of its first module, found by that module's number.
+    MakeProject("H", 1, 1);
+    ASSERT_TRUE(modules().FindFirstOfNode(0));
+    const int position = modules().FRecNo;
+    ASSERT_TRUE(modules().FChannels->FindChannel(modules().FRecord.RecNo, 4));
+    modules().FChannels->FRecord.RepeaterFitted = 1;
+    modules().FChannels->Post();
+    const int channel = modules().FChannels->FRecNo;
+    renumberChannels({{modules().FRecord.RecNo, 7}});
+    renumberModule(position, 7);
+    TNavigator nav(net, navHost);
+    nav.BuildNavigator();
+    ASSERT_NE(nav.Model().FindKey(MakeKey('r', channel)), nullptr);
+    EXPECT_TRUE(Keys(Fill("B0")).contains(MakeKey('r', channel)));
 }
 
 }  // namespace
