@@ -19,6 +19,7 @@
 #include "model/WIOMod.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
+#include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
@@ -27,6 +28,7 @@
 #include "ruzuroda/ZpLoopCurrent.h"
 #include "ruzuroda/ZpLoopDevices.h"
 #include "ruzuroda/ZpRuzurodaList.h"
+#include "ruzuroda/ZpWhereUsed.h"
 #include "shell/ZpKeys.h"
 #include "shell/ZpNavigator.h"
 
@@ -599,6 +601,52 @@ TEST_F(RuzurodaList, PanelIOFolderByPanelKind)
     EXPECT_LT(lite.size(), size_t(LocalIOPointsPerPanel));
 }
 
+TEST_F(RuzurodaList, LoopSounderCurrentByTypeVolumeAndPanelDefault)
+{
+    struct Case {
+        const char* what;
+        uint8_t productMode;
+        int defaultVolume;
+        int type;
+        int volume;  // sub-address 0's day setting
+        float milliamps;
+    };
+    const Case cases[] = {
+        {"wall sounder at its own volume", 0, 85, 6, 93, 8.0f},
+        {"volume 0 takes the panel's default", 0, 85, 6, 0, 3.0f},
+        {"and follows another default", 0, 93, 129, 0, 8.0f},
+        {"beacon sounders read their own column", 0, 85, 130, 0, 7.5f},
+        {"beacon base sounder at its own volume", 0, 85, 113, 98, 20.7f},
+        {"a volume the table does not list", 0, 85, 6, 77, 0.0f},
+        {"high output sounders draw the 100 dB figure", 0, 85, 16, 50, 8.0f},
+        {"whatever their setting", 0, 85, 114, 0, 8.0f},
+        {"loop beacon", 0, 85, 76, 0, 5.0f},
+        {"remote indicator, volume ignored", 0, 85, 81, 90, 5.0f},
+        {"a panel default of 0 silences the sounders", 0, 0, 6, 93, 0.0f},
+        {"but not the loop beacons", 0, 0, 76, 0, 5.0f},
+        {"single panel: its own column, at the default", 1, 85, 6, 0, 2.8f},
+        {"single panel has no beacon column", 1, 85, 130, 0, 2.8f},
+        {"single panel lists nothing at 80 dB", 1, 85, 6, 80, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeProject("H", 1, c.productMode);
+        ASSERT_TRUE(nodes().GotoRecord(0));
+        nodes().FRecord.DefaultVolume = uint16_t(c.defaultVolume);
+        nodes().Post();
+        const int sounder = AddDevice(0, c.type, 1);
+        SubOf(sounder).Data1 = uint16_t(c.volume);
+        AddDevice(0, TypeOf('H', DeviceKindSensor, 1), 2);  // draws nothing
+        const int loop = LoopRecNo(0);
+        // Nothing stored yet: computed, then stored.
+        EXPECT_FLOAT_EQ(LoopSounderCurrent(net, loop, false), c.milliamps);
+        ASSERT_TRUE(loops().GotoRecord(loop));
+        EXPECT_FLOAT_EQ(loops().FRecord.SounderLoad, c.milliamps);
+        EXPECT_FLOAT_EQ(LoopSounderCurrent(net, loop, TLoopDeviceIndex(devices()).DevicesOf(loop), true), c.milliamps);
+        net.CloseProject();
+    }
+}
+
 TEST_F(RuzurodaList, StoredSounderCurrentIsKeptUntilAskedOrTheLoopIsEmpty)
 {
     MakeProject("H", 2);
@@ -676,6 +724,42 @@ TEST_F(RuzurodaList, TreeAndPanelViewHandEachLoopItsOwnDevices)
     Fill("B0");
     EXPECT_EQ(host.loopDevices, expected);
     EXPECT_EQ(host.scanningCalls, 0);
+}
+
+TEST_F(RuzurodaList, WhereUsedFindsAModeChangeOverItsWholeAddressRange)
+{
+    MakeProject("H", 2);
+    const int sensor = TypeOf('H', DeviceKindSensor, 1);
+    ASSERT_TRUE(nodes().GotoRecord(0));
+    const int nodeNumber = nodes().FRecord.NodeNumber;
+    ASSERT_TRUE(net.AddMode("Night"));
+    const int mode = net.FModes->FHeader.RecNo;
+    ASSERT_TRUE(net.FModes->AppendEntry(mode));
+    RModeEntryRec& row = net.FModes->FEntry;
+    row.Node = nodeNumber;
+    row.Loop = 1;
+    row.FirstAddress = 10;
+    row.LastAddress = 20;
+    ASSERT_TRUE(net.FModes->Post(1));
+
+    struct Case {
+        int loopNumber;
+        int address;
+        bool found;
+    };
+    const Case cases[] = {
+        {1, 9, false}, {1, 10, true}, {1, 15, true}, {1, 20, true}, {1, 21, false},
+        {0, 20, false},  // the same address on another loop
+    };
+    TWhereUsed whereUsed(net);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loopNumber * 1000 + c.address);
+        const int device = AddDevice(c.loopNumber, sensor, c.address);
+        // The search reads the device's panel and loop from the current records.
+        ASSERT_TRUE(nodes().GotoRecord(0));
+        LoopRecNo(c.loopNumber);
+        EXPECT_EQ(whereUsed.ShowWhereUsed(MakeKey('D', device)).contains(MakeKey('1', mode)), c.found);
+    }
 }
 
 TEST_F(RuzurodaList, ModuleRowsCarryTheRecordNumberTheTreeAndTheSelectionUse)
