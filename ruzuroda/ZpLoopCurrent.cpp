@@ -76,10 +76,20 @@ float SounderCurrentForVolume(const TNetwork& net, int volume, int deviceType)
     return 0.0f;
 }
 
-float LoopSounderCurrent(TNetwork& net, int loopRecNo, bool recompute)
+bool LoopSounderCurrentReadsDevices(const RLoopRec& loop, bool recompute)
+{
+    return loop.DeviceCount != 0 && (loop.SounderLoad == 0.0f || recompute);
+}
+
+namespace {
+
+// The stored figure, or the sum over the loop's devices (which `devicesOf` gives only when the sum
+// is needed) stored in the loop record.
+template <typename DevicesOf>
+float StoredOrSummedCurrent(TNetwork& net, int loopRecNo, bool recompute, DevicesOf devicesOf)
 {
     TLoop& loops = *net.FNodes->FLoops;
-    TDevice& devices = *loops.FDevices;
+    const TDevice& devices = *loops.FDevices;
     if (!loops.GotoRecord(loopRecNo))
         return 0.0f;
     RLoopRec& loop = loops.FRecord;
@@ -87,13 +97,15 @@ float LoopSounderCurrent(TNetwork& net, int loopRecNo, bool recompute)
         loop.SounderLoad = 0.0f;
         loops.Post();
     }
-    if (loop.SounderLoad != 0.0f && !recompute)
+    if (!LoopSounderCurrentReadsDevices(loop, recompute))
         return loop.SounderLoad;
-    if (loop.DeviceCount == 0)
-        return 0.0f;
     float total = 0.0f;
-    for (bool found = devices.FindFirstOfLoop(loopRecNo); found; found = devices.FindNextOfLoop(loopRecNo)) {
-        const RDeviceRec& device = devices.FRecord;
+    for (int n : devicesOf()) {
+        if (n < 0 || n >= devices.FCount)
+            continue;
+        const RDeviceRec& device = devices.At(n);
+        if (device.Deleted != 0 || device.LoopKey != loopRecNo)
+            continue;
         if (IsVolumeSounder(device.DeviceType)) {
             const int volume = SounderVolume(devices, device);
             if (volume >= 0)
@@ -107,6 +119,24 @@ float LoopSounderCurrent(TNetwork& net, int loopRecNo, bool recompute)
     loop.SounderLoad = total;
     loops.Post();
     return total;
+}
+
+}  // namespace
+
+float LoopSounderCurrent(TNetwork& net, int loopRecNo, bool recompute)
+{
+    TDevice& devices = *net.FNodes->FLoops->FDevices;
+    return StoredOrSummedCurrent(net, loopRecNo, recompute, [&] {
+        std::vector<int> found;
+        for (bool more = devices.FindFirstOfLoop(loopRecNo); more; more = devices.FindNextOfLoop(loopRecNo))
+            found.push_back(devices.FRecNo);
+        return found;
+    });
+}
+
+float LoopSounderCurrent(TNetwork& net, int loopRecNo, const std::vector<int>& loopDevices, bool recompute)
+{
+    return StoredOrSummedCurrent(net, loopRecNo, recompute, [&]() -> const std::vector<int>& { return loopDevices; });
 }
 
 float LoopCurrentPercent(float milliamps)

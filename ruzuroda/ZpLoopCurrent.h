@@ -1,9 +1,12 @@
 #pragma once
 // The loop sounder current budget and the radio device count of a loop: the figures the list
 // beside the tree shows on a panel's loop rows.
+#include <vector>
+
 #include <QString>
 
 class TNetwork;
+struct RLoopRec;
 
 // Alarm current in mA of one sounder of the type at that volume (0 dB: the current panel's
 // default volume); 0 when the current panel's default volume is 0 or the volume has no figure.
@@ -13,6 +16,14 @@ float SounderCurrentForVolume(const TNetwork& net, int volume, int deviceType);
 // `loopRecNo`. Recomputed over the loop's sounders and stored in the loop record when the stored
 // figure is 0 or `recompute` is set; a loop without devices stores 0.
 float LoopSounderCurrent(TNetwork& net, int loopRecNo, bool recompute);
+// The same figure over the loop's live devices as the caller's index holds them (record numbers
+// in record order), without a pass over the device table; the device cursor does not move. A
+// number that is not a live device of the loop is passed over.
+float LoopSounderCurrent(TNetwork& net, int loopRecNo, const std::vector<int>& loopDevices, bool recompute);
+// True when LoopSounderCurrent sums the loop's devices for the loop record as it stands: the
+// stored figure is 0 or `recompute` is set, and the loop counts devices. Otherwise it gives the
+// stored figure back (0 for a loop without devices) and reads no device.
+bool LoopSounderCurrentReadsDevices(const RLoopRec& loop, bool recompute);
 
 // The current as a percentage of the loop budget: 390 mA, 180 mA in a single-panel project.
 float LoopCurrentPercent(float milliamps);

@@ -23,6 +23,7 @@
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "ruzuroda/ZpLoopCurrent.h"
+#include "ruzuroda/ZpLoopDevices.h"
 #include "shell/ZpKeys.h"
 
 namespace {
@@ -70,6 +71,18 @@ QString RingModeText(int mode)
     }
 }
 
+// The panel's live loops in record order, read without moving the loop cursor.
+std::vector<int> LiveLoopsOfPanel(TLoop& loops, int panelRecNo)
+{
+    std::vector<int> out;
+    RLoopRec r;
+    const int count = loops.RecordCount();
+    for (int n = 0; n < count; ++n)
+        if (loops.ReadRecord(n, r) && TLoop::IsLive(r) && r.NodeKey == panelRecNo)
+            out.push_back(n);
+    return out;
+}
+
 int ModuleImage(int type)
 {
     switch (type) {
@@ -97,6 +110,13 @@ TRuzurodaList::TRuzurodaList(TListView& list, const std::array<QProgressBar*, 4>
     m_list.setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list.setMouseTracking(true);
     m_list.viewport()->installEventFilter(this);
+}
+
+TRuzurodaList::~TRuzurodaList() = default;
+
+double IRuzurodaHost::LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& loopDevices, bool recompute)
+{
+    return ::LoopSounderCurrent(Network(), loopRecNo, loopDevices, recompute);
 }
 
 QString TRuzurodaList::ZeroPad(int value, int width)
@@ -229,7 +249,7 @@ void TRuzurodaList::FillRuzurodaList(bool columnsChanged)
     if (columnsChanged)
         ClearColumns();
     m_host.SetAddQuantityItemsVisible(false);
-    m_addressLoop = -1;
+    m_loopDevices.reset();
 
     const QString key = m_host.SelectedKey();
     const QChar letter = KeyKind(key);
@@ -249,6 +269,8 @@ void TRuzurodaList::FillRuzurodaList(bool columnsChanged)
             if (bar.isValid())
                 PlaceLoopCurrentBar(bar.toInt(), i, item->data(0, BarPercentRole).toFloat());
         }
+    // The index holds for this fill only: the next edit may move devices.
+    m_loopDevices.reset();
     m_host.SetTreeBusy(false);
 }
 
@@ -519,14 +541,14 @@ void TRuzurodaList::FillPanelView(int panelRecNo)
     if (IsNetworkProject()) {
         for (bool found = modules.FindFirstOfNode(uint16_t(panelRecNo)); found;
              found = modules.FindNextOfNode(uint16_t(panelRecNo)))
-            AddRow({MakeKey('H', modules.FRecNo), modules.FRecord.Name.str(), {},
+            AddRow({MakeKey('H', modules.FRecord.RecNo), modules.FRecord.Name.str(), {},
                     ModuleImage(modules.FRecord.ModuleType)});
         return;
     }
     if (!modules.FindFirstOfNode(uint16_t(panelRecNo)))
         return;
     TIOChannel& channels = *modules.FChannels;
-    const uint16_t moduleKey = uint16_t(modules.FRecNo);
+    const uint16_t moduleKey = modules.FRecord.RecNo;
     for (bool found = channels.FindFirstOfModule(moduleKey); found; found = channels.FindNextOfModule(moduleKey))
         if (channels.FRecord.RepeaterFitted == 1)
             AddRepeaterListItem(channels.FRecNo);
@@ -542,13 +564,22 @@ void TRuzurodaList::AddLoopRow(char protocol, int loopCount, int loopOffset)
                      QStringLiteral("Loop ") + FormatLoopNumber(loop.LoopNumber + loopOffset + 1, loopCount + loopOffset),
                      {},
                      devices == 0 ? 27 : 2};
-    if (LoopCurrentPercent(float(m_host.LoopSounderCurrent(loopRecNo, GetProductMode() != 0))) > 100.0f)
+    // A stored figure comes back without a device read. The first loop whose figure is summed
+    // makes the index of the panel's devices that the other loops of the fill share.
+    const auto sounderCurrent = [&](bool recompute) {
+        if (!LoopSounderCurrentReadsDevices(loops.FRecord, recompute))
+            return float(m_host.LoopSounderCurrent(loopRecNo, recompute));
+        if (!m_loopDevices || !m_loopDevices->Covers(loopRecNo))
+            m_loopDevices = std::make_unique<TLoopDeviceIndex>(*loops.FDevices, LiveLoopsOfPanel(loops, loop.NodeKey));
+        return float(m_host.LoopSounderCurrentOf(loopRecNo, m_loopDevices->DevicesOf(loopRecNo), recompute));
+    };
+    if (LoopCurrentPercent(sounderCurrent(GetProductMode() != 0)) > 100.0f)
         row.Image = 26;
     row.Cells << QString::asprintf(devices > 1 ? "%d Devices Installed" : "%d Device Installed", devices);
     float percent = 0.0f;
     if (protocol == 'H') {
         loops.GotoRecord(loopRecNo);
-        percent = LoopCurrentPercent(float(m_host.LoopSounderCurrent(loopRecNo, false)));
+        percent = LoopCurrentPercent(sounderCurrent(false));
         row.Cells << QString::asprintf("%3.1f", double(percent)) + QStringLiteral("% ")
                          + QStringLiteral("Loop Sounder Current Used");
     } else if (protocol == 'U') {
@@ -634,10 +665,10 @@ TRuzurodaList::TStop TRuzurodaList::FillLoopView(int loopRecNo, bool columnsChan
     if (!loops.GotoRecord(loopRecNo))
         return TStop::Completed;
     const int maxAddress = loops.MaxAddress();
+    m_loopDevices = std::make_unique<TLoopDeviceIndex>(devices, std::vector<int>{loopRecNo});
     // A device at address 0 is listed as it is: it must not hide the loop's other devices.
-    for (bool found = devices.FindFirstOfLoop(loopRecNo); found; found = devices.FindNextOfLoop(loopRecNo)) {
-        const int deviceRecNo = devices.FRecNo;
-        if (gProtocolUEnabled || devices.FRecord.Address <= maxAddress)
+    for (int deviceRecNo : m_loopDevices->DevicesOf(loopRecNo)) {
+        if (gProtocolUEnabled || devices.At(deviceRecNo).Address <= maxAddress)
             AddDeviceListItem(deviceRecNo);
         devices.GotoRecord(deviceRecNo);
     }

@@ -10,6 +10,7 @@
 // The list keeps no state between fills: every fill rebuilds it from the tables, using the
 // cursors the navigator's selection handler positioned for the selected key.
 #include <array>
+#include <memory>
 #include <vector>
 
 #include <QColor>
@@ -24,6 +25,7 @@
 class QAction;
 class QActionGroup;
 class QProgressBar;
+class TLoopDeviceIndex;
 class TNetwork;
 struct RDeviceRec;
 struct RSubDeviceRec;
@@ -45,6 +47,9 @@ public:
     // The loop's sounder current in mA (the loop table positioned on it) and its radio device
     // text; ZpLoopCurrent.h holds the computations the main window answers with.
     virtual double LoopSounderCurrent(int loopRecNo, bool recompute) = 0;
+    // The same figure given the loop's live devices in record order, as the list's index for the
+    // fill holds them; by default the indexed computation of ZpLoopCurrent.h.
+    virtual double LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& loopDevices, bool recompute);
     virtual void RadioDevicesText(int panelRecNo, int loopRecNo, QString& text) = 0;
     // An icon of the tree image list; none by default.
     virtual QIcon TreeImage(int index) const
@@ -82,6 +87,7 @@ class TRuzurodaList : public QObject {
 public:
     // `bars` are the four loop-current bars, hidden children of the list's viewport.
     TRuzurodaList(TListView& list, const std::array<QProgressBar*, 4>& bars, IRuzurodaHost& host);
+    ~TRuzurodaList() override;
 
     // Where a row item keeps its key (the main window reads it for the selected row).
     static constexpr int KeyRole = Qt::UserRole + 1;
@@ -186,8 +192,7 @@ private:
     std::vector<TColumn> m_columns;
     TListViewStyle m_style = TListViewStyle::Report;
     QActionGroup* m_styleGroup = nullptr;
-    // Addresses of the loop being listed and their device types, for the beacon rule of device
-    // rows; built once per loop fill.
-    int m_addressLoop = -1;
-    std::vector<int> m_typeAtAddress;
+    // The devices of the loops a panel or loop view lists, by loop and by address, made once per
+    // fill: the loop figures and the beacon rule of device rows read it.
+    std::unique_ptr<TLoopDeviceIndex> m_loopDevices;
 };

@@ -19,6 +19,7 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "ruzuroda/ZpLoopDevices.h"
 #include "ruzuroda/ZpRuzurodaList.h"
 #include "shell/ZpKeys.h"
 
@@ -124,17 +125,11 @@ constexpr TWhereUsedRowKind kWhereUsedRows[] = {
 int TRuzurodaList::DeviceTypeAtAddress(int loopRecNo, int address)
 {
     const TDevice& devices = *Net().FNodes->FLoops->FDevices;
-    if (m_addressLoop != loopRecNo) {
-        // One pass over the device table per loop listed, not one per device asking.
-        m_typeAtAddress.assign(65536, -1);
-        for (int n = 0; n < devices.FCount; ++n) {
-            const RDeviceRec& d = devices.At(n);
-            if (d.Deleted == 0 && d.LoopKey == loopRecNo && m_typeAtAddress[d.Address] < 0)
-                m_typeAtAddress[d.Address] = d.DeviceType;
-        }
-        m_addressLoop = loopRecNo;
-    }
-    return address >= 0 && address < int(m_typeAtAddress.size()) ? m_typeAtAddress[size_t(address)] : -1;
+    // A row put back after an edit has no fill's index: its own loop's pass is enough for one row.
+    const int device = m_loopDevices && m_loopDevices->Covers(loopRecNo)
+                           ? m_loopDevices->DeviceAt(loopRecNo, address)
+                           : TLoopDeviceIndex(devices, {loopRecNo}).DeviceAt(loopRecNo, address);
+    return device >= 0 ? devices.At(device).DeviceType : -1;
 }
 
 int TRuzurodaList::DeviceImage(const RDeviceRec& device) const

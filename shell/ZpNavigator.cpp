@@ -22,6 +22,7 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "ruzuroda/ZpLoopDevices.h"
 #include "shell/ZpKeys.h"
 
 double INavigatorHost::LoopCurrentPercent(double milliamps)
@@ -189,11 +190,9 @@ bool NodeLess(const TNavNode* a, const TNavNode* b)
 // the tables again.
 struct TNavigator::TBuildIndex {
     std::vector<std::vector<int>> loopsOfPanel;
-    std::vector<std::vector<int>> devicesOfLoop;
     std::vector<std::vector<int>> modulesOfPanel;
     std::vector<std::vector<int>> channelsOfModule;
     std::vector<std::vector<int>> localIOOfPanel;
-    std::vector<std::vector<int>> addressesOfLoop;  // address -> device, made for a loop when asked
 };
 
 TNavigator::TNavigator(TNetwork& network, INavigatorHost& host) : m_net(network), m_host(host) {}
@@ -219,16 +218,9 @@ std::vector<int> TNavigator::LoopsOfPanel(int panelRecNo) const
 
 std::vector<int> TNavigator::DevicesOfLoop(int loopRecNo) const
 {
-    if (m_index)
-        return Bucket(m_index->devicesOfLoop, loopRecNo);
-    const TDevice& devices = *m_net.FNodes->FLoops->FDevices;
-    std::vector<int> out;
-    for (int n = 0; n < devices.FCount; ++n) {
-        const RDeviceRec& d = devices.At(n);
-        if (d.Deleted == 0 && d.LoopKey == loopRecNo)
-            out.push_back(n);
-    }
-    return out;
+    if (m_loopDevices && m_loopDevices->Covers(loopRecNo))
+        return m_loopDevices->DevicesOf(loopRecNo);
+    return TLoopDeviceIndex(*m_net.FNodes->FLoops->FDevices, {loopRecNo}).DevicesOf(loopRecNo);
 }
 
 std::vector<int> TNavigator::ModulesOfPanel(int panelRecNo) const
@@ -255,33 +247,17 @@ std::vector<int> TNavigator::LocalIOOfPanel(int panelRecNo) const
 // The first live device of the loop at that address, in array order; -1 when there is none.
 int TNavigator::DeviceAtAddress(int loopRecNo, int address) const
 {
-    const TDevice& devices = *m_net.FNodes->FLoops->FDevices;
-    if (!m_index) {
-        for (int n = 0; n < devices.FCount; ++n) {
-            const RDeviceRec& d = devices.At(n);
-            if (d.Deleted == 0 && d.LoopKey == loopRecNo && d.Address == address)
-                return n;
-        }
-        return -1;
-    }
-    if (loopRecNo < 0 || address < 0)
-        return -1;
-    auto& table = m_index->addressesOfLoop;
-    if (size_t(loopRecNo) >= table.size())
-        table.resize(size_t(loopRecNo) + 1);
-    std::vector<int>& byAddress = table[size_t(loopRecNo)];
-    if (byAddress.empty()) {
-        byAddress.assign(1, -1);  // made: no longer empty even for a loop without devices
-        for (int n : Bucket(m_index->devicesOfLoop, loopRecNo)) {
-            const size_t a = devices.At(n).Address + 1u;
-            if (a >= byAddress.size())
-                byAddress.resize(a + 1, -1);
-            if (byAddress[a] < 0)
-                byAddress[a] = n;
-        }
-    }
-    const size_t slot = size_t(address) + 1;
-    return slot < byAddress.size() ? byAddress[slot] : -1;
+    if (m_loopDevices && m_loopDevices->Covers(loopRecNo))
+        return m_loopDevices->DeviceAt(loopRecNo, address);
+    return TLoopDeviceIndex(*m_net.FNodes->FLoops->FDevices, {loopRecNo}).DeviceAt(loopRecNo, address);
+}
+
+// The loop's sounder current from the host, given the loop's devices when an index holds them.
+double TNavigator::LoopSounderCurrent(int loopRecNo, bool recompute)
+{
+    if (m_loopDevices && m_loopDevices->Covers(loopRecNo))
+        return m_host.LoopSounderCurrentOf(loopRecNo, m_loopDevices->DevicesOf(loopRecNo), recompute);
+    return m_host.LoopSounderCurrent(loopRecNo, recompute);
 }
 
 // ---- pictures ----
@@ -448,7 +424,7 @@ int TNavigator::PictureOf(const QString& key)
         if (loops.FRecNo != n && !loops.GotoRecord(n))
             return 0;
         int picture = loops.FRecord.DeviceCount == 0 ? 27 : 2;
-        if (m_host.LoopCurrentPercent(m_host.LoopSounderCurrent(n, GetProductMode() != 0)) > 100.0)
+        if (m_host.LoopCurrentPercent(LoopSounderCurrent(n, GetProductMode() != 0)) > 100.0)
             picture = 26;
         return picture;
     }
@@ -673,6 +649,11 @@ void TNavigator::AddLoopDevices(TNavNode* loopNode, int loopRecNo)
         return;
     const int maxAddress = loops.MaxAddress();
     const TDevice& devices = *loops.FDevices;
+    // Outside a build (a lazy loop, a loop added later) the loop gets an index of its own, so
+    // that its base-sounder hosts find their beacons without a pass over the table each.
+    const bool ownIndex = !m_loopDevices;
+    if (ownIndex)
+        m_loopDevices = std::make_unique<TLoopDeviceIndex>(devices, std::vector<int>{loopRecNo});
     // Devices above the highest address are base sounders, and type 101 is shown the same way:
     // both appear below the device that carries them.
     for (int n : DevicesOfLoop(loopRecNo)) {
@@ -680,6 +661,8 @@ void TNavigator::AddLoopDevices(TNavNode* loopNode, int loopRecNo)
         if (d.Address <= maxAddress && d.DeviceType != 101)
             AddDeviceNode(loopNode, n);
     }
+    if (ownIndex)
+        m_loopDevices.reset();
 }
 
 QString TNavigator::DeviceName(int deviceType) const
@@ -954,18 +937,7 @@ void TNavigator::BuildNavigator()
     m_building = true;
     m_index = std::make_unique<TBuildIndex>();
     m_index->loopsOfPanel = BucketRecords(*nodes.FLoops, true, kLoopOwner, kPosition);
-    {
-        const TDevice& devices = *nodes.FLoops->FDevices;
-        auto& byLoop = m_index->devicesOfLoop;
-        for (int n = 0; n < devices.FCount; ++n) {
-            const RDeviceRec& d = devices.At(n);
-            if (d.Deleted != 0)
-                continue;
-            if (d.LoopKey >= byLoop.size())
-                byLoop.resize(size_t(d.LoopKey) + 1);
-            byLoop[d.LoopKey].push_back(n);
-        }
-    }
+    m_loopDevices = std::make_unique<TLoopDeviceIndex>(*nodes.FLoops->FDevices);
     m_index->modulesOfPanel = BucketRecords(*nodes.FIOModules, true, kModuleOwner, kModuleRecNo);
     m_index->channelsOfModule = BucketRecords(*nodes.FIOModules->FChannels, false, kChannelOwner, kPosition);
     m_index->localIOOfPanel = BucketRecords(*nodes.FLocalIO, false, kLocalIOOwner, kPosition);
@@ -1074,6 +1046,7 @@ void TNavigator::BuildNavigator()
     AlphaSort();
     m_model.EndBulk();
     m_index.reset();
+    m_loopDevices.reset();
     m_building = false;
 
     const QStringList errors = std::exchange(m_pendingErrors, {});

@@ -12,6 +12,7 @@
 
 #include "shell/ZpNavModel.h"
 
+class TLoopDeviceIndex;
 class TNetwork;
 struct RDeviceRec;
 
@@ -58,6 +59,14 @@ public:
         (void)loopRecNo;
         (void)recompute;
         return 0;
+    }
+    // The same figure given the loop's live devices in record order, as the navigator's build
+    // index holds them, so that no loop costs a pass over the device table. A host that computes
+    // the figure answers with the indexed form of ZpLoopCurrent.h; by default the form above.
+    virtual double LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& loopDevices, bool recompute)
+    {
+        (void)loopDevices;
+        return LoopSounderCurrent(loopRecNo, recompute);
     }
     virtual double LoopCurrentPercent(double milliamps);
 };
@@ -154,6 +163,7 @@ private:
     void RecordRepaired();
     void AddLoopDevices(TNavNode* loopNode, int loopRecNo);
     std::vector<int> DevicesOfLoop(int loopRecNo) const;
+    double LoopSounderCurrent(int loopRecNo, bool recompute);
     std::vector<int> LoopsOfPanel(int panelRecNo) const;
     std::vector<int> ModulesOfPanel(int panelRecNo) const;
     std::vector<int> ChannelsOfModule(int moduleRecNo) const;
@@ -184,4 +194,6 @@ private:
     bool m_viewConnected = true;  // whether the view runs the selection handler
     QStringList m_pendingErrors;  // errors met while the model was being rebuilt
     std::unique_ptr<TBuildIndex> m_index;  // during a whole build only
+    // The devices of every loop during a whole build, or of one loop while its devices are added.
+    std::unique_ptr<TLoopDeviceIndex> m_loopDevices;
 };

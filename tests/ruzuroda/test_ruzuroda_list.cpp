@@ -1,6 +1,11 @@
 // The list beside the navigator tree, read as rows (key, caption, cells, image): the views of the
 // project, a panel, a loop, a device, a sub-address, an I/O module and a panel I/O folder, the
-// loop-current bars, the corrections of stored values and the where-used rows.
+// loop-current bars and the sounder current behind them, the corrections of stored values, the
+// where-used rows, and the keys the list shares with the navigator's tree.
+#include <functional>
+#include <map>
+#include <string>
+
 #include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -14,14 +19,18 @@
 #include "model/WIOMod.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
+#include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "ruzuroda/ZpLoopCurrent.h"
+#include "ruzuroda/ZpLoopDevices.h"
 #include "ruzuroda/ZpRuzurodaList.h"
+#include "ruzuroda/ZpWhereUsed.h"
 #include "shell/ZpKeys.h"
+#include "shell/ZpNavigator.h"
 
 namespace {
 
@@ -33,6 +42,8 @@ public:
     int modified = 0;
     int memoryErrors = 0;
     bool lite = false;
+    std::map<int, std::vector<int>> loopDevices;  // the devices each loop's current was asked with
+    int scanningCalls = 0;
 
     TNetwork& Network() override { return net; }
     QString SelectedKey() const override { return key; }
@@ -41,11 +52,42 @@ public:
     void ShowMemoryDataError() override { ++memoryErrors; }
     double LoopSounderCurrent(int loopRecNo, bool recompute) override
     {
+        ++scanningCalls;
         return ::LoopSounderCurrent(net, loopRecNo, recompute);
+    }
+    double LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& devices, bool recompute) override
+    {
+        loopDevices[loopRecNo] = devices;
+        return IRuzurodaHost::LoopSounderCurrentOf(loopRecNo, devices, recompute);
     }
     void RadioDevicesText(int panelRecNo, int loopRecNo, QString& text) override
     {
         ::RadioDevicesText(net, panelRecNo, loopRecNo, text);
+    }
+};
+
+// A navigator host that shows nothing; an error box fails the test. It notes the devices each
+// loop's sounder current is asked with.
+class QuietNavigatorHost : public INavigatorHost {
+public:
+    std::map<int, std::vector<int>> loopDevices;
+    int scanningCalls = 0;
+
+    void SetModified(bool) override {}
+    void SetStatusPath(const QString&) override {}
+    bool IsLiteProject() const override { return false; }
+    bool ShortDeviceNames() const override { return false; }
+    void ShowError(const QString& text) override { ADD_FAILURE() << text.toStdString(); }
+    void ShowRepairReport(const QString&, const QStringList&) override {}
+    double LoopSounderCurrent(int, bool) override
+    {
+        ++scanningCalls;
+        return 0;
+    }
+    double LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& devices, bool) override
+    {
+        loopDevices[loopRecNo] = devices;
+        return 0;
     }
 };
 
@@ -557,6 +599,239 @@ TEST_F(RuzurodaList, PanelIOFolderByPanelKind)
         EXPECT_TRUE(IsLitePanelLocalOutput(nodes().FLocalIO->FRecord.LIOType));
     }
     EXPECT_LT(lite.size(), size_t(LocalIOPointsPerPanel));
+}
+
+TEST_F(RuzurodaList, LoopSounderCurrentByTypeVolumeAndPanelDefault)
+{
+    struct Case {
+        const char* what;
+        uint8_t productMode;
+        int defaultVolume;
+        int type;
+        int volume;  // sub-address 0's day setting
+        float milliamps;
+    };
+    const Case cases[] = {
+        {"wall sounder at its own volume", 0, 85, 6, 93, 8.0f},
+        {"volume 0 takes the panel's default", 0, 85, 6, 0, 3.0f},
+        {"and follows another default", 0, 93, 129, 0, 8.0f},
+        {"beacon sounders read their own column", 0, 85, 130, 0, 7.5f},
+        {"beacon base sounder at its own volume", 0, 85, 113, 98, 20.7f},
+        {"a volume the table does not list", 0, 85, 6, 77, 0.0f},
+        {"high output sounders draw the 100 dB figure", 0, 85, 16, 50, 8.0f},
+        {"whatever their setting", 0, 85, 114, 0, 8.0f},
+        {"loop beacon", 0, 85, 76, 0, 5.0f},
+        {"remote indicator, volume ignored", 0, 85, 81, 90, 5.0f},
+        {"a panel default of 0 silences the sounders", 0, 0, 6, 93, 0.0f},
+        {"but not the loop beacons", 0, 0, 76, 0, 5.0f},
+        {"single panel: its own column, at the default", 1, 85, 6, 0, 2.8f},
+        {"single panel has no beacon column", 1, 85, 130, 0, 2.8f},
+        {"single panel lists nothing at 80 dB", 1, 85, 6, 80, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeProject("H", 1, c.productMode);
+        ASSERT_TRUE(nodes().GotoRecord(0));
+        nodes().FRecord.DefaultVolume = uint16_t(c.defaultVolume);
+        nodes().Post();
+        const int sounder = AddDevice(0, c.type, 1);
+        SubOf(sounder).Data1 = uint16_t(c.volume);
+        AddDevice(0, TypeOf('H', DeviceKindSensor, 1), 2);  // draws nothing
+        const int loop = LoopRecNo(0);
+        // Nothing stored yet: computed, then stored.
+        EXPECT_FLOAT_EQ(LoopSounderCurrent(net, loop, false), c.milliamps);
+        ASSERT_TRUE(loops().GotoRecord(loop));
+        EXPECT_FLOAT_EQ(loops().FRecord.SounderLoad, c.milliamps);
+        EXPECT_FLOAT_EQ(LoopSounderCurrent(net, loop, TLoopDeviceIndex(devices()).DevicesOf(loop), true), c.milliamps);
+        net.CloseProject();
+    }
+}
+
+TEST_F(RuzurodaList, StoredSounderCurrentIsKeptUntilAskedOrTheLoopIsEmpty)
+{
+    MakeProject("H", 2);
+    ASSERT_TRUE(nodes().GotoRecord(0));
+    nodes().FRecord.DefaultVolume = 85;
+    nodes().Post();
+    const int loop = LoopRecNo(0);
+    const int sounder = AddDevice(0, 6, 1);  // 3 mA at the default volume
+    SubOf(sounder).Data1 = 0;
+    ASSERT_TRUE(loops().GotoRecord(loop));
+    const int16_t deviceCount = loops().FRecord.DeviceCount;
+
+    struct Case {
+        const char* what;
+        float stored;
+        bool recompute;
+        bool empty;  // the loop counts no device
+        float result;
+    };
+    const Case cases[] = {
+        {"a stored figure stands", 12.5f, false, false, 12.5f},
+        {"recomputed when asked", 12.5f, true, false, 3.0f},
+        {"computed when 0", 0.0f, false, false, 3.0f},
+        {"an empty loop drops its figure", 12.5f, false, true, 0.0f},
+        {"even when asked", 12.5f, true, true, 0.0f},
+    };
+    using Form = std::function<float(int loopRecNo, bool recompute)>;
+    const std::pair<const char*, Form> forms[] = {
+        {"scanning", [&](int l, bool r) { return LoopSounderCurrent(net, l, r); }},
+        {"indexed", [&](int l, bool r) { return LoopSounderCurrent(net, l, TLoopDeviceIndex(devices()).DevicesOf(l), r); }},
+    };
+    for (const auto& [form, current] : forms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(form) + ": " + c.what);
+            ASSERT_TRUE(loops().GotoRecord(loop));
+            loops().FRecord.SounderLoad = c.stored;
+            loops().FRecord.DeviceCount = c.empty ? 0 : deviceCount;
+            loops().Post();
+            EXPECT_FLOAT_EQ(current(loop, c.recompute), c.result);
+            ASSERT_TRUE(loops().GotoRecord(loop));
+            EXPECT_FLOAT_EQ(loops().FRecord.SounderLoad, c.result);
+        }
+    }
+
+    // The indexed form sums only what it is given, and only the loop's live devices of that.
+    ASSERT_TRUE(loops().GotoRecord(loop));
+    loops().FRecord.DeviceCount = deviceCount;
+    loops().Post();
+    const int elsewhere = AddDevice(1, 6, 1);
+    const int removed = AddDevice(0, 6, 2);
+    ASSERT_TRUE(loops().RemoveDevice(removed));
+    EXPECT_FLOAT_EQ(LoopSounderCurrent(net, loop, {}, true), 0.0f);
+    EXPECT_FLOAT_EQ(LoopSounderCurrent(net, loop, {-1, sounder, elsewhere, removed, devices().FCount}, true), 3.0f);
+}
+
+TEST_F(RuzurodaList, TreeAndPanelViewHandEachLoopItsOwnDevices)
+{
+    MakeProject("H", 2);
+    const int sensor = TypeOf('H', DeviceKindSensor, 1);
+    std::map<int, std::vector<int>> expected;
+    for (int address = 1; address <= 3; ++address)
+        for (int number : {1, 0})
+            expected[LoopRecNo(number)].push_back(AddDevice(number, sensor, address));
+    // A removed device is no longer the loop's.
+    const int removed = expected[LoopRecNo(0)][1];
+    ASSERT_TRUE(loops().RemoveDevice(removed));
+    std::erase(expected[LoopRecNo(0)], removed);
+
+    QuietNavigatorHost navHost;
+    TNavigator nav(net, navHost);
+    nav.BuildNavigator();
+    EXPECT_EQ(navHost.loopDevices, expected);
+    EXPECT_EQ(navHost.scanningCalls, 0);
+
+    Fill("B0");
+    EXPECT_EQ(host.loopDevices, expected);
+    EXPECT_EQ(host.scanningCalls, 0);
+}
+
+TEST_F(RuzurodaList, WhereUsedFindsAModeChangeOverItsWholeAddressRange)
+{
+    MakeProject("H", 2);
+    const int sensor = TypeOf('H', DeviceKindSensor, 1);
+    ASSERT_TRUE(nodes().GotoRecord(0));
+    const int nodeNumber = nodes().FRecord.NodeNumber;
+    ASSERT_TRUE(net.AddMode("Night"));
+    const int mode = net.FModes->FHeader.RecNo;
+    ASSERT_TRUE(net.FModes->AppendEntry(mode));
+    RModeEntryRec& row = net.FModes->FEntry;
+    row.Node = nodeNumber;
+    row.Loop = 1;
+    row.FirstAddress = 10;
+    row.LastAddress = 20;
+    ASSERT_TRUE(net.FModes->Post(1));
+
+    struct Case {
+        int loopNumber;
+        int address;
+        bool found;
+    };
+    const Case cases[] = {
+        {1, 9, false}, {1, 10, true}, {1, 15, true}, {1, 20, true}, {1, 21, false},
+        {0, 20, false},  // the same address on another loop
+    };
+    TWhereUsed whereUsed(net);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loopNumber * 1000 + c.address);
+        const int device = AddDevice(c.loopNumber, sensor, c.address);
+        // The search reads the device's panel and loop from the current records.
+        ASSERT_TRUE(nodes().GotoRecord(0));
+        LoopRecNo(c.loopNumber);
+        EXPECT_EQ(whereUsed.ShowWhereUsed(MakeKey('D', device)).contains(MakeKey('1', mode)), c.found);
+    }
+}
+
+TEST_F(RuzurodaList, ModuleRowsCarryTheRecordNumberTheTreeAndTheSelectionUse)
+{
+    QuietNavigatorHost navHost;
+    // The channels naming one module record number are moved to another.
+    const auto renumberChannels = [this](const std::vector<std::pair<uint16_t, uint16_t>>& moves) {
+        TIOChannel& channels = *modules().FChannels;
+        for (int n = 0; n < channels.RecordCount(); ++n) {
+            ASSERT_TRUE(channels.GotoRecord(n));
+            for (const auto& [from, to] : moves)
+                if (channels.FRecord.ModuleKey == from) {
+                    channels.FRecord.ModuleKey = to;
+                    channels.Post();
+                    break;
+                }
+        }
+    };
+    const auto renumberModule = [this](int position, uint16_t recNo) {
+        ASSERT_TRUE(modules().GotoRecordAt(position, false));
+        modules().FRecord.RecNo = recNo;
+        ASSERT_TRUE(modules().Post());
+    };
+
+    // A network panel whose live modules carry each other's numbers, as after a renumbering with a
+    // deleted module before them: file position and record number differ for both.
+    MakeProject("H", 1);
+    const std::pair<const char*, int> added[] = {{"Gone", 4}, {"Relays", 4}, {"Inputs", 1}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(nodes().AddIOModule(0, added[i].first, i + 1, added[i].second, false));
+        modules().FChannels->ApplyTemplate(added[i].second);
+    }
+    nodes().DeleteIOModule(0);
+    renumberModule(1, 2);
+    renumberModule(2, 1);
+    renumberChannels({{1, 2}, {2, 1}});
+    {
+        TNavigator nav(net, navHost);
+        nav.BuildNavigator();
+        QStringList rowKeys;
+        for (const TRuzurodaRow& row : Fill("B0")) {
+            if (!KeyIs(row.Key, 'H'))
+                continue;
+            SCOPED_TRACE(row.Caption.toStdString());
+            rowKeys << row.Key;
+            const TNavNode* node = nav.Model().FindKey(row.Key);
+            ASSERT_NE(node, nullptr);
+            EXPECT_TRUE(node->Caption.endsWith(" - " + row.Caption)) << node->Caption.toStdString();
+            nav.ListViewChange(row.Key);
+            EXPECT_EQ(modules().FRecord.Name.str(), row.Caption);
+            // The module's own view lists the channels the tree shows below it.
+            EXPECT_EQ(Fill(row.Key).size(), node->Children.size());
+        }
+        rowKeys.sort();
+        EXPECT_EQ(rowKeys, (QStringList{"H1", "H2"}));
+    }
+    net.CloseProject();
+
+    // A single panel lists the repeaters of its first module, found by that module's number.
+    MakeProject("H", 1, 1);
+    ASSERT_TRUE(modules().FindFirstOfNode(0));
+    const int position = modules().FRecNo;
+    ASSERT_TRUE(modules().FChannels->FindChannel(modules().FRecord.RecNo, 4));
+    modules().FChannels->FRecord.RepeaterFitted = 1;
+    modules().FChannels->Post();
+    const int channel = modules().FChannels->FRecNo;
+    renumberChannels({{modules().FRecord.RecNo, 7}});
+    renumberModule(position, 7);
+    TNavigator nav(net, navHost);
+    nav.BuildNavigator();
+    ASSERT_NE(nav.Model().FindKey(MakeKey('r', channel)), nullptr);
+    EXPECT_TRUE(Keys(Fill("B0")).contains(MakeKey('r', channel)));
 }
 
 }  // namespace
