@@ -131,6 +131,11 @@ double TMainHosts::LoopSounderCurrent(int loopRecNo, bool recompute)
     return ::LoopSounderCurrent(m_context.Network(), loopRecNo, recompute);
 }
 
+double TMainHosts::LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& loopDevices, bool recompute)
+{
+    return ::LoopSounderCurrent(m_context.Network(), loopRecNo, loopDevices, recompute);
+}
+
 double TMainHosts::LoopCurrentPercent(double milliamps)
 {
     return ::LoopCurrentPercent(float(milliamps));

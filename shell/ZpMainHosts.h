@@ -1,6 +1,8 @@
 #pragma once
 // The views that the model, the navigator and the list beside the tree have of the main window,
 // each answered from the window's context and the widgets they touch.
+#include <vector>
+
 #include "model/WNetwork.h"
 #include "ruzuroda/ZpRuzurodaList.h"
 #include "shell/ZpNavigator.h"
@@ -50,6 +52,7 @@ public:
     void OpenProject(const QString& fileName, bool quickLoad) override;
     void ClearListSelection() override;
     double LoopSounderCurrent(int loopRecNo, bool recompute) override;
+    double LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& loopDevices, bool recompute) override;
     double LoopCurrentPercent(double milliamps) override;
 
     // The list's.

@@ -629,17 +629,20 @@ TEST(NavigatorKeys, TheListOrderIsOneASortCanRelyOn)
         EXPECT_FALSE(less(a, a));
         for (const auto& b : items)
             for (const auto& c : items) {
-                if (less(a, b) && less(b, c))
+                if (less(a, b) && less(b, c)) {
                     EXPECT_TRUE(less(a, c)) << a.Key.toStdString() << b.Key.toStdString() << c.Key.toStdString();
-                if (equivalent(a, b) && equivalent(b, c))
+                }
+                if (equivalent(a, b) && equivalent(b, c)) {
                     EXPECT_TRUE(equivalent(a, c)) << a.Key.toStdString() << b.Key.toStdString() << c.Key.toStdString();
+                }
             }
     }
     // Every order the pairwise rules give is kept.
     for (const auto& a : items)
         for (const auto& b : items)
-            if (CompareListItems(a, b) < 0)
+            if (CompareListItems(a, b) < 0) {
                 EXPECT_TRUE(less(a, b)) << a.Key.toStdString() << " " << b.Key.toStdString();
+            }
 
     std::vector<TListItemText> sorted = items;
     std::stable_sort(sorted.begin(), sorted.end(), less);
