@@ -33,21 +33,19 @@ TEST_F(Requests, SilentPanelGetsEachRequestsFullPatternOfSends)
         {"cause-and-effect record: one send", 0x24, 1, [](TfrmPC& pc) { pc.ReadCERecord(Attached, 1); }},
         {"I/O module", 0x29, 4, [](TfrmPC& pc) { pc.ReadIOModuleRecord(Attached, 1); }},
     };
-    ShortWaits(30);
+    SetWaits(kExpiringWaitMs);
     emu.Inject(F::Silent, TPanelEmulator::Always);
     for (const TriesCase& c : cases) {
         SCOPED_TRACE(c.name);
         emu.Requests.clear();
         c.run(*pc);
-        RunUntil([&] { return emu.CountOf(c.cmd) >= c.sends; }, 2000);
-        RunUntil([] { return false; }, 30);
+        ASSERT_TRUE(Delivered());
         EXPECT_EQ(emu.CountOf(c.cmd), c.sends);
     }
 }
 
 TEST_F(Requests, AnswerZeroEndsTheStandardPatternButNotTheMatchedOne)
 {
-    ShortWaits(40);
     emu.Inject(F::AnswerZero, TPanelEmulator::Always);
     EXPECT_TRUE(pc->ReadPanelRecord(Attached).isEmpty());
     EXPECT_TRUE(pc->ReadPanelName(Attached).isEmpty());
@@ -72,7 +70,6 @@ TEST_F(Requests, ReplyFromAnotherNodeEndsTheTriesButIsNotTaken)
 TEST_F(Requests, WrongCommandStaleOrBrokenRepliesAreRetriedUntilAGoodOne)
 {
     const F faults[] = {F::WrongCommand, F::StaleSeq, F::BadChecksum, F::CorruptByte, F::Drop, F::Interim};
-    ShortWaits(250);
     emu.Panels[0].PanelRecord = "the panel record";
     for (F f : faults) {
         SCOPED_TRACE(int(f));
@@ -93,11 +90,12 @@ TEST_F(Requests, RequestsReachPanelsBehindTheOneOnTheCable)
 
     // The panel on the cable answers 0x41 with its own number.
     pc->SendPacket(TfrmPC::AttachedPanel, 0x02, Bytes({0}));
-    ASSERT_TRUE(pc->WaitReply(5000));
+    ASSERT_TRUE(pc->WaitReply(kReplyWaitMs));
     EXPECT_EQ(pc->ReplyAddress(), Attached);
 
-    ShortWaits(30);
+    SetWaits(kExpiringWaitMs);
     EXPECT_TRUE(pc->ReadPanelName(Nobody).isEmpty());
+    ASSERT_TRUE(Delivered());
     EXPECT_EQ(emu.CountOf(0x07), 2 + 12);
 }
 
@@ -145,9 +143,9 @@ TEST_F(Requests, EndOfProgrammingSendsTheVirtualPanelTableFirst)
     ASSERT_EQ(emu.Requests.size(), 2u);
     EXPECT_EQ(emu.Requests[1].Cmd, 0x04);
 
-    ShortWaits(30);
     emu.Inject(F::AnswerZero, 4);
     EXPECT_FALSE(pc->EndProgramMode(Attached));
+    SetWaits(kExpiringWaitMs);
     emu.Inject(F::Drop, 4);
     EXPECT_FALSE(pc->EndProgramMode(Attached));
     EXPECT_EQ(*pc->FFailures, QStringList({"Node 3 Unable to program panel data ", "Node 3 Time out programming panel data "}));
@@ -172,11 +170,12 @@ TEST_F(Requests, LoopDevicesComeInBlocksOf140Addresses)
     p.Devices[{1, 140}] = 13;
     p.Devices[{1, 150}] = 80;
     p.Devices[{2, 1}] = 14;
-    QList<int> found;
-    for (int a = 1; a <= 240; ++a)
+    // Without the first block every further address would ask again and run out its tries.
+    QList<int> found{pc->ReadLoopDevice(Attached, 1, 1)};
+    ASSERT_EQ(found[0], 12);
+    for (int a = 2; a <= 240; ++a)
         found.append(pc->ReadLoopDevice(Attached, 1, a));
     EXPECT_EQ(emu.CountOf(0x11), 2);
-    EXPECT_EQ(found[0], 12);
     EXPECT_EQ(found[1], -1);
     EXPECT_EQ(found[139], 13);
     EXPECT_EQ(found[149], 80);
@@ -184,9 +183,10 @@ TEST_F(Requests, LoopDevicesComeInBlocksOf140Addresses)
     EXPECT_EQ(emu.CountOf(0x11), 3);
 
     // A failed fetch never lets the block of another loop answer.
-    ShortWaits(30);
+    SetWaits(kExpiringWaitMs);
     emu.Inject(F::Drop, 6);
     EXPECT_EQ(pc->ReadLoopDevice(Attached, 3, 1), -1);
+    SetWaits(kReplyWaitMs);
     EXPECT_EQ(pc->ReadLoopDevice(Attached, 3, 2), -1);
     EXPECT_EQ(emu.CountOf(0x11), 3 + 6 + 1);
 
@@ -231,9 +231,10 @@ TEST_F(Requests, RecordReadsReturnWhatThePanelHolds)
 
 TEST_F(Requests, CauseAndEffectRecordWaitsSeveralTimesForOneFrame)
 {
-    ShortWaits(100);
+    // The reply comes after a few waits but well within the twelve.
+    SetWaits(20);
     emu.Panels[0].SetRecord(0x24, Bytes({0x01, 0x00}), "action 256");
-    emu.Inject(F::Delay, 1, 350);
+    emu.Inject(F::Delay, 1, 50);
     EXPECT_EQ(pc->ReadCERecord(Attached, 256), "action 256");
     EXPECT_EQ(emu.CountOf(0x24), 1);
 }
@@ -242,11 +243,11 @@ TEST_F(Requests, CancelDuringAWaitEndsTheRequest)
 {
     emu.Inject(F::Silent, TPanelEmulator::Always);
     trans->show();
-    DuringWait([&] { trans->BitBtn1->click(); }, 30);
+    DuringWait([&] { trans->BitBtn1->click(); }, 10);
     EXPECT_TRUE(pc->ReadPanelRecord(Attached).isEmpty());
     EXPECT_TRUE(pc->FCancel);
     EXPECT_FALSE(trans->isVisible());
-    RunUntil([] { return false; }, 30);
+    ASSERT_TRUE(Delivered());
     EXPECT_EQ(emu.CountOf(0x05), 1);
 }
 
@@ -254,10 +255,10 @@ TEST_F(Requests, StopOnTheSearchWindowEndsTheRequest)
 {
     emu.Inject(F::Silent, TPanelEmulator::Always);
     netfnd->show();
-    DuringWait([&] { netfnd->cmdStop->click(); }, 30);
+    DuringWait([&] { netfnd->cmdStop->click(); }, 10);
     EXPECT_TRUE(pc->ReadPanelName(Behind).isEmpty());
     EXPECT_FALSE(pc->IdentifyPanel(Behind, false));
-    RunUntil([] { return false; }, 30);
+    ASSERT_TRUE(Delivered());
     EXPECT_EQ(emu.CountOf(0x07), 1);
     EXPECT_EQ(emu.CountOf(0x02), 1);
 }

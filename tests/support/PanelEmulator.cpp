@@ -126,6 +126,7 @@ void TPanelEmulator::onReadable()
 {
     const QByteArray bytes = m_pty->ReadAvailable();
     Received += bytes;
+    ReceivedBytes += bytes.size();
     for (char c : bytes)
         takeByte(quint8(c));
 }

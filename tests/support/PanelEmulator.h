@@ -94,6 +94,7 @@ public:
     // Every well-formed request received, and every byte the program wrote, in order.
     std::vector<TRequest> Requests;
     QByteArray Received;
+    qint64 ReceivedBytes = 0;  // how many bytes the program wrote; never cleared
     int CountOf(quint8 cmd) const;
     // Bytes written to the program as they are (garbage, hand-made frames).
     void SendRaw(const QByteArray& bytes);
