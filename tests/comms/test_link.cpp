@@ -128,6 +128,47 @@ TEST_F(Link, ReceiveSideTakesOnlyWholeFramesForTheRequestSentLast)
     }
 }
 
+// The panel's interim frames are those with commands 0xE0 to 0xEF, both ends included; the
+// commands just outside, 0xDF and 0xF0, are replies like any other.
+TEST_F(Link, OnlyCommandsE0ToEFAreDroppedAsInterimFrames)
+{
+    using E = TPanelEmulator;
+    struct Case {
+        quint8 cmd;
+        bool interim;
+    };
+    const Case cases[] = {{0xDF, false}, {0xE0, true}, {0xEF, true}, {0xF0, false}};
+    emu.Panels[0].PanelRecord = "the panel record";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QByteArray::number(c.cmd, 16).toStdString());
+
+        // Ahead of the reply to another command: dropped when interim, else taken as the reply.
+        ASSERT_TRUE(pc->SendPacket(Nobody, 0x05, Bytes({0})));
+        quint8 seq = quint8(pc->FSeq);
+        emu.SendRaw(E::Frame(seq, 9, c.cmd, "ahead") + E::Frame(seq, 9, 0x05, "reply"));
+        ASSERT_TRUE(pc->WaitReply(kReplyWaitMs));
+        EXPECT_EQ(pc->ReplyCommand(), c.interim ? 0x05 : c.cmd);
+        EXPECT_EQ(pc->ReplyData(), c.interim ? "reply" : "ahead");
+
+        // As the reply to a request with that very command: never taken when interim, so the
+        // frame after it (command 0, no answer) is.
+        ASSERT_TRUE(pc->SendPacket(Nobody, c.cmd, Bytes({0})));
+        seq = quint8(pc->FSeq);
+        emu.SendRaw(E::Frame(seq, 9, c.cmd, "answer") + E::Frame(seq, 9, 0x00, ""));
+        ASSERT_TRUE(pc->WaitReply(kReplyWaitMs));
+        EXPECT_EQ(pc->ReplyCommand(), c.interim ? 0x00 : c.cmd);
+        EXPECT_EQ(pc->ReplyData(), c.interim ? "" : "answer");
+
+        // Through a request: an interim frame is passed over and the reply that follows taken; any
+        // other frame ahead of the reply is a wrong command, and the request sends again.
+        ASSERT_TRUE(Delivered());
+        emu.Requests.clear();
+        emu.Inject(TPanelEmulator::TFault::Interim, 1, c.cmd);
+        EXPECT_EQ(pc->ReadPanelRecord(Attached), "the panel record");
+        EXPECT_EQ(emu.Requests.size(), c.interim ? 1u : 2u);
+    }
+}
+
 TEST_F(Link, ACompleteFrameIsKeptWhateverFollowsIt)
 {
     ASSERT_TRUE(pc->SendPacket(Nobody, 0x05, Bytes({0})));
