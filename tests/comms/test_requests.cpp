@@ -1,5 +1,7 @@
 // The request set against the emulated panel network: what each request sends, how often it
 // tries, what ends its tries early, and which replies it takes.
+#include <map>
+
 #include "model/TimeStamp.h"
 #include "tests/comms/CommsFixture.h"
 
@@ -41,6 +43,98 @@ TEST_F(Requests, SilentPanelGetsEachRequestsFullPatternOfSends)
         c.run(*pc);
         ASSERT_TRUE(Delivered());
         EXPECT_EQ(emu.CountOf(c.cmd), c.sends);
+    }
+}
+
+// The waits and tries of a link as the program makes it, before any test shortens them: those of
+// the panel protocol (Part 3.102): 8 s for a reply, 20 s for identification, programming mode and
+// the comms version, 5 s for the panel name, 2 s for the quick comms version, 4 ms for the last
+// look at a cause-and-effect record; twelve sends in the standard pattern.
+TEST_F(Requests, DefaultWaitsAndTriesAreThoseOfTheProtocol)
+{
+    const TfrmPC fresh;
+    EXPECT_EQ(fresh.Timeouts.Reply, 8000);
+    EXPECT_EQ(fresh.Timeouts.Long, 20000);
+    EXPECT_EQ(fresh.Timeouts.Name, 5000);
+    EXPECT_EQ(fresh.Timeouts.Quick, 2000);
+    EXPECT_EQ(fresh.Timeouts.LastLook, 4);
+    EXPECT_EQ(TfrmPC::StandardTries, 12);
+    EXPECT_EQ(TfrmPC::ProgramModeTries, 4);
+    EXPECT_EQ(TfrmPC::MatchedTries, 4);
+    EXPECT_EQ(TfrmPC::LocalOutputTries, 6);
+    EXPECT_EQ(TfrmPC::LoopBlockTries, 6);
+    EXPECT_EQ(TfrmPC::CERecordWaits, 12);
+}
+
+struct WaitCase {
+    const char* name;
+    int defaultMs;  // the wait the protocol gives the request
+    std::function<void(TfrmPC&)> run;
+};
+
+// Which of those waits each request takes: every kind of wait gets a length of its own for the
+// run, and the link's time-out timer is read as the panel receives each frame.
+TEST_F(Requests, EachRequestWaitsAsLongAsTheProtocolSays)
+{
+    const WaitCase cases[] = {
+        {"identification", 20000, [](TfrmPC& pc) { pc.IdentifyPanel(Attached, false); }},
+        {"programming mode", 20000, [](TfrmPC& pc) { pc.EnterProgramMode(Attached); }},
+        {"end of programming, virtual-panel table first", 8000,
+         [](TfrmPC& pc) {
+             pc.FVirtualAssignments = {{1, Behind}};
+             pc.EndProgramMode(Attached);
+             pc.FVirtualAssignments.clear();
+         }},
+        {"panel record", 8000, [](TfrmPC& pc) { pc.ReadPanelRecord(Attached); }},
+        {"panel name", 5000, [](TfrmPC& pc) { pc.ReadPanelName(Attached); }},
+        {"clock", 8000, [](TfrmPC& pc) { pc.ReadPanelClock(Attached); }},
+        {"local inputs", 8000, [](TfrmPC& pc) { pc.ReadLocalInputs(Attached, 0); }},
+        {"local outputs", 8000, [](TfrmPC& pc) { pc.ReadLocalOutputs(Attached, 0); }},
+        {"loop device block", 8000, [](TfrmPC& pc) { pc.ReadLoopDevice(Attached, 1, 1); }},
+        {"loop device, old protocol", 8000,
+         [](TfrmPC& pc) {
+             pc.FOldProtocol = true;
+             pc.ReadLoopDevice(Attached, 1, 1);
+             pc.FOldProtocol = false;
+         }},
+        {"sub-address record", 8000, [](TfrmPC& pc) { pc.ReadSubAddressRecord(Attached, 1, 1, 0); }},
+        {"Lite test", 8000, [](TfrmPC& pc) { pc.IsLitePanel(Attached); }},
+        {"user messages", 8000, [](TfrmPC& pc) { pc.ReadUserMessages(Attached); }},
+        {"cause-and-effect record", 8000, [](TfrmPC& pc) { pc.ReadCERecord(Attached, 1); }},
+        {"cause-and-effect members", 8000, [](TfrmPC& pc) { pc.ReadCEAddresses(Attached, 1, 0x25); }},
+        {"I/O channel", 8000, [](TfrmPC& pc) { pc.ReadIOChannelRecord(Attached, 1, 0); }},
+        {"I/O module", 8000, [](TfrmPC& pc) { pc.ReadIOModuleRecord(Attached, 1); }},
+        {"interface entry", 8000, [](TfrmPC& pc) { pc.ReadInterfaceEntry(Attached, 0); }},
+        {"interface entry, checked", 8000, [](TfrmPC& pc) { pc.ReadInterfaceEntryChecked(Attached, 0); }},
+        {"protocol version", 8000, [](TfrmPC& pc) { pc.ReadProtocolVersion(Attached); }},
+        {"comms version", 20000, [](TfrmPC& pc) { pc.ReadCommsVersion(Attached, false); }},
+        {"comms version, quick", 2000, [](TfrmPC& pc) { pc.ReadCommsVersion(Attached, true); }},
+        {"offset and codes", 8000, [](TfrmPC& pc) { pc.ReadOffsetAndCodes(Attached); }},
+        {"interface name", 8000, [](TfrmPC& pc) { pc.ReadInterfaceName(Attached); }},
+        {"interface label", 8000, [](TfrmPC& pc) { pc.ReadInterfaceLabel(Attached); }},
+    };
+    const TfrmPC::TTimeouts defaults = TfrmPC().Timeouts;
+    // Each length long enough for the reply, which every one of these requests gets.
+    pc->Timeouts = {kReplyWaitMs + 1, kReplyWaitMs + 2, kReplyWaitMs + 3, kReplyWaitMs + 4, 4};
+    const std::map<int, int> defaultOf = {{pc->Timeouts.Reply, defaults.Reply},
+                                          {pc->Timeouts.Long, defaults.Long},
+                                          {pc->Timeouts.Name, defaults.Name},
+                                          {pc->Timeouts.Quick, defaults.Quick}};
+    std::vector<int> waits;
+    QObject watching;
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, &watching,
+                     [&] { waits.push_back(pc->tmrTimeout->isActive() ? pc->tmrTimeout->interval() : -1); });
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        waits.clear();
+        c.run(*pc);
+        ASSERT_TRUE(Delivered());
+        ASSERT_FALSE(waits.empty());
+        for (int w : waits) {
+            const auto it = defaultOf.find(w);
+            ASSERT_NE(it, defaultOf.end()) << "a wait of " << w << " ms";
+            EXPECT_EQ(it->second, c.defaultMs);
+        }
     }
 }
 
