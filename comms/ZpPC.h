@@ -40,6 +40,14 @@ public:
         int LastLook = 4;      // the final look for a cause-and-effect record
     };
     TTimeouts Timeouts;
+    // Sends per request. The standard pattern is four series of three sends; a series ends at the
+    // first reply that answers, and then no further series starts, so it amounts to twelve sends.
+    static constexpr int StandardTries = 4 * 3;
+    static constexpr int ProgramModeTries = 4;   // programming mode in and out, the virtual-panel table
+    static constexpr int MatchedTries = 4;       // local inputs, cause-and-effect members, I/O modules
+    static constexpr int LocalOutputTries = 6;
+    static constexpr int LoopBlockTries = 3 * 2;
+    static constexpr int CERecordWaits = 4 * 3;  // waits for the one cause-and-effect record frame
 
     explicit TfrmPC(QWidget* parent = nullptr);
     ~TfrmPC() override;

@@ -10,14 +10,6 @@
 #include "model/WNetNode.h"
 
 namespace {
-// Tries per request. The standard pattern is four series of three sends; a series ends at the
-// first reply that answers, and then no further series starts, so it amounts to twelve sends.
-constexpr int kStandardTries = 4 * 3;
-constexpr int kProgramModeTries = 4;
-constexpr int kMatchedTries = 4;        // local inputs, cause-and-effect members, I/O modules
-constexpr int kLocalOutputTries = 6;
-constexpr int kLoopBlockTries = 3 * 2;
-constexpr int kCERecordWaits = 4 * 3;
 constexpr quint8 kAck = 1;
 constexpr quint8 kNoAnswer = 0;
 constexpr quint8 kFireEventBusy = 0x3C;
@@ -123,7 +115,7 @@ bool TfrmPC::EnterProgramMode(int node)
     if (IsWaiting())
         return false;
     FFireEventRefused = false;
-    Exchange(node, 0x03, bytes({ClientProtocolVersion}), kProgramModeTries, Timeouts.Long, TReplyRule::ProgramMode);
+    Exchange(node, 0x03, bytes({ClientProtocolVersion}), ProgramModeTries, Timeouts.Long, TReplyRule::ProgramMode);
     if (Matched(node, kFireEventBusy)) {
         FFireEventRefused = true;
         return false;
@@ -151,21 +143,21 @@ bool TfrmPC::EndProgramMode(int node)
         for (const TVirtualAssignment& a : FVirtualAssignments)
             if (a.AssignedPanel >= 1 && a.AssignedPanel <= 64)
                 table[a.AssignedPanel - 1] = char(quint8(a.PanelNumber));
-        if (!Exchange(node, 0xD0, table, kProgramModeTries, Timeouts.Reply, TReplyRule::Acknowledged)) {
+        if (!Exchange(node, 0xD0, table, ProgramModeTries, Timeouts.Reply, TReplyRule::Acknowledged)) {
             const QString head = QStringLiteral("Node ") + QString::number(node) + QStringLiteral(" ");
             AddFailureLine(head + (HaveReply() ? QStringLiteral("Unable to program panel data ")
                                                : QStringLiteral("Time out programming panel data ")));
             return false;
         }
     }
-    return Exchange(node, 0x04, bytes({0}), kProgramModeTries, Timeouts.Reply, TReplyRule::Acknowledged);
+    return Exchange(node, 0x04, bytes({0}), ProgramModeTries, Timeouts.Reply, TReplyRule::Acknowledged);
 }
 
 QByteArray TfrmPC::ReadPanelRecord(int node)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x05, bytes({0}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0x05, bytes({0}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     return Matched(node, 0x05) ? ReplyData() : QByteArray();
 }
 
@@ -173,7 +165,7 @@ QByteArray TfrmPC::ReadPanelName(int node)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x07, bytes({ClientProtocolVersion, 0}), kStandardTries, Timeouts.Name, TReplyRule::Standard);
+    Exchange(node, 0x07, bytes({ClientProtocolVersion, 0}), StandardTries, Timeouts.Name, TReplyRule::Standard);
     return !AnsweredBy(node) ? QByteArray() : TrimReply(Positions(0, 252));
 }
 
@@ -182,7 +174,7 @@ double TfrmPC::ReadPanelClock(int node)
     if (IsWaiting())
         return 0;
     FCachedLoop = 0;
-    Exchange(node, 0x08, bytes({0}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0x08, bytes({0}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     if (!AnsweredBy(node))
         return 0;
     const QByteArray text = Positions(0, 252);
@@ -215,7 +207,7 @@ QByteArray TfrmPC::ReadLocalInputs(int node, int block)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x09, bytes({block}), kMatchedTries, Timeouts.Reply, TReplyRule::Matched);
+    Exchange(node, 0x09, bytes({block}), MatchedTries, Timeouts.Reply, TReplyRule::Matched);
     return Matched(node, 0x09) ? ReplyData() : QByteArray();
 }
 
@@ -223,7 +215,7 @@ QByteArray TfrmPC::ReadLocalOutputs(int node, int block)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x10, bytes({block}), kLocalOutputTries, Timeouts.Reply, TReplyRule::Matched);
+    Exchange(node, 0x10, bytes({block}), LocalOutputTries, Timeouts.Reply, TReplyRule::Matched);
     return Matched(node, 0x10) ? Positions(0, 252) : QByteArray();
 }
 
@@ -242,7 +234,7 @@ int TfrmPC::ReadLoopDevice(int node, int loop, int address)
         FLoopCacheStale = true;
     }
     if (FLoopCacheStale) {
-        if (!Exchange(node, 0x11, bytes({loop, address}), kLoopBlockTries, Timeouts.Reply, TReplyRule::Standard)) {
+        if (!Exchange(node, 0x11, bytes({loop, address}), LoopBlockTries, Timeouts.Reply, TReplyRule::Standard)) {
             // A block of another loop or panel must not answer for this one; ask again next time.
             LoopDeviceBlock.fill(0);
             return -1;
@@ -265,7 +257,7 @@ QByteArray TfrmPC::ReadSubAddressRecord(int node, int loop, int address, int sub
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x12, bytes({loop, address, subAddress}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0x12, bytes({loop, address, subAddress}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     return Matched(node, 0x12) ? ReplyData() : QByteArray();
 }
 
@@ -282,7 +274,7 @@ QByteArray TfrmPC::ReadUserMessages(int node)
     if (IsWaiting())
         return {};
     FLoopCacheStale = true;
-    Exchange(node, 0x20, bytes({0}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0x20, bytes({0}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     return Matched(node, 0x20) ? ReplyData() : QByteArray();
 }
 
@@ -292,7 +284,7 @@ QByteArray TfrmPC::ReadCERecord(int node, int index)
         return {};
     // One frame; the panel may take long over this one, so its reply is waited for repeatedly.
     SendPacket(quint8(node), 0x24, bytes({index >> 8, index}));
-    for (int w = 0; w < kCERecordWaits; ++w) {
+    for (int w = 0; w < CERecordWaits; ++w) {
         if (WaitReply(Timeouts.Reply) && ReplyEnds(node, 0x24, TReplyRule::Standard))
             break;
         if (StopRequested() || !PortOpen() || HaveReply())
@@ -305,7 +297,7 @@ QByteArray TfrmPC::ReadCEAddresses(int node, int index, quint8 cmd)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, cmd, bytes({index >> 8, index}), kMatchedTries, Timeouts.Reply, TReplyRule::Matched);
+    Exchange(node, cmd, bytes({index >> 8, index}), MatchedTries, Timeouts.Reply, TReplyRule::Matched);
     return Matched(node, cmd) ? ReplyData() : QByteArray();
 }
 
@@ -313,7 +305,7 @@ QByteArray TfrmPC::ReadIOChannelRecord(int node, int module, int channel)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x27, bytes({module, channel}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0x27, bytes({module, channel}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     return Matched(node, 0x27) ? TrimReply(Positions(0, 252)) : QByteArray();
 }
 
@@ -321,7 +313,7 @@ QByteArray TfrmPC::ReadIOModuleRecord(int node, int module)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x29, bytes({module}), kMatchedTries, Timeouts.Reply, TReplyRule::Matched);
+    Exchange(node, 0x29, bytes({module}), MatchedTries, Timeouts.Reply, TReplyRule::Matched);
     return Matched(node, 0x29) ? TrimReply(Positions(0, 252)) : QByteArray();
 }
 
@@ -329,7 +321,7 @@ QByteArray TfrmPC::ReadInterfaceEntry(int node, int index)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x2C, bytes({index}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0x2C, bytes({index}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     return ReplyFromNode(node);
 }
 
@@ -337,7 +329,7 @@ QByteArray TfrmPC::ReadInterfaceEntryChecked(int node, int index)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x2C, bytes({index}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0x2C, bytes({index}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     return Matched(node, 0x2C) ? ReplyData() : QByteArray();
 }
 
@@ -345,7 +337,7 @@ QByteArray TfrmPC::ReadProtocolVersion(int node)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x2D, QByteArray(), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0x2D, QByteArray(), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     return ReplyFromNode(node);
 }
 
@@ -356,7 +348,7 @@ QByteArray TfrmPC::ReadCommsVersion(int node, bool quick)
     if (quick)
         Exchange(node, 0x2E, QByteArray(), 1, Timeouts.Quick, TReplyRule::AnyFrame);
     else
-        Exchange(node, 0x2E, QByteArray(), kStandardTries, Timeouts.Long, TReplyRule::Standard);
+        Exchange(node, 0x2E, QByteArray(), StandardTries, Timeouts.Long, TReplyRule::Standard);
     return Matched(node, 0x2E) ? ReplyData() : QByteArray();
 }
 
@@ -364,7 +356,7 @@ QByteArray TfrmPC::ReadOffsetAndCodes(int node)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0x73, bytes({0}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0x73, bytes({0}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     if (!Matched(node, 0x73))
         return {};
     QByteArray text;
@@ -381,7 +373,7 @@ QByteArray TfrmPC::ReadInterfaceName(int node)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0xF4, bytes({0}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0xF4, bytes({0}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     return !AnsweredBy(node) ? QByteArray() : TrimReply(upToZero(Positions(0, 40)));
 }
 
@@ -389,6 +381,6 @@ QByteArray TfrmPC::ReadInterfaceLabel(int node)
 {
     if (IsWaiting())
         return {};
-    Exchange(node, 0xF6, bytes({0}), kStandardTries, Timeouts.Reply, TReplyRule::Standard);
+    Exchange(node, 0xF6, bytes({0}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
     return !AnsweredBy(node) ? QByteArray() : TrimReply(upToZero(Positions(0, 15)));
 }

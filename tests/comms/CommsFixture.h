@@ -1,8 +1,9 @@
 #pragma once
 // The panel connection window's link on one end of a pseudo-terminal and the panel emulator on the
 // other, with the transfer and network-search windows in place. Panel 3 is on the cable, panel 7
-// behind it. Waits default to long ones so that a busy machine never turns an answer into a
-// time-out; a test that wants a time-out shortens them.
+// behind it. Every wait of the link is short (see kReplyWaitMs), so that a receive side that takes
+// nothing fails a test in seconds rather than minutes; a test whose waits are meant to run out
+// shortens them further.
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,13 @@
 #include "comms/ZpPC.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/PanelEmulator.h"
+
+// A wait in which what a test expects surely happens: the emulator's reply (it answers over the
+// pseudo-terminal in this process, within a millisecond or so; even with eight busy processes
+// sharing its processor it took under 50 ms) or a click the test makes during the wait.
+constexpr int kReplyWaitMs = 100;
+// A wait that is meant to run out: no reply is coming.
+constexpr int kExpiringWaitMs = 5;
 
 inline QByteArray Bytes(std::initializer_list<int> values)
 {
@@ -34,6 +42,7 @@ protected:
     std::unique_ptr<TfrmTrans> trans;
     std::unique_ptr<TfrmNetFnd> netfnd;
     std::unique_ptr<TfrmPC> pc;
+    qint64 sentBytes = 0;  // every byte of every frame the program wrote
 
     void SetUp() override
     {
@@ -46,7 +55,11 @@ protected:
         frmTrans = trans.get();
         frmNetFnd = netfnd.get();
         pc = std::make_unique<TfrmPC>();
-        pc->Timeouts = {5000, 5000, 5000, 5000, 4};
+        SetWaits(kReplyWaitMs);
+        QObject::connect(pc.get(), &TfrmPC::FrameSeen, [this](bool sent, const QByteArray& frame) {
+            if (sent)
+                sentBytes += frame.size();
+        });
         ASSERT_TRUE(pc->OpenPort(1));
     }
 
@@ -58,8 +71,15 @@ protected:
         qunsetenv("PELLORIN_COM1");
     }
 
-    // Every wait as short as a test that expects time-outs wants it.
-    void ShortWaits(int ms = 60) { pc->Timeouts = {ms, ms, ms, ms, 4}; }
+    // Every wait of the requests (but the cause-and-effect record's last look, which keeps its 4 ms).
+    void SetWaits(int ms) { pc->Timeouts = {ms, ms, ms, ms, 4}; }
+
+    // Runs the event loop until every byte the program has written so far has reached the
+    // emulator, so that its count of requests is final.
+    bool Delivered()
+    {
+        return RunUntil([&] { return emu.ReceivedBytes >= sentBytes; });
+    }
 
     // Runs `action` once the running wait has started.
     void DuringWait(std::function<void()> action, int afterMs = 0)

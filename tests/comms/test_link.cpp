@@ -63,7 +63,8 @@ TEST_F(Link, ClosedPortUsesUpASequenceNumberAndTheWaitEndsAtOnce)
     pc->ClosePort();
     EXPECT_TRUE(pc->SendPacket(Attached, 0x02, Bytes({0})));
     EXPECT_EQ(pc->FSeq, 1);
-    EXPECT_FALSE(pc->WaitReply(60000));
+    EXPECT_FALSE(pc->WaitReply(kReplyWaitMs));
+    EXPECT_FALSE(pc->FTimedOut);  // it ended for the closed port, not at its time-out
     EXPECT_FALSE(pc->FWaiting);
 }
 
@@ -109,12 +110,12 @@ TEST_F(Link, ReceiveSideTakesOnlyWholeFramesForTheRequestSentLast)
          false, {}},
         {"bad escape abandons the frame", [](quint8 s) { return Bytes({0xDB, s, 9, 0x05, 0x01, 0xBD, 0x02, 0x00}); }, false, {}},
     };
-    ShortWaits(150);
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(pc->SendPacket(Nobody, 0x05, Bytes({0})));
         emu.SendRaw(c.line(quint8(pc->FSeq)));
-        const bool got = pc->WaitReply(c.taken ? 5000 : pc->Timeouts.Reply);
+        // A frame that is not taken gets as long as one that is: the wait runs out.
+        const bool got = pc->WaitReply(kReplyWaitMs);
         EXPECT_EQ(got, c.taken);
         EXPECT_EQ(pc->HaveReply(), c.taken);
         if (c.taken) {
@@ -127,13 +128,54 @@ TEST_F(Link, ReceiveSideTakesOnlyWholeFramesForTheRequestSentLast)
     }
 }
 
+// The panel's interim frames are those with commands 0xE0 to 0xEF, both ends included; the
+// commands just outside, 0xDF and 0xF0, are replies like any other.
+TEST_F(Link, OnlyCommandsE0ToEFAreDroppedAsInterimFrames)
+{
+    using E = TPanelEmulator;
+    struct Case {
+        quint8 cmd;
+        bool interim;
+    };
+    const Case cases[] = {{0xDF, false}, {0xE0, true}, {0xEF, true}, {0xF0, false}};
+    emu.Panels[0].PanelRecord = "the panel record";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QByteArray::number(c.cmd, 16).toStdString());
+
+        // Ahead of the reply to another command: dropped when interim, else taken as the reply.
+        ASSERT_TRUE(pc->SendPacket(Nobody, 0x05, Bytes({0})));
+        quint8 seq = quint8(pc->FSeq);
+        emu.SendRaw(E::Frame(seq, 9, c.cmd, "ahead") + E::Frame(seq, 9, 0x05, "reply"));
+        ASSERT_TRUE(pc->WaitReply(kReplyWaitMs));
+        EXPECT_EQ(pc->ReplyCommand(), c.interim ? 0x05 : c.cmd);
+        EXPECT_EQ(pc->ReplyData(), c.interim ? "reply" : "ahead");
+
+        // As the reply to a request with that very command: never taken when interim, so the
+        // frame after it (command 0, no answer) is.
+        ASSERT_TRUE(pc->SendPacket(Nobody, c.cmd, Bytes({0})));
+        seq = quint8(pc->FSeq);
+        emu.SendRaw(E::Frame(seq, 9, c.cmd, "answer") + E::Frame(seq, 9, 0x00, ""));
+        ASSERT_TRUE(pc->WaitReply(kReplyWaitMs));
+        EXPECT_EQ(pc->ReplyCommand(), c.interim ? 0x00 : c.cmd);
+        EXPECT_EQ(pc->ReplyData(), c.interim ? "" : "answer");
+
+        // Through a request: an interim frame is passed over and the reply that follows taken; any
+        // other frame ahead of the reply is a wrong command, and the request sends again.
+        ASSERT_TRUE(Delivered());
+        emu.Requests.clear();
+        emu.Inject(TPanelEmulator::TFault::Interim, 1, c.cmd);
+        EXPECT_EQ(pc->ReadPanelRecord(Attached), "the panel record");
+        EXPECT_EQ(emu.Requests.size(), c.interim ? 1u : 2u);
+    }
+}
+
 TEST_F(Link, ACompleteFrameIsKeptWhateverFollowsIt)
 {
     ASSERT_TRUE(pc->SendPacket(Nobody, 0x05, Bytes({0})));
     const quint8 seq = quint8(pc->FSeq);
     emu.SendRaw(TPanelEmulator::Frame(seq, 9, 0x05, "first") + Bytes({0x11, 0x22}) +
                 TPanelEmulator::Frame(seq, 4, 0x05, "second"));
-    ASSERT_TRUE(pc->WaitReply(5000));
+    ASSERT_TRUE(pc->WaitReply(kReplyWaitMs));
     RunUntil([] { return false; }, 50);
     EXPECT_TRUE(pc->HaveReply());
     EXPECT_EQ(pc->ReplyAddress(), 9);
@@ -142,7 +184,9 @@ TEST_F(Link, ACompleteFrameIsKeptWhateverFollowsIt)
 
 TEST_F(Link, ASecondRequestIsRefusedWhileOneWaits)
 {
-    emu.Inject(TPanelEmulator::TFault::Delay, 1, 200);
+    // The reply comes late, but within the wait, so that the request is still waiting meanwhile.
+    const int lateMs = kReplyWaitMs / 5;
+    emu.Inject(TPanelEmulator::TFault::Delay, 1, lateMs);
     bool sendRefused = false;
     QByteArray nestedName = "untouched";
     DuringWait([&] {
@@ -157,34 +201,37 @@ TEST_F(Link, ASecondRequestIsRefusedWhileOneWaits)
     EXPECT_EQ(emu.CountOf(0x07), 0);
 
     emu.Panels[0].PanelRecord = "record";
-    emu.Inject(TPanelEmulator::TFault::Delay, 1, 200);
+    emu.Inject(TPanelEmulator::TFault::Delay, 1, lateMs);
     DuringWait([&] { pc->ReadPanelName(Attached); });
     EXPECT_EQ(pc->ReadPanelRecord(Attached), "record");  // the first request keeps its reply
 }
 
 TEST_F(Link, StopSkipAndTimeOutEndTheWait)
 {
-    ShortWaits(50);
     pc->SendPacket(Nobody, 0x05, Bytes({0}));
-    EXPECT_FALSE(pc->WaitReply(50));
+    EXPECT_FALSE(pc->WaitReply(kExpiringWaitMs));
     EXPECT_TRUE(pc->FTimedOut);
 
+    // Skip and Stop end the wait before its time-out.
     netfnd->FSkip = true;
     pc->SendPacket(Nobody, 0x05, Bytes({0}));
-    EXPECT_FALSE(pc->WaitReply(60000));
+    EXPECT_FALSE(pc->WaitReply(kReplyWaitMs));
+    EXPECT_FALSE(pc->FTimedOut);
     netfnd->FSkip = false;
 
     pc->SendPacket(Nobody, 0x05, Bytes({0}));
-    DuringWait([&] { netfnd->cmdStop->click(); }, 20);
-    EXPECT_FALSE(pc->WaitReply(60000));
+    DuringWait([&] { netfnd->cmdStop->click(); }, 10);
+    EXPECT_FALSE(pc->WaitReply(kReplyWaitMs));
+    EXPECT_FALSE(pc->FTimedOut);
     EXPECT_TRUE(netfnd->FStop);
 }
 
 TEST_F(Link, AbortedWaitIsNeverTakenAsAReply)
 {
     pc->SendPacket(Nobody, 0x05, Bytes({0}));
-    DuringWait([&] { pc->AbortWait(); }, 20);
-    EXPECT_FALSE(pc->WaitReply(60000));
+    DuringWait([&] { pc->AbortWait(); }, 10);
+    EXPECT_FALSE(pc->WaitReply(kReplyWaitMs));
+    EXPECT_FALSE(pc->FTimedOut);
     EXPECT_FALSE(pc->HaveReply());
     // A late reply does not slip in afterwards either.
     emu.SendRaw(TPanelEmulator::Frame(quint8(pc->FSeq), 9, 0x05, "late"));
@@ -196,7 +243,8 @@ TEST_F(Link, LineCutMidFrameEndsTheWait)
 {
     emu.Inject(TPanelEmulator::TFault::CutLine);
     pc->SendPacket(Attached, 0x07, Bytes({4, 0}));
-    EXPECT_FALSE(pc->WaitReply(60000));
+    EXPECT_FALSE(pc->WaitReply(kReplyWaitMs));
+    EXPECT_FALSE(pc->FTimedOut);
     EXPECT_FALSE(pc->PortOpen());
 }
 
@@ -206,7 +254,7 @@ TEST_F(Link, EveryFramePassesTheMonitor)
     QObject::connect(pc.get(), &TfrmPC::FrameSeen, [&](bool sent, const QByteArray& b) { seen.append({sent, b}); });
     emu.Panels[0].Name = "Main";
     pc->SendPacket(Attached, 0x07, Bytes({4, 0}));
-    ASSERT_TRUE(pc->WaitReply(5000));
+    ASSERT_TRUE(pc->WaitReply(kReplyWaitMs));
     ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(seen[0].first);
     EXPECT_EQ(seen[0].second, Bytes({0xDB, 0x01, 0x03, 0x07, 0x02, 0x04, 0x00, 0x11}));

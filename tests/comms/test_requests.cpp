@@ -1,5 +1,7 @@
 // The request set against the emulated panel network: what each request sends, how often it
 // tries, what ends its tries early, and which replies it takes.
+#include <map>
+
 #include "model/TimeStamp.h"
 #include "tests/comms/CommsFixture.h"
 
@@ -33,21 +35,111 @@ TEST_F(Requests, SilentPanelGetsEachRequestsFullPatternOfSends)
         {"cause-and-effect record: one send", 0x24, 1, [](TfrmPC& pc) { pc.ReadCERecord(Attached, 1); }},
         {"I/O module", 0x29, 4, [](TfrmPC& pc) { pc.ReadIOModuleRecord(Attached, 1); }},
     };
-    ShortWaits(30);
+    SetWaits(kExpiringWaitMs);
     emu.Inject(F::Silent, TPanelEmulator::Always);
     for (const TriesCase& c : cases) {
         SCOPED_TRACE(c.name);
         emu.Requests.clear();
         c.run(*pc);
-        RunUntil([&] { return emu.CountOf(c.cmd) >= c.sends; }, 2000);
-        RunUntil([] { return false; }, 30);
+        ASSERT_TRUE(Delivered());
         EXPECT_EQ(emu.CountOf(c.cmd), c.sends);
+    }
+}
+
+// The waits and tries of a link as the program makes it, before any test shortens them: those of
+// the panel protocol (Part 3.102): 8 s for a reply, 20 s for identification, programming mode and
+// the comms version, 5 s for the panel name, 2 s for the quick comms version, 4 ms for the last
+// look at a cause-and-effect record; twelve sends in the standard pattern.
+TEST_F(Requests, DefaultWaitsAndTriesAreThoseOfTheProtocol)
+{
+    const TfrmPC fresh;
+    EXPECT_EQ(fresh.Timeouts.Reply, 8000);
+    EXPECT_EQ(fresh.Timeouts.Long, 20000);
+    EXPECT_EQ(fresh.Timeouts.Name, 5000);
+    EXPECT_EQ(fresh.Timeouts.Quick, 2000);
+    EXPECT_EQ(fresh.Timeouts.LastLook, 4);
+    EXPECT_EQ(TfrmPC::StandardTries, 12);
+    EXPECT_EQ(TfrmPC::ProgramModeTries, 4);
+    EXPECT_EQ(TfrmPC::MatchedTries, 4);
+    EXPECT_EQ(TfrmPC::LocalOutputTries, 6);
+    EXPECT_EQ(TfrmPC::LoopBlockTries, 6);
+    EXPECT_EQ(TfrmPC::CERecordWaits, 12);
+}
+
+struct WaitCase {
+    const char* name;
+    int defaultMs;  // the wait the protocol gives the request
+    std::function<void(TfrmPC&)> run;
+};
+
+// Which of those waits each request takes: every kind of wait gets a length of its own for the
+// run, and the link's time-out timer is read as the panel receives each frame.
+TEST_F(Requests, EachRequestWaitsAsLongAsTheProtocolSays)
+{
+    const WaitCase cases[] = {
+        {"identification", 20000, [](TfrmPC& pc) { pc.IdentifyPanel(Attached, false); }},
+        {"programming mode", 20000, [](TfrmPC& pc) { pc.EnterProgramMode(Attached); }},
+        {"end of programming, virtual-panel table first", 8000,
+         [](TfrmPC& pc) {
+             pc.FVirtualAssignments = {{1, Behind}};
+             pc.EndProgramMode(Attached);
+             pc.FVirtualAssignments.clear();
+         }},
+        {"panel record", 8000, [](TfrmPC& pc) { pc.ReadPanelRecord(Attached); }},
+        {"panel name", 5000, [](TfrmPC& pc) { pc.ReadPanelName(Attached); }},
+        {"clock", 8000, [](TfrmPC& pc) { pc.ReadPanelClock(Attached); }},
+        {"local inputs", 8000, [](TfrmPC& pc) { pc.ReadLocalInputs(Attached, 0); }},
+        {"local outputs", 8000, [](TfrmPC& pc) { pc.ReadLocalOutputs(Attached, 0); }},
+        {"loop device block", 8000, [](TfrmPC& pc) { pc.ReadLoopDevice(Attached, 1, 1); }},
+        {"loop device, old protocol", 8000,
+         [](TfrmPC& pc) {
+             pc.FOldProtocol = true;
+             pc.ReadLoopDevice(Attached, 1, 1);
+             pc.FOldProtocol = false;
+         }},
+        {"sub-address record", 8000, [](TfrmPC& pc) { pc.ReadSubAddressRecord(Attached, 1, 1, 0); }},
+        {"Lite test", 8000, [](TfrmPC& pc) { pc.IsLitePanel(Attached); }},
+        {"user messages", 8000, [](TfrmPC& pc) { pc.ReadUserMessages(Attached); }},
+        {"cause-and-effect record", 8000, [](TfrmPC& pc) { pc.ReadCERecord(Attached, 1); }},
+        {"cause-and-effect members", 8000, [](TfrmPC& pc) { pc.ReadCEAddresses(Attached, 1, 0x25); }},
+        {"I/O channel", 8000, [](TfrmPC& pc) { pc.ReadIOChannelRecord(Attached, 1, 0); }},
+        {"I/O module", 8000, [](TfrmPC& pc) { pc.ReadIOModuleRecord(Attached, 1); }},
+        {"interface entry", 8000, [](TfrmPC& pc) { pc.ReadInterfaceEntry(Attached, 0); }},
+        {"interface entry, checked", 8000, [](TfrmPC& pc) { pc.ReadInterfaceEntryChecked(Attached, 0); }},
+        {"protocol version", 8000, [](TfrmPC& pc) { pc.ReadProtocolVersion(Attached); }},
+        {"comms version", 20000, [](TfrmPC& pc) { pc.ReadCommsVersion(Attached, false); }},
+        {"comms version, quick", 2000, [](TfrmPC& pc) { pc.ReadCommsVersion(Attached, true); }},
+        {"offset and codes", 8000, [](TfrmPC& pc) { pc.ReadOffsetAndCodes(Attached); }},
+        {"interface name", 8000, [](TfrmPC& pc) { pc.ReadInterfaceName(Attached); }},
+        {"interface label", 8000, [](TfrmPC& pc) { pc.ReadInterfaceLabel(Attached); }},
+    };
+    const TfrmPC::TTimeouts defaults = TfrmPC().Timeouts;
+    // Each length long enough for the reply, which every one of these requests gets.
+    pc->Timeouts = {kReplyWaitMs + 1, kReplyWaitMs + 2, kReplyWaitMs + 3, kReplyWaitMs + 4, 4};
+    const std::map<int, int> defaultOf = {{pc->Timeouts.Reply, defaults.Reply},
+                                          {pc->Timeouts.Long, defaults.Long},
+                                          {pc->Timeouts.Name, defaults.Name},
+                                          {pc->Timeouts.Quick, defaults.Quick}};
+    std::vector<int> waits;
+    QObject watching;
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, &watching,
+                     [&] { waits.push_back(pc->tmrTimeout->isActive() ? pc->tmrTimeout->interval() : -1); });
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        waits.clear();
+        c.run(*pc);
+        ASSERT_TRUE(Delivered());
+        ASSERT_FALSE(waits.empty());
+        for (int w : waits) {
+            const auto it = defaultOf.find(w);
+            ASSERT_NE(it, defaultOf.end()) << "a wait of " << w << " ms";
+            EXPECT_EQ(it->second, c.defaultMs);
+        }
     }
 }
 
 TEST_F(Requests, AnswerZeroEndsTheStandardPatternButNotTheMatchedOne)
 {
-    ShortWaits(40);
     emu.Inject(F::AnswerZero, TPanelEmulator::Always);
     EXPECT_TRUE(pc->ReadPanelRecord(Attached).isEmpty());
     EXPECT_TRUE(pc->ReadPanelName(Attached).isEmpty());
@@ -72,7 +164,6 @@ TEST_F(Requests, ReplyFromAnotherNodeEndsTheTriesButIsNotTaken)
 TEST_F(Requests, WrongCommandStaleOrBrokenRepliesAreRetriedUntilAGoodOne)
 {
     const F faults[] = {F::WrongCommand, F::StaleSeq, F::BadChecksum, F::CorruptByte, F::Drop, F::Interim};
-    ShortWaits(250);
     emu.Panels[0].PanelRecord = "the panel record";
     for (F f : faults) {
         SCOPED_TRACE(int(f));
@@ -93,11 +184,12 @@ TEST_F(Requests, RequestsReachPanelsBehindTheOneOnTheCable)
 
     // The panel on the cable answers 0x41 with its own number.
     pc->SendPacket(TfrmPC::AttachedPanel, 0x02, Bytes({0}));
-    ASSERT_TRUE(pc->WaitReply(5000));
+    ASSERT_TRUE(pc->WaitReply(kReplyWaitMs));
     EXPECT_EQ(pc->ReplyAddress(), Attached);
 
-    ShortWaits(30);
+    SetWaits(kExpiringWaitMs);
     EXPECT_TRUE(pc->ReadPanelName(Nobody).isEmpty());
+    ASSERT_TRUE(Delivered());
     EXPECT_EQ(emu.CountOf(0x07), 2 + 12);
 }
 
@@ -145,9 +237,9 @@ TEST_F(Requests, EndOfProgrammingSendsTheVirtualPanelTableFirst)
     ASSERT_EQ(emu.Requests.size(), 2u);
     EXPECT_EQ(emu.Requests[1].Cmd, 0x04);
 
-    ShortWaits(30);
     emu.Inject(F::AnswerZero, 4);
     EXPECT_FALSE(pc->EndProgramMode(Attached));
+    SetWaits(kExpiringWaitMs);
     emu.Inject(F::Drop, 4);
     EXPECT_FALSE(pc->EndProgramMode(Attached));
     EXPECT_EQ(*pc->FFailures, QStringList({"Node 3 Unable to program panel data ", "Node 3 Time out programming panel data "}));
@@ -172,11 +264,12 @@ TEST_F(Requests, LoopDevicesComeInBlocksOf140Addresses)
     p.Devices[{1, 140}] = 13;
     p.Devices[{1, 150}] = 80;
     p.Devices[{2, 1}] = 14;
-    QList<int> found;
-    for (int a = 1; a <= 240; ++a)
+    // Without the first block every further address would ask again and run out its tries.
+    QList<int> found{pc->ReadLoopDevice(Attached, 1, 1)};
+    ASSERT_EQ(found[0], 12);
+    for (int a = 2; a <= 240; ++a)
         found.append(pc->ReadLoopDevice(Attached, 1, a));
     EXPECT_EQ(emu.CountOf(0x11), 2);
-    EXPECT_EQ(found[0], 12);
     EXPECT_EQ(found[1], -1);
     EXPECT_EQ(found[139], 13);
     EXPECT_EQ(found[149], 80);
@@ -184,9 +277,10 @@ TEST_F(Requests, LoopDevicesComeInBlocksOf140Addresses)
     EXPECT_EQ(emu.CountOf(0x11), 3);
 
     // A failed fetch never lets the block of another loop answer.
-    ShortWaits(30);
+    SetWaits(kExpiringWaitMs);
     emu.Inject(F::Drop, 6);
     EXPECT_EQ(pc->ReadLoopDevice(Attached, 3, 1), -1);
+    SetWaits(kReplyWaitMs);
     EXPECT_EQ(pc->ReadLoopDevice(Attached, 3, 2), -1);
     EXPECT_EQ(emu.CountOf(0x11), 3 + 6 + 1);
 
@@ -231,9 +325,10 @@ TEST_F(Requests, RecordReadsReturnWhatThePanelHolds)
 
 TEST_F(Requests, CauseAndEffectRecordWaitsSeveralTimesForOneFrame)
 {
-    ShortWaits(100);
+    // The reply comes after a few waits but well within the twelve.
+    SetWaits(20);
     emu.Panels[0].SetRecord(0x24, Bytes({0x01, 0x00}), "action 256");
-    emu.Inject(F::Delay, 1, 350);
+    emu.Inject(F::Delay, 1, 50);
     EXPECT_EQ(pc->ReadCERecord(Attached, 256), "action 256");
     EXPECT_EQ(emu.CountOf(0x24), 1);
 }
@@ -242,11 +337,11 @@ TEST_F(Requests, CancelDuringAWaitEndsTheRequest)
 {
     emu.Inject(F::Silent, TPanelEmulator::Always);
     trans->show();
-    DuringWait([&] { trans->BitBtn1->click(); }, 30);
+    DuringWait([&] { trans->BitBtn1->click(); }, 10);
     EXPECT_TRUE(pc->ReadPanelRecord(Attached).isEmpty());
     EXPECT_TRUE(pc->FCancel);
     EXPECT_FALSE(trans->isVisible());
-    RunUntil([] { return false; }, 30);
+    ASSERT_TRUE(Delivered());
     EXPECT_EQ(emu.CountOf(0x05), 1);
 }
 
@@ -254,10 +349,10 @@ TEST_F(Requests, StopOnTheSearchWindowEndsTheRequest)
 {
     emu.Inject(F::Silent, TPanelEmulator::Always);
     netfnd->show();
-    DuringWait([&] { netfnd->cmdStop->click(); }, 30);
+    DuringWait([&] { netfnd->cmdStop->click(); }, 10);
     EXPECT_TRUE(pc->ReadPanelName(Behind).isEmpty());
     EXPECT_FALSE(pc->IdentifyPanel(Behind, false));
-    RunUntil([] { return false; }, 30);
+    ASSERT_TRUE(Delivered());
     EXPECT_EQ(emu.CountOf(0x07), 1);
     EXPECT_EQ(emu.CountOf(0x02), 1);
 }

@@ -62,6 +62,7 @@ TEST_F(Windows, PacketLampLightsWhenBytesArriveAndTheTimeOutBarMoves)
     EXPECT_TRUE(RunUntil([&] { return trans->shpon->isVisible(); }));
     EXPECT_TRUE(RunUntil([&] { return !trans->shpon->isVisible(); }));
 
+    // The bar moves every 50 ms: this wait is long enough for it to move at least once.
     pc->SendPacket(Nobody, 0x05, Bytes({0}));
     EXPECT_FALSE(pc->WaitReply(150));
     EXPECT_EQ(trans->progtimeout->maximum(), 150);
@@ -97,11 +98,12 @@ TEST(Panelsim, ServesTheNetworkGivenOnItsCommandLine)
     qputenv("PELLORIN_COM1", device);
     {
         TfrmPC pc;
+        pc.Timeouts = {kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, 4};
         ASSERT_TRUE(pc.OpenPort(1));
         EXPECT_TRUE(pc.IdentifyPanel(4, false));
         EXPECT_EQ(pc.ReadPanelName(9), "Panel 9");
         pc.SendPacket(TfrmPC::AttachedPanel, 0x02, Bytes({0}));
-        ASSERT_TRUE(pc.WaitReply(10000));
+        ASSERT_TRUE(pc.WaitReply(kReplyWaitMs));
         EXPECT_EQ(pc.ReplyAddress(), 4);
     }
     qunsetenv("PELLORIN_COM1");

@@ -126,6 +126,7 @@ void TPanelEmulator::onReadable()
 {
     const QByteArray bytes = m_pty->ReadAvailable();
     Received += bytes;
+    ReceivedBytes += bytes.size();
     for (char c : bytes)
         takeByte(quint8(c));
 }
@@ -208,7 +209,7 @@ void TPanelEmulator::handle(const TRequest& r)
         QTimer::singleShot(f.Param, this, [this, line] { m_pty->Write(line); });
         return;
     case TFault::Interim:
-        m_pty->Write(Frame(seq, addr, 0xE1, QByteArray()));
+        m_pty->Write(Frame(seq, addr, f.Param ? quint8(f.Param) : quint8(0xE1), QByteArray()));
         break;
     case TFault::CutLine:
         m_pty->Write(line.left(line.size() / 2));

@@ -17,8 +17,9 @@
 //   Inject(TFault::WrongCommand, 1, c) the reply carries command c (0: the request's + 1)
 //   Inject(TFault::AnswerZero)         the panel answers command 0 (no answer for this request)
 //   Inject(TFault::Answer3C)           the panel answers 0x3C (busy with a fire event)
-//   Inject(TFault::Interim)            a frame with command 0xE1 and the same sequence number
-//                                      goes out before the reply
+//   Inject(TFault::Interim, 1, c)      a frame with command c (0: 0xE1, one of the panel's interim
+//                                      commands 0xE0 to 0xEF) and the same sequence number goes
+//                                      out before the reply
 //   Inject(TFault::CutLine)            half the reply goes out, then the line is hung up
 //   Inject(TFault::None, n)            the next n replies go out as they should
 //   Inject(TFault::Silent, TPanelEmulator::Always)   no replies at all from now on
@@ -94,6 +95,7 @@ public:
     // Every well-formed request received, and every byte the program wrote, in order.
     std::vector<TRequest> Requests;
     QByteArray Received;
+    qint64 ReceivedBytes = 0;  // how many bytes the program wrote; never cleared
     int CountOf(quint8 cmd) const;
     // Bytes written to the program as they are (garbage, hand-made frames).
     void SendRaw(const QByteArray& bytes);
