@@ -47,7 +47,7 @@ TEST_F(Requests, SilentPanelGetsEachRequestsFullPatternOfSends)
 }
 
 // The waits and tries of a link as the program makes it, before any test shortens them: those of
-// the panel protocol (Part 3.102): 8 s for a reply, 20 s for identification, programming mode and
+// the panel protocol: 8 s for a reply, 20 s for identification, programming mode and
 // the comms version, 5 s for the panel name, 2 s for the quick comms version, 4 ms for the last
 // look at a cause-and-effect record; twelve sends in the standard pattern.
 TEST_F(Requests, DefaultWaitsAndTriesAreThoseOfTheProtocol)
