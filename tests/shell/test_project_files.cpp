@@ -629,6 +629,36 @@ TEST_F(ProjectFiles, ATableThatCannotBeWrittenFailsTheSaveAndKeepsTheOldFile)
     }
 }
 
+TEST_F(ProjectFiles, DevicesTheOpenReplacesAreSavedAtOnce)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    TNetNode& nodes = *Net().FNodes;
+    ASSERT_TRUE(nodes.First());
+    const int panel = nodes.FRecNo;
+    ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
+    ASSERT_TRUE(nodes.AddDevice({panel}, {nodes.FLoops->FRecNo}, {104}, 50, 3, "Retired"));
+    Save();
+    const QByteArray before = ReadBytes(site);
+
+    ASSERT_TRUE(Open(site));
+    // The replacement reached the project file with the open, and nothing is left to save.
+    EXPECT_NE(ReadBytes(site), before);
+    EXPECT_FALSE(main->IsModified());
+    ASSERT_TRUE(Open(site));
+    EXPECT_FALSE(main->IsModified());
+    const auto countOf = [this](int type) {
+        const TDevice& devices = *Net().FNodes->FLoops->FDevices;
+        int n = 0;
+        for (int i = 0; i < devices.FCount; ++i)
+            n += devices.At(i).Deleted == 0 && devices.At(i).DeviceType == type && devices.At(i).Address == 50 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(countOf(104), 0);
+    EXPECT_EQ(countOf(114), 1);
+}
+
 TEST_F(ProjectFiles, HostileArchivesAreRefusedAndWriteNothingOutsideTheWorkingFolder)
 {
     const QString site = Path("Site.avl");
