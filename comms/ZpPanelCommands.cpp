@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "comms/ZpPC.h"
+#include "model/RecordFile.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "shell/ZpMainContext.h"
@@ -23,10 +24,13 @@ void TPanelCommands::actPCConnectExecute()
     }
     // No automatic save while the window works on the project.
     m_context.StopAutoSave();
+    const quint64 changesBefore = RecordChangeCount();
     m_context.ShowForm(frmPC);
     frmPC->ClosePort();
     m_context.ApplyAutoSaveInterval();
-    m_context.SetModified(true);
+    // Only what the window changed makes the project unsaved: a look at the panels changes nothing.
+    if (RecordChangeCount() != changesBefore)
+        m_context.SetModified(true);
     if (m_context.SelectedNode())
         m_context.Navigator().SelectRecordByCode(m_context.SelectedKey());
 }

@@ -61,6 +61,20 @@ bool TRecordFile::Read(qint64 n, void* buffer)
     return m_file.seek(n * m_recordSize) && m_file.read(static_cast<char*>(buffer), m_recordSize) == m_recordSize;
 }
 
+namespace {
+quint64 g_recordChanges = 0;
+}
+
+quint64 RecordChangeCount()
+{
+    return g_recordChanges;
+}
+
+void NoteRecordChange()
+{
+    ++g_recordChanges;
+}
+
 bool TRecordFile::Write(qint64 n, const void* buffer)
 {
     if (!m_file.isOpen() || n < 0 || !m_file.seek(n * m_recordSize))
@@ -74,6 +88,7 @@ bool TRecordFile::Write(qint64 n, const void* buffer)
             m_mirror.resize(end);
         std::memcpy(m_mirror.data() + n * m_recordSize, buffer, size_t(m_recordSize));
     }
+    NoteRecordChange();
     return true;
 }
 

@@ -36,6 +36,11 @@ private:
     QByteArray m_mirror;  // the file's bytes, when mirrored
 };
 
+// How many record writes the whole program has made so far: a command compares it before and
+// after to tell whether it changed any record.
+quint64 RecordChangeCount();
+void NoteRecordChange();
+
 // Writes `data` as the whole new content of `path`: into a file beside it, flushed, then renamed
 // over it, so a failed write leaves the old file as it was.
 bool ReplaceFileContents(const QString& path, const QByteArray& data);

@@ -231,6 +231,7 @@ public:
             return;
         FRecords[FRecNo] = FRecord;
         FDirty = true;
+        NoteRecordChange();
     }
 
     // Starts an append: False when the table is full. The new entry starts zero-filled with its

@@ -1,6 +1,7 @@
 #include "platform/ApplicationObject.h"
 
 namespace {
+QString g_title;
 QString g_helpFile;
 bool g_terminated = false;
 }  // namespace
@@ -16,14 +17,16 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
+// Kept apart from Qt's application display name: a display name that is set gets appended to
+// every window title ("Pellorin - Site.avl — Pellorin"), and captions are exactly as given.
 void SetApplicationTitle(const QString& title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    g_title = title;
 }
 
 QString ApplicationTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    return g_title.isEmpty() ? QCoreApplication::applicationName() : g_title;
 }
 
 void SetApplicationHelpFile(const QString& fileName)

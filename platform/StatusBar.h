@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStatusBar>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 
@@ -15,6 +16,10 @@ public:
     QString PanelText(int index) const;
     // A panel number out of range is ignored.
     void SetPanelText(int index, const QString& text);
+    // Widens the panel so that each of `texts` shows whole at the panel's font; never narrows it.
+    void FitPanelToTexts(int index, const QStringList& texts);
+    // Empties the panel of text and picture alike.
+    void ClearPanel(int index);
 
 private:
     QList<QLabel*> m_panels;

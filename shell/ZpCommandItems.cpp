@@ -105,9 +105,17 @@ void TCommandItems::Register(const QString& name, QObject* item)
 
 void TCommandItems::BindItem(QAction* item, QAction* action, bool caption)
 {
-    const auto follow = [item, action, caption] {
+    // The menu shows the action's key beside the caption; the key itself stays with the action, so
+    // that no key is claimed twice.
+    const auto withKey = [action](const QString& text) {
+        const QKeySequence key = action->shortcut();
+        return key.isEmpty() ? text : text + u'\t' + key.toString(QKeySequence::NativeText);
+    };
+    if (!caption)
+        item->setText(withKey(item->text()));
+    const auto follow = [item, action, caption, withKey] {
         if (caption)
-            item->setText(action->text());
+            item->setText(withKey(action->text()));
         item->setEnabled(action->isEnabled());
     };
     follow();
@@ -144,6 +152,9 @@ void TCommandItems::UpdateCommandState(const TCommandContext& c)
         if (column == TSelColumn::Loop)
             applyLoopFamilies(c);
     }
+    // A submenu whose only item is hidden would open empty.
+    if (QAction* exportMenu = CommandItem(QStringLiteral("mnuExport")))
+        exportMenu->setVisible(CommandItem(QStringLiteral("mnuExportPNX"))->isVisible());
     const QChar k = KeyKind(c.Key);
     CommandItem(QStringLiteral("actWhereUsed"))
         ->setEnabled(k == u'D' || k == u'E' || k == u'H' || k == u'I' || k == u'p');
@@ -162,11 +173,15 @@ void TCommandItems::applyNewCommand(TSelColumn column, bool singlePanel)
     QAction* actNewItem = CommandItem(QStringLiteral("actNewItem"));
     actNewItem->setText(command.Caption);
     actNewItem->setStatusTip(command.Hint);
+    // A hint's short part (before "|") is the tool tip; the status bar takes its long part.
+    const QString tip = command.Hint.section(u'|', 0, 0);
     actNewItem->setProperty("ImageIndex", command.ActionImage);
     actNewItem->setIcon(TNavigatorView::Picture(command.ActionImage));
     if (auto* place = qobject_cast<QWidgetAction*>(CommandItem(QStringLiteral("cmdNew")))) {
         if (QWidget* cmdNew = place->defaultWidget()) {
             cmdNew->setProperty("ImageIndex", command.ButtonImage);
+            cmdNew->setToolTip(tip);
+            cmdNew->setStatusTip(command.Hint);
             if (auto* button = qobject_cast<QToolButton*>(cmdNew))
                 button->setIcon(TNavigatorView::Picture(command.ButtonImage));
         }

@@ -111,7 +111,9 @@ void applyProjectWide(const TCommandContext& c, ICommandItems& items)
            "tlbAction mnuExplore actPrint actPCConnect mnuCreateEmulator mnuSiteDetails mnuCESummary "
            "mnuShowLongDeviceNames mnuPopListWhereUsed",
            TProperty::Enabled, t);
-    setAll(items, "mnuSaveAs munSave mnuPCConnect mnuPrint mnuClose mnuExploreTop mnuView mnuEdit tlbnotes",
+    // The File menu's "New..." stands for a new object of the project; without one it would only
+    // repeat the "New" of a new project.
+    setAll(items, "mnuSaveAs munSave mnuPCConnect mnuPrint mnuClose mnuExploreTop mnuView mnuEdit tlbnotes New2",
            TProperty::Visible, t);
     setAll(items, "mnuExportPNX", TProperty::Visible, t && network);
     const char* const networkOnly = "tlbAction cmdZones cmdDialUp mnuZoneManager mnuActionMessage mnuFlash "

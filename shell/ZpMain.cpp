@@ -148,7 +148,7 @@ void TfrmMain::buildComponents()
     mnuNewConfig = fileItem("mnuNewConfig", QStringLiteral("&New"), &TfrmMain::mnuNewConfigClick);
     mnuOpen = fileItem("mnuOpen", QStringLiteral("&Open Network Project"), &TfrmMain::mnuOpenClick);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuFile, "munSave", QStringLiteral("&Save")), actSave);
-    mnuSaveAs = fileItem("mnuSaveAs", QStringLiteral("Save &As"), &TfrmMain::mnuSaveAsClick);
+    mnuSaveAs = fileItem("mnuSaveAs", QStringLiteral("Save &As..."), &TfrmMain::mnuSaveAsClick);
     mnuClose = fileItem("mnuClose", QStringLiteral("&Close Current Project"), &TfrmMain::mnuCloseClick);
     mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
@@ -162,6 +162,8 @@ void TfrmMain::buildComponents()
 
     tlbMain = addToolBar(QStringLiteral("Main"));
     tlbMain->setObjectName(QStringLiteral("tlbMain"));
+    // Every button shows its caption; those with a picture show it beside.
+    tlbMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tlbMain->addAction(actSave);
     cmdsavebttn = qobject_cast<QToolButton*>(tlbMain->widgetForAction(actSave));
     if (cmdsavebttn)
@@ -213,6 +215,7 @@ void TfrmMain::buildComponents()
 
     stbStatusBar = new TStatusBar({220, 220, 50, 190, 50}, this);
     stbStatusBar->setObjectName(QStringLiteral("stbStatusBar"));
+    stbStatusBar->FitPanelToTexts(spSaveState, {kModified, kSaved, kSavedAuto});
     setStatusBar(stbStatusBar);
 
     tmrSave = new QTimer(this);
@@ -274,6 +277,7 @@ void TfrmMain::buildCommands()
     mnuExport->setObjectName(QStringLiteral("mnuExport"));
     mnuFile->insertMenu(mnuExit, mnuExport);
     FCommandItems->MenuItem(mnuExport, "mnuExportPNX", QStringLiteral("Export Pellorin Config..."));
+    FCommandItems->Register(QStringLiteral("mnuExport"), mnuExport);
     QAction* mnuCreateEmulator = FCommandItems->NewAction("mnuCreateEmulator", QStringLiteral("Create Loop Emulator File..."));
     mnuFile->insertAction(mnuExit, mnuCreateEmulator);
     QAction* mnuCreateLoopCalculation =
@@ -366,7 +370,9 @@ void TfrmMain::buildCommands()
     FCommandItems->MenuItem(loopOps, "mnuGetLoopFromPanel", QStringLiteral("Get Loop From Panel"));
     QMenu* deviceOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuDeviceOperations", QStringLiteral("Device Operations"));
     FCommandItems->MenuItem(deviceOps, "mnuMoveDevice", QStringLiteral("Change Address..."));
-    FCommandItems->MenuItem(deviceOps, "mnuCopyDev", QStringLiteral("Copy Device..."));
+    // In a popup the key is live only while the menu is open, so it takes nothing from text fields.
+    FCommandItems->MenuItem(deviceOps, "mnuCopyDev", QStringLiteral("Copy Device..."))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     FCommandItems->MenuItem(deviceOps, "mnuCopyDeviceNextAddress", QStringLiteral("Copy Device (Next Free Address)"));
     FCommandItems->MenuItem(deviceOps, "mnuAddtoCEInput", QStringLiteral("Add to a Cause as an Input"));
     FCommandItems->MenuItem(deviceOps, "mnuAddtoCEOutput", QStringLiteral("Add to a Effect as an Output"));
@@ -378,6 +384,11 @@ void TfrmMain::buildCommands()
     connect(cmdNew, &QToolButton::clicked, this, &TfrmMain::actNewItemExecute);
     QToolButton* cmdPrint = FCommandItems->ToolButton("cmdPrint", QStringLiteral("Pre View"));
     connect(cmdPrint, &QToolButton::clicked, actPrint, &QAction::trigger);
+    // The panel connection's own button follows its action's state and picture.
+    actPCConnect->setIcon(TNavigatorView::Picture(21));
+    tlbMain->addAction(actPCConnect);
+    if (QWidget* cmdPCConnect = tlbMain->widgetForAction(actPCConnect))
+        cmdPCConnect->setObjectName(QStringLiteral("cmdPCConnect"));
     FCommandItems->ToolButton("tlbAction", QStringLiteral("Action"));
     FCommandItems->ToolButton("cmdZones", QStringLiteral("Zone Mgr"));
     cmdDialUp = FCommandItems->ToolButton("cmdDialUp", QStringLiteral("Dial"));
@@ -522,7 +533,8 @@ void TfrmMain::SetModified(bool value)
     // A change may touch the cause-and-effect entries: where-used rows are searched afresh.
     if (value && FRuzurodaList)
         FRuzurodaList->InvalidateMemberIndex();
-    actSave->setEnabled(value);
+    // Nothing to save without a project, whatever marked it.
+    actSave->setEnabled(value && NavigatorHasNodes());
     if (value)
         stbStatusBar->SetPanelText(spSaveState, kModified);
     else
@@ -755,7 +767,8 @@ void TfrmMain::DrawSaveProgress(bool on)
     if (!panel)
         return;
     if (!on) {
-        panel->setText(QString());  // back to showing text
+        // Back to showing text; setText alone keeps the blocks when the text was already empty.
+        stbStatusBar->ClearPanel(spHint);
         return;
     }
     panel->setText(QString());

@@ -167,24 +167,30 @@ TEST_F(Controllers, PanelConnectOpensThePortOrSaysWhyNot)
         EXPECT_TRUE(context.calls.isEmpty()) << context.calls.join(", ").toStdString();
     }
 
-    // A line that opens: no automatic save while the window is up, the project marked changed after.
+    // A line that opens: no automatic save while the window is up; the project is marked changed
+    // afterwards only when a record changed in the meantime.
     TPseudoTerminal line;
     ASSERT_TRUE(line.IsValid());
     qputenv("PELLORIN_COM3", line.SlavePath().toLocal8Bit());
     Select("C0");
-    context.calls.clear();
-    {
+    for (const bool changeRecord : {false, true}) {
+        context.calls.clear();
         DialogScript script;
-        script.Form("frmPC", [](QDialog* f) {
+        script.Form("frmPC", [&](QDialog* f) {
             EXPECT_TRUE(static_cast<TfrmPC*>(f)->PortOpen());
+            if (changeRecord)
+                context.network.FNodes->Post();
             f->reject();
         });
         context.Panels().actPCConnectExecute();
         EXPECT_TRUE(script.Done());
+        EXPECT_FALSE(form.PortOpen());
+        QStringList want{"autosave off", "autosave on"};
+        if (changeRecord)
+            want << "modified 1";
+        EXPECT_EQ(context.calls, want) << changeRecord;
+        EXPECT_EQ(context.network.FNodes->FLoops->FRecNo, context.navigator->SelectedNode()->Number);
     }
-    EXPECT_FALSE(form.PortOpen());
-    EXPECT_EQ(context.calls, (QStringList{"autosave off", "autosave on", "modified 1"}));
-    EXPECT_EQ(context.network.FNodes->FLoops->FRecNo, context.navigator->SelectedNode()->Number);
 
     frmPC = nullptr;
     if (saved.isNull())

@@ -1,6 +1,11 @@
 // The main window's frame: save state texts, the save question, the automatic save's guards,
 // closing and exiting, the raise message, the shell launcher and the hint panel.
 #include <QDesktopServices>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -9,6 +14,7 @@
 
 #include "comms/ZpPC.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/ApplicationObject.h"
 #include "platform/StatusBar.h"
 #include "shell/ZpPendingForms.h"
 #include "tests/shell/ShellFixtures.h"
@@ -51,6 +57,11 @@ TEST_F(MainFrame, SaveStateTextFollowsTheAutomaticSaveInterval)
         {true, 3, 1800000}, {true, 4, 3600000}, {true, 5, 0},      {true, -1, 0},
     };
     RecordingMain main;
+    // Without a project nothing can be saved, whatever marks it modified.
+    main->SetModified(true);
+    EXPECT_FALSE(main->actSave->isEnabled());
+    EXPECT_EQ(SaveState(main), "Modified");
+    main.PretendProjectOpen();
     for (const Case& c : cases) {
         main->Settings().FAutoSave = c.autoSave;
         main->Settings().FAutoSaveInterval = c.index;
@@ -240,6 +251,92 @@ TEST_F(MainFrame, HintsShowTheirLongPartAndPathAndLiteFlagAreKept)
     EXPECT_FALSE(main->IsLiteProject());
     main->SetLiteProject(true);
     EXPECT_TRUE(main->IsLiteProject());
+}
+
+TEST_F(MainFrame, CaptionsAreExactlyAsGiven)
+{
+    // Qt appends a display name that is set to every window title; the program's title must not
+    // become one.
+    const QString savedName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("pellorin-tests");
+    SetApplicationTitle("Pellorin");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "pellorin-tests");
+    EXPECT_EQ(ApplicationTitle(), "Pellorin");
+    QCoreApplication::setApplicationName(savedName);
+
+    QTemporaryDir dir;
+    TfrmMain main;
+    EXPECT_EQ(main.windowTitle(), "Pellorin");
+    DialogScript script;
+    ASSERT_TRUE(main.CreateProject(dir.filePath("Site.avl"), 0));
+    EXPECT_EQ(main.windowTitle(), "Pellorin - " + dir.filePath("Site.avl"));
+    main.CloseProject();
+    EXPECT_EQ(main.windowTitle(), "Pellorin");
+}
+
+TEST_F(MainFrame, MenusShowTheirKeysAndTheToolBarItsCommands)
+{
+    RecordingMain main;
+    const struct {
+        const char* item;
+        const char* text;
+    } items[] = {
+        {"munSave", "&Save\tCtrl+S"},
+        {"mnuPrint", "Print/Pre View\tCtrl+P"},
+        {"mnuEditSettings", "Edit Settings...\tCtrl+E"},
+        {"mnuDelete", "Delete\tCtrl+X"},
+        {"mnuPopListWhereUsed", "Where Used in Cause and Effects\tCtrl+W"},
+        {"mnuSaveAs", "Save &As..."},
+    };
+    for (const auto& i : items) {
+        auto* item = main->findChild<QAction*>(i.item);
+        ASSERT_NE(item, nullptr) << i.item;
+        EXPECT_EQ(item->text(), i.text) << i.item;
+    }
+    EXPECT_EQ(main->CommandItem("mnuCopyDev")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+
+    // No project: nothing under File that stands for an object of one, no empty Export menu, and
+    // the panel connection's button is there but off.
+    auto* exportMenu = main->findChild<QMenu*>("mnuExport");
+    ASSERT_NE(exportMenu, nullptr);
+    EXPECT_FALSE(main->CommandItem("New2")->isVisible());
+    EXPECT_FALSE(exportMenu->menuAction()->isVisible());
+    auto* connect = main->findChild<QToolButton*>("cmdPCConnect");
+    ASSERT_NE(connect, nullptr);
+    EXPECT_FALSE(connect->isEnabled());
+
+    QTemporaryDir dir;
+    DialogScript script;
+    ASSERT_TRUE(main->CreateProject(dir.filePath("Site.avl"), 0));
+    EXPECT_TRUE(main->CommandItem("New2")->isVisible());
+    EXPECT_TRUE(exportMenu->menuAction()->isVisible());
+    EXPECT_TRUE(connect->isEnabled());
+    // The New button names what it adds, in its tip and in the status bar.
+    auto* cmdNew = main->findChild<QToolButton*>("cmdNew");
+    EXPECT_EQ(cmdNew->text(), "New");
+    EXPECT_EQ(cmdNew->toolTip(), "New");
+    EXPECT_EQ(cmdNew->statusTip(), "New|Add a new Panel");
+    EXPECT_EQ(main->tlbMain->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    main->FModified = false;
+    main->CloseProject();
+}
+
+TEST_F(MainFrame, TheSaveStatePanelFitsItsTextsAndTheSaveBlocksGo)
+{
+    RecordingMain main;
+    auto* panel = main->stbStatusBar->findChild<QLabel*>("Panel2");
+    ASSERT_NE(panel, nullptr);
+    const QFontMetrics metrics(panel->font());
+    for (const char* text : {"Modified", "Saved", "Saved (Auto ON)"})
+        EXPECT_GE(panel->contentsRect().width(), metrics.horizontalAdvance(text)) << text;
+
+    auto* hint = main->stbStatusBar->findChild<QLabel*>("Panel0");
+    ASSERT_NE(hint, nullptr);
+    main->DrawSaveProgress(true);
+    EXPECT_FALSE(hint->pixmap().isNull());
+    main->DrawSaveProgress(false);
+    EXPECT_TRUE(hint->pixmap().isNull());
+    EXPECT_TRUE(hint->text().isEmpty());
 }
 
 }  // namespace
