@@ -456,10 +456,11 @@ void TfrmMain::FormCreate()
     mnuView->addActions(FRuzurodaList->CreateViewActions(this));
     // Failing to register the file types costs only the desktop's double-click, never the start.
     RegisterFileAssociations(QCoreApplication::applicationFilePath());
+    // A folder that exists, so that Options can be left with OK on a fresh account too.
     QString& folder = FSettings->FDefFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty())
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
             folder = QDir::homePath();
     }
     FProjectFiles->FProjectOpen = false;
@@ -666,7 +667,7 @@ QString TfrmMain::GetProjectFileName() const { return FProjectFiles->GetProjectF
 void TfrmMain::ShowMemoryDataError() { FProjectFiles->ShowMemoryDataError(); }
 void TfrmMain::HandleOpenFailure(int code, const QString& path) { FProjectFiles->HandleOpenFailure(code, path); }
 void TfrmMain::LoadNotes() { FNotes->LoadNotes(); }
-void TfrmMain::SaveNotes() { FNotes->SaveNotes(); }
+bool TfrmMain::SaveNotes() { return FNotes->SaveNotes(); }
 void TfrmMain::AddRecentProject(const QString& path) { FRecent->AddRecentProject(path); }
 void TfrmMain::RefreshRecentLists(bool startPage) { FRecent->RefreshRecentLists(startPage); }
 void TfrmMain::ShowStartPage() { FRecent->ShowStartPage(); }

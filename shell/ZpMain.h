@@ -84,7 +84,7 @@ public:
     void ShowMemoryDataError();
     void HandleOpenFailure(int code, const QString& path);
     void LoadNotes();
-    void SaveNotes();
+    bool SaveNotes();
 
     // Recent projects, start page and task pane.
     void AddRecentProject(const QString& path);

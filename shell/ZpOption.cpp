@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "model/unWTGeneralUtils.h"
+#include "platform/ComPort.h"
 #include "platform/Dialogs.h"
 #include "platform/Picture.h"
 #include "shell/ZpSplash.h"
@@ -37,7 +38,7 @@ QButtonGroup* TfrmOptions::makePortGroup(QGroupBox* box, const QString& name)
     group->setObjectName(name);
     auto* grid = new QGridLayout(box);
     for (int i = 0; i < 8; ++i) {
-        auto* button = new QRadioButton(QStringLiteral("COM %1").arg(i + 1), box);
+        auto* button = new QRadioButton(box);
         group->addButton(button, i);
         grid->addWidget(button, i % 4, i / 4);
     }
@@ -75,6 +76,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent)
     grpModem = new QGroupBox(QStringLiteral("Modem"), comPage);
     grpModem->setObjectName(QStringLiteral("grpModem"));
     radModem = makePortGroup(grpModem, QStringLiteral("radModem"));
+    RefreshPortCaptions();
     comLayout->addWidget(grpModem);
     comLayout->addWidget(label(QStringLiteral("Note : COM Port Flow Control Must be OFF"), comPage));
     pgcOptions->addTab(comPage, QStringLiteral("COM Port"));
@@ -210,8 +212,22 @@ void TfrmOptions::showEvent(QShowEvent* event)
     FormActivate();
 }
 
+void TfrmOptions::RefreshPortCaptions()
+{
+    // Each port with the device it stands for now, by the rule the panel link opens it with.
+    for (QButtonGroup* group : {radPort, radModem})
+        for (int i = 0; i < 8; ++i)
+            if (QAbstractButton* button = group ? group->button(i) : nullptr) {
+                const QString device = ResolveComPortName(i + 1);
+                button->setText(QStringLiteral("COM %1 \u2014 %2")
+                                    .arg(i + 1)
+                                    .arg(device.isEmpty() ? QStringLiteral("(none)") : device));
+            }
+}
+
 void TfrmOptions::FormShow()
 {
+    RefreshPortCaptions();
     pgcOptions->setCurrentIndex(0);
     const bool singlePanel = GetProductMode() == 1;
     lblmodem->setVisible(!singlePanel);
@@ -237,6 +253,12 @@ void TfrmOptions::cmdOKClick()
     MessageDlg(QStringLiteral("The default project folder - \r") + folder + QStringLiteral("\r")
                    + QStringLiteral("Does not exist. Please specify a valid folder"),
                TMsgDlgType::mtWarning, mbOK, this);
+    // The field the message is about, on whichever page the user was looking at.
+    for (QWidget* w = txtProjectFolder; w; w = w->parentWidget())
+        if (pgcOptions->indexOf(w) >= 0) {
+            pgcOptions->setCurrentWidget(w);
+            break;
+        }
     txtProjectFolder->setFocus();
 }
 

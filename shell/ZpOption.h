@@ -23,6 +23,8 @@ public:
     static void SetItemIndex(QButtonGroup* group, int index);
 
     void FormShow();
+    // "COM n — device" for every port choice, as the devices stand now.
+    void RefreshPortCaptions();
     void FormActivate();
     void cmdOKClick();
     void cmdFindProjectClick();

@@ -297,9 +297,10 @@ bool TProjectFiles::SaveProject()
     TCursorOperation busy(*this);
     m_context.ShowWait(QStringLiteral("Saving Project, Please Wait..."));
     m_context.DrawSaveProgress(true);
-    m_context.Notes().SaveNotes();
+    // Notes that cannot be written fail the save: the user's text must not go unsaved unseen.
+    const bool notesWritten = m_context.Notes().SaveNotes();
     TNetwork& net = m_context.Network();
-    const bool saved = SaveProjectFiles(net, m_context.IsLiteProject(), FQuickLoad);
+    const bool saved = notesWritten && SaveProjectFiles(net, m_context.IsLiteProject(), FQuickLoad);
     if (saved)
         m_context.SetModified(false);
     // Record numbers do not change across a save: the tree stays as it is and the reopened tables

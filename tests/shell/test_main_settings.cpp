@@ -1,6 +1,12 @@
 // The main window's settings: defaults on a first start, range rules, the shared fallbacks of the
 // pairs, the order they are written in at close, and a round trip through a restart.
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -9,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "model/unWTGeneralUtils.h"
+#include "platform/ComPort.h"
 #include "platform/ListView.h"
 #include "platform/Registry.h"
 #include "platform/StatusBar.h"
+#include "shell/ZpOption.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace {
 
@@ -47,7 +56,7 @@ TEST_F(MainSettings, FirstStartTakesEveryDefaultAndCloseWritesTheWholeTableInOrd
     EXPECT_FALSE(main.stbStatusBar->isHidden());
     EXPECT_FALSE(main.pnlTree->isHidden());
     EXPECT_TRUE(main.tlbnotes->isHidden());
-    EXPECT_EQ(main.Settings().FDefFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_TRUE(QFileInfo(main.Settings().FDefFolder).isDir());
     EXPECT_TRUE(main.Settings().FSplashShow);
     EXPECT_FALSE(main.Settings().FSplashShowCustom);
     EXPECT_TRUE(main.Settings().FSplashPath.isEmpty());
@@ -251,11 +260,72 @@ TEST_F(MainSettings, WindowPlacementAppliesOnlySensibleValuesAndMaximisedSkipsIt
     EXPECT_EQ(reg.ReadInteger("frmHeight", -1), 300);  // left as it was
 }
 
-TEST_F(MainSettings, AMissingDefaultFolderBecomesTheDocumentsFolder)
+TEST_F(MainSettings, AMissingDefaultFolderBecomesTheDocumentsFolderOrTheHomeFolder)
 {
-    Store([](TRegistry& reg) { reg.WriteString("DefFolder", "/no/such/folder/anywhere"); });
-    TfrmMain main;
-    EXPECT_EQ(main.Settings().FDefFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // A fresh account: a home of its own, which may not have its documents folder yet.
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(home.path())) << documents.toStdString();
+    const struct {
+        bool documentsExist;
+        QString want;
+    } cases[] = {{true, documents}, {false, home.path()}};
+    for (const auto& c : cases) {
+        if (c.documentsExist)
+            ASSERT_TRUE(QDir().mkpath(documents));
+        else
+            ASSERT_TRUE(QDir(documents).removeRecursively());
+        Store([](TRegistry& reg) { reg.WriteString("DefFolder", "/no/such/folder/anywhere"); });
+        TfrmMain main;
+        EXPECT_EQ(main.Settings().FDefFolder, c.want) << c.documentsExist;
+
+        // Options takes OK on it as it stands.
+        frmOptions = new TfrmOptions;
+        DialogScript script;
+        script.Form("frmOptions", [](QDialog* f) { f->findChild<QPushButton*>("cmdOK")->click(); });
+        main.mnuOptionsClick();
+        EXPECT_TRUE(script.Done()) << c.documentsExist;
+        EXPECT_EQ(main.Settings().FDefFolder, c.want);
+        delete frmOptions;
+        frmOptions = nullptr;
+    }
+    qputenv("HOME", savedHome);
+}
+
+TEST_F(MainSettings, ARefusedFolderIsShownOnItsPage)
+{
+    TfrmOptions options;
+    TfrmOptions::SetItemIndex(options.radPort, 0);
+    options.pgcOptions->setCurrentIndex(0);
+    options.txtProjectFolder->setText("/no/such/folder/anywhere");
+    DialogScript script;
+    script.MessageContaining("Does not exist. Please specify a valid folder");
+    options.show();
+    options.cmdOKClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_TRUE(options.pgcOptions->currentWidget()->isAncestorOf(options.txtProjectFolder));
+    EXPECT_EQ(options.pgcOptions->tabText(options.pgcOptions->currentIndex()), "Misc");
+}
+
+TEST_F(MainSettings, EachPortChoiceNamesItsDevice)
+{
+    const QByteArray saved = qgetenv("PELLORIN_COM2");
+    qputenv("PELLORIN_COM2", "/dev/pts/77");
+    TfrmOptions options;
+    EXPECT_EQ(options.radPort->button(1)->text(), QStringLiteral("COM 2 \u2014 /dev/pts/77"));
+    EXPECT_EQ(options.radModem->button(1)->text(), QStringLiteral("COM 2 \u2014 /dev/pts/77"));
+    // A port no device stands behind says so (none of the first eight is set here but COM 2).
+    for (int i = 0; i < 8; ++i) {
+        const QString device = ResolveComPortName(i + 1);
+        EXPECT_TRUE(options.radPort->button(i)->text().endsWith(device.isEmpty() ? "(none)" : device)) << i;
+    }
+    if (saved.isNull())
+        qunsetenv("PELLORIN_COM2");
+    else
+        qputenv("PELLORIN_COM2", saved);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeView>
 
 #include <functional>
@@ -657,6 +658,33 @@ TEST_F(ProjectFiles, DevicesTheOpenReplacesAreSavedAtOnce)
     };
     EXPECT_EQ(countOf(104), 0);
     EXPECT_EQ(countOf(114), 1);
+}
+
+TEST_F(ProjectFiles, NotesTypedAreSavedWithTheProjectAndNeverLostUnasked)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    ASSERT_TRUE(Open(site));
+    const QByteArray untouched = ReadBytes(Net().FNotesFileName);
+    // The file as it came, shown as text.
+    EXPECT_TRUE(main->txtnotes->toPlainText().startsWith("{\\rtf1 Caf\u00e9 notes\nline two}"));
+    EXPECT_FALSE(main->IsModified());
+
+    main->txtnotes->setPlainText(QStringLiteral("Panel 2 key is with the caretaker.\nCaf\u00e9 door: 1234"));
+    EXPECT_TRUE(main->IsModified());
+    // Close asks first; Cancel keeps the text.
+    script.Message("Do you want to save the current project\r" + site + "?", mrCancel);
+    main->mnuCloseClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(main->ProjectFiles().FProjectOpen);
+
+    ASSERT_TRUE(main->actSaveExecute());
+    ASSERT_TRUE(Open(site));
+    EXPECT_EQ(main->txtnotes->toPlainText(), QStringLiteral("Panel 2 key is with the caretaker.\nCaf\u00e9 door: 1234"));
+    EXPECT_EQ(ReadBytes(Net().FNotesFileName), QByteArray("Panel 2 key is with the caretaker.\r\nCaf\xe9 door: 1234"));
+    EXPECT_NE(ReadBytes(Net().FNotesFileName), untouched);
+    EXPECT_FALSE(main->IsModified());
 }
 
 TEST_F(ProjectFiles, HostileArchivesAreRefusedAndWriteNothingOutsideTheWorkingFolder)
