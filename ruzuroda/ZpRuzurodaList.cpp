@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QEvent>
 #include <QHeaderView>
+#include <QListView>
 #include <QProgressBar>
 #include <QTreeWidgetItem>
 
@@ -751,12 +752,53 @@ void TRuzurodaList::FillLocalIOFolderView(int panelRecNo, bool columnsChanged)
 
 // ---- View menu -----------------------------------------------------------------------------
 
+void TRuzurodaList::SetIconView(QListView* view)
+{
+    m_iconView = view;
+    if (!m_iconView)
+        return;
+    // The same rows and the same selection as the list: whatever reads the list reads both.
+    m_iconView->setModel(m_list.model());
+    m_iconView->setSelectionModel(m_list.selectionModel());
+    m_iconView->setModelColumn(0);
+    m_iconView->setResizeMode(QListView::Adjust);
+    m_iconView->setWrapping(true);
+    m_iconView->setUniformItemSizes(true);
+    m_iconView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_iconView->setVisible(m_style != TListViewStyle::Report);
+}
+
 void TRuzurodaList::SetViewStyle(TListViewStyle style)
 {
     m_style = style;
     // Only the report style shows the column headings; the icon styles show larger pictures.
     m_list.header()->setVisible(style == TListViewStyle::Report);
     m_list.setIconSize(style == TListViewStyle::LargeIcon ? QSize(32, 32) : QSize(16, 16));
+    if (m_iconView) {
+        switch (style) {
+        case TListViewStyle::LargeIcon:
+            m_iconView->setViewMode(QListView::IconMode);
+            m_iconView->setIconSize(QSize(32, 32));
+            m_iconView->setFlow(QListView::LeftToRight);
+            break;
+        case TListViewStyle::SmallIcon:
+            m_iconView->setViewMode(QListView::ListMode);
+            m_iconView->setIconSize(QSize(16, 16));
+            m_iconView->setFlow(QListView::LeftToRight);
+            break;
+        case TListViewStyle::List:
+        case TListViewStyle::Report:
+            // Small pictures with their captions beside, in columns that run top to bottom.
+            m_iconView->setViewMode(QListView::ListMode);
+            m_iconView->setIconSize(QSize(16, 16));
+            m_iconView->setFlow(QListView::TopToBottom);
+            break;
+        }
+        m_iconView->setWrapping(true);
+        const bool icons = style != TListViewStyle::Report;
+        m_list.setVisible(!icons);
+        m_iconView->setVisible(icons);
+    }
     FillRuzurodaList(false);
 }
 

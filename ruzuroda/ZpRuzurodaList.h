@@ -24,6 +24,7 @@
 
 class QAction;
 class QActionGroup;
+class QListView;
 class QProgressBar;
 class TLoopDeviceIndex;
 class TNetwork;
@@ -118,6 +119,9 @@ public:
     // actions carry the objectNames of their menu items; the caller puts them into its menu.
     void SetViewStyle(TListViewStyle style);
     TListViewStyle ViewStyle() const { return m_style; }
+    // The view that shows the same rows as icons with captions for the three icon styles; the
+    // report style shows the list itself.
+    void SetIconView(QListView* view);
     void mnuShowGridLinesClick(bool checked);
     QList<QAction*> CreateViewActions(QObject* owner);
 
@@ -191,6 +195,7 @@ private:
     TWhereUsed m_whereUsed;
     std::vector<TColumn> m_columns;
     TListViewStyle m_style = TListViewStyle::Report;
+    QListView* m_iconView = nullptr;
     QActionGroup* m_styleGroup = nullptr;
     // The devices of the loops a panel or loop view lists, by loop and by address, made once per
     // fill: the loop figures and the beacon rule of device rows read it.

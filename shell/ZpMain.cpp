@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -200,6 +201,11 @@ void TfrmMain::buildComponents()
     txtnotes->setObjectName(QStringLiteral("txtnotes"));
     txtnotes->setEnabled(false);
     rightLayout->addWidget(ListView, 3);
+    // The list's rows as icons, for the View menu's icon styles.
+    lstIcons = new QListView(right);
+    lstIcons->setObjectName(QStringLiteral("lstIcons"));
+    lstIcons->hide();
+    rightLayout->addWidget(lstIcons, 3);
     rightLayout->addWidget(tlbnotes);
     rightLayout->addWidget(txtnotes, 1);
     split->addWidget(pnlTree);
@@ -354,9 +360,11 @@ void TfrmMain::buildCommands()
              actWhereUsed, false);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopEditSettings", QString()), actEdit);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopNewIOModule", QString()), actNewIOModule);
-    ListView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { mnuPopListView->popup(ListView->viewport()->mapToGlobal(at)); });
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ListView), static_cast<QAbstractItemView*>(lstIcons)}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& at) { mnuPopListView->popup(view->viewport()->mapToGlobal(at)); });
+    }
 
     // The tree's popup.
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopTreeView, "mnuTreeNewPanel", QString()), actNewPanel);
@@ -422,7 +430,7 @@ void TfrmMain::buildCommands()
 
     connect(splMain, &QSplitter::splitterMoved, this, &TfrmMain::SplitterMoved);
     for (QWidget* w : {static_cast<QWidget*>(TreeView), static_cast<QWidget*>(ListView),
-                       static_cast<QWidget*>(txtnotes)})
+                       static_cast<QWidget*>(lstIcons), static_cast<QWidget*>(txtnotes)})
         w->installEventFilter(this);
 }
 
@@ -830,6 +838,10 @@ void TfrmMain::wireNavigator()
     FRuzurodaList = new TRuzurodaList(*ListView, FLoopCurrentBars, static_cast<IRuzurodaHost&>(*FHosts));
     FRuzurodaList->setParent(this);
     FHosts->SetList(FRuzurodaList);
+    FRuzurodaList->SetIconView(lstIcons);
+    connect(lstIcons, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        FNavigator->ListViewDblClick(index.data(TRuzurodaList::KeyRole).toString(), index.data().toString());
+    });
     const auto itemKey = [](const QTreeWidgetItem* item) {
         return item ? item->data(0, TRuzurodaList::KeyRole).toString() : QString();
     };

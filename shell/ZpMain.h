@@ -14,6 +14,7 @@
 
 class QAction;
 class QLabel;
+class QListView;
 class QMenu;
 class QProgressBar;
 class QSplitter;
@@ -211,6 +212,7 @@ public:
     QLabel* lblNav = nullptr;
     QTreeView* TreeView = nullptr;
     TListView* ListView = nullptr;
+    QListView* lstIcons = nullptr;
     QToolBar* tlbnotes = nullptr;
     QTextEdit* txtnotes = nullptr;
     std::array<QProgressBar*, 4> FLoopCurrentBars{};

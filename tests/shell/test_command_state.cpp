@@ -2,6 +2,7 @@
 // the rules that need other projects, the keyboard, the view toggles that outlive a restart and
 // the Options dialog's launch; and that a save keeps the selection.
 #include <QKeyEvent>
+#include <QListView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -427,6 +428,35 @@ TEST_F(CommandState, CloseLeavesTheListWithoutRowsOrColumns)
     EXPECT_TRUE(main->RuzurodaList().ColumnCaptions().isEmpty());
     EXPECT_EQ(main->ListView->topLevelItemCount(), 0);
     EXPECT_EQ(main->ListView->columnCount(), 0);
+}
+
+TEST_F(CommandState, ListIconsShowTheRowsAsIconsWithCaptions)
+{
+    DialogScript script;
+    BuildProject();
+    main->show();
+    main->Navigator().SelectNode(Node('A'));
+    const int rows = main->ListView->topLevelItemCount();
+    ASSERT_GT(rows, 1);
+    main->CommandItem("mnuViewListicons")->trigger();
+    EXPECT_TRUE(main->ListView->isHidden());
+    EXPECT_FALSE(main->lstIcons->isHidden());
+    QAbstractItemModel* model = main->lstIcons->model();
+    ASSERT_EQ(model->rowCount(), rows);
+    for (int i = 0; i < rows; ++i) {
+        const QModelIndex index = model->index(i, main->lstIcons->modelColumn());
+        EXPECT_EQ(index.data().toString(), main->ListView->topLevelItem(i)->text(0));
+        EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_TRUE(main->lstIcons->visualRect(index).isValid());
+    }
+    // Picking an icon is picking the row.
+    main->lstIcons->setCurrentIndex(model->index(0, 0));
+    ASSERT_EQ(main->ListView->selectedItems().size(), 1);
+    EXPECT_EQ(main->ListView->selectedItems().first(), main->ListView->topLevelItem(0));
+
+    main->CommandItem("mnuViewDetail")->trigger();
+    EXPECT_FALSE(main->ListView->isHidden());
+    EXPECT_TRUE(main->lstIcons->isHidden());
 }
 
 TEST(ViewToggles, SurviveARestart)
