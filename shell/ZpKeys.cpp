@@ -75,6 +75,49 @@ int sign(int v)
 }
 }  // namespace
 
+int NaturalCompare(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            // Leading zeros do not count; then the longer run is the larger number.
+            qsizetype si = i;
+            qsizetype sj = j;
+            while (si < a.size() && a.at(si) == u'0')
+                ++si;
+            while (sj < b.size() && b.at(sj) == u'0')
+                ++sj;
+            qsizetype ei = si;
+            qsizetype ej = sj;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj ? -1 : 1;
+            for (qsizetype k = 0; k < ei - si; ++k)
+                if (a.at(si + k) != b.at(sj + k))
+                    return a.at(si + k) < b.at(sj + k) ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return sign(a.compare(b));
+}
+
+bool IsCauseEffectKind(QChar kind)
+{
+    return QStringLiteral("GKPFUYghlyz(123x*^").contains(kind);
+}
+
 int CompareListItems(const TListItemText& a, const TListItemText& b)
 {
     if (a.Key.isEmpty() || b.Key.isEmpty())
@@ -82,10 +125,14 @@ int CompareListItems(const TListItemText& a, const TListItemText& b)
     const QChar ka = a.Key.at(0);
     const QChar kb = b.Key.at(0);
     if (ka == kb) {
-        if (ka == u'B' || ka == u'G' || ka == u'F')
+        if (ka == u'B')
             return sign(a.SubItem1.compare(b.SubItem1));
+        if (ka == u'G' || ka == u'F')
+            return NaturalCompare(a.SubItem1, b.SubItem1);
         if (ka == u'p')
             return sign(KeyNumber(a.Key) - KeyNumber(b.Key));
+        if (IsCauseEffectKind(ka))
+            return NaturalCompare(a.Caption, b.Caption);
         return sign(a.Caption.compare(b.Caption));
     }
     // Loops go before I/O modules whichever comes first.

@@ -37,6 +37,13 @@ enum class TListDoubleClick { Nothing, OpenRecentProject, Edit, Explore };
 // `panelProtocol` is the current panel's protocol letter: on a display repeater every item is edited.
 TListDoubleClick ListDoubleClickAction(const QString& key, char panelProtocol);
 
+// Text order as a person reads it: runs of digits compare as numbers ("Action 2" before
+// "Action 10"), everything else character by character; texts equal so (differing only in leading
+// zeros) fall back to plain order. Negative, 0 or positive.
+int NaturalCompare(const QString& a, const QString& b);
+// Keys of cause-and-effect entries and their member rows: these sort by name as a person reads.
+bool IsCauseEffectKind(QChar kind);
+
 // The texts the list's sort order reads from one item.
 struct TListItemText {
     QString Key;

@@ -181,6 +181,9 @@ bool NodeLess(const TNavNode* a, const TNavNode* b)
         return ra < rb;
     if (a->Kind == 'p' && b->Kind == 'p')
         return a->Number < b->Number;
+    // Entries are read by name: "Action 2" before "Action 10".
+    if (a->Kind == b->Kind && IsCauseEffectKind(QChar(a->Kind)))
+        return NaturalCompare(a->Caption, b->Caption) < 0;
     return a->Caption < b->Caption;
 }
 

@@ -657,6 +657,42 @@ TEST(NavigatorKeys, TheListOrderIsOneASortCanRelyOn)
     EXPECT_TRUE(order2(modulesFirst[1], modulesFirst[2]));
 }
 
+TEST(NavigatorKeys, NamesSortAsAPersonReadsThem)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int want;  // the sign of NaturalCompare(a, b)
+    } cases[] = {
+        {"Action 2", "Action 10", -1}, {"Action 10", "Action 2", 1}, {"Action 2", "Action 2", 0},
+        {"Zone 9b", "Zone 10a", -1},   {"A", "B", -1},               {"Stair", "Stairs", -1},
+        {"Test 007", "Test 7", -1},    {"Test 7", "Test 007", 1},    {"2 Night", "10 Day", -1},
+        {"Group", "Group 1", -1},
+    };
+    for (const auto& c : cases) {
+        const int got = NaturalCompare(c.a, c.b);
+        EXPECT_EQ(got < 0 ? -1 : got > 0 ? 1 : 0, c.want) << c.a << " / " << c.b;
+    }
+    // Entries of the list in the cause-and-effect views, and where-used rows, read the same way.
+    EXPECT_LT(CompareListItems({"K3", "Action 2", ""}, {"K1", "Action 10", ""}), 0);
+    EXPECT_LT(CompareListItems({"G3", "x", "Action 2"}, {"G1", "x", "Action 10"}), 0);
+}
+
+TEST_F(NavigatorTree, EntriesSortByNameWithNumbersAsNumbers)
+{
+    for (const char* name : {"Action 10", "Action 2", "Action 1", "Action 1a"}) {
+        ASSERT_TRUE(net.AddAction(name));
+        net.FActions->FRecord.InputCount = 1;
+        net.FActions->FRecord.OutputCount = 1;
+        net.FActions->Post();
+    }
+    nav->BuildNavigator();
+    QStringList actions;
+    for (const QString& caption : childCaptions("J0"))
+        actions << caption;
+    EXPECT_EQ(actions, (QStringList{"Action 1", "Action 1a", "Action 2", "Action 10"}));
+}
+
 TEST_F(NavigatorSelection, SubAddressPositionsEveryTableAndShowsItsPath)
 {
     const int panel = addPanel("Reception", "H", 2);
