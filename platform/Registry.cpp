@@ -4,24 +4,13 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/RegistryFile.h"
+
 namespace {
 QString& testFile()
 {
     static QString path;
     return path;
-}
-
-const QString kValues = QStringLiteral("values");
-
-QString normalisedKey(const QString& key)
-{
-    QString k = key;
-    k.replace(u'\\', u'/');
-    while (k.startsWith(u'/'))
-        k.remove(0, 1);
-    while (k.endsWith(u'/'))
-        k.chop(1);
-    return k;
 }
 
 QSettings& store()
@@ -32,7 +21,8 @@ QSettings& store()
     const QString path = RegistryFilePath();
     if (!settings || openedPath != path) {
         delete settings;
-        settings = new QSettings(path, QSettings::IniFormat);
+        ConvertOldRegistryFile(path);
+        settings = new QSettings(path, RegistryTextFormat());
         openedPath = path;
     }
     return *settings;
@@ -40,13 +30,13 @@ QSettings& store()
 
 QVariantList readValues(const QString& key)
 {
-    return store().value(key + u'/' + kValues).toList();
+    return store().value(RegistryValuesEntry(key)).toList();
 }
 
 bool keyExists(const QString& key)
 {
     QSettings& s = store();
-    if (s.contains(key + u'/' + kValues))
+    if (s.contains(RegistryValuesEntry(key)))
         return true;
     s.beginGroup(key);
     const bool any = !s.childGroups().isEmpty();
@@ -77,13 +67,13 @@ TRegistry::~TRegistry()
 bool TRegistry::OpenKey(const QString& key, bool canCreate)
 {
     CloseKey();
-    const QString k = normalisedKey(key);
+    const QString k = NormalisedRegistryKey(key);
     if (k.isEmpty())
         return false;
     if (!keyExists(k)) {
         if (!canCreate)
             return false;
-        store().setValue(k + u'/' + kValues, QVariantList());
+        store().setValue(RegistryValuesEntry(k), QVariantList());
     }
     m_key = k;
     m_values = readValues(k);
@@ -102,12 +92,12 @@ void TRegistry::CloseKey()
 
 bool TRegistry::KeyExists(const QString& key) const
 {
-    return keyExists(normalisedKey(key));
+    return keyExists(NormalisedRegistryKey(key));
 }
 
 bool TRegistry::DeleteKey(const QString& key)
 {
-    const QString k = normalisedKey(key);
+    const QString k = NormalisedRegistryKey(key);
     if (k.isEmpty() || !keyExists(k))
         return false;
     store().remove(k);
@@ -130,34 +120,17 @@ QStringList TRegistry::GetKeyNames() const
 
 QVariant TRegistry::value(const QString& name, bool* found) const
 {
-    for (const QVariant& pair : m_values) {
-        const QVariantList p = pair.toList();
-        if (p.size() == 2 && p.at(0).toString().compare(name, Qt::CaseInsensitive) == 0) {
-            *found = true;
-            return p.at(1);
-        }
-    }
-    *found = false;
-    return {};
+    const qsizetype i = FindRegistryValue(m_values, name);
+    *found = i >= 0;
+    return *found ? m_values.at(i).toList().at(1) : QVariant();
 }
 
 void TRegistry::write(const QString& name, const QVariant& v)
 {
     if (!m_open)
         return;
-    bool replaced = false;
-    for (QVariant& pair : m_values) {
-        QVariantList p = pair.toList();
-        if (p.size() == 2 && p.at(0).toString().compare(name, Qt::CaseInsensitive) == 0) {
-            p[1] = v;
-            pair = p;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
-        m_values.append(QVariant(QVariantList{name, v}));
-    store().setValue(m_key + u'/' + kValues, m_values);
+    SetRegistryValue(m_values, name, v);
+    store().setValue(RegistryValuesEntry(m_key), m_values);
 }
 
 bool TRegistry::ValueExists(const QString& name) const
@@ -180,15 +153,12 @@ QStringList TRegistry::GetValueNames() const
 
 bool TRegistry::DeleteValue(const QString& name)
 {
-    for (qsizetype i = 0; i < m_values.size(); ++i) {
-        const QVariantList p = m_values.at(i).toList();
-        if (p.size() == 2 && p.at(0).toString().compare(name, Qt::CaseInsensitive) == 0) {
-            m_values.removeAt(i);
-            store().setValue(m_key + u'/' + kValues, m_values);
-            return true;
-        }
-    }
-    return false;
+    const qsizetype i = FindRegistryValue(m_values, name);
+    if (i < 0)
+        return false;
+    m_values.removeAt(i);
+    store().setValue(RegistryValuesEntry(m_key), m_values);
+    return true;
 }
 
 void TRegistry::WriteString(const QString& name, const QString& v) { write(name, QVariant(v)); }

@@ -1,8 +1,8 @@
 #pragma once
 // The program keeps its settings under registry-style key paths ("Software\Dorvant\Zaphor\Settings").
-// This wrapper stores them in one settings file of the user's, keeping the values of a key in the
-// order they were first written and allowing any value name (recent-project values are named by
-// full file paths).
+// This wrapper stores them in one settings file of the user's, as text the user can edit
+// (platform/RegistryFile.h), keeping the values of a key in the order they were first written and
+// allowing any value name (recent-project values are named by full file paths).
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -1,0 +1,34 @@
+#pragma once
+// The settings file's own form: INI-style text that a user can read and change in an editor.
+//
+//   [Software\Dorvant\Zaphor\Settings]
+//   MemSize=2
+//   DefFolder=/home/x/Projects
+//   ShowToolBar=true
+//   AutoSaveInterval="3"
+//
+// One section per key, one line per value in the key's own order. A number reads as a number,
+// true/false as a flag, anything else as text; text that would read as something else, or that
+// a bare line cannot hold, is written in double quotes with backslash escapes, and so is a value
+// name that a bare line cannot hold. Earlier versions wrote each key's values as one binary
+// blob; such a file is rewritten as text the first time it is opened.
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// The QSettings format that reads and writes the text. Each entry of its map is named by
+// RegistryValuesEntry and holds the key's values as [name, value] pairs in order.
+QSettings::Format RegistryTextFormat();
+QString RegistryValuesEntry(const QString& key);
+
+// "\Software\Dorvant\\Zaphor\" gives "Software/Dorvant/Zaphor", the form QSettings names keys in.
+QString NormalisedRegistryKey(const QString& key);
+
+// A file left in the old binary form is rewritten as text; any other file is left alone.
+void ConvertOldRegistryFile(const QString& path);
+
+// The value pairs of one key. Value names ignore case, as in the registry; setting a value that
+// exists keeps its place and the spelling of its name.
+qsizetype FindRegistryValue(const QVariantList& pairs, const QString& name);
+void SetRegistryValue(QVariantList& pairs, const QString& name, const QVariant& value);
