@@ -170,50 +170,179 @@ TZipResult ExtractZip(const QString& archive, const QString& folder, QList<TZipE
     return result;
 }
 
-QString ZipTempPath(const QString& archive)
+namespace {
+
+const QString kTempSuffix = QStringLiteral(".pellorin-saving");
+
+TZipWriteHook& writeHook()
 {
-    return archive + QStringLiteral(".saving");
+    static TZipWriteHook hook;
+    return hook;
 }
 
-TZipResult WriteZip(const QString& archive, const QList<TZipSource>& files, int level)
+// The new archive's one output: libzip writes straight into the file the save made, instead of
+// into a temporary of its own beside it that a kill would leave under a name we could not know.
+struct TArchiveOutput {
+    explicit TArchiveOutput(int fd) : Fd(fd) { zip_error_init(&Error); }
+    ~TArchiveOutput() { zip_error_fini(&Error); }
+    TArchiveOutput(const TArchiveOutput&) = delete;
+    TArchiveOutput& operator=(const TArchiveOutput&) = delete;
+
+    zip_int64_t fail(int zipError, int systemError)
+    {
+        zip_error_set(&Error, zipError, systemError);
+        return -1;
+    }
+
+    int Fd;
+    quint64 Written = 0;
+    bool Stopped = false;  // the test hook stopped the write as a kill would
+    zip_error_t Error;
+};
+
+zip_int64_t archiveOutput(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
-    const QString temp = ZipTempPath(archive);
-    const QByteArray tempName = QFile::encodeName(temp);
-    // What a save cut short left behind is of no use: the old archive is still the project.
-    QFile::remove(temp);
-    int error = 0;
-    zip_t* raw = zip_open(tempName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!raw)
+    TArchiveOutput& out = *static_cast<TArchiveOutput*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    case ZIP_SOURCE_STAT:
+        // A fresh file holds no archive: libzip takes a read error with ENOENT as "start a new one"
+        // and never asks to read.
+        return out.fail(ZIP_ER_READ, ENOENT);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&out.Error, data, len);
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:  // WriteZip removes the file
+    case ZIP_SOURCE_FREE:            // WriteZip owns the state and the file
+        return 0;
+    case ZIP_SOURCE_WRITE:
+        if (writeHook() && !writeHook()(out.Written)) {
+            out.Stopped = true;
+            return out.fail(ZIP_ER_WRITE, 0);
+        }
+        if (!writeAll(out.Fd, static_cast<const char*>(data), qint64(len)))
+            return out.fail(ZIP_ER_WRITE, errno);
+        out.Written += len;
+        return zip_int64_t(len);
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &out.Error);
+        if (!args)
+            return -1;
+        return ::lseek(out.Fd, off_t(args->offset), args->whence) < 0 ? out.fail(ZIP_ER_SEEK, errno) : 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE: {
+        const off_t at = ::lseek(out.Fd, 0, SEEK_CUR);
+        return at < 0 ? out.fail(ZIP_ER_TELL, errno) : zip_int64_t(at);
+    }
+    case ZIP_SOURCE_COMMIT_WRITE:
+        // The bytes reach the disk before the rename can put them in the archive's place.
+        return ::fsync(out.Fd) == 0 ? 0 : out.fail(ZIP_ER_WRITE, errno);
+    default:
+        // Reading, and removing the file for an archive with no entries, which WriteZip never asks.
+        return out.fail(ZIP_ER_OPNOTSUPP, 0);
+    }
+}
+
+// Writes `files` as an archive into `out`, flushed to disk.
+TZipResult writeArchive(TArchiveOutput& out, const QList<TZipSource>& files, int level)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(archiveOutput, &out, &error);
+    zip_t* raw = source ? zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!raw) {
+        zip_source_free(source);
         return TZipResult::WriteFailed;
+    }
     ZipPtr za(raw);
     for (const TZipSource& file : files) {
-        if (!IsPlainEntryName(file.EntryName))
-            return TZipResult::UnsafeName;
-        zip_source_t* source = zip_source_file(za.get(), QFile::encodeName(file.FilePath).constData(), 0, -1);
-        if (!source)
+        zip_source_t* data = zip_source_file(za.get(), QFile::encodeName(file.FilePath).constData(), 0, -1);
+        if (!data)
             return TZipResult::WriteFailed;
         const zip_int64_t index =
-            zip_file_add(za.get(), file.EntryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+            zip_file_add(za.get(), file.EntryName.toUtf8().constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            zip_source_free(source);
+            zip_source_free(data);
             return TZipResult::WriteFailed;
         }
         if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
             return TZipResult::WriteFailed;
     }
-    // Closing writes the archive; on failure libzip leaves no file behind and za must still be freed.
-    if (zip_close(za.get()) != 0) {
-        QFile::remove(temp);
+    // Closing writes the archive; on failure za must still be freed.
+    if (zip_close(za.get()) != 0)
         return TZipResult::WriteFailed;
-    }
     (void)za.release();
-    const QByteArray target = QFile::encodeName(archive);
-    const QString folder = QFileInfo(archive).absolutePath();
-    if (!syncPath(temp, O_RDONLY) || ::rename(tempName.constData(), target.constData()) != 0) {
-        QFile::remove(temp);
+    return TZipResult::Ok;
+}
+
+// True when `name` is ".<archive name>.<digits>.pellorin-saving".
+bool isTempNameOf(const QString& name, const QString& archiveName)
+{
+    const QString prefix = u'.' + archiveName + u'.';
+    if (!name.startsWith(prefix) || !name.endsWith(kTempSuffix))
+        return false;
+    const qsizetype digits = name.size() - prefix.size() - kTempSuffix.size();
+    if (digits <= 0)
+        return false;
+    for (const QChar c : QStringView(name).mid(prefix.size(), digits))
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+QString ZipTempPath(const QString& archive)
+{
+    const QFileInfo info(archive);
+    return info.path() + QStringLiteral("/.") + info.fileName() + u'.' + QString::number(qint64(::getpid()))
+           + kTempSuffix;
+}
+
+void RemoveZipTemporaries(const QString& archive)
+{
+    const QFileInfo info(archive);
+    const QDir folder = info.dir();
+    // System lists links whose target is gone; folders are never ours and stay.
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (isTempNameOf(name, info.fileName()))
+            QFile::remove(folder.filePath(name));
+}
+
+void SetZipWriteHook(TZipWriteHook hook)
+{
+    writeHook() = std::move(hook);
+}
+
+TZipResult WriteZip(const QString& archive, const QList<TZipSource>& files, int level)
+{
+    for (const TZipSource& file : files)
+        if (!IsPlainEntryName(file.EntryName))
+            return TZipResult::UnsafeName;
+    // A write that would leave no entries is no archive, and no save.
+    if (files.isEmpty())
         return TZipResult::WriteFailed;
+    RemoveZipTemporaries(archive);
+    const QByteArray tempName = QFile::encodeName(ZipTempPath(archive));
+    const QByteArray target = QFile::encodeName(archive);
+    // Made here and only here: whatever already stands at the name is never written through.
+    Fd fd(::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0)
+        return TZipResult::WriteFailed;
+    TArchiveOutput out(fd.get());
+    TZipResult result = writeArchive(out, files, level);
+    // Stopped as a kill would stop it: the file stays for the next open or save to clear.
+    if (out.Stopped)
+        return TZipResult::WriteFailed;
+    if (result == TZipResult::Ok && (!fd.close() || ::rename(tempName.constData(), target.constData()) != 0))
+        result = TZipResult::WriteFailed;
+    if (result != TZipResult::Ok) {
+        ::unlink(tempName.constData());
+        return result;
     }
     // The rename itself reaches the disk with the folder.
-    syncPath(folder, O_RDONLY | O_DIRECTORY);
+    syncPath(QFileInfo(archive).absolutePath(), O_RDONLY | O_DIRECTORY);
     return TZipResult::Ok;
 }

@@ -2,6 +2,8 @@
 // The project archive: a zip file whose entries are plain file names, unpacked into one folder and
 // written back as a whole new archive. Whatever the archive says is checked before anything is
 // written: names with a folder part, "..", or sizes no project can reach are refused.
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,9 +46,24 @@ TZipResult ListZipEntries(const QString& archive, QList<TZipEntry>& entries);
 // the entries in archive order.
 TZipResult ExtractZip(const QString& archive, const QString& folder, QList<TZipEntry>* entries = nullptr);
 
-// The file a save writes before it replaces the archive.
+// The one temporary file a save of `archive` writes before it replaces the archive: a hidden file
+// beside it, named after the archive and this process, ".<name>.<pid>.pellorin-saving": no name a
+// user's own file would carry, and one a later run knows as litter of its own.
 QString ZipTempPath(const QString& archive);
 
-// Writes `files` as a new archive at `archive`: first as ZipTempPath(archive), flushed to disk,
-// then renamed over the old file. On failure the old file is untouched and the temporary one gone.
+// Removes the temporaries that saves of `archive` left beside it when cut short, from this process
+// or any other: only names exactly of ZipTempPath's pattern for this archive, and never a folder. A
+// save that was killed never gets to remove its own.
+void RemoveZipTemporaries(const QString& archive);
+
+// Writes `files` as a new archive at `archive`: first the temporaries of earlier saves are removed,
+// then the archive is written into ZipTempPath(archive) (made fresh, and the only file the save
+// makes), flushed to disk, and renamed over the old file. On failure the old file is untouched and
+// the temporary one gone.
 TZipResult WriteZip(const QString& archive, const QList<TZipSource>& files, int level = kProjectCompressionLevel);
+
+// For tests: called before each block a save writes into its temporary file, with the bytes written
+// so far. Answering false stops the save there as a kill would: the temporary file stays as it is
+// and WriteZip fails. An empty function removes the hook.
+using TZipWriteHook = std::function<bool(quint64 written)>;
+void SetZipWriteHook(TZipWriteHook hook);

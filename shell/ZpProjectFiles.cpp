@@ -212,6 +212,9 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
         m_context.Recent().ShowStartPage();
         return;
     }
+    // Saves of this project that were cut short left their temporaries beside it: the project
+    // file itself is whole, so they are of no use.
+    RemoveZipTemporaries(fileName);
     m_context.ShowWait(QStringLiteral("Loading Project, Please Wait..."));
 
     const QString folder = MakeProjectFolder(WorkingRootPath());

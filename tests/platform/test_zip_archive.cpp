@@ -1,7 +1,13 @@
 // The project archive layer: plain names only, sizes checked before anything is written, a failed
-// unpack leaves nothing, and a write replaces the old archive only when complete.
+// unpack leaves nothing, a write replaces the old archive only when complete, and what a write cut
+// short leaves is cleared by the next one, never a file the layer did not make.
+#include <unistd.h>
+
+#include <string>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +28,22 @@ QByteArray ReadFile(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Everything in `dir`, hidden files too, sorted, as one readable line.
+std::string Contents(const QString& dir)
+{
+    return QDir(dir)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(" | ")
+        .toStdString();
+}
+
+// Installs a write hook for one scope, so that a failing test leaves none behind.
+class WriteHook {
+public:
+    explicit WriteHook(TZipWriteHook hook) { SetZipWriteHook(std::move(hook)); }
+    ~WriteHook() { SetZipWriteHook({}); }
+};
 
 TEST(ZipArchive, EntryNamesMustStayInTheFolder)
 {
@@ -98,6 +120,95 @@ TEST(ZipArchive, DamagedArchivesLeaveTheFolderEmpty)
     EXPECT_EQ(ExtractZip(damaged, out), TZipResult::NotAnArchive);
     EXPECT_EQ(ExtractZip(dir.filePath("Missing.avl"), out), TZipResult::NotAnArchive);
     EXPECT_TRUE(QDir(out).isEmpty());
+}
+
+TEST(ZipArchive, AWriteCutShortLeavesOnlyItsOwnTemporaryAndTheNextWriteClearsIt)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src");
+    QDir().mkpath(src);
+    WriteFile(src + "/A.qdb", QByteArray(300000, 'a'));
+    WriteFile(src + "/B.qdb", QByteArray(5000, 'b'));
+    const QList<TZipSource> files{{"A.qdb", src + "/A.qdb"}, {"B.qdb", src + "/B.qdb"}};
+    const QString archive = dir.filePath("Site.avl");
+    ASSERT_EQ(WriteZip(archive, files), TZipResult::Ok);
+    const QByteArray before = ReadFile(archive);
+    const std::string tempName = QFileInfo(ZipTempPath(archive)).fileName().toStdString();
+    EXPECT_EQ(tempName, ".Site.avl." + std::to_string(::getpid()) + ".pellorin-saving");
+
+    // Killed after the first block: the old archive is whole and the save's own temporary, partly
+    // written, is the only file it made. While it wrote, nothing else appeared either.
+    std::string seen;
+    {
+        WriteHook stop([&](quint64 written) {
+            seen = Contents(dir.path());
+            return written == 0;
+        });
+        EXPECT_EQ(WriteZip(archive, files), TZipResult::WriteFailed);
+    }
+    EXPECT_EQ(seen, tempName + " | Site.avl | src");
+    EXPECT_EQ(ReadFile(archive), before);
+    EXPECT_EQ(Contents(dir.path()), tempName + " | Site.avl | src");
+    EXPECT_GT(QFileInfo(ZipTempPath(archive)).size(), 0);
+
+    // One of an earlier run too; the next write clears both and makes only its own temporary.
+    WriteFile(dir.filePath(".Site.avl.1.pellorin-saving"), before.left(100));
+    seen.clear();
+    {
+        WriteHook watch([&](quint64) {
+            if (seen.empty())
+                seen = Contents(dir.path());
+            return true;
+        });
+        ASSERT_EQ(WriteZip(archive, files), TZipResult::Ok);
+    }
+    EXPECT_EQ(seen, tempName + " | Site.avl | src");
+    EXPECT_EQ(Contents(dir.path()), "Site.avl | src");
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    ASSERT_EQ(ExtractZip(archive, out), TZipResult::Ok);
+    EXPECT_EQ(ReadFile(out + "/A.qdb"), ReadFile(src + "/A.qdb"));
+}
+
+TEST(ZipArchive, OnlyTheArchivesOwnTemporariesAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("Site.avl");
+    WriteFile(archive, "the project");
+    const struct {
+        QString name;
+        bool ours;
+    } cases[] = {
+        {QFileInfo(ZipTempPath(archive)).fileName(), true},
+        {".Site.avl.1.pellorin-saving", true},
+        {".Site.avl.4194304.pellorin-saving", true},
+        {"Site.avl.saving", false},                // a name earlier saves deleted blindly
+        {"Site.avl.saving.Ab12Cd", false},         // and libzip's own temporary for it
+        {"Site.avl.12.pellorin-saving", false},    // not hidden
+        {".Site.avl..pellorin-saving", false},     // no process
+        {".Site.avl.12a.pellorin-saving", false},  // not a process number
+        {".Site.avl.12.pellorin-saving~", false},
+        {".site.avl.12.pellorin-saving", false},
+        {".Other.avl.12.pellorin-saving", false},
+        {".Site.avl.5.12.pellorin-saving", false},  // the project "Site.avl.5"
+        {".Site.avl.12.pellorin-saving.bak", false},
+    };
+    for (const auto& c : cases)
+        WriteFile(dir.filePath(c.name), "x");
+    // A folder is never ours; a link is removed without its target.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(".Site.avl.13.pellorin-saving/inside")));
+    WriteFile(dir.filePath("target"), "kept");
+    ASSERT_TRUE(QFile::link(dir.filePath("target"), dir.filePath(".Site.avl.14.pellorin-saving")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath(".Site.avl.15.pellorin-saving")));
+
+    RemoveZipTemporaries(archive);
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.ours) << c.name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(".Site.avl.13.pellorin-saving/inside")));
+    EXPECT_FALSE(QFileInfo(dir.filePath(".Site.avl.14.pellorin-saving")).isSymLink());
+    EXPECT_FALSE(QFileInfo(dir.filePath(".Site.avl.15.pellorin-saving")).isSymLink());
+    EXPECT_EQ(ReadFile(dir.filePath("target")), "kept");
+    EXPECT_EQ(ReadFile(archive), "the project");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,7 @@ protected:
     }
     void TearDown() override
     {
+        SetZipWriteHook({});
         if (main) {
             main->FModified = false;
             main->CloseProject();
@@ -277,18 +279,53 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheOldFileAndKeepsTheProjectOpenAndModifie
     EXPECT_FALSE(QFileInfo::exists(ZipTempPath(site)));
 }
 
-TEST_F(ProjectFiles, ASaveCutShortLeavesTheOldFileOpenable)
+TEST_F(ProjectFiles, ASaveCutShortLeavesTheOldFileWholeAndItsLitterGoesAtTheNextOpenOrSave)
 {
     DialogScript script;
     const QString site = Path("Site.avl");
     BuildProject(site);
-    // What a save killed half-way leaves: part of a new archive beside the old one.
-    WriteBytes(ZipTempPath(site), ReadBytes(site).left(300));
+    const QByteArray before = ReadBytes(site);
+    // Files beside the project that this program did not make for it: all of them stay.
+    const QStringList others{"Site.avl.saving", "Site.avl.saving.Ab12Cd", ".Other.avl.77.pellorin-saving"};
+    for (const QString& name : others)
+        WriteBytes(Path(name), "not ours to delete");
+    // What stands beside the project, sorted, as one readable line.
+    const auto beside = [this] {
+        return QDir(temp.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+            .join(" | ")
+            .toStdString();
+    };
+    const std::string untouched =
+        ".Other.avl.77.pellorin-saving | Site.avl | Site.avl.saving | Site.avl.saving.Ab12Cd";
+
+    // A save killed inside the archive write: the old file is whole, and the project stays open
+    // and modified; the killed save's temporary is left as a kill leaves it.
+    const auto saveCutShort = [&] {
+        SetZipWriteHook([](quint64 written) { return written == 0; });
+        script.Message("Unable to save file:\r" + site);
+        main->SetModified(true);
+        EXPECT_FALSE(main->actSaveExecute());
+        SetZipWriteHook({});
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(ReadBytes(site), before);
+        EXPECT_TRUE(main->FModified);
+        EXPECT_GT(QFileInfo(ZipTempPath(site)).size(), 0);
+    };
+    saveCutShort();
+    // And one that an earlier run of the program left.
+    ASSERT_TRUE(QFile::copy(ZipTempPath(site), Path(".Site.avl.1.pellorin-saving")));
     ASSERT_TRUE(Open(site));
     EXPECT_EQ(Net().NodeCount(), 2);
+    EXPECT_EQ(beside(), untouched);
+
+    saveCutShort();
     Save();
-    EXPECT_FALSE(QFileInfo::exists(ZipTempPath(site)));
+    EXPECT_EQ(beside(), untouched);
     ASSERT_TRUE(Open(site));
+    EXPECT_EQ(Net().NodeCount(), 2);
+    for (const QString& name : others)
+        EXPECT_EQ(ReadBytes(Path(name)), "not ours to delete") << name.toStdString();
 }
 
 TEST_F(ProjectFiles, ANewProjectIsWrittenToTheChosenFileByItsFirstSave)
