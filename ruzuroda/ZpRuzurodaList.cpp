@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QListView>
 #include <QProgressBar>
@@ -165,6 +167,34 @@ void TRuzurodaList::AddColumns(std::initializer_list<TColumn> columns)
         m_list.setColumnWidth(i, m_columns[size_t(i)].Width);
 }
 
+void TRuzurodaList::FitColumnsToText()
+{
+    // The widths are those of the dialog units the lists were laid out in; the desktop's font may
+    // need more, and a cut device type or usage figure is a wrong reading.
+    const QFontMetrics metrics(m_list.font());
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('M'));
+    const int picture = m_list.iconSize().width() + metrics.horizontalAdvance(QLatin1Char(' '));
+    std::vector<int> wanted(size_t(ColumnCount()), 0);
+    for (int i = 0; i < ColumnCount(); ++i)
+        wanted[size_t(i)] = std::max(m_columns[size_t(i)].Width, m_list.header()->sectionSizeHint(i));
+    // Cells repeat (device types, zones): each distinct text is measured once.
+    QHash<QString, int> measured;
+    const auto advance = [&](const QString& text) {
+        const auto it = measured.constFind(text);
+        return it != measured.constEnd() ? *it : *measured.insert(text, metrics.horizontalAdvance(text));
+    };
+    for (int r = 0; r < m_list.topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = m_list.topLevelItem(r);
+        for (int i = 0; i < ColumnCount(); ++i) {
+            const int text = advance(item->text(i)) + padding + (i == 0 ? picture : 0);
+            wanted[size_t(i)] = std::max(wanted[size_t(i)], text);
+        }
+    }
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (m_list.columnWidth(i) < wanted[size_t(i)])
+            m_list.setColumnWidth(i, wanted[size_t(i)]);
+}
+
 void TRuzurodaList::AddColumn(const QString& caption, int width)
 {
     AddColumns({{caption, width}});
@@ -261,6 +291,7 @@ void TRuzurodaList::FillRuzurodaList(bool columnsChanged)
             FFamilyPanelShown = false;
         SortRows();
     }
+    FitColumnsToText();
     m_list.setUpdatesEnabled(true);
     // Bars go over their rows once the rows are in their final order.
     if (letter == u'B' && TablesReady())

@@ -157,6 +157,8 @@ private:
     void ClearColumns();
     void AddColumns(std::initializer_list<TColumn> columns);
     void AddColumn(const QString& caption, int width);
+    // Widens each column to its widest text; never narrower than laid out.
+    void FitColumnsToText();
     int ColumnCount() const { return int(m_columns.size()); }
 
     // Adds a row with the list's selection cleared first; returns its position.

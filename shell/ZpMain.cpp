@@ -68,6 +68,7 @@ namespace {
 constexpr int kPollInterval = 5000;
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 700;
+constexpr int kLongNamesNavigator = 300;
 const QString kModified = QStringLiteral("Modified");
 const QString kSaved = QStringLiteral("Saved");
 const QString kSavedAuto = QStringLiteral("Saved (Auto ON)");
@@ -516,6 +517,13 @@ void TfrmMain::FormShow()
     if (FStartMaximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
         FStartMaximized = false;
+    }
+    // Long device names want the wider navigator, as the View command gives it; once laid out.
+    if (!FSettings->FShortDevName) {
+        QList<int> sizes = splMain->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > kLongNamesNavigator && sizes.value(0) != kLongNamesNavigator)
+            splMain->setSizes({kLongNamesNavigator, total - kLongNamesNavigator});
     }
 }
 

@@ -1,6 +1,7 @@
 // The main window's command state held against its table while the selection walks a project,
 // the rules that need other projects, the keyboard, the view toggles that outlive a restart and
 // the Options dialog's launch; and that a save keeps the selection.
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListView>
 #include <QLineEdit>
@@ -457,6 +458,49 @@ TEST_F(CommandState, ListIconsShowTheRowsAsIconsWithCaptions)
     main->CommandItem("mnuViewDetail")->trigger();
     EXPECT_FALSE(main->ListView->isHidden());
     EXPECT_TRUE(main->lstIcons->isHidden());
+}
+
+TEST(ViewToggles, LongNamesKeepTheWiderNavigatorAfterARestart)
+{
+    ClearProgramSettings();
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(SettingsKeyPath(), true));
+        reg.WriteBool("FastCE", true);  // read as a pair with it
+        reg.WriteBool("ShortDevName", false);
+    }
+    TfrmMain main;
+    main.show();
+    EXPECT_FALSE(main.Settings().FShortDevName);
+    EXPECT_EQ(main.splMain->sizes().value(0), 300);
+    ClearProgramSettings();
+}
+
+TEST_F(CommandState, ListColumnsAreWideEnoughForTheirTexts)
+{
+    DialogScript script;
+    BuildProject();
+    main->show();
+    // A long type name and a long location text in the loop, and the panel's usage figures.
+    TNetwork& net = main->Network();
+    TNetNode& nodes = *net.FNodes;
+    ASSERT_TRUE(nodes.First());
+    const int panel = nodes.FRecNo;
+    ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
+    ASSERT_TRUE(nodes.AddDevice({panel}, {nodes.FLoops->FRecNo}, {MultiPointType('H')}, 9, 1,
+                                QStringLiteral("Plant room behind the north stair, level minus two")));
+    main->BuildNavigator();
+    for (const char kind : {'A', 'B', 'C'}) {
+        main->Navigator().SelectNode(Node(kind));
+        const QFontMetrics metrics(main->ListView->font());
+        ASSERT_GT(main->ListView->topLevelItemCount(), 0) << kind;
+        for (int r = 0; r < main->ListView->topLevelItemCount(); ++r)
+            for (int c = 0; c < main->ListView->columnCount(); ++c) {
+                const QString text = main->ListView->topLevelItem(r)->text(c);
+                EXPECT_GE(main->ListView->columnWidth(c), metrics.horizontalAdvance(text))
+                    << kind << " row " << r << " column " << c << ": " << text.toStdString();
+            }
+    }
 }
 
 TEST(ViewToggles, SurviveARestart)
