@@ -325,14 +325,20 @@ bool TProjectFiles::saveAsTo(const QString& path)
     TNetwork& net = m_context.Network();
     const QString oldPath = FProjectPath;
     const QString oldName = net.GetProjectFileName();
+    const QString oldSite = net.FSiteName;
     FProjectPath = path;
     m_context.SetModified(true);
     net.SetProjectFileName(path);
+    // A site still named after its file takes the new file's name, as a new project would; a
+    // name the user gave it stays.
+    if (oldSite == QFileInfo(oldName).completeBaseName())
+        net.FSiteName = QFileInfo(path).completeBaseName();
     if (actSaveExecute())
         return true;
     // Nothing was written to the new file: the project goes on under its old name.
     FProjectPath = oldPath;
     net.SetProjectFileName(oldName);
+    net.FSiteName = oldSite;
     return false;
 }
 

@@ -724,6 +724,35 @@ TEST_F(ProjectFiles, NotesTypedAreSavedWithTheProjectAndNeverLostUnasked)
     EXPECT_FALSE(main->IsModified());
 }
 
+TEST_F(ProjectFiles, SaveAsNamesTheSiteAfterTheNewFileUnlessTheUserNamedIt)
+{
+    DialogScript script;
+    const struct {
+        const char* site;  // the site name before the Save As; null: the file's own name
+        const char* want;
+    } cases[] = {{nullptr, "Copy of Site"}, {"North Block", "North Block"}};
+    for (const auto& c : cases) {
+        BuildProject(Path("Site.avl"));
+        if (c.site) {
+            Net().FSiteName = c.site;
+            Save();
+        }
+        const QString copy = Path("Copy of Site.avl");
+        QFile::remove(copy);
+        script.File(TFileChoice::Save, copy);
+        main->mnuSaveAsClick();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(Net().FSiteName, c.want);
+        ASSERT_NE(main->Navigator().RootNode(), nullptr);
+        EXPECT_EQ(main->Navigator().RootNode()->Caption, c.want);
+        // Opening the new file shows the same.
+        ASSERT_TRUE(Open(copy));
+        EXPECT_EQ(main->Navigator().RootNode()->Caption, c.want);
+        main->FModified = false;
+        main->CloseProject();
+    }
+}
+
 TEST_F(ProjectFiles, HostileArchivesAreRefusedAndWriteNothingOutsideTheWorkingFolder)
 {
     const QString site = Path("Site.avl");
