@@ -34,6 +34,8 @@ void putEscaped(QByteArray& out, quint8 b, int& sum)
 TfrmPC::TfrmPC(QWidget* parent) : QDialog(parent), tmrTimeout(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmPC"));
+    setWindowTitle(QStringLiteral("Communications"));
+    resize(616, 571);
     tmrTimeout->setObjectName(QStringLiteral("tmrTimeout"));
     tmrTimeout->setSingleShot(true);
     connect(tmrTimeout, &QTimer::timeout, this, &TfrmPC::tmrTimeoutTimer);

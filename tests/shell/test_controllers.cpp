@@ -178,6 +178,7 @@ TEST_F(Controllers, PanelConnectOpensThePortOrSaysWhyNot)
         DialogScript script;
         script.Form("frmPC", [&](QDialog* f) {
             EXPECT_TRUE(static_cast<TfrmPC*>(f)->PortOpen());
+            EXPECT_EQ(f->windowTitle(), "Communications");
             if (changeRecord)
                 context.network.FNodes->Post();
             f->reject();
