@@ -91,6 +91,9 @@ QToolButton* TCommandItems::ToolButton(const char* name, const QString& caption)
     auto* button = new QToolButton(m_toolBar);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
+    // A button of our own takes the bar's style as the bar's own buttons do.
+    button->setToolButtonStyle(m_toolBar->toolButtonStyle());
+    QObject::connect(m_toolBar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
     // A tool bar shows and hides its widgets through their actions.
     QAction* place = m_toolBar->addWidget(button);
     place->setObjectName(button->objectName());

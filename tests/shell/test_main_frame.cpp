@@ -317,6 +317,7 @@ TEST_F(MainFrame, MenusShowTheirKeysAndTheToolBarItsCommands)
     EXPECT_EQ(cmdNew->toolTip(), "New");
     EXPECT_EQ(cmdNew->statusTip(), "New|Add a new Panel");
     EXPECT_EQ(main->tlbMain->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(cmdNew->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     main->FModified = false;
     main->CloseProject();
 }
