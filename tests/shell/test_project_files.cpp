@@ -81,28 +81,8 @@ int SensorType(char protocol)
     return -1;
 }
 
-class ProjectFiles : public ::testing::Test {
+class ProjectFiles : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        ClearProgramSettings();
-        ASSERT_TRUE(temp.isValid());
-        frmLoad = new TfrmLoad;
-        main = std::make_unique<TfrmMain>();
-        SetProductMode(0);
-    }
-    void TearDown() override
-    {
-        if (main) {
-            main->FModified = false;
-            main->CloseProject();
-        }
-        main.reset();
-        delete frmLoad;
-        frmLoad = nullptr;
-        ClearProgramSettings();
-    }
-
     QString Path(const QString& name) const { return temp.filePath(name); }
     TNetwork& Net() { return main->Network(); }
 
@@ -178,8 +158,6 @@ protected:
         return all;
     }
 
-    QTemporaryDir temp;
-    std::unique_ptr<TfrmMain> main;
 };
 
 TEST_F(ProjectFiles, SaveReopenAndSaveAsKeepEveryRecordFileByteForByte)
