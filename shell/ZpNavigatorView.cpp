@@ -2,9 +2,8 @@
 
 #include <vector>
 
+#include <QFile>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -63,23 +62,30 @@ void TNavigatorView::ContextMenuRequested(const QPoint& pos)
     emit TreeViewContextPopup(TreeView->viewport()->mapToGlobal(pos));
 }
 
+// The picture set lives in the library's resources; a static library's resources are registered
+// by hand, outside any namespace.
+static void RegisterPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
 QIcon TNavigatorView::Picture(int index)
 {
-    // No picture files ship with the program: each index gets a distinct plain square.
+    // One icon per index, loaded once: the tree asks for the same few pictures for each of up to
+    // several hundred thousand nodes, and the icon engine keeps the sizes it has drawn.
     static std::vector<QIcon> pictures;
+    static const bool registered = (RegisterPictures(), true);
+    (void)registered;
     if (index < 0)
         return QIcon();
     if (size_t(index) >= pictures.size())
         pictures.resize(size_t(index) + 1);
     QIcon& icon = pictures[size_t(index)];
     if (icon.isNull()) {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setPen(Qt::darkGray);
-        painter.setBrush(QColor::fromHsv((index * 37) % 360, 140, 230));
-        painter.drawRect(1, 1, 13, 13);
-        icon = QIcon(pixmap);
+        // An index without a drawing of its own (the device catalogue's picture numbers reach the
+        // list in its large-icon style) shows the neutral frame rather than nothing.
+        const QString drawn = QStringLiteral(":/pictures/%1.svg").arg(index, 2, 10, QLatin1Char('0'));
+        icon = QIcon(QFile::exists(drawn) ? drawn : QStringLiteral(":/pictures/none.svg"));
     }
     return icon;
 }

@@ -1,19 +1,26 @@
 #pragma once
 // Shared by the shell tests: a clean settings key, a main window whose controllers record what
-// they are asked instead of running it, and a bounded wait for something another process or the event loop does.
+// they are asked instead of running it, the real main window with its own controllers, and a
+// bounded wait for something another process or the event loop does.
 #include <functional>
+#include <memory>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
+#include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Registry.h"
 #include "comms/ZpPanelCommands.h"
 #include "reports/ZpReportCommands.h"
 #include "ruzuroda/ZpConfigCommands.h"
+#include "shell/ZpLoad.h"
 #include "shell/ZpMain.h"
 #include "shell/ZpMainSettings.h"
 #include "shell/ZpNavigator.h"
@@ -126,4 +133,34 @@ public:
         model.AddChild(model.InvisibleRoot(), QStringLiteral("A0"), QStringLiteral("Site"), 0);
         window.ProjectFiles().FProjectOpen = true;
     }
+};
+
+// The real main window with its real controllers and the wait window it shows, between clean
+// settings, in network product mode; a folder for the test's files. Whatever project is left
+// open is closed unsaved.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearProgramSettings();
+        ASSERT_TRUE(temp.isValid());
+        frmLoad = new TfrmLoad;
+        main = std::make_unique<TfrmMain>();
+        SetProductMode(0);
+    }
+    void TearDown() override
+    {
+        if (main) {
+            main->FModified = false;
+            main->CloseProject();
+        }
+        main.reset();
+        delete frmLoad;
+        frmLoad = nullptr;
+        SetProductMode(0);
+        ClearProgramSettings();
+    }
+
+    QTemporaryDir temp;
+    std::unique_ptr<TfrmMain> main;
 };

@@ -70,27 +70,13 @@ private:
     QStringList& m_calls;
 };
 
-class CommandState : public ::testing::Test {
+class CommandState : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ClearProgramSettings();
-        ASSERT_TRUE(temp.isValid());
-        frmLoad = new TfrmLoad;
-        main = std::make_unique<TfrmMain>();
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         main->SetEdits(std::make_unique<RecordingEdits>(*main, calls));
         main->SetConfig(std::make_unique<RecordingCommands>(*main, calls));
-        SetProductMode(0);
-    }
-    void TearDown() override
-    {
-        main->FModified = false;
-        main->CloseProject();
-        main.reset();
-        delete frmLoad;
-        frmLoad = nullptr;
-        SetProductMode(0);
-        ClearProgramSettings();
     }
 
     // A network project: an ordinary panel with a loop of a single-point and a multi-point device
@@ -155,9 +141,7 @@ protected:
         return item->isVisible();
     }
 
-    QTemporaryDir temp;
     QStringList calls;
-    std::unique_ptr<TfrmMain> main;
 };
 
 // The items of the walk; each situation's string has one cell per item, 1 on and 0 off.

@@ -83,27 +83,13 @@ int SensorType(char protocol)
     return -1;
 }
 
-class ProjectFiles : public ::testing::Test {
+class ProjectFiles : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        ClearProgramSettings();
-        ASSERT_TRUE(temp.isValid());
-        frmLoad = new TfrmLoad;
-        main = std::make_unique<TfrmMain>();
-        SetProductMode(0);
-    }
     void TearDown() override
     {
+        // A test that stopped a save half-way must not stop the next one's.
         SetZipWriteHook({});
-        if (main) {
-            main->FModified = false;
-            main->CloseProject();
-        }
-        main.reset();
-        delete frmLoad;
-        frmLoad = nullptr;
-        ClearProgramSettings();
+        MainWindowTest::TearDown();
     }
 
     QString Path(const QString& name) const { return temp.filePath(name); }
@@ -181,8 +167,6 @@ protected:
         return all;
     }
 
-    QTemporaryDir temp;
-    std::unique_ptr<TfrmMain> main;
 };
 
 TEST_F(ProjectFiles, SaveReopenAndSaveAsKeepEveryRecordFileByteForByte)
