@@ -72,10 +72,10 @@ inline QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// What opening the project would repair: the reports of the open's validation, cause-and-effect
-// entries the navigator would mend or delete, and member lists the member repair would change
-// (duplicates, counts that disagree with the lists). Empty when the project opens as written. The
-// member repair runs on the files, so a project found wanting is left repaired.
+// What opening the project would repair: the damage the open finds, the reports of its validation,
+// cause-and-effect entries the navigator would mend or delete, and member lists the member repair
+// would change (duplicates, counts that disagree with the lists). Empty when the project opens as
+// written. The member repair runs on the files, so a project found wanting is left repaired.
 inline QStringList RepairsOnOpen(const QString& headerPath, const QString& projectFile,
                                  const QString& notesPath = QString(), bool quickLoad = false)
 {
@@ -88,6 +88,8 @@ inline QStringList RepairsOnOpen(const QString& headerPath, const QString& proje
         return {QStringLiteral("%1 did not open (result %2)").arg(headerPath).arg(code)};
     }
     QStringList found = host.Repairs;
+    for (const TDamageFinding& damage : net.FDamage)
+        found << QStringLiteral("the open found damage: ") + damage.Line();
     FindOneSidedEntries(net.FActions.get(), "action", true, found);
     FindOneSidedEntries(net.FDisablements.get(), "disablement", true, found);
     FindOneSidedEntries(net.FTests.get(), "test", true, found);

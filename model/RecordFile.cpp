@@ -50,6 +50,13 @@ qint64 TRecordFile::Count() const
     return (m_mirrored ? m_mirror.size() : m_file.size()) / m_recordSize;
 }
 
+qint64 TRecordFile::TrailingBytes() const
+{
+    if (!m_file.isOpen() || m_recordSize <= 0)
+        return 0;
+    return (m_mirrored ? m_mirror.size() : m_file.size()) % m_recordSize;
+}
+
 bool TRecordFile::Read(qint64 n, void* buffer)
 {
     if (n < 0 || n >= Count())

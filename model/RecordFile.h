@@ -20,6 +20,8 @@ public:
     int RecordSize() const { return m_recordSize; }
     // Whole records only: a trailing partial record is not counted (the next append overwrites it).
     qint64 Count() const;
+    // Bytes after the last whole record: a record cut short.
+    qint64 TrailingBytes() const;
     bool Read(qint64 n, void* buffer);
     bool Write(qint64 n, const void* buffer);
     // Reads the first `records` records in one read.

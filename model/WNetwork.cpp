@@ -506,6 +506,7 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     FFolder = QFileInfo(headerPath).absolutePath() + u'/';
     FProjectFileName = projectFileName;
     FHeaderWriteError = false;
+    FDamage.clear();
 
     THeaderReader reader(headerPath);
     const QString product = reader.Line();
@@ -568,7 +569,13 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
                 FNotes.removeLast();
         }
     }
-    return ValidateProject(true);
+    // Damage is looked for in the files as they were stored, before validation mends any of it
+    // unseen; it counts only for a project that opens.
+    QList<TDamageFinding> damage = FindDamage();
+    const int validated = ValidateProject(true);
+    if (validated == orOpen)
+        FDamage = std::move(damage);
+    return validated;
 }
 
 int TNetwork::OpenTables(bool tailRead, const QString& prefix)

@@ -3,6 +3,7 @@
 // messages, recent texts and notes, and one table object of each top-level kind.
 #include <memory>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,19 @@ public:
     virtual void SaveProjectAfterOpen() {}
     // One panel's report of the settings validation replaced, shown as a plain message box.
     virtual void ShowValidationReport(const QString& /*text*/) {}
+};
+
+// A fault the open found in the stored files: the file, its first record concerned (-1: the file
+// as a whole, or the header), how many records in a row share the fault, and what is wrong.
+struct TDamageFinding {
+    QString File;
+    int Record = -1;
+    int Count = 1;
+    QString What;
+
+    // One line of the list the user is shown: "SiLoop.qdb, record 3: device count 5, devices found 0".
+    QString Line() const;
+    bool operator==(const TDamageFinding&) const = default;
 };
 
 // Open results; the main window words them.
@@ -82,6 +96,9 @@ public:
     // What the last validation told the user, one text per panel, and whether it asked for a save.
     QStringList FValidationReport;
     bool FSaveAfterOpen = false;
+    // What the last open found damaged in the files as they were stored (read before validation
+    // mends anything); empty when the open failed.
+    QList<TDamageFinding> FDamage;
 
     void SetHost(INetworkHost* host);
     INetworkHost& Host() const;
@@ -144,6 +161,14 @@ public:
     void RenumberDevice(int index);
     void CompactDevices(int count);
     void RecountDevices();
+    // Record files cut short, counts that disagree with the live records they count, owner keys
+    // naming no record and member slots naming no record: one pass over the open tables, which
+    // are left as they are.
+    QList<TDamageFinding> FindDamage();
+    // Puts right what of that can be: drops partial records, recounts loop device counts, panel
+    // point and module counts and the header's entry counts, and empties member slots naming no
+    // record (lowering their side's count). True when anything was written.
+    bool RepairDamage();
 
     static QStringList DefaultUserMessages();
     static constexpr int kMaxNodes = 64;

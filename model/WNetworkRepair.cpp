@@ -22,6 +22,7 @@
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WNetworkCounts.h"
 #include "model/WSubDev.h"
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
@@ -33,25 +34,6 @@ namespace {
 constexpr int64_t kMaxMember = 552704;
 constexpr int kMaxNodeNumber = 64;
 constexpr int kMaxNameLength = 40;
-
-int SubAddressCountOf(int deviceType)
-{
-    static const std::array<int, MaxDeviceType + 1> counts = [] {
-        std::array<int, MaxDeviceType + 1> c{};
-        for (int t = 0; t <= MaxDeviceType; ++t) {
-            RDeviceTemplateV2 d;
-            GetDeviceTemplate(t, d);
-            c[size_t(t)] = d.SubAddressCount;
-        }
-        return c;
-    }();
-    return deviceType >= 0 && deviceType <= MaxDeviceType ? counts[size_t(deviceType)] : 0;
-}
-
-int16_t ClampedPoints(int64_t points)
-{
-    return int16_t(std::clamp<int64_t>(points, 0, INT16_MAX));
-}
 
 template <typename Field, typename Value>
 bool Mend(Field& field, bool valid, Value replacement)
@@ -151,21 +133,6 @@ void ValidateSinglePanel(TNetNode& nodes)
 
 // ---- Network projects ----
 
-// The panel each live loop of a live panel belongs to, by loop record; -1 for the others.
-std::vector<int> LoopOwners(TNetNode& nodes, const std::vector<int>& panels)
-{
-    TLoop& loops = *nodes.FLoops;
-    std::vector<int> owner(size_t(std::max(loops.RecordCount(), 0)), -1);
-    std::vector<bool> livePanel(size_t(std::max(nodes.RecordCount(), 0)), false);
-    for (int panel : panels)
-        livePanel[size_t(panel)] = true;
-    RLoopRec r;
-    for (int n = 0; n < int(owner.size()); ++n)
-        if (loops.ReadRecord(n, r) && r.Deleted == 0 && r.NodeKey < livePanel.size() && livePanel[r.NodeKey])
-            owner[size_t(n)] = r.NodeKey;
-    return owner;
-}
-
 // Multi-sensors stored with the detection modes of an older catalogue, three higher than now.
 bool ShiftMultiSensorModes(RSubDeviceRec& s)
 {
@@ -190,17 +157,11 @@ void RecountPoints(TNetNode& nodes, const std::vector<int>& panels)
     TDevice& devices = *nodes.FLoops->FDevices;
     TSubDevice& subs = *devices.FSubDevices;
     std::vector<int64_t> points(size_t(std::max(nodes.RecordCount(), 0)), 0);
-    for (int n = 0; n < devices.FCount; ++n) {
-        const RDeviceRec& d = devices.At(n);
-        if (d.Deleted || d.LoopKey >= owner.size() || owner[d.LoopKey] < 0)
-            continue;
-        const int first = d.FirstSubDevice;
-        if (first < 0 || first >= subs.FCount)
-            continue;
-        points[size_t(owner[d.LoopKey])] += SubAddressCountOf(d.DeviceType);
-        if ((d.DeviceType == 14 || d.DeviceType == 167) && ShiftMultiSensorModes(subs.At(first)))
+    ForEachCountedDevice(devices, subs, owner, [&](const RDeviceRec& d, int panel) {
+        points[size_t(panel)] += SubAddressCountOf(d.DeviceType);
+        if ((d.DeviceType == 14 || d.DeviceType == 167) && ShiftMultiSensorModes(subs.At(d.FirstSubDevice)))
             subs.FDirty = true;
-    }
+    });
     for (int panel : panels) {
         if (!nodes.GotoRecord(panel))
             continue;
@@ -620,12 +581,6 @@ int RemapList(TMemberList<T, N>& list, const TMemberMap& map, bool& changed)
         removed += mapped < 0 ? 1 : 0;
     }
     return removed;
-}
-
-template <typename Count>
-void LowerCount(Count& count, int removed)
-{
-    count = Count(std::max<int64_t>(int64_t(count) - removed, 0));
 }
 
 // The sub-device lists of an entry: its cause list and, where it has one, its effect list.

@@ -73,11 +73,7 @@ void TMainHosts::ShowRepairReport(const QString& heading, const QStringList& lin
 {
     if (!frmStrings)
         return;
-    frmStrings->Clear();
-    frmStrings->cmdcancel->hide();
-    frmStrings->SetMessage(heading);
-    for (const QString& line : lines)
-        frmStrings->AddLine(line);
+    frmStrings->SetReport(heading, lines);
     m_context.ShowForm(frmStrings);
 }
 

@@ -27,9 +27,15 @@
 #include "shell/ZpPendingForms.h"
 #include "shell/ZpProjectArchive.h"
 #include "shell/ZpRecentProjects.h"
+#include "shell/ZpStrings.h"
 
 namespace {
 const QString kCorrupt = QStringLiteral("The file may be corrupt or incompatible");
+const QString kDamageHeading = QStringLiteral(
+    "The project file is damaged. These records were found wrong and have been set right where they could be:");
+const QString kDamagedSave = QStringLiteral(
+    "This project was opened with damage (see the list shown when it opened). Saving will replace the previous "
+    "file. Save anyway?");
 
 bool onScreen(const QWidget* form)
 {
@@ -101,9 +107,22 @@ bool TProjectFiles::QuerySaveProject()
 
 bool TProjectFiles::actSaveExecute()
 {
+    return saveModified(true);
+}
+
+bool TProjectFiles::saveModified(bool overPrevious)
+{
     if (!m_context.IsModified() || !IsTaskbarPresent())
         return false;
-    return SaveProject();
+    // What the open found damaged replaces the previous file only when the user says so.
+    if (overPrevious && FOpenedDamaged
+        && m_context.Message(kDamagedSave, TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)
+        return false;
+    if (!SaveProject())
+        return false;
+    // The file saved is the one the user chose to keep: later saves go over it as usual.
+    FOpenedDamaged = false;
+    return true;
 }
 
 void TProjectFiles::tmrSaveTimer()
@@ -116,7 +135,8 @@ void TProjectFiles::tmrSaveTimer()
         return;
     if (onScreen(frmQConf))
         m_context.Config().StoreQuickConfig(false);
-    if (m_context.IsModified() && FProjectOpen)
+    // A damaged project is saved only when the user answers for it.
+    if (m_context.IsModified() && FProjectOpen && !FOpenedDamaged)
         actSaveExecute();
 }
 
@@ -132,6 +152,7 @@ void TProjectFiles::ShowMemoryDataError()
 bool TProjectFiles::CreateProject(const QString& fileName, int Lite)
 {
     m_context.SetLiteProject(Lite == 1);
+    FOpenedDamaged = false;
     const QString folder = MakeProjectFolder(WorkingRootPath());
     m_context.ClearList();
     TNetwork& net = m_context.Network();
@@ -262,9 +283,15 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
         HandleOpenFailure(code, fileName);
         return;
     }
+    // Damage the open found is set right where it can be before the tree shows the project, and
+    // listed once the tree is built; what was set right is there to save.
+    FOpenedDamaged = !net.FDamage.isEmpty();
+    const bool damageMended = FOpenedDamaged && net.RepairDamage();
+    for (const TDamageFinding& finding : net.FDamage)
+        m_damageReport << finding.Line();
     m_context.Recent().AddRecentProject(fileName);
     m_context.SetWindowCaption(ApplicationTitle() + QStringLiteral(" - ") + fileName);
-    m_context.SetModified(false);
+    m_context.SetModified(damageMended);
     m_context.Navigator().FQuickLoad = quickLoad;
     m_context.RefreshTree();
     FProjectOpen = true;
@@ -288,11 +315,22 @@ void TProjectFiles::FinishOpen()
     FQuickLoad = false;
     navigator.FQuickLoad = false;
     m_context.UpdateNavigatorCaption();
+    showDamageReport();
     // The open's validation replaced devices: the project file gets them at once.
     if (std::exchange(FSaveAfterOpen, false)) {
         m_context.SetModified(true);
         actSaveExecute();
     }
+}
+
+void TProjectFiles::showDamageReport()
+{
+    // Once: a repair's reopen finishes the open a second time.
+    const QStringList lines = std::exchange(m_damageReport, {});
+    if (lines.isEmpty() || !frmStrings)
+        return;
+    frmStrings->SetReport(kDamageHeading, lines);
+    m_context.ShowForm(frmStrings);
 }
 
 bool TProjectFiles::SaveProject()
@@ -333,7 +371,8 @@ bool TProjectFiles::saveAsTo(const QString& path)
     // name the user gave it stays.
     if (oldSite == QFileInfo(oldName).completeBaseName())
         net.FSiteName = QFileInfo(path).completeBaseName();
-    if (actSaveExecute())
+    // Another file leaves the previous one as it is; the same one is replaced.
+    if (saveModified(QFileInfo(path) == QFileInfo(oldPath)))
         return true;
     // Nothing was written to the new file: the project goes on under its old name.
     FProjectPath = oldPath;
@@ -383,6 +422,8 @@ void TProjectFiles::CloseProject()
     m_context.Navigator().ClearNavigator();
     m_context.ClearList();
     TNetwork& net = m_context.Network();
+    FOpenedDamaged = false;
+    m_damageReport.clear();
     if (FProjectOpen) {
         net.CloseProject();
         // The folder is this project's alone: every file in it goes, also those an archive held

@@ -2,6 +2,7 @@
 // The project-file commands: new, open (normal and quick) with its failures and repair, save,
 // save as, close, the save question and the automatic save.
 #include <QString>
+#include <QStringList>
 
 class IMainContext;
 
@@ -57,12 +58,18 @@ public:
     bool FRepairReopen = false;  // the open that follows a repair is running
     int FCursorOperations = 0;
     bool FSaveAfterOpen = false;  // the validation of the open changed what must be saved
+    // The open found the files damaged and listed what it found: nothing goes over the previous
+    // file without the user's word, and the automatic save leaves the project alone.
+    bool FOpenedDamaged = false;
 
 private:
+    bool saveModified(bool overPrevious);
+    void showDamageReport();
     void refuseFile(const QString& path, const QString& why);
     void endOpenFailure();
     bool saveAsTo(const QString& path);
     void resetProjectViews();
 
     IMainContext& m_context;
+    QStringList m_damageReport;  // the open's findings, listed once the tree shows the project
 };

@@ -85,6 +85,15 @@ void TfrmStrings::AddLine(const QString& text)
     rtfStrings->appendPlainText(text);
 }
 
+void TfrmStrings::SetReport(const QString& heading, const QStringList& lines)
+{
+    Clear();
+    cmdcancel->hide();
+    SetMessage(heading);
+    // In one go: a damaged project can list thousands of lines.
+    rtfStrings->setPlainText(lines.join(u'\n'));
+}
+
 QStringList TfrmStrings::Lines() const
 {
     const QString text = rtfStrings->toPlainText();

@@ -18,6 +18,8 @@ public:
     // Sets the heading and allows the Delete button to delete again.
     void SetMessage(const QString& text);
     void AddLine(const QString& text);
+    // A report to read and close: the heading, the lines and the Close button alone.
+    void SetReport(const QString& heading, const QStringList& lines);
     void SetDeleteKind(uint8_t kind) { FDeleteKind = kind; }
     void SetDeleteAllowed(uint8_t allowed) { FDeleteAllowed = allowed; }
     QStringList Lines() const;

@@ -27,6 +27,7 @@
 #include "shell/ZpProjectArchive.h"
 #include "shell/ZpProjectFiles.h"
 #include "shell/ZpRecentProjects.h"
+#include "shell/ZpStrings.h"
 #include "tests/support/EventWait.h"
 
 inline void ClearProgramSettings()
@@ -145,6 +146,8 @@ protected:
         ClearProgramSettings();
         ASSERT_TRUE(temp.isValid());
         frmLoad = new TfrmLoad;
+        // The list window is there as in the program, so a list nobody expected fails the test.
+        frmStrings = new TfrmStrings;
         main = std::make_unique<TfrmMain>();
         SetProductMode(0);
     }
@@ -157,6 +160,8 @@ protected:
         main.reset();
         delete frmLoad;
         frmLoad = nullptr;
+        delete frmStrings;
+        frmStrings = nullptr;
         SetProductMode(0);
         ClearProgramSettings();
     }

@@ -1,5 +1,6 @@
-// Record files damaged with random bytes: opening, validating, building the navigator, selecting
-// every node and filling the list beside it must never crash or hang, whatever the bytes.
+// Record files damaged with random bytes: opening, validating, setting right the damage found,
+// building the navigator, selecting every node and filling the list beside it must never crash or
+// hang, whatever the bytes.
 #include <QFile>
 #include <QProgressBar>
 #include <QRandomGenerator>
@@ -150,6 +151,9 @@ TEST(DamagedProjects, RandomBytesInRecordFilesNeverCrash)
         host.net = &net;
         const int code = net.OpenProjectFiles(work.filePath("Site.qzp"), "site.avl", "", false);
         if (code == orOpen) {
+            // As the window does: what the open found is set right before the tree is built.
+            if (!net.FDamage.isEmpty())
+                net.RepairDamage();
             TNavigator nav(net, host);
             host.nav = &nav;
             TListView view;

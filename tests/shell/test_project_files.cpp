@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeView>
@@ -26,6 +28,7 @@
 #include "platform/StatusBar.h"
 #include "platform/ZipArchive.h"
 #include "shell/ZpLoad.h"
+#include "shell/ZpStrings.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -593,7 +596,15 @@ TEST_F(ProjectFiles, ARepairWhileTheTreeIsBuiltLeavesTheProjectModified)
     Net().FDisablements->FRecord.OutputCount = 0;
     Net().FDisablements->Post();
     Save();
+    // The tree's own list names the entry it took out; the open found no damage to list.
+    script.Form("frmStrings", [](QDialog* form) {
+        auto* list = static_cast<TfrmStrings*>(form);
+        EXPECT_TRUE(list->lblMsg->text().startsWith("The following Cause and effects have been repaired"));
+        EXPECT_EQ(list->Lines(), QStringList{"Half made"});
+        list->cmdOK->click();
+    });
     ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(script.Done());
     EXPECT_TRUE(main->IsModified());
     EXPECT_TRUE(main->actSave->isEnabled());
     EXPECT_EQ(main->stbStatusBar->PanelText(2), "Modified");
@@ -820,6 +831,91 @@ TEST_F(ProjectFiles, HostileArchivesAreRefusedAndWriteNothingOutsideTheWorkingFo
     QFile::remove(bait);
     DialogScript script;
     EXPECT_TRUE(Open(site));
+}
+
+// A project whose device file lost all but its first seven devices.
+void CutDeviceFile(TNetwork& net, QStringList&)
+{
+    QFile devices(net.GetFolder() + net.FDeviceFile);
+    ASSERT_TRUE(devices.resize(7 * TDevice::RecordSize));
+}
+
+const QString kDamagedSave = "This project was opened with damage (see the list shown when it opened). Saving will "
+                             "replace the previous file. Save anyway?";
+
+TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFirst)
+{
+    const QString site = Path("Site.avl");
+    {
+        DialogScript building;
+        BuildDamaged(site, CutDeviceFile);
+    }
+    const QByteArray original = ReadBytes(site);
+    DialogScript script;
+    QStringList listed;
+    script.Form("frmStrings", [&](QDialog* form) {
+        auto* list = static_cast<TfrmStrings*>(form);
+        EXPECT_EQ(list->lblMsg->text(), "The project file is damaged. These records were found wrong and have been "
+                                        "set right where they could be:");
+        listed = list->Lines();
+        // The tree is built, with the loops that lost their devices shown empty.
+        const std::vector<TNavNode*> loops = NodesOfKind(main->Navigator(), 'C');
+        EXPECT_EQ(loops.size(), 4u);
+        for (size_t i = 1; i < loops.size(); ++i)
+            EXPECT_EQ(loops[i]->Children.size(), i == 1 ? 2u : 0u) << i;
+        list->cmdOK->click();
+    });
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(listed, (QStringList{"SiSubDev.qdb, records 119 to 339: owning device not in SiDevice.qdb",
+                                   "SiLoop.qdb, record 1: device count 5, devices found 2",
+                                   "SiLoop.qdb, records 2 to 3: device count 5, devices found 0",
+                                   "SiNode.qdb, record 0: point count 10, points found 7",
+                                   "SiNode.qdb, record 1: point count 10, points found 0"}));
+    // What was set right is there to save, but only over the user's word.
+    EXPECT_TRUE(main->IsModified());
+    script.Message(kDamagedSave, mrNo);
+    EXPECT_FALSE(main->actSaveExecute());
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ReadBytes(site), original);
+    EXPECT_TRUE(main->IsModified());
+
+    script.Message(kDamagedSave, mrYes);
+    EXPECT_TRUE(main->actSaveExecute());
+    EXPECT_TRUE(script.Done());
+    EXPECT_NE(ReadBytes(site), original);
+    // The file saved is the one the user chose: the next save goes over it without a question.
+    main->SetModified(true);
+    EXPECT_TRUE(main->actSaveExecute());
+}
+
+TEST_F(OpenResults, TheAutomaticSaveLeavesADamagedProjectAloneAndSaveAsToAnotherFileDoesNotAsk)
+{
+    const QString site = Path("Site.avl");
+    {
+        DialogScript building;
+        BuildDamaged(site, CutDeviceFile);
+    }
+    const QByteArray original = ReadBytes(site);
+    const auto closeList = [](QDialog* form) { static_cast<TfrmStrings*>(form)->cmdOK->click(); };
+    DialogScript script;
+    script.Form("frmStrings", closeList);
+    ASSERT_TRUE(Open(site));
+    main->Settings().FAutoSave = true;
+    main->ApplyAutoSaveInterval();
+    main->SetModified(true);
+    main->tmrSaveTimer();
+    EXPECT_TRUE(main->IsModified());
+    EXPECT_EQ(ReadBytes(site), original);
+
+    // Another file leaves the previous one as it was; the copy opens with what could not be set right.
+    const QString copy = Path("Copy.avl");
+    script.File(TFileChoice::Save, copy).Form("frmStrings", closeList);
+    main->mnuSaveAsClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ReadBytes(site), original);
+    EXPECT_EQ(main->ProjectFiles().FProjectPath, copy);
+    EXPECT_TRUE(main->ProjectFiles().FOpenedDamaged);
 }
 
 TEST(AutomaticSave, WaitsForAnOperationOnTheTables)
