@@ -97,16 +97,18 @@ void TfrmNetFnd::changeEvent(QEvent* e)
 // Dragged by any free spot of the window.
 void TfrmNetFnd::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
+    m_drag.Press(this, e);
     QDialog::mousePressEvent(e);
 }
 
 void TfrmNetFnd::mouseMoveEvent(QMouseEvent* e)
 {
-    if (m_dragging && (e->buttons() & Qt::LeftButton))
-        move(e->globalPosition().toPoint() - m_dragOffset);
+    m_drag.Move(this, e);
     QDialog::mouseMoveEvent(e);
+}
+
+void TfrmNetFnd::mouseReleaseEvent(QMouseEvent* e)
+{
+    m_drag.Release();
+    QDialog::mouseReleaseEvent(e);
 }

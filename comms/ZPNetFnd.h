@@ -3,6 +3,8 @@
 // every wait of the panel link while they are set.
 #include <QDialog>
 
+#include "platform/DragMove.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -39,10 +41,10 @@ protected:
     void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    TDragMove m_drag;
 };
 
 extern TfrmNetFnd* frmNetFnd;

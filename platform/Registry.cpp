@@ -86,6 +86,7 @@ void TRegistry::CloseKey()
     if (m_open)
         store().sync();
     m_open = false;
+    m_exactNames = false;
     m_key.clear();
     m_values.clear();
 }
@@ -120,7 +121,7 @@ QStringList TRegistry::GetKeyNames() const
 
 QVariant TRegistry::value(const QString& name, bool* found) const
 {
-    const qsizetype i = FindRegistryValue(m_values, name);
+    const qsizetype i = FindRegistryValue(m_values, name, nameCase());
     *found = i >= 0;
     return *found ? m_values.at(i).toList().at(1) : QVariant();
 }
@@ -129,7 +130,7 @@ void TRegistry::write(const QString& name, const QVariant& v)
 {
     if (!m_open)
         return;
-    SetRegistryValue(m_values, name, v);
+    SetRegistryValue(m_values, name, v, nameCase());
     store().setValue(RegistryValuesEntry(m_key), m_values);
 }
 
@@ -153,7 +154,7 @@ QStringList TRegistry::GetValueNames() const
 
 bool TRegistry::DeleteValue(const QString& name)
 {
-    const qsizetype i = FindRegistryValue(m_values, name);
+    const qsizetype i = FindRegistryValue(m_values, name, nameCase());
     if (i < 0)
         return false;
     m_values.removeAt(i);

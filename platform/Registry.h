@@ -22,6 +22,10 @@ public:
     bool DeleteKey(const QString& key);
     QStringList GetKeyNames() const;  // sub-keys of the open key
 
+    // Value names of the open key compare exactly from here on, until the key is closed: for keys
+    // whose values are named by file paths.
+    void SetExactValueNames(bool exact) { m_exactNames = exact; }
+
     bool ValueExists(const QString& name) const;
     QStringList GetValueNames() const;
     bool DeleteValue(const QString& name);
@@ -38,10 +42,12 @@ public:
 
 private:
     QVariant value(const QString& name, bool* found) const;
+    Qt::CaseSensitivity nameCase() const { return m_exactNames ? Qt::CaseSensitive : Qt::CaseInsensitive; }
     void write(const QString& name, const QVariant& value);
     QString m_key;  // in the settings file's own form, "/"-separated
     QVariantList m_values;  // pairs [name, value] in order
     bool m_open = false;
+    bool m_exactNames = false;
 };
 
 // Tests keep each process's settings in a file of their own.

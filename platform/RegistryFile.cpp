@@ -172,8 +172,10 @@ bool readText(QIODevice& device, QSettings::SettingsMap& map)
         }
         QString name;
         QVariant value;
+        // Names differing by case alone are two values of a key that asked for exact names; a
+        // name repeated exactly (an editor's slip) keeps its last value.
         if (!entry.isEmpty() && parseValueLine(line, &name, &value))
-            SetRegistryValue(sections[entry], name, value);
+            SetRegistryValue(sections[entry], name, value, Qt::CaseSensitive);
     }
     for (auto it = sections.cbegin(); it != sections.cend(); ++it)
         map.insert(it.key(), it.value());
@@ -271,19 +273,19 @@ void ConvertOldRegistryFile(const QString& path)
         out.commit();
 }
 
-qsizetype FindRegistryValue(const QVariantList& pairs, const QString& name)
+qsizetype FindRegistryValue(const QVariantList& pairs, const QString& name, Qt::CaseSensitivity cs)
 {
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         const QVariantList p = pairs.at(i).toList();
-        if (p.size() == 2 && p.at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+        if (p.size() == 2 && p.at(0).toString().compare(name, cs) == 0)
             return i;
     }
     return -1;
 }
 
-void SetRegistryValue(QVariantList& pairs, const QString& name, const QVariant& value)
+void SetRegistryValue(QVariantList& pairs, const QString& name, const QVariant& value, Qt::CaseSensitivity cs)
 {
-    const qsizetype i = FindRegistryValue(pairs, name);
+    const qsizetype i = FindRegistryValue(pairs, name, cs);
     if (i < 0) {
         pairs.append(QVariant(QVariantList{name, value}));
         return;

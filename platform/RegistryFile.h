@@ -28,7 +28,10 @@ QString NormalisedRegistryKey(const QString& key);
 // A file left in the old binary form is rewritten as text; any other file is left alone.
 void ConvertOldRegistryFile(const QString& path);
 
-// The value pairs of one key. Value names ignore case, as in the registry; setting a value that
+// The value pairs of one key. Value names ignore case, as in the registry, unless a key asks for
+// exact names (file paths, which differ by case alone on this system); setting a value that
 // exists keeps its place and the spelling of its name.
-qsizetype FindRegistryValue(const QVariantList& pairs, const QString& name);
-void SetRegistryValue(QVariantList& pairs, const QString& name, const QVariant& value);
+qsizetype FindRegistryValue(const QVariantList& pairs, const QString& name,
+                            Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+void SetRegistryValue(QVariantList& pairs, const QString& name, const QVariant& value,
+                      Qt::CaseSensitivity cs = Qt::CaseInsensitive);

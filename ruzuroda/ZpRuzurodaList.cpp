@@ -315,6 +315,33 @@ void TRuzurodaList::Clear()
     InvalidateMemberIndex();
 }
 
+void TRuzurodaList::SetStartPageColumns()
+{
+    HideLoopCurrentBars();
+    ClearColumns();
+    AddColumn(QStringLiteral("Recent Files"), 400);
+}
+
+void TRuzurodaList::ClearRows()
+{
+    m_list.clear();
+}
+
+void TRuzurodaList::AddStartPageRows(const std::vector<TRuzurodaRow>& rows)
+{
+    for (const TRuzurodaRow& row : rows)
+        AddRow(row);
+    FitColumnsToText();
+}
+
+bool TRuzurodaList::HasRowCaption(const QString& caption) const
+{
+    for (int i = 0; i < m_list.topLevelItemCount(); ++i)
+        if (m_list.topLevelItem(i)->text(0) == caption)
+            return true;
+    return false;
+}
+
 TRuzurodaList::TStop TRuzurodaList::FillView(QChar letter, int recNo, bool columnsChanged)
 {
     TNetNode& nodes = *Net().FNodes;
@@ -830,7 +857,9 @@ void TRuzurodaList::SetViewStyle(TListViewStyle style)
         m_list.setVisible(!icons);
         m_iconView->setVisible(icons);
     }
-    FillRuzurodaList(false);
+    // Without a project the list shows the start page, which a fill would wipe.
+    if (TablesReady())
+        FillRuzurodaList(false);
 }
 
 void TRuzurodaList::mnuShowGridLinesClick(bool checked)

@@ -99,6 +99,13 @@ public:
     // No project: no rows, no columns, no bars.
     void Clear();
 
+    // The start page, while no project is open: one column of recent project files, rows that
+    // are replaced as a whole, and whether a row of a caption is there already.
+    void SetStartPageColumns();
+    void ClearRows();
+    void AddStartPageRows(const std::vector<TRuzurodaRow>& rows);
+    bool HasRowCaption(const QString& caption) const;
+
     // Row builders, also called after an edit to put one row back.
     void AddDeviceListItem(int deviceRecNo);
     void AddSubDeviceListItem(int subDeviceRecNo);

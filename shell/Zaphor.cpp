@@ -12,6 +12,7 @@
 #include "platform/UserTempFolder.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpMain.h"
+#include "shell/ZpNew.h"
 #include "shell/ZpOption.h"
 #include "shell/ZpProg.h"
 #include "shell/ZpSplash.h"
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
     try {
         // Start dialog onwards: a failure here costs only the forms not yet made.
+        frmNew = new TfrmNew(*main, main);
         frmStrings = new TfrmStrings(main);
         frmNetFnd = new TfrmNetFnd(main);
         frmTrans = new TfrmTrans(main);

@@ -53,6 +53,7 @@
 #include "shell/ZpProjectArchive.h"
 #include "shell/ZpProjectFiles.h"
 #include "shell/ZpRecentProjects.h"
+#include "shell/ZpTask.h"
 #include "shell/ZpViewCommands.h"
 
 TfrmMain* frmMain = nullptr;
@@ -91,7 +92,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FSettings = std::make_unique<TMainSettings>(*this);
     buildComponents();
     FProjectFiles = std::make_unique<TProjectFiles>(*this);
-    FRecent = std::make_unique<TRecentProjects>(*this, CommandItem(QStringLiteral("mnuTaskPane")));
+    FRecent = std::make_unique<TRecentProjects>(*this, RecentWidgets());
     FNotes = std::make_unique<TNotes>(*this, txtnotes, tlbnotes, mnuShowtlbNotes);
     FEdits = std::make_unique<TEditDispatcher>(*this);
     FConfig = std::make_unique<TConfigCommands>(*this);
@@ -126,6 +127,11 @@ void TfrmMain::SetCauseEffect(std::unique_ptr<TCauseEffectCommands> controller) 
 void TfrmMain::SetPanels(std::unique_ptr<TPanelCommands> controller) { FPanels = std::move(controller); }
 void TfrmMain::SetReports(std::unique_ptr<TReportCommands> controller) { FReports = std::move(controller); }
 
+TRecentWidgets TfrmMain::RecentWidgets() const
+{
+    return {CommandItem(QStringLiteral("mnuTaskPane")), mnuReopen, frmTask, FRuzurodaList};
+}
+
 void TfrmMain::buildComponents()
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -149,6 +155,8 @@ void TfrmMain::buildComponents()
     };
     mnuNewConfig = fileItem("mnuNewConfig", QStringLiteral("&New"), &TfrmMain::mnuNewConfigClick);
     mnuOpen = fileItem("mnuOpen", QStringLiteral("&Open Network Project"), &TfrmMain::mnuOpenClick);
+    mnuReopen = mnuFile->addMenu(QStringLiteral("&Reopen"));
+    mnuReopen->setObjectName(QStringLiteral("mnuReopen"));
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuFile, "munSave", QStringLiteral("&Save")), actSave);
     mnuSaveAs = fileItem("mnuSaveAs", QStringLiteral("Save &As..."), &TfrmMain::mnuSaveAsClick);
     mnuClose = fileItem("mnuClose", QStringLiteral("&Close Current Project"), &TfrmMain::mnuCloseClick);
@@ -217,6 +225,8 @@ void TfrmMain::buildComponents()
     pnlRurevu->hide();
     rightLayout->insertWidget(1, pnlRurevu);
     setCentralWidget(split);
+    // The task pane floats over the window's own widgets.
+    frmTask = new TfrmTaskPane(*this, this);
     FCommandItems->SetToolBar(tlbMain);
     buildCommands();
 
@@ -361,10 +371,17 @@ void TfrmMain::buildCommands()
              actWhereUsed, false);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopEditSettings", QString()), actEdit);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopNewIOModule", QString()), actNewIOModule);
+    // The start page's popup: while no project is open the list shows the recent projects.
+    mnuLoading = new QMenu(this);
+    mnuLoading->setObjectName(QStringLiteral("mnuLoading"));
+    run(FCommandItems->MenuItem(mnuLoading, "mnuLoadConfig", QStringLiteral("Load Config")), &TfrmMain::mnuLoadConfigClick);
+    run(FCommandItems->MenuItem(mnuLoading, "mnuQuickLoadConfig", QStringLiteral("Quick Load Config")),
+        &TfrmMain::mnuQuickLoadConfigClick);
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ListView), static_cast<QAbstractItemView*>(lstIcons)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this,
-                [this, view](const QPoint& at) { mnuPopListView->popup(view->viewport()->mapToGlobal(at)); });
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+            (NavigatorHasNodes() ? mnuPopListView : mnuLoading)->popup(view->viewport()->mapToGlobal(at));
+        });
     }
 
     // The tree's popup.
@@ -459,10 +476,12 @@ void TfrmMain::FormCreate()
     FHosts = std::make_unique<TMainHosts>(*this, THostWidgets{stbStatusBar, TreeView, ListView, pnlRurevu});
     FNetwork->SetHost(FHosts.get());
     wireNavigator();
+    FRecent->SetList(FRuzurodaList);
     // The commands start in the state of no project; the settings then show what they name.
     UpdateCommandState();
     ReadSettings();
     mnuView->addActions(FRuzurodaList->CreateViewActions(this));
+    FRecent->ShowTaskPaneAtStart();
     // Failing to register the file types costs only the desktop's double-click, never the start.
     RegisterFileAssociations(QCoreApplication::applicationFilePath());
     // A folder that exists, so that Options can be left with OK on a fresh account too.
@@ -513,11 +532,13 @@ void TfrmMain::WriteSettings()
 void TfrmMain::FormShow()
 {
     FWhereUsedKeys.clear();
-    ApplyBoldFonts(FSettings->FBoldFonts);
     if (FStartMaximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
         FStartMaximized = false;
     }
+    FRecent->ShowTaskPaneAtStart();
+    ShowStartPage();
+    ApplyBoldFonts(FSettings->FBoldFonts);
     // Long device names want the wider navigator, as the View command gives it; once laid out.
     if (!FSettings->FShortDevName) {
         QList<int> sizes = splMain->sizes();
@@ -685,8 +706,15 @@ void TfrmMain::HandleOpenFailure(int code, const QString& path) { FProjectFiles-
 void TfrmMain::LoadNotes() { FNotes->LoadNotes(); }
 bool TfrmMain::SaveNotes() { return FNotes->SaveNotes(); }
 void TfrmMain::AddRecentProject(const QString& path) { FRecent->AddRecentProject(path); }
+QString TfrmMain::RecentSummary() { return FRecent->RecentSummary(); }
+QString TfrmMain::ProjectKindName() const { return FRecent->ProjectKindName(); }
 void TfrmMain::RefreshRecentLists(bool startPage) { FRecent->RefreshRecentLists(startPage); }
+bool TfrmMain::RecentItemListed(const QString& caption) const { return FRecent->RecentItemListed(caption); }
+void TfrmMain::mnuReopenclick(const QAction* item) { FRecent->mnuReopenclick(item); }
 void TfrmMain::ShowStartPage() { FRecent->ShowStartPage(); }
+void TfrmMain::PrepareStartDialog() { FRecent->PrepareStartDialog(); }
+void TfrmMain::mnuLoadConfigClick() { FRecent->mnuLoadConfigClick(); }
+void TfrmMain::mnuQuickLoadConfigClick() { FRecent->mnuQuickLoadConfigClick(); }
 void TfrmMain::ShowTaskPaneGroups(bool withAddGroup) { FRecent->ShowTaskPaneGroups(withAddGroup); }
 void TfrmMain::ShowTaskPane(bool visible) { FRecent->ShowTaskPane(visible); }
 void TfrmMain::TaskNewDevice() { FRecent->TaskNewDevice(); }

@@ -39,6 +39,8 @@ class TReportCommands;
 class TRuzurodaList;
 class TStatusBar;
 class TViewCommands;
+class TfrmTaskPane;
+struct TRecentWidgets;
 
 class TfrmMain : public QMainWindow, public IMainContext {
     Q_OBJECT
@@ -89,8 +91,15 @@ public:
 
     // Recent projects, start page and task pane.
     void AddRecentProject(const QString& path);
+    QString RecentSummary();
+    QString ProjectKindName() const;
     void RefreshRecentLists(bool startPage);
+    bool RecentItemListed(const QString& caption) const;
+    void mnuReopenclick(const QAction* item);
     void ShowStartPage();
+    void PrepareStartDialog();
+    void mnuLoadConfigClick();
+    void mnuQuickLoadConfigClick();
     void ShowTaskPaneGroups(bool withAddGroup);
     void ShowTaskPane(bool visible);
     void TaskNewDevice();
@@ -180,6 +189,8 @@ public:
     const TMainSettings& Settings() const { return *FSettings; }
     const TProjectFiles& ProjectFiles() const { return *FProjectFiles; }
     TRuzurodaList& RuzurodaList() { return *FRuzurodaList; }
+    // What the recent lists and the task pane work on.
+    TRecentWidgets RecentWidgets() const;
 
     // Tests stand in for a controller with a fake of their own.
     void SetProjectFiles(std::unique_ptr<TProjectFiles> controller);
@@ -204,6 +215,9 @@ public:
     QAction* mnuExit = nullptr;
     QAction* mnuNewConfig = nullptr;
     QAction* mnuOpen = nullptr;
+    QMenu* mnuReopen = nullptr;
+    QMenu* mnuLoading = nullptr;
+    TfrmTaskPane* frmTask = nullptr;
     QAction* mnuSaveAs = nullptr;
     QAction* mnuClose = nullptr;
     QAction* mnuShowtlbNotes = nullptr;

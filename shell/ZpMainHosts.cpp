@@ -12,6 +12,7 @@
 #include "shell/ZpMainSettings.h"
 #include "shell/ZpNavigatorView.h"
 #include "shell/ZpProjectFiles.h"
+#include "shell/ZpRecentProjects.h"
 #include "shell/ZpStrings.h"
 
 namespace {
@@ -112,9 +113,10 @@ void TMainHosts::EditSelectedFromList()
     m_context.Edits().EditSelectedFromList();
 }
 
+// Only the start page's recent projects are opened from the list.
 void TMainHosts::OpenProject(const QString& fileName, bool quickLoad)
 {
-    m_context.ProjectFiles().OpenProject(fileName, quickLoad);
+    m_context.Recent().OpenRecentProject(fileName, quickLoad);
 }
 
 void TMainHosts::ClearListSelection()

@@ -59,7 +59,7 @@ void TViewCommands::mnuViewClick()
     tick("mnuShowStatusBar", !w.stbStatusBar->isHidden());
     tick("mnuShowLoopNavigator", !w.pnlTree->isHidden());
     w.mnuShowtlbNotes->setChecked(!w.tlbnotes->isHidden());
-    tick("mnuTaskPane", m_context.Settings().FTaskPaneVis);
+    tick("mnuTaskPane", m_context.Recent().TaskPaneShown());
     tick("mnuShowLongDeviceNames", !m_context.Settings().FShortDevName);
     item("actFullExpand")->setVisible(!w.TreeView->isHidden());
     item("actFullContract")->setVisible(!w.TreeView->isHidden());
@@ -157,4 +157,5 @@ void TViewCommands::mnuTaskPaneClick()
 {
     m_context.Settings().FTaskPaneVis = item("mnuTaskPane")->isChecked();
     m_context.Recent().ShowTaskPane(m_context.Settings().FTaskPaneVis);
+    m_context.Recent().ExpandTaskPane();
 }

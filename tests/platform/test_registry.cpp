@@ -221,6 +221,38 @@ TEST(RegistryFile, EveryKindAndAwkwardNameComesBackAfterARestart)
     }
 }
 
+// Recent-project summaries are named by file paths: a key opened for exact names keeps two paths
+// that differ by case alone as two values, in the store and after a restart; other keys still
+// take a name in any case as the same value.
+TEST(RegistryFile, ExactNamesKeepPathsThatDifferByCaseApart)
+{
+    const QString dataKey = QStringLiteral("Software\\Dorvant\\Zaphor\\RecentData");
+    OwnSettingsFile file;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(dataKey, true));
+        reg.SetExactValueNames(true);
+        reg.WriteString("/p/a.avl", "lower");
+        reg.WriteString("/p/A.avl", "upper");
+        reg.WriteString("/p/a.avl", "lower again");
+        EXPECT_FALSE(reg.ValueExists("/P/A.AVL"));
+        EXPECT_TRUE(reg.DeleteValue("/p/A.avl"));
+        reg.WriteString("/p/A.avl", "upper again");
+    }
+    file.Restart();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(dataKey, false));
+    reg.SetExactValueNames(true);
+    EXPECT_EQ(reg.GetValueNames(), QStringList({"/p/a.avl", "/p/A.avl"}));
+    EXPECT_EQ(reg.ReadString("/p/a.avl"), "lower again");
+    EXPECT_EQ(reg.ReadString("/p/A.avl"), "upper again");
+    // Reopening the key gives the registry's own rule back.
+    ASSERT_TRUE(reg.OpenKey(dataKey, false));
+    reg.WriteString("/P/A.AVL", "any case");
+    EXPECT_EQ(reg.GetValueNames(), QStringList({"/p/a.avl", "/p/A.avl"}));
+    EXPECT_EQ(reg.ReadString("/p/a.avl"), "any case");
+}
+
 TEST(RegistryFile, AFileChangedInATextEditorIsReadAsEdited)
 {
     OwnSettingsFile file;

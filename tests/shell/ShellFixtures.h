@@ -68,8 +68,8 @@ private:
 
 class RecordingRecent : public TRecentProjects {
 public:
-    RecordingRecent(IMainContext& context, QAction* taskPane, TCallLog& log)
-        : TRecentProjects(context, taskPane), m_log(log)
+    RecordingRecent(IMainContext& context, const TRecentWidgets& widgets, TCallLog& log)
+        : TRecentProjects(context, widgets), m_log(log)
     {
     }
     void mnuNewConfigClick() override { m_log.calls << QStringLiteral("new"); }
@@ -113,7 +113,7 @@ public:
     RecordingMain()
     {
         window.SetProjectFiles(std::make_unique<RecordingProjectFiles>(window, log));
-        window.SetRecent(std::make_unique<RecordingRecent>(window, window.CommandItem(QStringLiteral("mnuTaskPane")), log));
+        window.SetRecent(std::make_unique<RecordingRecent>(window, window.RecentWidgets(), log));
         window.SetConfig(std::make_unique<RecordingConfig>(window, log));
         window.SetReports(std::make_unique<RecordingReports>(window, log));
         window.SetPanels(std::make_unique<RecordingPanels>(window, window.tmrPoll, log));

@@ -402,7 +402,9 @@ TEST_F(CommandState, ATypeSixteenModuleOpensItsEditorOncePerSelection)
     EXPECT_EQ(calls, QStringList({edit, edit}));
 }
 
-TEST_F(CommandState, CloseLeavesTheListWithoutRowsOrColumns)
+// Nothing of the project's list stays: the list shows the start page, here without a recent
+// project, as the settings hold none.
+TEST_F(CommandState, CloseLeavesOnlyTheStartPageInTheList)
 {
     DialogScript script;
     BuildProject();
@@ -410,9 +412,9 @@ TEST_F(CommandState, CloseLeavesTheListWithoutRowsOrColumns)
     ASSERT_FALSE(main->RuzurodaList().ColumnCaptions().isEmpty());
     main->FModified = false;
     main->CloseProject();
-    EXPECT_TRUE(main->RuzurodaList().ColumnCaptions().isEmpty());
+    EXPECT_EQ(main->RuzurodaList().ColumnCaptions(), QStringList{"Recent Files"});
     EXPECT_EQ(main->ListView->topLevelItemCount(), 0);
-    EXPECT_EQ(main->ListView->columnCount(), 0);
+    EXPECT_EQ(main->ListView->columnCount(), 1);
 }
 
 TEST_F(CommandState, ListIconsShowTheRowsAsIconsWithCaptions)

@@ -104,7 +104,8 @@ TEST(SingleInstance, ASecondProgramSaysPellorinIsAlreadyRunningAndLeavesTheFirst
     client.write("ZAPHOR\n");
     EXPECT_TRUE(RunUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(first.process.state(), QProcess::Running);
-    EXPECT_EQ(ReadTextFile(home.filePath("first.log")), "");
+    // Started without a project, it showed the start dialog (answered Cancel by the log) and nothing else.
+    EXPECT_EQ(ReadTextFile(home.filePath("first.log")), "form frmNew\n");
     EXPECT_TRUE(QFileInfo(home.path() + "/run/Pellorin").isDir());
 }
 #endif

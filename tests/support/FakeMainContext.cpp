@@ -35,7 +35,7 @@ FakeMainContext::FakeMainContext()
     notesBar = std::make_unique<QToolBar>();
     showNotesBar = std::make_unique<QAction>();
     taskPane = std::make_unique<QAction>();
-    recent = std::make_unique<TRecentProjects>(*this, taskPane.get());
+    recent = std::make_unique<TRecentProjects>(*this, TRecentWidgets{taskPane.get()});
     notes = std::make_unique<TNotes>(*this, notesText.get(), notesBar.get(), showNotesBar.get());
     edits = std::make_unique<TEditDispatcher>(*this);
     config = std::make_unique<TConfigCommands>(*this);
