@@ -6,6 +6,7 @@
 
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
+#include "comms/ZpPCRecords.h"
 #include "platform/ComPort.h"
 
 TfrmPC* frmPC = nullptr;
@@ -88,8 +89,9 @@ void TfrmPC::ClearRx() { FRxBuf.fill(0); }
 
 bool TfrmPC::SendPacket(quint8 addr, quint8 cmd, const QByteArray& data)
 {
-    // One request at a time: a second one would take over the wait of the first.
-    if (FWaitLoop)
+    // One request at a time: a second one would take over the wait of the first. Data that do
+    // not fit one frame are refused: a record cut short would be taken for a whole one.
+    if (FWaitLoop || data.size() > MaxFrameData)
         return false;
     ClearRx();
     FAborted = false;
@@ -100,7 +102,7 @@ bool TfrmPC::SendPacket(quint8 addr, quint8 cmd, const QByteArray& data)
     RxEscapePending = false;
     if (!PortOpen())
         return true;
-    const int len = int(qMin<qsizetype>(data.size(), 255));
+    const int len = int(data.size());
     QByteArray frame;
     frame.reserve(2 * (len + 5) + 1);
     frame.append(char(kStart));
@@ -122,7 +124,7 @@ bool TfrmPC::SendString(quint8 addr, quint8 cmd, const QByteArray& prefix, int p
 {
     QByteArray data = prefix.left(qBound(0, prefixLen, int(prefix.size())));
     data.append(text);
-    return SendPacket(addr, cmd, data.left(255));
+    return SendPacket(addr, cmd, data);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,6 +240,14 @@ bool TfrmPC::StopRequested() const
     return FCancel || (frmNetFnd && (frmNetFnd->FStop || frmNetFnd->FSkip));
 }
 
+void TfrmPC::WatchStopButtons()
+{
+    if (frmTrans)
+        connect(frmTrans, &TfrmTrans::CancelRequested, this, &TfrmPC::CancelOperation, Qt::UniqueConnection);
+    if (frmNetFnd)
+        connect(frmNetFnd, &TfrmNetFnd::StopOrSkipRequested, this, &TfrmPC::WakeWait, Qt::UniqueConnection);
+}
+
 void TfrmPC::WakeWait()
 {
     if (FWaitLoop)
@@ -268,10 +278,7 @@ bool TfrmPC::WaitReply(int ms)
 {
     if (FWaitLoop)
         return false;
-    if (frmTrans)
-        connect(frmTrans, &TfrmTrans::CancelRequested, this, &TfrmPC::CancelOperation, Qt::UniqueConnection);
-    if (frmNetFnd)
-        connect(frmNetFnd, &TfrmNetFnd::StopOrSkipRequested, this, &TfrmPC::WakeWait, Qt::UniqueConnection);
+    WatchStopButtons();
 
     FTimedOut = false;
     tmrTimeout->start(qMax(ms, 0));

@@ -4,6 +4,7 @@
 // panel for something or switch its mode. The window's pages and commands are built on top of
 // this by the units that need them.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,7 +16,52 @@
 class QEventLoop;
 class QTimer;
 class TNetNode;
+class TNetwork;
 class TPanelLine;
+struct TPanelRecord;
+struct RIOModuleRec;
+struct RLocalIORec;
+
+// What a sender did with its record.
+enum class TSendResult {
+    Sent,       // acknowledged by the panel
+    Failed,     // not acknowledged or not sendable; the failure line is written
+    Skipped,    // nothing to send: a record on the way is missing from the project
+    Cancelled,  // Cancel stopped it; no failure line
+};
+
+// How one record's tries ended.
+enum class TAckResult {
+    Acknowledged,  // a frame from the node with command 1
+    Refused,       // the last try got a frame, but no acknowledgement (or the link refused the frame)
+    TimedOut,      // the last try got no frame at all
+    Cancelled,
+};
+
+// The shapes in which records are retried: Tries sends of the record, each followed by a wait of
+// WaitMs; with SecondWait a send that brought no frame is waited for once more before the next
+// send; with EndOnAnyFrame a frame that is not an acknowledgement ends the tries; PauseMs is
+// waited before each send.
+struct TRetryPattern {
+    int Tries = 1;
+    int WaitMs = 0;
+    bool SecondWait = false;
+    bool EndOnAnyFrame = false;
+    int PauseMs = 0;
+
+    static TRetryPattern Plain(int tries, int waitMs) { return {tries, waitMs, false, false, 0}; }
+    static TRetryPattern WithSecondWait(int tries, int waitMs) { return {tries, waitMs, true, false, 0}; }
+    // Sends again only while the panel stays silent.
+    static TRetryPattern WhileSilent(int tries, int waitMs) { return {tries, waitMs, false, true, 0}; }
+};
+
+// The class B settings a panel reports: first and last node of the class B network range, and
+// its alarm verification.
+struct TClassBValues {
+    int FirstNode = 0;
+    int LastNode = 0;
+    int AlarmVerification = 0;
+};
 
 // One entry of the panel editor's virtual-panel assignments.
 struct TVirtualAssignment {
@@ -38,6 +84,7 @@ public:
         int Name = 5000;       // the panel name
         int Quick = 2000;      // the quick comms version
         int LastLook = 4;      // the final look for a cause-and-effect record
+        int PointPause = 300;  // before each loop point record of a device's further parts (from 4.0)
     };
     TTimeouts Timeouts;
     // Sends per request. The standard pattern is four series of three sends; a series ends at the
@@ -48,6 +95,9 @@ public:
     static constexpr int LocalOutputTries = 6;
     static constexpr int LoopBlockTries = 3 * 2;
     static constexpr int CERecordWaits = 4 * 3;  // waits for the one cause-and-effect record frame
+    static constexpr int RecordTries = 4;        // class B, local I/O, loop points, I/O modules and channels
+    static constexpr int DeviceTypeTries = 10;
+    static constexpr int NACSingleTries = 1;     // the NAC channel names and settings go once
 
     explicit TfrmPC(QWidget* parent = nullptr);
     ~TfrmPC() override;
@@ -62,9 +112,11 @@ public:
 
     // ---- the link ----
     void ClearRx();
-    // Frames and writes one request. False only when it was refused because another request is
-    // waiting for its reply; a closed port still uses up a sequence number.
+    // Frames and writes one request. False when it was refused, nothing written: another request
+    // is waiting for its reply, or the data do not fit one frame. A closed port still uses up a
+    // sequence number.
     bool SendPacket(quint8 addr, quint8 cmd, const QByteArray& data = QByteArray());
+    // Refuses (false, nothing sent) data that do not fit one frame rather than cutting them.
     bool SendString(quint8 addr, quint8 cmd, const QByteArray& prefix, int prefixLen, const QByteArray& text);
     void ComPortTriggerAvail(int count);
     void ComRx(int count);
@@ -112,8 +164,21 @@ public:
     QByteArray ReadInterfaceName(int node);
     QByteArray ReadInterfaceLabel(int node);
 
+    bool ReadClassB(int node, TClassBValues& values);  // true when the panel reported them
+
     void LoadVirtualPanelAssignments();
     void AddFailureLine(const QString& text);
+
+    // ---- the record senders ----
+    // Sends one record to `node` until it is acknowledged, in the given pattern; writes no line.
+    TAckResult SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecord& record, const TRetryPattern& pattern);
+    TSendResult SendClassB(int node, int firstNode, int lastNode);
+    TSendResult SendLocalInput(int nodeRecNo, int input);
+    TSendResult SendLocalOutput(int nodeRecNo, int output, double commsVersion);
+    // The device at that address of the panel's loop, then its points.
+    TSendResult SendDeviceType(int nodeRecNo, int loopNumber, int address, double commsVersion);
+    TSendResult SendLoopDevice(int subDeviceRecNo, double commsVersion);
+    TSendResult SendIOModule(int nodeRecNo, int moduleRecNo, double commsVersion);
 
     // ---- link state ----
     int FSeq = 0;
@@ -136,7 +201,7 @@ public:
     std::array<quint8, 257> LoopDeviceBlock{};
     std::vector<TVirtualAssignment> FVirtualAssignments;
     std::optional<QStringList> FFailures;  // present while a transfer collects failure lines
-    TNetNode* FNodes = nullptr;            // the project's panel table, when a project is open
+    TNetwork* FNetwork = nullptr;          // the open project, when there is one
 
 signals:
     // Every frame passes here: sent frames as written to the line, received ones from the
@@ -152,6 +217,21 @@ private:
     QByteArray Positions(int first, int last) const;
     bool AnsweredBy(int node) const;
     QByteArray ReplyFromNode(int node) const;
+    TNetNode* Nodes() const;
+    // Waits ms without a frame; false when Cancel ended the pause.
+    bool PauseLink(int ms);
+    void WatchStopButtons();
+    void SetTransferStatus(const QString& text);
+    TSendResult SendLocalPoint(int nodeRecNo, int lioType, quint8 cmd,
+                               const std::function<TPanelRecord(const RLocalIORec&)>& build, const QString& failure);
+    // Writes "Node n " + text as a failure line and gives Failed.
+    TSendResult Fail(int node, const QString& text);
+    // A refused record and one never acknowledged get their line; Cancel gives no line.
+    TSendResult SendRecord(int node, quint8 cmd, const TPanelRecord& record, const TRetryPattern& pattern,
+                           const QString& failure);
+    TSendResult SendIOChannels(int node, const RIOModuleRec& module, double commsVersion);
+    TSendResult SendNACRecords(int node, const RIOModuleRec& module, double commsVersion);
+    bool FirstAreaHoldIsFailSafe() const;
     void WakeWait();
     void HookLine();
 

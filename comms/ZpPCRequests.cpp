@@ -6,6 +6,7 @@
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
 #include "model/TimeStamp.h"
 #include "model/WNetNode.h"
 
@@ -362,11 +363,24 @@ QByteArray TfrmPC::ReadOffsetAndCodes(int node)
     QByteArray text;
     for (char c : ReplyData())
         text.append(QByteArray::number(quint8(c)));
-    if (FNodes) {
-        FNodes->FRecord.NumericAccessCode2 = quint16(FRxBuf[3 + 2] * 256 + FRxBuf[3 + 3]);
-        FNodes->FRecord.NumericAccessCode3 = quint16(FRxBuf[3 + 4] * 256 + FRxBuf[3 + 5]);
+    if (TNetNode* nodes = Nodes()) {
+        nodes->FRecord.NumericAccessCode2 = quint16(FRxBuf[3 + 2] * 256 + FRxBuf[3 + 3]);
+        nodes->FRecord.NumericAccessCode3 = quint16(FRxBuf[3 + 4] * 256 + FRxBuf[3 + 5]);
     }
     return text;
+}
+
+bool TfrmPC::ReadClassB(int node, TClassBValues& values)
+{
+    values = {};
+    if (IsWaiting())
+        return false;
+    Exchange(node, PanelCmd::ReadClassB, bytes({0}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
+    // Three values: a shorter reply would leave zeros of the cleared buffer in their place.
+    if (!Matched(node, PanelCmd::ReadClassB) || FRxBuf[2] < 3)
+        return false;
+    values = {FRxBuf[3], FRxBuf[4], FRxBuf[5]};
+    return true;
 }
 
 QByteArray TfrmPC::ReadInterfaceName(int node)

@@ -84,6 +84,18 @@ struct RNodeRec {
     uint8_t& DisplayInvert() { return BackupReport[1]; }                 // 1006
     uint8_t& ResoundSameZone() { return BackupReport[2]; }               // 1007
     uint16_t& NetworkEvent(int table, int node) { return NetworkEvents[table][node - 1]; }
+    uint8_t VirtualNode() const { return DialerReportFlags[0]; }
+    uint8_t DelaysActiveOnInit() const { return DialerReportFlags[1]; }
+    uint8_t HideDisablementForDelays() const { return DialerReportFlags[2]; }
+    uint8_t MarineMode() const { return DialerReportFlags[3]; }
+    uint8_t IgnoreGlobalCE() const { return DialerReportFlags[4]; }
+    uint8_t MasterNode() const { return DialerReportFlags[5]; }
+    uint8_t HMMode() const { return DialerReportFlags[14]; }
+    uint8_t ResoundOtherZone() const { return DialerReportFlags[19]; }
+    uint8_t BypassDelays() const { return BackupReport[0]; }
+    uint8_t DisplayInvert() const { return BackupReport[1]; }
+    uint8_t ResoundSameZone() const { return BackupReport[2]; }
+    uint16_t NetworkEvent(int table, int node) const { return NetworkEvents[table][node - 1]; }
 };
 #pragma pack(pop)
 

@@ -71,8 +71,9 @@ protected:
         qunsetenv("PELLORIN_COM1");
     }
 
-    // Every wait of the requests (but the cause-and-effect record's last look, which keeps its 4 ms).
-    void SetWaits(int ms) { pc->Timeouts = {ms, ms, ms, ms, 4}; }
+    // Every wait of the requests (but the cause-and-effect record's last look, which keeps its 4 ms);
+    // the pause before a loop point record goes.
+    void SetWaits(int ms) { pc->Timeouts = {ms, ms, ms, ms, 4, 0}; }
 
     // Runs the event loop until every byte the program has written so far has reached the
     // emulator, so that its count of requests is final.

@@ -50,12 +50,19 @@ TEST_F(Link, SequenceRunsFromOneAndNeverGivesZero)
     EXPECT_EQ(emu.Requests[3].Seq, 2);
 }
 
-TEST_F(Link, SendStringCutsTheFrameTo255Bytes)
+// A frame carries at most 255 data bytes: more are refused whole, never sent cut short, and
+// use up no sequence number.
+TEST_F(Link, DataThatDoNotFitOneFrameAreRefusedNotCut)
 {
-    const QByteArray text(300, 'x');
-    pc->SendString(Nobody, 0x30, Bytes({1, 2, 3, 4, 5}), 4, text);
+    const QByteArray text(251, 'x');
+    EXPECT_FALSE(pc->SendString(Nobody, 0x30, Bytes({1, 2, 3, 4, 5}), 5, text));
+    EXPECT_FALSE(pc->SendPacket(Nobody, 0x30, QByteArray(256, 'y')));
+    EXPECT_EQ(pc->FSeq, 0);
+    ASSERT_TRUE(pc->SendString(Nobody, 0x31, Bytes({1, 2, 3, 4, 5}), 4, text));
     ASSERT_TRUE(RunUntil([&] { return emu.Requests.size() == 1; }));
-    EXPECT_EQ(emu.Requests[0].Data, Bytes({1, 2, 3, 4}) + text.left(251));
+    EXPECT_EQ(emu.Requests[0].Cmd, 0x31);
+    EXPECT_EQ(emu.Requests[0].Seq, 1);
+    EXPECT_EQ(emu.Requests[0].Data, Bytes({1, 2, 3, 4}) + text);
 }
 
 TEST_F(Link, ClosedPortUsesUpASequenceNumberAndTheWaitEndsAtOnce)

@@ -49,7 +49,8 @@ TEST_F(Requests, SilentPanelGetsEachRequestsFullPatternOfSends)
 // The waits and tries of a link as the program makes it, before any test shortens them: those of
 // the panel protocol: 8 s for a reply, 20 s for identification, programming mode and
 // the comms version, 5 s for the panel name, 2 s for the quick comms version, 4 ms for the last
-// look at a cause-and-effect record; twelve sends in the standard pattern.
+// look at a cause-and-effect record, 300 ms before a loop point of a device's further part; twelve
+// sends in the standard pattern, four for a record, ten for a device type.
 TEST_F(Requests, DefaultWaitsAndTriesAreThoseOfTheProtocol)
 {
     const TfrmPC fresh;
@@ -58,12 +59,16 @@ TEST_F(Requests, DefaultWaitsAndTriesAreThoseOfTheProtocol)
     EXPECT_EQ(fresh.Timeouts.Name, 5000);
     EXPECT_EQ(fresh.Timeouts.Quick, 2000);
     EXPECT_EQ(fresh.Timeouts.LastLook, 4);
+    EXPECT_EQ(fresh.Timeouts.PointPause, 300);
     EXPECT_EQ(TfrmPC::StandardTries, 12);
     EXPECT_EQ(TfrmPC::ProgramModeTries, 4);
     EXPECT_EQ(TfrmPC::MatchedTries, 4);
     EXPECT_EQ(TfrmPC::LocalOutputTries, 6);
     EXPECT_EQ(TfrmPC::LoopBlockTries, 6);
     EXPECT_EQ(TfrmPC::CERecordWaits, 12);
+    EXPECT_EQ(TfrmPC::RecordTries, 4);
+    EXPECT_EQ(TfrmPC::DeviceTypeTries, 10);
+    EXPECT_EQ(TfrmPC::NACSingleTries, 1);
 }
 
 struct WaitCase {

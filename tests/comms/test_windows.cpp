@@ -98,15 +98,21 @@ TEST(Panelsim, ServesTheNetworkGivenOnItsCommandLine)
     qputenv("PELLORIN_COM1", device);
     {
         TfrmPC pc;
-        pc.Timeouts = {kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, 4};
+        pc.Timeouts = {kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, 4, 0};
         ASSERT_TRUE(pc.OpenPort(1));
         EXPECT_TRUE(pc.IdentifyPanel(4, false));
         EXPECT_EQ(pc.ReadPanelName(9), "Panel 9");
         pc.SendPacket(TfrmPC::AttachedPanel, 0x02, Bytes({0}));
         ASSERT_TRUE(pc.WaitReply(kReplyWaitMs));
         EXPECT_EQ(pc.ReplyAddress(), 4);
+        EXPECT_EQ(pc.SendClassB(9, 1, 9), TSendResult::Sent);
     }
     qunsetenv("PELLORIN_COM1");
+    // Each record a panel stores is told with its text.
+    QByteArray told;
+    EXPECT_TRUE(RunUntil([&] { return (told += sim.readAllStandardError()).contains("node 9 stored 0x0B [] \"0109\""); },
+                         10000))
+        << told.toStdString();
     sim.kill();
     sim.waitForFinished(5000);
 }

@@ -1,5 +1,7 @@
 #include "tests/support/PanelEmulator.h"
 
+#include <algorithm>
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -47,7 +49,55 @@ QByteArray bodyOf(quint8 seq, quint8 addr, quint8 cmd, const QByteArray& data)
     body.append(char(seq)).append(char(addr)).append(char(cmd)).append(char(quint8(data.size())));
     return body + data.left(255);
 }
+
+// How a panel takes a configuration record apart: the bytes before the text, the bytes of them
+// that tell the record from others of its command, and the lengths the text may have at the
+// panel's comms version (empty: any).
+struct TWriteLayout {
+    int Prefix = 0;
+    int Identity = 0;
+    std::vector<int> Lengths;
+};
+
+constexpr int NAC_SETTINGS_PREFIX = 7;
+constexpr int MODULE_TEXT = 18;
+
+bool writeLayout(quint8 cmd, double version, qsizetype dataSize, TWriteLayout& out)
+{
+    const bool from30 = version >= 3.0;
+    switch (cmd) {
+    case 0x0B: out = {0, 0, {4}}; return true;                                  // class B
+    case 0x13: out = {0, 0, {version >= 4.9 ? 107 : version > 3.5 ? 142 : 160}}; return true;  // panel data
+    case 0x14: out = {1, 1, {54}}; return true;                                 // local input
+    case 0x15: out = {1, 1, from30 ? std::vector<int>{32} : std::vector<int>{26, 32}}; return true;  // local output
+    case 0x16: out = {3, 2, {0}}; return true;                                  // device type
+    case 0x17: out = {version >= 4.0 ? 4 : 3, 3, {from30 ? 94 : 88}}; return true;  // loop point
+    case 0x18: out = {0, 0, {12}}; return true;                                 // time stamp
+    case 0x19: out = {0, 0, {150}}; return true;                                // user messages
+    case 0x28:                                                                  // I/O channel, NAC settings
+        if (dataSize == NAC_SETTINGS_PREFIX + MODULE_TEXT)
+            out = {NAC_SETTINGS_PREFIX, 1, {MODULE_TEXT}};
+        else
+            out = {2, 2, from30 ? std::vector<int>{85} : std::vector<int>{79, 85}};
+        return true;
+    case 0x2A: out = {1, 1, {MODULE_TEXT, 35}}; return true;                    // I/O module
+    case 0x2B: out = {0, 0, {28}}; return true;                                 // network interface
+    case 0x52: out = {2, 2, {40}}; return true;                                 // NAC channel name
+    case 0x55: out = {0, 0, {20, 21, 22}}; return true;                         // panel options
+    case 0x72: out = {0, 0, {6}}; return true;                                  // panel settings
+    case 0xF1: case 0xF5: out = {0, 0, {}}; return true;                        // panel text and name
+    default: return false;
+    }
+}
 }  // namespace
+
+QByteArray TEmuPanel::WriteKey(quint8 cmd, const QByteArray& identity) { return QByteArray(1, char(cmd)) + identity; }
+
+const TEmuWrite* TEmuPanel::Written(quint8 cmd, const QByteArray& identity) const
+{
+    const auto it = Stored.find(WriteKey(cmd, identity));
+    return it == Stored.end() ? nullptr : &it->second;
+}
 
 void TEmuPanel::SetRecord(quint8 cmd, const QByteArray& request, const QByteArray& reply)
 {
@@ -228,7 +278,18 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         data = value;
         return !value.isEmpty();
     };
+    if (takeWrite(p, r, cmd))
+        return cmd == ACK;
     switch (r.Cmd) {
+    case 0x0A: {  // class B read, from the class B record written last
+        const TEmuWrite* classB = p.Written(0x0B);
+        if (!classB)
+            return false;
+        cmd = r.Cmd;
+        data.append(char(classB->Text.left(2).toInt())).append(char(classB->Text.mid(2, 2).toInt()));
+        data.append(char(p.AlarmVerification));
+        return true;
+    }
     case 0x02:
         cmd = ACK;
         data.append(char(p.PanelType >> 8)).append(char(p.PanelType & 0xFF));
@@ -291,4 +352,33 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         return true;
     }
     }
+}
+
+bool TPanelEmulator::takeWrite(TEmuPanel& p, const TRequest& r, quint8& cmd)
+{
+    TWriteLayout layout;
+    if (!writeLayout(r.Cmd, p.CommsVersion.toDouble(), r.Data.size(), layout))
+        return false;
+    cmd = NO_ANSWER;
+    if (r.Data.size() < layout.Prefix)
+        return true;
+    TEmuWrite w;
+    w.Cmd = r.Cmd;
+    w.Prefix = r.Data.left(layout.Prefix);
+    w.Text = r.Data.mid(layout.Prefix);
+    const bool fits = layout.Lengths.empty() ||
+                      std::find(layout.Lengths.begin(), layout.Lengths.end(), int(w.Text.size())) != layout.Lengths.end();
+    if (!fits)
+        return true;
+    QByteArray identity = w.Prefix.left(layout.Identity);
+    if (r.Cmd == 0x28 && layout.Prefix == NAC_SETTINGS_PREFIX)
+        identity.append(char(0xFF));
+    if (r.Cmd == 0x2B)
+        identity = QByteArray(1, char(w.Text.left(4).toInt()));
+    if (r.Cmd == 0x18)
+        p.Clock = w.Text;
+    p.Stored[TEmuPanel::WriteKey(r.Cmd, identity)] = w;
+    emit RecordStored(p.Node, w);
+    cmd = ACK;
+    return true;
 }

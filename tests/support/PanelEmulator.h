@@ -23,6 +23,12 @@
 //   Inject(TFault::CutLine)            half the reply goes out, then the line is hung up
 //   Inject(TFault::None, n)            the next n replies go out as they should
 //   Inject(TFault::Silent, TPanelEmulator::Always)   no replies at all from now on
+//
+// Configuration records written to a panel (class B, panel data and options, network interface,
+// user messages, time stamp, local I/O, device types, loop points, I/O modules and channels) are
+// taken apart by their layouts, acknowledged with command 1 and stored per panel; a record whose
+// text has not its layout's length is refused with command 0 and not stored. The time stamp
+// becomes the panel's clock and the class B record answers the class B read.
 #include <deque>
 #include <map>
 #include <memory>
@@ -33,6 +39,13 @@
 
 class QSocketNotifier;
 class TPseudoTerminal;
+
+// One configuration record as a panel stored it.
+struct TEmuWrite {
+    quint8 Cmd = 0;
+    QByteArray Prefix;  // the bytes before the text
+    QByteArray Text;
+};
 
 struct TEmuPanel {
     int Node = 1;
@@ -54,11 +67,21 @@ struct TEmuPanel {
     // interface entries 0x2C). A read with no entry here is answered with command 0.
     std::map<QByteArray, QByteArray> Records;
 
+    int AlarmVerification = 0;           // the third value of the class B read
+
     // What the panel was told.
     bool ProgramMode = false;
     QByteArray VirtualPanelTable;
+    // The configuration records written, by WriteKey.
+    std::map<QByteArray, TEmuWrite> Stored;
 
     void SetRecord(quint8 cmd, const QByteArray& request, const QByteArray& reply);
+    // The stored record of that command and identity (see WriteKey), or null.
+    const TEmuWrite* Written(quint8 cmd, const QByteArray& identity = {}) const;
+    // A record's identity is what tells it from the others of its command: local I/O index; loop,
+    // address (and sub-address of a loop point); module address (and channel less 1 of a channel,
+    // 0xFF for a NAC module's settings); node of a network interface record; nothing for the rest.
+    static QByteArray WriteKey(quint8 cmd, const QByteArray& identity);
 };
 
 class TPanelEmulator : public QObject {
@@ -106,6 +129,7 @@ public:
 
 signals:
     void RequestReceived(const TPanelEmulator::TRequest& request);
+    void RecordStored(int node, const TEmuWrite& write);
 
 private:
     struct TFaultStep {
@@ -117,6 +141,8 @@ private:
     void takeByte(quint8 b);
     void handle(const TRequest& r);
     bool answer(TEmuPanel& panel, const TRequest& r, quint8& cmd, QByteArray& data);
+    // A configuration record: stores it when its layout fits. False when r is none.
+    bool takeWrite(TEmuPanel& panel, const TRequest& r, quint8& cmd);
     TFaultStep nextFault();
 
     std::unique_ptr<TPseudoTerminal> m_pty;

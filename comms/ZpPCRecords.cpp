@@ -1,0 +1,639 @@
+#include "comms/ZpPCRecords.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "model/TextCodec.h"
+#include "model/TimeStamp.h"
+#include "model/WNetNode.h"
+#include "model/unBaseConsts.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Volume codes
+
+enum TVolumeColumn { SounderColumn, Type116Column, Type114Column, OtherColumn, ColumnCount };
+
+struct TVolumeRow {
+    int Code;
+    int Decibels[ColumnCount];  // 0: the code is not in that column
+};
+
+// Columns: types 112, 113, 129 and 130; type 116; type 114; every other type.
+constexpr TVolumeRow kVolumeTable[] = {
+    {1, {50, 60, 0, 0}},    {2, {55, 70, 0, 0}},     {3, {60, 74, 0, 0}},     {4, {0, 78, 0, 0}},
+    {5, {70, 82, 0, 70}},   {6, {78, 86, 0, 78}},    {7, {90, 92, 0, 90}},    {9, {80, 0, 90, 80}},
+    {10, {85, 0, 95, 85}},  {11, {93, 0, 102, 93}},  {12, {88, 0, 98, 88}},   {13, {94, 0, 0, 94}},
+    {14, {95, 0, 0, 95}},   {15, {98, 0, 0, 98}},
+};
+// Type 114 has no "nothing" value: whatever is not in its column is its loudest setting.
+constexpr int kType114OtherDecibels = 100;
+constexpr int kType114OtherCode = 7;
+
+TVolumeColumn ColumnOf(int deviceType, TPanelSounders panel)
+{
+    switch (deviceType) {
+    case 112: case 113: case 129: case 130: return SounderColumn;
+    case 116: return Type116Column;
+    case 114: return Type114Column;
+    case PanelVolumeSelector:
+        if (panel.Protocol == 'A')
+            return Type116Column;
+        return panel.BaseSounders ? OtherColumn : SounderColumn;
+    default: return OtherColumn;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+constexpr int kHotelRingMode = 3;
+constexpr int kSensorKind = 2;
+constexpr int kLocationWidth = 40;
+constexpr int kNameWidth = 15;
+constexpr int kMessageWidth = 15;
+constexpr int kFirstPanelMessage = 10;
+constexpr int kPanelMessages = 10;
+// A stored value no field can hold (a damaged or absurd delay): wider than every field, so the
+// length check refuses the record instead of sending a number the panel would misread.
+constexpr long long kWiderThanAnyField = 999999999999LL;
+
+// Builds a fixed-width text field by field, in the program's "%.0Nd" manner: at least N digits,
+// zero-filled, "-" before a negative value, more characters when the value is wider.
+class TRecordText {
+public:
+    TRecordText& Num(long long value, int digits)
+    {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.*lld", digits, value);
+        m_text.append(buf);
+        return *this;
+    }
+    TRecordText& Nums(std::initializer_list<long long> values, int digits)
+    {
+        for (long long v : values)
+            Num(v, digits);
+        return *this;
+    }
+    // Cut or filled with blanks on the right to exactly `width` characters.
+    TRecordText& Field(const QByteArray& bytes, int width)
+    {
+        m_text.append(bytes.left(width).leftJustified(width, ' '));
+        return *this;
+    }
+    TRecordText& Raw(const QByteArray& bytes)
+    {
+        m_text.append(bytes);
+        return *this;
+    }
+    TRecordText& Byte(quint8 b)
+    {
+        m_text.append(char(b));
+        return *this;
+    }
+    const QByteArray& Text() const { return m_text; }
+
+private:
+    QByteArray m_text;
+};
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(quint8(v)));
+    return out;
+}
+
+// The record as built; refused when its text is not its layout's length (layoutLength -1: any)
+// or the frame could not carry it whole.
+TPanelRecord Finish(const QByteArray& prefix, const QByteArray& text, int layoutLength, const QString& what)
+{
+    TPanelRecord r;
+    r.Prefix = prefix;
+    r.Text = text;
+    const int length = int(text.size());
+    if ((layoutLength >= 0 && length != layoutLength) || prefix.size() + length > MaxFrameData)
+        r.Refusal = QStringLiteral("Incorrect Packet Length - Length is %1 at %2").arg(length).arg(what);
+    return r;
+}
+
+// Words that hold -1 for "none" are stored unsigned.
+int Signed(uint16_t stored) { return int(int16_t(stored)); }
+int NotNegative(uint16_t stored) { return qMax(0, Signed(stored)); }
+
+// A delay stored as a single, times `factor`, cut toward zero.
+long long TruncDelay(float stored, double factor)
+{
+    const double v = double(stored) * factor;
+    if (!std::isfinite(v) || std::fabs(v) >= double(kWiderThanAnyField))
+        return kWiderThanAnyField;
+    return static_cast<long long>(std::trunc(v));
+}
+constexpr double kMinutesToSeconds = 60.0;
+constexpr double kAsStored = 1.0;
+
+QByteArray AccessCode(const ShortString<4>& code)
+{
+    return code.bytes().rightJustified(4, '0', true);
+}
+
+QString ModuleName(const RIOModuleRec& module) { return QStringLiteral("IO Module %1").arg(module.Address); }
+
+bool OneOf(int value, std::initializer_list<int> set)
+{
+    for (int v : set)
+        if (v == value)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Comms versions
+
+double TCommsVersion::Threshold(TCommsLevel level)
+{
+    switch (level) {
+    case TCommsLevel::V2_0: return 2.0;
+    case TCommsLevel::V3_0: return 3.0;
+    case TCommsLevel::V3_5: return 3.5;
+    case TCommsLevel::V4_0: return 4.0;
+    // However 4.9 was read (text, single, double), it must not fall short of itself.
+    case TCommsLevel::V4_9: return 4.9 - 1e-9;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Volume codes
+
+int DecibelsToPanelVolume(int decibels, int deviceType, TPanelSounders panel)
+{
+    const TVolumeColumn column = ColumnOf(deviceType, panel);
+    for (const TVolumeRow& row : kVolumeTable)
+        if (row.Decibels[column] != 0 && row.Decibels[column] == decibels)
+            return row.Code;
+    return column == Type114Column ? kType114OtherCode : 0;
+}
+
+int PanelVolumeToDecibels(int code, int deviceType, TPanelSounders panel)
+{
+    const TVolumeColumn column = ColumnOf(deviceType, panel);
+    for (const TVolumeRow& row : kVolumeTable)
+        if (row.Code == code && row.Decibels[column] != 0)
+            return row.Decibels[column];
+    return column == Type114Column ? kType114OtherDecibels : 0;
+}
+
+TPanelSounders PanelSoundersOf(TNetNode& nodes, const RNodeRec& panel)
+{
+    TPanelSounders result;
+    result.Protocol = panel.Protocol;
+    if (!nodes.FLoops || !nodes.FLoops->FDevices)
+        return result;
+    TLoop& loops = *nodes.FLoops;
+    std::set<int> loopKeys;
+    RLoopRec loop;
+    for (int n = 0; n < loops.RecordCount(); ++n)
+        if (loops.ReadRecord(n, loop) && loop.Deleted == 0 && loop.NodeKey == panel.RecNo)
+            loopKeys.insert(loop.RecNo);
+    const TDevice& devices = *loops.FDevices;
+    for (int n = 0; n < devices.FCount && !result.BaseSounders; ++n) {
+        const RDeviceRec& d = devices.At(n);
+        result.BaseSounders = d.Deleted == 0 && loopKeys.count(d.LoopKey) && OneOf(d.DeviceType, {6, 7, 16});
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The panel's own records
+
+TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int loopProtocolCode,
+                             TPanelSounders sounders)
+{
+    TRecordText t;
+    t.Field(panel.Name.bytes(), kNameWidth);
+    const QByteArray text = panel.PanelText.bytes();
+    const int margin = (kLocationWidth - int(text.size())) / 2;
+    t.Raw(QByteArray(margin, ' ') + text + QByteArray(margin + (text.size() % 2), ' '));
+    const bool hourMasks = version.AtLeast(TCommsLevel::V4_9);
+    if (hourMasks) {
+        for (const auto& day : panel.DayHours)
+            for (uint8_t mask : day)
+                t.Byte(mask);
+    } else {
+        for (const auto& day : panel.DayNightTimes)
+            for (uint16_t v : day)
+                t.Num(v, 2);
+    }
+    t.Num(panel.CalibrationHour, 2).Raw("00");
+    t.Num(DecibelsToPanelVolume(panel.DefaultVolume, PanelVolumeSelector, sounders), 2);
+    t.Num(panel.DefaultTone, 2);
+    // Panels before 4.9 know no hotel mode.
+    const bool hotelUnknown = panel.DefaultRingMode == kHotelRingMode && version.Below(TCommsLevel::V4_9);
+    t.Num(hotelUnknown ? 0 : panel.DefaultRingMode, 2);
+    t.Num(loopProtocolCode, 3).Raw(panel.IntrinsicallySafe ? "1" : "0");
+    t.Nums({panel.MasterNode(), panel.LoopCount, panel.IOModuleCount}, 2).Num(panel.PointCount, 3);
+    t.Raw(AccessCode(panel.AccessCode2)).Raw(AccessCode(panel.AccessCode3));
+    const bool withTones = !version.Above(TCommsLevel::V3_5);
+    if (withTones) {
+        t.Nums({panel.ToneFire, panel.ToneEvacuate, panel.ToneAlert, panel.TonePreAlarm, panel.ToneTechAlarm,
+                panel.ToneFault, panel.ToneSecurity}, 2);
+        t.Nums({panel.GraphicsSystem, panel.BypassDelays(), panel.ResoundSameZone(), panel.DisplayInvert()}, 1);
+    }
+    const int length = hourMasks ? 107 : withTones ? 160 : 142;
+    return Finish({}, t.Text(), length, QStringLiteral("Panel Data"));
+}
+
+TPanelRecord PanelOptionsRecord(const RNodeRec& panel, bool protocolUInUse)
+{
+    TRecordText t;
+    t.Nums({panel.ToneFire, panel.ToneEvacuate, panel.ToneAlert, panel.TonePreAlarm, panel.ToneTechAlarm,
+            panel.ToneFault, panel.ToneSecurity}, 2);
+    t.Nums({panel.ModemAttached, panel.GraphicsSystem, panel.BypassDelays(),
+            panel.ResoundSameZone() + 2 * panel.ResoundOtherZone()}, 1);
+    const bool variant = panel.VariantMarker != 0;
+    if (variant)
+        t.Num(panel.DisplayInvert(), 1);
+    t.Nums({panel.DelaysActiveOnInit(), panel.HideDisablementForDelays()}, 1);
+    if (variant && !protocolUInUse)
+        t.Num(panel.MarineMode(), 1);
+    return Finish({}, t.Text(), -1, QStringLiteral("Panel Options"));
+}
+
+TPanelRecord PanelSettingsRecord(const RNodeRec& panel)
+{
+    TRecordText t;
+    // The first panel of a network has no loop offset.
+    t.Num(panel.NodeNumber == 1 ? 0 : panel.LoopOffset, 2);
+    t.Nums({panel.NumericAccessCode2, panel.NumericAccessCode3}, 2);
+    return Finish({}, t.Text(), 6, QStringLiteral("Panel Settings"));
+}
+
+TPanelRecord NetworkInterfaceRecord(const RNodeRec& panel, int p, int status)
+{
+    const QString what = QStringLiteral("Net Interface %1").arg(p);
+    if (p < 1 || p > 64)
+        return Finish({}, {}, 28, what);
+    TRecordText t;
+    t.Nums({p, status}, 4);
+    for (int k = 0; k < 5; ++k)
+        t.Num(panel.NetworkEvent(k, p), 4);
+    return Finish({}, t.Text(), 28, what);
+}
+
+void ShortenUserMessages(QStringList& messages)
+{
+    for (int i = kFirstPanelMessage; i < kFirstPanelMessage + kPanelMessages && i < messages.size(); ++i)
+        if (messages[i].size() > kMessageWidth)
+            messages[i] = messages[i].left(kMessageWidth);
+}
+
+TPanelRecord UserMessagesRecord(const QStringList& messages)
+{
+    TRecordText t;
+    // A list shorter than twenty (a damaged header) gives blank messages.
+    for (int i = kFirstPanelMessage; i < kFirstPanelMessage + kPanelMessages; ++i)
+        t.Field(ToWin1252(messages.value(i).left(kMessageWidth)), kMessageWidth);
+    return Finish({}, t.Text(), kPanelMessages * kMessageWidth, QStringLiteral("User Messages"));
+}
+
+TPanelRecord PanelTextRecord(const RNodeRec& panel)
+{
+    const QByteArray text = panel.PanelText.bytes();
+    return Finish({}, text.isEmpty() ? QByteArray(" ") : text, -1, QStringLiteral("Panel Text"));
+}
+
+TPanelRecord PanelNameRecord(const RNodeRec& panel)
+{
+    return Finish({}, panel.Name.bytes(), -1, QStringLiteral("Panel Name"));
+}
+
+TPanelRecord TimeStampRecord(const RNodeRec& panel)
+{
+    const QDateTime stamp = StampToDateTime(panel.ChangeTime);
+    const QByteArray text = stamp.isValid() ? stamp.toString(QStringLiteral("yyyyMMddHHmm")).toLatin1() : QByteArray();
+    return Finish({}, text, 12, QStringLiteral("Time Stamp"));
+}
+
+TPanelRecord ClassBRecord(int firstNode, int lastNode)
+{
+    TRecordText t;
+    t.Nums({firstNode, lastNode}, 2);
+    return Finish({}, t.Text(), -1, QStringLiteral("Class B"));
+}
+
+TPanelRecord LocalInputRecord(const RLocalIORec& point, int input)
+{
+    TRecordText t;
+    t.Num(point.Zone, 3).Field(point.Location.bytes(), kLocationWidth);
+    t.Nums({point.InputAction, NotNegative(point.InputActionMsg)}, 2).Num(point.InputDelay, 3);
+    t.Nums({point.Latching, point.OutputDelayBypass}, 2);
+    return Finish(Bytes({input}), t.Text(), 54, QStringLiteral("Local Input %1").arg(input + 1));
+}
+
+TPanelRecord LocalOutputRecord(const RLocalIORec& point, int output, TCommsVersion version)
+{
+    const bool normal = point.OutputType == 0;
+    // Normal outputs hold their delays in minutes and the panel counts seconds.
+    const double scale = normal ? kMinutesToSeconds : kAsStored;
+    TRecordText t;
+    t.Num(point.Zone, 3).Num(TruncDelay(point.DelayStage1, scale), 3).Num(TruncDelay(point.DelayStage2, scale), 3);
+    t.Num(point.ReportFailureDelayed, 3).Num(point.Silenceable, 2);
+    int length = 32;
+    if (normal) {
+        t.Nums({point.DefRingMode, 0, point.Evacuatable, point.FaultOutput, point.PreAlarmOutput, point.LedColour}, 2);
+        if (version.AtLeast(TCommsLevel::V3_0))
+            t.Nums({point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput}, 2);
+        else
+            length = 26;
+    } else {
+        t.Nums({point.TechAlarmOutput, point.OutputType, point.PreAlarmOutput, 0, point.AlertAlarmOutput,
+                point.LedColour, 0, point.Evacuatable, point.DefRingMode}, 2);
+    }
+    return Finish(Bytes({output}), t.Text(), length, QStringLiteral("Local Output %1").arg(output + 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loop devices
+
+TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device)
+{
+    RDeviceTemplateV2 tpl;
+    GetDeviceTemplate(device.DeviceType, tpl);
+    return Finish(Bytes({loop.LoopNumber, device.Address, tpl.Code & 0xFF}), {}, 0,
+                  QStringLiteral("Loop %1 Address %2").arg(loop.LoopNumber + 1).arg(device.Address, 3, 10, QLatin1Char('0')));
+}
+
+bool NormaliseSensorFunction(RSubDeviceRec& point)
+{
+    if (point.Kind != kSensorKind || point.InputAction != 0)
+        return false;
+    point.InputAction = 1;
+    if (Signed(point.Data3) == -1)
+        point.Data3 = 0;
+    return true;
+}
+
+TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& device, const RLoopRec& loop,
+                             const RNodeRec& panel, bool protocolUInUse, TCommsVersion version)
+{
+    RSubDeviceRec point = stored;
+    NormaliseSensorFunction(point);
+    const int type = device.DeviceType;
+    const int kind = point.Kind;
+    const int sub = point.SubAddress;
+    RDeviceTemplateV2 tpl;
+    GetDeviceTemplate(type, tpl);
+
+    // Prefix: which part of a multi-part device the point is.
+    bool pauseBefore = false;
+    QByteArray prefix = Bytes({loop.LoopNumber, device.Address, sub});
+    if (version.AtLeast(TCommsLevel::V4_0)) {
+        if (sub == 0 && ((type >= 65 && type <= 70) || type == 158)) {
+            prefix = Bytes({loop.LoopNumber, device.Address, 0, 1});
+        } else if (sub == 0 && type == 51) {
+            prefix = Bytes({loop.LoopNumber, device.Address, 0, 2});
+        } else {
+            const int x = (tpl.Family == 1 && device.HasBaseSounder) ? 3 : type == 158 ? 2 : 0;
+            prefix.append(char(x));
+            pauseBefore = true;
+        }
+    }
+
+    int data3 = Signed(point.Data3) == -1 ? 0 : Signed(point.Data3);
+
+    // Delays: inputs count seconds; outputs hold minutes unless AAF or a type that counts seconds.
+    long long d1 = 0, d2 = 0;
+    if (OneOf(kind, {5, 2, 3}) || type == 1 || type == 2) {
+        d1 = point.InputDelay;
+    } else if (point.OutputType != 0 || type == 103 || type == 104) {
+        d1 = TruncDelay(point.DelayStage1, kAsStored);
+        d2 = TruncDelay(point.DelayStage2, kAsStored);
+    } else {
+        d1 = TruncDelay(point.DelayStage1, kMinutesToSeconds);
+        d2 = TruncDelay(point.DelayStage2, kMinutesToSeconds);
+    }
+
+    const int data1 = Signed(point.Data1) == -1 ? 0 : Signed(point.Data1);
+    const int data2 = Signed(point.Data2) == -1 ? 0 : Signed(point.Data2);
+    int h = point.DaySensitivity;
+    int n = point.NightSensitivity;
+    int f = data1;
+    int p = data2;
+
+    if (type == 11 || type == 125) {
+        h = point.DaySensitivity / 10;
+        n = point.NightSensitivity / 10;
+    } else if (type == 12 || type == 80) {
+        h = point.DaySensitivity / 100;
+        n = point.NightSensitivity / 100;
+    } else if (type == 14 || type == 167) {
+        h = data1 == 2 ? point.DaySensitivity / 100 : point.DaySensitivity / 10;
+        n = data2 == 2 ? point.NightSensitivity / 100 : point.NightSensitivity / 10;
+    } else if (OneOf(type, {6, 7, 112, 113, 114, 116, 129, 130})) {
+        f = DecibelsToPanelVolume(data1, type);
+    } else if ((type == 126 || type == 170) && sub == 0) {
+        f = 1;
+    } else if (type == 128 && sub == 0) {
+        f = 2;
+    }
+
+    if (tpl.Protocol == 'A' && !OneOf(kind, {1, 6, 7})) {
+        if (point.DaySensitivity > 0)
+            h = point.DaySensitivity / 100;
+        if (point.NightSensitivity > 0)
+            n = point.NightSensitivity / 100;
+        data3 = point.FlashPollLed;
+    }
+
+    if ((type >= 117 && type <= 124) || (type >= 156 && type <= 159) || type == 169) {
+        f = 1;
+        switch (type) {
+        case 117: f = 3; break;
+        case 123: f = 7, data3 = 0; break;
+        case 124: data3 = 0; break;
+        case 157: f = 7; break;
+        case 169: f = 5; break;
+        default: break;
+        }
+    }
+
+    if (OneOf(type, {83, 84, 85, 109}) && protocolUInUse)
+        data3 = point.FlashPollLed;
+    else if (type == 105)
+        data3 = 128;
+    else if (type == 136)
+        data3 = 192;
+
+    if (type == 80) {
+        f += 3;
+        p += 3;
+    }
+    if (OneOf(type, {14, 167, 168, 80, 135}))
+        data3 = point.FlashPollLed;
+    if (data3 == -1)
+        data3 = 0;
+
+    int u = data3;
+    if (panel.Protocol == 'A') {
+        switch (type) {
+        case 49: u = 0; break;
+        case 75: u = 1; break;
+        case 52: u = 2; break;
+        case 77: u = 4; break;
+        case 127: u = 8; break;
+        default: break;
+        }
+    }
+    if (u == 255)
+        u = 0;
+
+    const bool output = kind == 6 || kind == 7;
+    TRecordText t;
+    t.Num(point.Zone, 3).Nums({kind, point.InputAction, NotNegative(point.InputActionMsg)}, 2);
+    t.Nums({d1, d2, h, n, f, p, u}, 3);
+    if (point.OutputType == 0)
+        t.Nums({point.Latching, point.OutputDelayBypass, point.PreAlarm, output ? point.Evacuatable : 0,
+                point.DefRingMode, output ? point.Silenceable : 0, point.PreAlarmOutput}, 2);
+    else
+        t.Nums({point.DefRingMode, point.Evacuatable, 0, point.PreAlarmOutput, point.TechAlarmOutput,
+                point.Silenceable, point.AlertAlarmOutput}, 2);
+    t.Nums({point.FaultOutput, point.OutputType}, 2);
+    const bool alarmOutputs = version.AtLeast(TCommsLevel::V3_0);
+    if (alarmOutputs)
+        t.Nums({point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput}, 2);
+    t.Field(point.Location.bytes(), kLocationWidth);
+
+    const QString what = QStringLiteral("Loop %1 Address %2.%3")
+                             .arg(loop.LoopNumber + 1)
+                             .arg(device.Address, 3, 10, QLatin1Char('0'))
+                             .arg(sub, 2, 10, QLatin1Char('0'));
+    TPanelRecord r = Finish(prefix, t.Text(), alarmOutputs ? 94 : 88, what);
+    r.PauseBefore = pauseBefore;
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// I/O modules
+
+namespace {
+constexpr int kZorvikModule = 16;
+constexpr int kZoneBoard = 5;
+constexpr int kExtinguishant = 32;
+
+bool IsMimic(int moduleType) { return moduleType == 8 || moduleType == 9; }
+
+QByteArray ModuleText(const RIOModuleRec& module)
+{
+    TRecordText t;
+    t.Num(module.ModuleType, 3).Field(module.Name.bytes(), kNameWidth);
+    return t.Text();
+}
+
+// The text of a channel with its own settings block; otherFieldSet is the layout of channels
+// whose ModuleSettings2 is set (their delays are not scaled either).
+QByteArray ChannelText(const RIOModuleRec& module, const RIOChannelRec& channel, const RIOChannelRec& nameSource,
+                       int latching, bool otherFieldSet, TCommsVersion version)
+{
+    const int type = module.ModuleType;
+    long long d1 = 0, d2 = 0;
+    if (otherFieldSet) {
+        d1 = TruncDelay(channel.DelayStage1, kAsStored);
+        d2 = TruncDelay(channel.DelayStage2, kAsStored);
+    } else if (channel.IsOutput) {
+        d1 = TruncDelay(channel.DelayStage1, kMinutesToSeconds);
+        // A 16-zone mimic's channel 1 keeps the address of the 8-zone mimic it follows there.
+        d2 = TruncDelay(channel.DelayStage2, IsMimic(type) && channel.Number == 1 ? kAsStored : kMinutesToSeconds);
+    } else {
+        d1 = channel.InputDelay;
+        d2 = TruncDelay(channel.DelayStage2, kMinutesToSeconds);
+    }
+    TRecordText t;
+    t.Num(type == kExtinguishant ? 0 : nameSource.Zone, 3).Num(channel.IsOutput, 2).Raw("000000");
+    t.Field(nameSource.Location.bytes(), kLocationWidth);
+    t.Nums({channel.InputAction, NotNegative(channel.InputActionMsg)}, 2).Nums({d1, d2}, 3);
+    t.Num(IsMimic(type) && channel.Number == 1 ? channel.ModuleSettings : 0, 2);
+    if (otherFieldSet) {
+        t.Nums({channel.DefRingMode, channel.Evacuatable, 0, channel.TechAlarmOutput, channel.ModuleSettings2,
+                channel.PreAlarmOutput, 0, channel.AlertAlarmOutput, 0, 0, 0}, 2);
+    } else {
+        t.Nums({latching, channel.OutputDelayBypass, channel.Silenceable, channel.DefRingMode, 0,
+                channel.Evacuatable, channel.FaultOutput, channel.PreAlarmOutput}, 2);
+        if (version.AtLeast(TCommsLevel::V3_0))
+            t.Nums({channel.AlertAlarmOutput, channel.TechAlarmOutput, channel.SecurityAlarmOutput}, 2);
+    }
+    return t.Text();
+}
+
+int ChannelLength(bool otherFieldSet, TCommsVersion version)
+{
+    return otherFieldSet || version.AtLeast(TCommsLevel::V3_0) ? 85 : 79;
+}
+
+QString ChannelName(const RIOModuleRec& module, const RIOChannelRec& channel)
+{
+    return ModuleName(module) + QStringLiteral(" Channel %1").arg(channel.Number);
+}
+}  // namespace
+
+TPanelRecord IOModuleRecord(const RIOModuleRec& module, const RIOChannelRec* channel1)
+{
+    const QByteArray prefix = Bytes({module.Address});
+    if (module.ModuleType != kZorvikModule)
+        return Finish(prefix, ModuleText(module), 18, ModuleName(module));
+    TPanelRecord r;
+    if (!channel1) {
+        // Its settings live on channel 1: without it the module cannot be described.
+        r.Refusal = QStringLiteral("Unable to program IO Module %1").arg(module.Address);
+        return r;
+    }
+    const RIOChannelRec& c = *channel1;
+    TRecordText t;
+    t.Raw(ModuleText(module)).Nums({c.InputAction, c.ModuleSettings, c.ModuleSettings2}, 2).Raw("0102");
+    t.Nums({c.DischargeTime, c.ReleaseDelay}, 2).Num(c.ReleaseTime, 3);
+    return Finish(prefix, t.Text(), 35, ModuleName(module));
+}
+
+bool IsZoneBoardFaultChannel(int moduleType, int number)
+{
+    return moduleType == kZoneBoard && OneOf(number, {10, 12, 14, 16});
+}
+
+TPanelRecord IOChannelRecord(const RIOModuleRec& module, const RIOChannelRec& channel, const RIOChannelRec& nameSource,
+                             bool failSafeHold, TCommsVersion version)
+{
+    // The extinguishant hold inputs latch when the area's hold input is fail-safe.
+    const bool holdLatches =
+        module.ModuleType == kExtinguishant && (channel.Number == 10 || channel.Number == 11) && failSafeHold;
+    const bool otherFieldSet = channel.ModuleSettings2 != 0;
+    const QByteArray text =
+        ChannelText(module, channel, nameSource, holdLatches ? 1 : channel.Latching, otherFieldSet, version);
+    return Finish(Bytes({module.Address, channel.Number - 1}), text, ChannelLength(otherFieldSet, version),
+                  ChannelName(module, channel));
+}
+
+TPanelRecord NACChannelNameRecord(const RIOModuleRec& module, const RIOChannelRec& channel)
+{
+    TRecordText t;
+    t.Field(channel.Location.bytes(), kLocationWidth);
+    return Finish(Bytes({module.Address, channel.Number - 1}), t.Text(), kLocationWidth, ChannelName(module, channel));
+}
+
+TPanelRecord NACSettingsRecord(const RIOModuleRec& module, const RIOChannelRec (&c)[6])
+{
+    const QByteArray prefix = Bytes({module.Address, c[0].Latching, c[2].Latching, c[1].OutputDelayBypass,
+                                     c[3].OutputDelayBypass, c[4].Latching, c[5].Latching});
+    return Finish(prefix, ModuleText(module), 18, ModuleName(module) + QStringLiteral(" Settings"));
+}
+
+TPanelRecord NACOutputRecord(const RIOModuleRec& module, const RIOChannelRec& channel, TCommsVersion version)
+{
+    const QByteArray text = ChannelText(module, channel, channel, channel.Latching, false, version);
+    return Finish(Bytes({module.Address, channel.Number - 1}), text, ChannelLength(false, version),
+                  ChannelName(module, channel));
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The configuration records written into a panel: one builder per record kind, each taking the
+// project's records and the panel's comms version and giving the frame's prefix bytes and text,
+// or the reason the record cannot go out. Nothing here talks to the link or moves a cursor, so
+// the readers and tests can use the same layouts without a panel.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "model/WDevice.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
+#include "model/WLoop.h"
+#include "model/WNetNodeRec.h"
+#include "model/WSubDev.h"
+
+class TNetNode;
+
+// Command codes of the records and of the class B read.
+namespace PanelCmd {
+constexpr quint8 ReadClassB = 0x0A;
+constexpr quint8 ClassB = 0x0B;
+constexpr quint8 PanelData = 0x13;
+constexpr quint8 LocalInput = 0x14;
+constexpr quint8 LocalOutput = 0x15;
+constexpr quint8 DeviceType = 0x16;
+constexpr quint8 LoopPoint = 0x17;
+constexpr quint8 TimeStamp = 0x18;
+constexpr quint8 UserMessages = 0x19;
+constexpr quint8 IOChannel = 0x28;
+constexpr quint8 IOModule = 0x2A;
+constexpr quint8 NetworkInterface = 0x2B;
+constexpr quint8 NACChannelName = 0x52;
+constexpr quint8 PanelOptions = 0x55;
+constexpr quint8 PanelSettings = 0x72;
+constexpr quint8 PanelText = 0xF1;
+constexpr quint8 PanelName = 0xF5;
+}  // namespace PanelCmd
+
+// The most data bytes one frame carries (its length is one byte).
+inline constexpr int MaxFrameData = 255;
+
+// The comms versions at which record layouts change.
+enum class TCommsLevel { V2_0, V3_0, V3_5, V4_0, V4_9 };
+
+// A panel's comms version as every sender and reader compares it: 2.0, 3.0, 3.5 and 4.0 exactly;
+// 4.9 as "4.9 or above", so that a panel reporting the text 4.9 gets the newest layouts however
+// the number was read. A version that is no number reaches no level.
+class TCommsVersion {
+public:
+    constexpr explicit TCommsVersion(double value) : m_value(value) {}
+    constexpr double Value() const { return m_value; }
+    bool AtLeast(TCommsLevel level) const { return m_value >= Threshold(level); }
+    bool Below(TCommsLevel level) const { return !AtLeast(level); }
+    // Only for the exact levels: "above 4.9" has no use.
+    bool Above(TCommsLevel level) const { return m_value > Threshold(level); }
+
+private:
+    static double Threshold(TCommsLevel level);
+    double m_value;
+};
+
+// One record for a panel: the frame's data are Prefix followed by Text. A record that would
+// not reach the panel as laid out carries a Refusal instead: the failure line after "Node n ".
+struct TPanelRecord {
+    QByteArray Prefix;
+    QByteArray Text;
+    QString Refusal;
+    bool PauseBefore = false;  // loop points of the last prefix kind wait a moment before each send
+
+    bool Refused() const { return !Refusal.isEmpty(); }
+    QByteArray Data() const { return Prefix + Text; }
+};
+
+// What decides the volume table of selector 255 (the panel's default volume): the panel's own
+// loop protocol letter and whether its loops hold base sounders (types 6, 7 or 16).
+struct TPanelSounders {
+    char Protocol = 0;
+    bool BaseSounders = false;
+};
+constexpr int PanelVolumeSelector = 255;
+
+// Sound level in dB to the panel's volume code for a device type (or PanelVolumeSelector), and
+// back; one table serves both ways.
+int DecibelsToPanelVolume(int decibels, int deviceType, TPanelSounders panel = {});
+int PanelVolumeToDecibels(int code, int deviceType, TPanelSounders panel = {});
+// `panel` as selector 255 needs it; reads its loops and devices without moving a cursor.
+TPanelSounders PanelSoundersOf(TNetNode& nodes, const RNodeRec& panel);
+
+// ---- the panel's own records ----
+// loopProtocolCode: 256 "H", 768 "U", 512 another letter, 0 no loop (from the panel's first loop).
+TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int loopProtocolCode,
+                             TPanelSounders sounders);
+TPanelRecord PanelOptionsRecord(const RNodeRec& panel, bool protocolUInUse);
+TPanelRecord PanelSettingsRecord(const RNodeRec& panel);
+// The record of node p (1 to 64) with its status code, from the event masks of `panel`.
+TPanelRecord NetworkInterfaceRecord(const RNodeRec& panel, int p, int status);
+// The panel keeps 15 characters of each user action message 10 to 19: the project's list is cut
+// to match before the record is built from it.
+void ShortenUserMessages(QStringList& messages);
+TPanelRecord UserMessagesRecord(const QStringList& messages);
+TPanelRecord PanelTextRecord(const RNodeRec& panel);
+TPanelRecord PanelNameRecord(const RNodeRec& panel);
+TPanelRecord TimeStampRecord(const RNodeRec& panel);
+TPanelRecord ClassBRecord(int firstNode, int lastNode);
+// Local input 0 to 9 and local output 0 to 14 (the point of local I/O type output + 10).
+TPanelRecord LocalInputRecord(const RLocalIORec& point, int input);
+TPanelRecord LocalOutputRecord(const RLocalIORec& point, int output, TCommsVersion version);
+
+// ---- loop devices ----
+TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device);
+// A sensor point whose function is still "none" goes out, and stays in the project, as the
+// first function; true when `point` was changed so and should be posted.
+bool NormaliseSensorFunction(RSubDeviceRec& point);
+TPanelRecord LoopPointRecord(const RSubDeviceRec& point, const RDeviceRec& device, const RLoopRec& loop,
+                             const RNodeRec& panel, bool protocolUInUse, TCommsVersion version);
+
+// ---- I/O modules ----
+// channel1: the module's channel 1, whose settings a type-16 module record carries.
+TPanelRecord IOModuleRecord(const RIOModuleRec& module, const RIOChannelRec* channel1);
+// nameSource: the channel whose zone and location this one sends (itself, except the zone
+// board's fault channels, which repeat the channel before them). failSafeHold: the first
+// extinguishant area's hold input is fail-safe.
+TPanelRecord IOChannelRecord(const RIOModuleRec& module, const RIOChannelRec& channel,
+                             const RIOChannelRec& nameSource, bool failSafeHold, TCommsVersion version);
+bool IsZoneBoardFaultChannel(int moduleType, int number);
+TPanelRecord NACChannelNameRecord(const RIOModuleRec& module, const RIOChannelRec& channel);
+// channels: the module's channels 10 to 15, in order.
+TPanelRecord NACSettingsRecord(const RIOModuleRec& module, const RIOChannelRec (&channels)[6]);
+TPanelRecord NACOutputRecord(const RIOModuleRec& module, const RIOChannelRec& channel, TCommsVersion version);
