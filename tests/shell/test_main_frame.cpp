@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "comms/ZpPC.h"
+#include "comms/Zpflash.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/StatusBar.h"
@@ -39,7 +40,8 @@ protected:
     void TearDown() override
     {
         frmPC = nullptr;
-        frmFlash = frmQConf = nullptr;
+        frmFlash = nullptr;
+        frmQConf = nullptr;
         ClearProgramSettings();
     }
     static QString SaveState(const TfrmMain& main) { return main.stbStatusBar->PanelText(2); }
@@ -163,7 +165,8 @@ TEST_F(MainFrame, CloseAndExitAskFirstAndCancelKeepsTheProgramRunning)
 TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
 {
     TfrmPC panelWindow;
-    QWidget firmwareWindow, quickGrid;
+    TfrmFlash firmwareWindow;
+    QWidget quickGrid;
     struct Case {
         const char* name;
         QWidget* pc;
@@ -320,6 +323,17 @@ TEST_F(MainFrame, MenusShowTheirKeysAndTheToolBarItsCommands)
     EXPECT_EQ(cmdNew->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     main->FModified = false;
     main->CloseProject();
+}
+
+TEST_F(MainFrame, ToolsFlashRunsTheFirmwareCommand)
+{
+    RecordingMain main;
+    QAction* flash = main->CommandItem("mnuFlash");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->text(), "Flash...");
+    EXPECT_EQ(flash->statusTip(), "Flash Panel Firmware");
+    flash->trigger();
+    EXPECT_EQ(main.calls, QStringList{"flash"});
 }
 
 TEST_F(MainFrame, TheSaveStatePanelFitsItsTextsAndTheSaveBlocksGo)
