@@ -164,6 +164,10 @@ TEST_F(MainFrame, CloseAndExitAskFirstAndCancelKeepsTheProgramRunning)
 
 TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
 {
+    // The firmware window opens its port when shown: give it one with nothing behind it.
+    QTemporaryDir dir;
+    const QByteArray savedPort = qgetenv("PELLORIN_COM1");
+    qputenv("PELLORIN_COM1", dir.filePath("no-such-port").toLocal8Bit());
     TfrmPC panelWindow;
     TfrmFlash firmwareWindow;
     QWidget quickGrid;
@@ -198,6 +202,10 @@ TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
         main->tmrSaveTimer();
         EXPECT_EQ(main.calls, c.want) << c.name;
     }
+    if (savedPort.isNull())
+        qunsetenv("PELLORIN_COM1");
+    else
+        qputenv("PELLORIN_COM1", savedPort);
 }
 
 TEST_F(MainFrame, TheTimersFireTheirHandlers)
