@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "comms/ZpPC.h"
+#include "comms/Zpflash.h"
 #include "model/RecordFile.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
@@ -33,6 +34,12 @@ void TPanelCommands::actPCConnectExecute()
         m_context.SetModified(true);
     if (m_context.SelectedNode())
         m_context.Navigator().SelectRecordByCode(m_context.SelectedKey());
+}
+
+void TPanelCommands::mnuFlashClick()
+{
+    if (frmFlash)
+        m_context.ShowForm(frmFlash);
 }
 
 // Placeholder until the dial-up window exists: in dialer mode there is no call to make, so the

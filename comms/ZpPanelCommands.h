@@ -12,6 +12,8 @@ public:
 
     virtual void actPCConnectExecute();
     virtual void actDialUpExecute();
+    // The firmware window, shown modally.
+    virtual void mnuFlashClick();
     virtual void tmrPollTimer();
     // Starts the detection's interval afresh.
     void RestartDetection();

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include <termios.h>
+
+#include <QEventLoop>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QTimer>
 
 QString ResolveComPortName(int comNumber)
 {
@@ -23,10 +27,10 @@ QString ResolveComPortName(int comNumber)
 
 TComPort::TComPort(QObject* parent) : TPanelLine(parent), m_port(new QSerialPort(this))
 {
-    connect(m_port, &QSerialPort::readyRead, this, [this] { emit TriggerAvail(int(m_port->bytesAvailable())); });
+    connect(m_port, &QSerialPort::readyRead, this, &TComPort::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         // A vanished device keeps reporting itself readable; close it so that waits end.
-        if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError)
+        if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError)
             QMetaObject::invokeMethod(this, &TComPort::onError, Qt::QueuedConnection);
     });
 }
@@ -43,6 +47,8 @@ bool TComPort::Open()
     m_port->setPortName(name);
     if (!m_port->open(QIODevice::ReadWrite))
         return false;
+    m_rx.clear();
+    m_rxRead = 0;
     m_port->setBaudRate(Baud);
     m_port->setDataBits(QSerialPort::Data8);
     m_port->setParity(QSerialPort::NoParity);
@@ -55,6 +61,8 @@ void TComPort::Close()
 {
     if (m_port->isOpen())
         m_port->close();
+    m_rx.clear();
+    m_rxRead = 0;
 }
 
 bool TComPort::IsOpen() const { return m_port->isOpen(); }
@@ -64,24 +72,140 @@ bool TComPort::Write(const QByteArray& bytes)
     return m_port->isOpen() && m_port->write(bytes) == bytes.size();
 }
 
-int TComPort::BytesAvailable() const { return m_port->isOpen() ? int(m_port->bytesAvailable()) : 0; }
+int TComPort::BytesAvailable() const { return m_port->isOpen() ? int(m_rx.size() - m_rxRead) : 0; }
 
 bool TComPort::GetChar(quint8& byte)
 {
-    char c;
-    if (!m_port->isOpen() || !m_port->getChar(&c))
+    if (!m_port->isOpen() || m_rxRead >= m_rx.size())
         return false;
-    byte = quint8(c);
+    byte = quint8(m_rx[m_rxRead++]);
+    if (m_rxRead == m_rx.size()) {
+        m_rx.clear();
+        m_rxRead = 0;
+    }
     return true;
 }
 
 QString TComPort::PortName() const { return m_port->portName(); }
+
+bool TComPort::SetBaud(int baud)
+{
+    Baud = baud;
+    return !m_port->isOpen() || m_port->setBaudRate(baud);
+}
+
+void TComPort::FlushInBuffer()
+{
+    m_rx.clear();
+    m_rxRead = 0;
+    if (m_port->isOpen()) {
+        // Bytes the device holds but Qt has not fetched yet count as received too.
+        m_port->readAll();
+        m_port->clear(QSerialPort::Input);
+    }
+}
+
+void TComPort::FlushOutBuffer()
+{
+    if (m_port->isOpen())
+        m_port->clear(QSerialPort::Output);
+}
+
+int TComPort::OutputFree() const
+{
+    return m_port->isOpen() ? int(std::max<qint64>(0, OutputBufferSize - m_port->bytesToWrite())) : 0;
+}
+
+bool TComPort::WaitOutputRoom(int count, int ms)
+{
+    return waitFor([this, count] { return OutputFree() >= count; }, ms);
+}
+
+bool TComPort::Drain(int ms)
+{
+    if (!WaitOutputRoom(OutputBufferSize, ms))
+        return false;
+    // Qt has handed everything to the driver; let the driver put it on the line too.
+    return ::tcdrain(int(m_port->handle())) == 0;
+}
+
+bool TComPort::WaitInput(int ms)
+{
+    return waitFor([this] { return BytesAvailable() > 0; }, ms);
+}
+
+// One wait for what the line does next: a nested event loop ended by the condition, the port
+// closing or the time-out; never a polling sleep.
+bool TComPort::waitFor(const std::function<bool()>& done, int ms)
+{
+    if (!m_port->isOpen())
+        return false;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto check = [&] {
+        if (!m_port->isOpen() || done())
+            loop.quit();
+    };
+    connect(m_port, &QSerialPort::bytesWritten, &loop, check);
+    connect(this, &TPanelLine::TriggerAvail, &loop, check);
+    connect(m_port, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(this, &TPanelLine::LineClosed, &loop, &QEventLoop::quit);
+    timer.start(ms);
+    loop.exec();
+    return m_port->isOpen() && done();
+}
+
+int TComPort::AddDataTrigger(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return 0;
+    m_triggers.push_back({m_nextTrigger, data, QByteArray()});
+    return m_nextTrigger++;
+}
+
+void TComPort::RemoveTrigger(int handle)
+{
+    std::erase_if(m_triggers, [handle](const TDataTrigger& t) { return t.Handle == handle; });
+}
+
+void TComPort::scanTriggers(const QByteArray& fresh)
+{
+    std::vector<int> fired;
+    for (char c : fresh)
+        for (TDataTrigger& t : m_triggers) {
+            t.Seen.append(c);
+            if (t.Seen.size() > t.Data.size())
+                t.Seen.remove(0, 1);
+            if (t.Seen == t.Data) {
+                fired.push_back(t.Handle);
+                t.Seen.clear();
+            }
+        }
+    // After the scan: a handler may add or remove triggers.
+    for (int handle : fired)
+        emit TriggerData(handle);
+}
+
+void TComPort::onReadyRead()
+{
+    const QByteArray fresh = m_port->readAll();
+    if (fresh.isEmpty())
+        return;
+    m_rx.append(fresh);
+    scanTriggers(fresh);
+    if (m_port->isOpen())
+        emit TriggerAvail(BytesAvailable());
+}
 
 void TComPort::onError()
 {
     if (!m_port->isOpen())
         return;
     m_port->clearError();
-    m_port->close();
+    Close();
     emit LineClosed();
 }

@@ -5,6 +5,7 @@
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
+#include "comms/Zpflash.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
@@ -42,13 +43,14 @@ int main(int argc, char* argv[])
     SetApplicationHelpFile(QStringLiteral("ZAPHOR.HLP"));
 
     // The forms in their fixed order. Each form a later unit builds is created at its place here
-    // once that unit exists: what's new, panel editor and firmware window after the splash; the
-    // panel connection window to the mode range dialog after the splash set-up; the start dialog
-    // onwards inside the guarded block.
+    // once that unit exists: what's new and the panel editor after the splash, before the firmware
+    // window; the panel connection window to the mode range dialog after the splash set-up; the
+    // start dialog onwards inside the guarded block.
     auto* main = new TfrmMain;
     frmMain = main;
     QObject::connect(&instance, &TSingleInstance::MessageReceived, main, &TfrmMain::MainWindowProc);
     frmSplash = new TfrmSplash;
+    frmFlash = new TfrmFlash(main);
     main->SetupSplash();
     frmPC = new TfrmPC(main);
     QCoreApplication::processEvents();

@@ -356,7 +356,9 @@ void TfrmMain::buildCommands()
     mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuTools, "mnuPCConnect", QStringLiteral("P.C. Connect...")), actPCConnect, false);
-    FCommandItems->MenuItem(mnuTools, "mnuFlash", QStringLiteral("Flash..."));
+    QAction* mnuFlash = FCommandItems->MenuItem(mnuTools, "mnuFlash", QStringLiteral("Flash..."));
+    mnuFlash->setStatusTip(QStringLiteral("Flash Panel Firmware"));
+    run(mnuFlash, &TfrmMain::mnuFlashClick);
     run(FCommandItems->MenuItem(mnuTools, "mnuOptions", QStringLiteral("Options...")), &TfrmMain::mnuOptionsClick);
 
     // The list's popup.
@@ -750,6 +752,7 @@ void TfrmMain::ShowCESummary() { FCauseEffect->ShowCESummary(); }
 void TfrmMain::RemoveDeviceFromAllCE(int deviceKey, int subAddress) { FCauseEffect->RemoveDeviceFromAllCE(deviceKey, subAddress); }
 void TfrmMain::actPCConnectExecute() { FPanels->actPCConnectExecute(); }
 void TfrmMain::actDialUpExecute() { FPanels->actDialUpExecute(); }
+void TfrmMain::mnuFlashClick() { FPanels->mnuFlashClick(); }
 void TfrmMain::actPrintExecute() { FReports->actPrintExecute(); }
 bool TfrmMain::ImportSinglePanelFile(const QString& path) { return FReports->ImportSinglePanelFile(path); }
 

@@ -147,6 +147,7 @@ public:
     void RemoveDeviceFromAllCE(int deviceKey, int subAddress);
     void actPCConnectExecute();
     void actDialUpExecute();
+    void mnuFlashClick();
     void actPrintExecute();
     bool ImportSinglePanelFile(const QString& path);
 

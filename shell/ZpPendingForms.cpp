@@ -1,6 +1,5 @@
 #include "shell/ZpPendingForms.h"
 
-QWidget* frmFlash = nullptr;
 QWidget* frmQConf = nullptr;
 
 void PrepareFormsForDialer() {}

@@ -4,9 +4,8 @@
 // instance and operation under the same name.
 class QWidget;
 
-// The firmware upload window and the quick loop grid: the automatic save looks only at whether
-// they are on screen. Null until their units exist.
-extern QWidget* frmFlash;
+// The quick loop grid: the automatic save looks only at whether it is on screen. Null until its
+// unit exists.
 extern QWidget* frmQConf;
 
 // Dialer mode: the start dialog's connect-to-panel flag is set and the panel connection window is

@@ -20,6 +20,7 @@
 #include "cause_effect/ZpCECommands.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPanelCommands.h"
+#include "comms/Zpflash.h"
 #include "shell/ZpMainContext.h"
 #include "shell/ZpMainSettings.h"
 #include "shell/ZpNavigator.h"

@@ -1,22 +1,93 @@
 // panelsim: the panel emulator on a pseudo-terminal, for driving the real program by hand or from
 // a script. Usage: panelsim [node ...]   (default: one panel, node 1; the first is on the cable)
+//                  panelsim --flash [baud]  (a panel's firmware loader, for the Flash window;
+//                                           with a baud rate it answers at the pace of such a line)
 // Prints the device to give the program as PELLORIN_COM1, then serves until it is ended; each
-// request and each configuration record a panel stores is reported on stderr.
+// request and each configuration record a panel stores is reported on stderr. The loader sends
+// each line typed on its standard input to the program as it is ("WMon" and "WMulti" are the
+// panel's prompts).
 #include <cstdio>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
 
+#include "tests/support/FlashLoader.h"
 #include "tests/support/PanelEmulator.h"
+
+namespace {
+
+void announce(const QString& device, const QString& what)
+{
+    std::printf("%s\n", qPrintable(device));
+    std::fflush(stdout);
+    std::fprintf(stderr, "panelsim: %s; start the program with PELLORIN_COM1=%s\n", qPrintable(what), qPrintable(device));
+}
+
+int serveLoader(QCoreApplication& app, int baud)
+{
+    TFlashLoader loader;
+    loader.Baud = baud;
+    if (!loader.IsValid()) {
+        std::fprintf(stderr, "panelsim: no pseudo-terminal available\n");
+        return 1;
+    }
+    announce(loader.DevicePath(), QStringLiteral("firmware loader"));
+    QObject::connect(&loader, &TFlashLoader::FrameReceived, [](const TFlashLoader::TFrame& f) {
+        if (f.Block == 0)
+            std::fprintf(stderr, "panelsim: segment %d\n", f.Segment);
+    });
+    bool completeShown = false;
+    qsizetype strayShown = 0;
+    int closing = 0;
+    QObject::connect(&loader, &TFlashLoader::BytesTaken, [&] {
+        if (loader.Complete() != completeShown) {
+            completeShown = loader.Complete();
+            if (completeShown)
+                std::fprintf(stderr, "panelsim: image complete: %d records\n", loader.BlocksInPlan());
+        }
+        // The closing bytes arrive after the last frame, outside any frame.
+        for (; strayShown < loader.Stray.size(); ++strayShown)
+            if (loader.Stray[strayShown] == 'x')
+                std::fprintf(stderr, "panelsim: closing byte %d\n", ++closing);
+        for (const QString& fault : loader.Faults)
+            std::fprintf(stderr, "panelsim: %s\n", qPrintable(fault));
+        loader.Faults.clear();
+    });
+    QFile input;
+    input.open(stdin, QIODevice::ReadOnly);
+    QSocketNotifier typed(0, QSocketNotifier::Read);
+    QObject::connect(&typed, &QSocketNotifier::activated, [&] {
+        const QByteArray line = input.readLine();
+        if (line.isEmpty()) {
+            typed.setEnabled(false);
+            return;
+        }
+        loader.Send(line.trimmed());
+    });
+    return app.exec();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (!args.isEmpty() && args.first() == u"--flash") {
+        bool ok = args.size() == 1;
+        const int baud = args.size() == 2 ? args.at(1).toInt(&ok) : 0;
+        if (!ok || args.size() > 2 || baud < 0) {
+            std::fprintf(stderr, "panelsim: usage: panelsim --flash [baud]\n");
+            return 2;
+        }
+        return serveLoader(app, baud);
+    }
     TPanelEmulator emulator;
     if (!emulator.IsValid()) {
         std::fprintf(stderr, "panelsim: no pseudo-terminal available\n");
         return 1;
     }
-    const QStringList args = QCoreApplication::arguments().mid(1);
     for (const QString& arg : args) {
         bool ok = false;
         const int node = arg.toInt(&ok);
@@ -28,10 +99,7 @@ int main(int argc, char** argv)
     }
     if (emulator.Panels.empty())
         emulator.AddPanel(1);
-    std::printf("%s\n", qPrintable(emulator.DevicePath()));
-    std::fflush(stdout);
-    std::fprintf(stderr, "panelsim: %zu panel(s); start the program with PELLORIN_COM1=%s\n", emulator.Panels.size(),
-                 qPrintable(emulator.DevicePath()));
+    announce(emulator.DevicePath(), QStringLiteral("%1 panel(s)").arg(emulator.Panels.size()));
     QObject::connect(&emulator, &TPanelEmulator::RequestReceived, [](const TPanelEmulator::TRequest& r) {
         std::fprintf(stderr, "panelsim: request 0x%02X to %d (seq %d, %lld data bytes)\n", r.Cmd, r.Addr, r.Seq,
                      static_cast<long long>(r.Data.size()));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,16 @@
 constexpr int kReplyWaitMs = 100;
 // A wait that is meant to run out: no reply is coming.
 constexpr int kExpiringWaitMs = 5;
+
+// Starts the emulator as a program of its own with `args`; the device it listens on, once it has
+// said it.
+inline QByteArray StartPanelsim(QProcess& sim, const QStringList& args)
+{
+    sim.start(QStringLiteral(PANELSIM_EXE), args);
+    if (!sim.waitForStarted(10000) || !RunUntil([&] { return sim.canReadLine(); }, 20000))
+        return QByteArray();
+    return sim.readLine().trimmed();
+}
 
 inline QByteArray Bytes(std::initializer_list<int> values)
 {

@@ -90,10 +90,7 @@ TEST_F(Windows, SearchWindowShowsThePanelAndClearsItsFlagsWhenShown)
 TEST(Panelsim, ServesTheNetworkGivenOnItsCommandLine)
 {
     QProcess sim;
-    sim.start(QStringLiteral(PANELSIM_EXE), {"4", "9"});
-    ASSERT_TRUE(sim.waitForStarted(10000));
-    ASSERT_TRUE(RunUntil([&] { return sim.canReadLine(); }, 20000));
-    const QByteArray device = sim.readLine().trimmed();
+    const QByteArray device = StartPanelsim(sim, {"4", "9"});
     ASSERT_FALSE(device.isEmpty());
     qputenv("PELLORIN_COM1", device);
     {

@@ -101,6 +101,7 @@ public:
     RecordingPanels(IMainContext& context, QTimer* poll, TCallLog& log) : TPanelCommands(context, poll), m_log(log) {}
     void actPCConnectExecute() override { m_log.calls << QStringLiteral("connect"); }
     void actDialUpExecute() override { m_log.calls << QStringLiteral("dial up"); }
+    void mnuFlashClick() override { m_log.calls << QStringLiteral("flash"); }
 
 private:
     TCallLog& m_log;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "comms/ZpPC.h"
+#include "comms/Zpflash.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/StatusBar.h"
@@ -39,7 +40,8 @@ protected:
     void TearDown() override
     {
         frmPC = nullptr;
-        frmFlash = frmQConf = nullptr;
+        frmFlash = nullptr;
+        frmQConf = nullptr;
         ClearProgramSettings();
     }
     static QString SaveState(const TfrmMain& main) { return main.stbStatusBar->PanelText(2); }
@@ -162,8 +164,13 @@ TEST_F(MainFrame, CloseAndExitAskFirstAndCancelKeepsTheProgramRunning)
 
 TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
 {
+    // The firmware window opens its port when shown: give it one with nothing behind it.
+    QTemporaryDir dir;
+    const QByteArray savedPort = qgetenv("PELLORIN_COM1");
+    qputenv("PELLORIN_COM1", dir.filePath("no-such-port").toLocal8Bit());
     TfrmPC panelWindow;
-    QWidget firmwareWindow, quickGrid;
+    TfrmFlash firmwareWindow;
+    QWidget quickGrid;
     struct Case {
         const char* name;
         QWidget* pc;
@@ -195,6 +202,10 @@ TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
         main->tmrSaveTimer();
         EXPECT_EQ(main.calls, c.want) << c.name;
     }
+    if (savedPort.isNull())
+        qunsetenv("PELLORIN_COM1");
+    else
+        qputenv("PELLORIN_COM1", savedPort);
 }
 
 TEST_F(MainFrame, TheTimersFireTheirHandlers)
@@ -320,6 +331,17 @@ TEST_F(MainFrame, MenusShowTheirKeysAndTheToolBarItsCommands)
     EXPECT_EQ(cmdNew->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     main->FModified = false;
     main->CloseProject();
+}
+
+TEST_F(MainFrame, ToolsFlashRunsTheFirmwareCommand)
+{
+    RecordingMain main;
+    QAction* flash = main->CommandItem("mnuFlash");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->text(), "Flash...");
+    EXPECT_EQ(flash->statusTip(), "Flash Panel Firmware");
+    flash->trigger();
+    EXPECT_EQ(main.calls, QStringList{"flash"});
 }
 
 TEST_F(MainFrame, TheSaveStatePanelFitsItsTextsAndTheSaveBlocksGo)
