@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "cause_effect/ZpCECommands.h"
+#include "comms/ZpPanelCommands.h"
 #include "model/unWTGeneralUtils.h"
 #include "ruzuroda/ZpConfigCommands.h"
 #include "shell/ZpMainContext.h"
@@ -172,12 +173,10 @@ void TfrmTaskPane::buildComponents()
             QStringLiteral("Create cause and effect logic using the devices, inputs\r\nor outputs on the panels systems."),
             &TfrmTaskPane::lblCeClick);
     pnltools = addSection(pnlcenter, "pnltools", QStringLiteral("Tools"));
-    // The firmware window is not part of the program yet: its link stays hidden until it is.
     lblflash = addLink(pnltools, "lblflash", QStringLiteral("Flash a Panel"),
             QStringLiteral("Flash a single Panel using a Download lead,\r\nand a Binary file to update the panel "
                            "version of firmware"),
-            nullptr);
-    lblflash->hide();
+            &TfrmTaskPane::lblflashClick);
     pnlOpt = addSection(pnlcenter, "pnlOpt", QStringLiteral("Options"));
     lblSave = addLink(pnlOpt, "lblSave", QStringLiteral("Save Current Project"),
             QStringLiteral("Save the current project to the pre - chosen file\r\nand continue working on it"),
@@ -394,6 +393,8 @@ void TfrmTaskPane::lbladddevClick() { m_context.Recent().TaskNewDevice(); }
 void TfrmTaskPane::lbladdiomodClick() { m_context.Recent().TaskNewIOModule(); }
 void TfrmTaskPane::lblCeClick() { m_context.CauseEffect().actNewCEExecute(); }
 void TfrmTaskPane::lblSaveClick() { m_context.ProjectFiles().actSaveExecute(); }
+
+void TfrmTaskPane::lblflashClick() { m_context.Panels().mnuFlashClick(); }
 
 bool TfrmTaskPane::eventFilter(QObject* watched, QEvent* event)
 {

@@ -39,6 +39,7 @@ public:
     void lbladdiomodClick();
     void lblCeClick();
     void lblSaveClick();
+    void lblflashClick();
     // The main window has been resized: the pane stays inside it.
     void MainWindowResized();
 

@@ -77,9 +77,10 @@ TEST_F(TaskPane, ShowsAtTheTopRightAtFullSize)
     EXPECT_EQ(pane->ClientPos(), QPoint(MW() - 220, 1));
     EXPECT_TRUE(pane->chkShow->isChecked());
     EXPECT_EQ(pane->lbltasks->text(), "Tasks");
-    // No project: nothing to add to, and no tool section without a tool to offer.
+    // No project: nothing to add to; the firmware tool needs none.
     EXPECT_TRUE(pane->pnlAdd->isHidden());
-    EXPECT_TRUE(pane->pnltools->isHidden());
+    EXPECT_FALSE(pane->pnltools->isHidden());
+    EXPECT_FALSE(pane->lblflash->isHidden());
     EXPECT_FALSE(pane->pnlNew->isHidden());
     EXPECT_FALSE(pane->pnlOpt->isHidden());
 }
