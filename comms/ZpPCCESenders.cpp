@@ -28,6 +28,12 @@ constexpr int kDeviceItem = 0, kZoneItem = 4, kLoopItem = 5, kLocalInputItem = 6
               kChannelItem = 8;
 
 int Minutes(int hours, int minutes) { return 60 * hours + minutes; }
+
+// An entry the user has not edited yet holds -1 ("not set") in its operator and output mode; the
+// panel is given 0 for it, as for a header field that carries nothing (a new mode change's
+// operator is 0 from the start).
+constexpr int kNotSet = -1;
+int SettingOrNone(int value) { return value == kNotSet ? 0 : value; }
 }  // namespace
 
 // The items of one entry, collected side by side and sent five to a record. Once Cancel stopped
@@ -297,8 +303,8 @@ TSendResult TfrmPC::SendAction(int node, int recNo, double commsVersion)
     const QString name = a.Name.str();
     const TCommsVersion version(commsVersion);
     const bool from49 = version.AtLeast(TCommsLevel::V4_9);
-    TCEHeaderFields h{CEKind::Action, a.Name.bytes(), a.Operator, a.OutputType, a.Flags,
-                      Minutes(a.DurationHours, a.DurationMinutes), a.RecNo, from49,
+    TCEHeaderFields h{CEKind::Action, a.Name.bytes(), SettingOrNone(a.Operator), SettingOrNone(a.OutputType),
+                      a.Flags, Minutes(a.DurationHours, a.DurationMinutes), a.RecNo, from49,
                       Minutes(a.DelayHours, a.DelayMinutes), a.Tone};
     const TSendResult header = SendCEHeader(node, h, HeaderPattern(Timeouts.Reply),
                                             QStringLiteral("Failure programming Action ") + name);
@@ -348,7 +354,7 @@ TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
     const RDisableRec& d = FNetwork->FDisablements->FRecord;
     const QString name = d.Name.str();
     FGlobalCauses = Nodes()->FRecord.IgnoreGlobalCE() != 0;
-    TCEHeaderFields h{CEKind::Disablement, d.Name.bytes(), d.Operator, d.OutputType,
+    TCEHeaderFields h{CEKind::Disablement, d.Name.bytes(), SettingOrNone(d.Operator), SettingOrNone(d.OutputType),
                       d.Flags | (FGlobalCauses ? kGlobalCauseFlag : 0), d.AbsentCount, d.RecNo, false, 0, 0};
     const TSendResult header = SendCEHeader(node, h, SlowHeaderPattern(Timeouts.Reply),
                                             QStringLiteral("Failure programming Disablement ") + name);
@@ -382,8 +388,8 @@ TSendResult TfrmPC::SendTest(int node, int recNo, double commsVersion)
         return TSendResult::Skipped;
     const RTestRec& t = FNetwork->FTests->FRecord;
     const QString name = t.Name.str();
-    TCEHeaderFields h{CEKind::Test, t.Name.bytes(), t.Operator, t.OutputType, t.Flags, t.AbsentCount, t.RecNo,
-                      false, 0, 0};
+    TCEHeaderFields h{CEKind::Test, t.Name.bytes(), SettingOrNone(t.Operator), SettingOrNone(t.OutputType),
+                      t.Flags, t.AbsentCount, t.RecNo, false, 0, 0};
     const TSendResult header = SendCEHeader(node, h, SlowHeaderPattern(Timeouts.Reply),
                                             QStringLiteral("Failure programming Test Mode  ") + name);
     if (header != TSendResult::Sent)

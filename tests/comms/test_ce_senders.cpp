@@ -1,9 +1,12 @@
 // Cause-and-effect entries sent to the emulated panel: record order and batching, what the panel
 // stores and answers back, and the failure lines.
+#include <functional>
+
 #include <QTemporaryDir>
 
 #include "comms/ZpPCRecords.h"
 #include "model/WAction.h"
+#include "model/WDisable.h"
 #include "model/WGroup.h"
 #include "model/WTest.h"
 #include "model/WNetNode.h"
@@ -50,8 +53,6 @@ protected:
     {
         EXPECT_TRUE(net.AddAction("Doors"));
         RActionRec& a = net.FActions->FRecord;
-        a.Operator = 2;  // a new entry has none yet: its header would not keep its layout
-        a.OutputType = 0;
         for (int i = 0; i < inputDevices; ++i)
             a.InputDevices.Set(i, point);
         return a;
@@ -125,6 +126,7 @@ TEST_F(CESenders, FailureLinesAndSkips)
     ASSERT_TRUE(net.FActions->Post());
     EXPECT_EQ(pc->SendAction(Attached, 0, 4.0), TSendResult::Failed);
     ASSERT_TRUE(Delivered());
+    ASSERT_FALSE(emu.Requests.empty());
     EXPECT_EQ(emu.Requests.back().Data.mid(8, 2), "01");
     EXPECT_EQ(Lines(), QStringList{"Node 3 Action Doors member not found"});
 
@@ -151,14 +153,49 @@ TEST_F(CESenders, FailureLinesAndSkips)
 TEST_F(CESenders, TestHeaderSilentForFourPassesGivesOneLine)
 {
     ASSERT_TRUE(net.AddTest("Weekly"));
-    net.FTests->FRecord.Operator = 2;
-    net.FTests->FRecord.OutputType = 0;
     ASSERT_TRUE(net.FTests->Post());
     emu.Inject(F::Silent, TPanelEmulator::Always);
     EXPECT_EQ(pc->SendTest(Attached, 0, 4.0), TSendResult::Failed);
     ASSERT_TRUE(Delivered());
     EXPECT_EQ(emu.CountOf(0x21), 4);
     EXPECT_EQ(Lines(), QStringList{"Node 3 Failure programming Test Mode  Weekly"});
+}
+
+// An entry the user never edited holds -1 in its operator and output mode: it goes out with 0 in
+// those fields instead of a header too long for its layout.
+TEST_F(CESenders, SettingsNotSetGoOutAsZero)
+{
+    struct Case {
+        const char* name;
+        std::function<TSendResult()> send;
+        const char* fields;  // field A and B of the header
+    };
+    ASSERT_TRUE(net.AddAction("Doors"));
+    ASSERT_TRUE(net.FActions->Post());
+    ASSERT_TRUE(net.AddAction("Shutters"));
+    net.FActions->FRecord.Operator = 4;
+    net.FActions->FRecord.OutputType = 3;
+    ASSERT_TRUE(net.FActions->Post());
+    ASSERT_TRUE(net.AddTest("Weekly"));
+    ASSERT_TRUE(net.FTests->Post());
+    ASSERT_TRUE(net.AddDisablement("Night"));
+    ASSERT_TRUE(net.FDisablements->Post());
+    const Case cases[] = {
+        {"new action", [&] { return pc->SendAction(Attached, 0, 4.0); }, "0000"},
+        {"edited action", [&] { return pc->SendAction(Attached, 1, 4.0); }, "0403"},
+        {"new test mode", [&] { return pc->SendTest(Attached, 0, 4.0); }, "0000"},
+        {"new disablement", [&] { return pc->SendDisablement(Attached, 0, 4.0); }, "0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emu.Requests.clear();
+        EXPECT_EQ(c.send(), TSendResult::Sent);
+        ASSERT_TRUE(Delivered());
+        ASSERT_EQ(emu.Requests.size(), 1u);
+        EXPECT_EQ(emu.Requests[0].Data.size(), 64);
+        EXPECT_EQ(emu.Requests[0].Data.mid(42, 4), c.fields);
+    }
+    EXPECT_TRUE(Lines().isEmpty());
 }
 
 }  // namespace
