@@ -8,6 +8,7 @@
 #include "model/WAction.h"
 #include "model/WDisable.h"
 #include "model/WGroup.h"
+#include "model/WModeCh.h"
 #include "model/WTest.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -29,18 +30,26 @@ protected:
         CommsTest::SetUp();
         gProtocolUEnabled = false;
         ASSERT_TRUE(net.CreateProjectFiles(dir.filePath("Site.qzp"), "site.avl", 0, ""));
-        ASSERT_TRUE(net.AddNode("Panel 3", "H", false, false));
-        net.FNodes->FRecord.NodeNumber = Attached;
-        net.FNodes->FRecord.LoopCount = 1;
-        net.FNodes->Post();
-        net.FNodes->SetLoopCount(0, 'H');
-        ASSERT_TRUE(net.FNodes->FLoops->FindLoop(0, 0));
-        ASSERT_TRUE(net.FNodes->AddDevice({0}, {net.FNodes->FLoops->FRecNo}, {5}, 5, 1, "Hall"));
-        point = net.FNodes->FLoops->FDevices->FRecord.FirstSubDevice;
+        point = AddPanelWithPoint("Panel 3", Attached);
         pc->FNetwork = &net;
         pc->FFailures = QStringList();
         SetWaits(200);
     }
+
+    // A panel of the project with one loop and a device at address 5; its first point.
+    int AddPanelWithPoint(const QString& name, int node)
+    {
+        EXPECT_TRUE(net.AddNode(name, "H", false, false));
+        const int panelRecNo = net.FNodes->FRecNo;
+        net.FNodes->FRecord.NodeNumber = node;
+        net.FNodes->FRecord.LoopCount = 1;
+        net.FNodes->Post();
+        net.FNodes->SetLoopCount(0, 'H');
+        EXPECT_TRUE(net.FNodes->FLoops->FindLoop(panelRecNo, 0));
+        EXPECT_TRUE(net.FNodes->AddDevice({panelRecNo}, {net.FNodes->FLoops->FRecNo}, {5}, 5, 1, "Hall"));
+        return net.FNodes->FLoops->FDevices->FRecord.FirstSubDevice;
+    }
+
     void TearDown() override
     {
         pc->FNetwork = nullptr;
@@ -57,11 +66,31 @@ protected:
             a.InputDevices.Set(i, point);
         return a;
     }
-    std::vector<QByteArray> Sent()
+    // "Night": the attached panel's point as its cause and `disabled` times as a disabled input.
+    RDisableRec& NewDisablement(int disabled)
+    {
+        EXPECT_TRUE(net.AddDisablement("Night"));
+        RDisableRec& d = net.FDisablements->FRecord;
+        for (int i = 0; i < disabled; ++i)
+            d.DisabledLoopInputs.Set(i, point);
+        d.InputDevices.Set(0, point);
+        return d;
+    }
+    // Each request as its command and, for an address record, its item count and the code of
+    // its first item: "22 01 58".
+    std::vector<QByteArray> Log() const
     {
         std::vector<QByteArray> out;
         for (const auto& r : emu.Requests)
-            out.push_back(QByteArray::number(r.Cmd, 16) + ":" + r.Data.mid(8, 2));
+            out.push_back(QByteArray::number(r.Cmd, 16) +
+                          (r.Cmd == 0x21 ? QByteArray() : " " + r.Data.mid(8, 2) + " " + r.Data.mid(10, 2)));
+        return out;
+    }
+    static std::vector<int> Codes(const std::vector<TEmuCEItem>& items)
+    {
+        std::vector<int> out;
+        for (const TEmuCEItem& item : items)
+            out.push_back(item.Code);
         return out;
     }
 };
@@ -195,6 +224,194 @@ TEST_F(CESenders, SettingsNotSetGoOutAsZero)
         EXPECT_EQ(emu.Requests[0].Data.size(), 64);
         EXPECT_EQ(emu.Requests[0].Data.mid(42, 4), c.fields);
     }
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
+// A panel that ignores global cause and effect gets the disablement marked in field C and its
+// causes with node numbers from 128, unless one of the disabled members lies on that panel.
+TEST_F(CESenders, GlobalCauseMarkOfADisablement)
+{
+    const int elsewhere = AddPanelWithPoint("Panel 7", Behind);
+    struct Case {
+        const char* name;
+        bool ignoreGlobal;
+        std::vector<int> disabled;
+        const char* fieldC;
+        int causeNode;
+    };
+    const Case cases[] = {
+        {"effects elsewhere", true, {elsewhere}, "000258", Attached + 127},
+        {"one effect on the panel", true, {elsewhere, point}, "000258", Attached},
+        {"panel keeps global entries", false, {elsewhere}, "000002", Attached},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(net.FNodes->FindNode(Attached));
+        net.FNodes->FRecord.IgnoreGlobalCE() = c.ignoreGlobal ? 1 : 0;
+        net.FNodes->Post();
+        ASSERT_TRUE(net.AddDisablement(c.name));
+        RDisableRec& d = net.FDisablements->FRecord;
+        d.Flags = 2;
+        for (std::size_t i = 0; i < c.disabled.size(); ++i)
+            d.DisabledLoopInputs.Set(int(i), c.disabled[i]);
+        d.InputDevices.Set(0, point);
+        d.InputDevices.Set(1, elsewhere);
+        ASSERT_TRUE(net.FDisablements->Post());
+        emu.Requests.clear();
+        panel().CEEntries.clear();
+        EXPECT_EQ(pc->SendDisablement(Attached, net.FDisablements->FRecNo, 4.0), TSendResult::Sent);
+        ASSERT_TRUE(Delivered());
+        EXPECT_EQ(emu.Requests.at(0).Data.mid(46, 6), c.fieldC);
+        ASSERT_EQ(panel().CEEntries.size(), 1u);
+        const auto& causes = panel().CEEntries[0].Causes;
+        ASSERT_EQ(causes.size(), 2u);
+        EXPECT_EQ(causes[0].Fields[0], c.causeNode);
+        EXPECT_EQ(causes[1].Fields[0], c.causeNode - Attached + Behind);
+        // The effects always name their own panels.
+        EXPECT_EQ(panel().CEEntries[0].Effects.at(0).Fields[0], Behind);
+    }
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
+// From 4.9 a disablement sends its effects first, then its time of day, then its causes.
+TEST_F(CESenders, DisablementSendsEffectsThenTimeThenCauses)
+{
+    RDisableRec& d = NewDisablement(0);
+    d.StartDay = 8;
+    d.StartHour = 7;
+    d.StartMinute = 5;
+    d.DisabledLocalIO.Set(0, 0);
+    d.DisabledZones.Set(0, 300.0);
+    d.DisabledLoops.Set(0, net.FNodes->FLoops->FRecNo);
+    d.DisabledLoopOutputs.Set(0, point);
+    ASSERT_TRUE(net.FDisablements->Post());
+    panel().CommsVersion = "4.9";
+    EXPECT_EQ(pc->SendDisablement(Attached, 0, 4.9), TSendResult::Sent);
+    ASSERT_TRUE(Delivered());
+    EXPECT_EQ(Log(), (std::vector<QByteArray>{"21", "23 04 00", "22 01 58", "22 01 00"}));
+    ASSERT_EQ(panel().CEEntries.size(), 1u);
+    const TEmuCEEntry& e = panel().CEEntries[0];
+    EXPECT_EQ(Codes(e.Effects), (std::vector<int>{0, 5, 4, 6}));
+    EXPECT_EQ(e.Effects[2].Fields, (std::vector<int>{1, 44, 0, 0, 0}));
+    EXPECT_EQ(Codes(e.Causes), (std::vector<int>{58, 0}));
+    EXPECT_EQ(e.Causes[0].Fields, (std::vector<int>{8, 7, 5, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
+// A sensor mode change sends its header, its own time item at any version, its causes and then
+// one row item per row; without rows it has no effect record.
+TEST_F(CESenders, ModeChangeSendsHeaderTimeCausesThenRows)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        std::vector<QByteArray> log;
+    };
+    const Case cases[] = {
+        {"two rows", 2, {"21", "22 01 58", "22 01 00", "23 02 00"}},
+        {"no rows", 0, {"21", "22 01 58", "22 01 00"}},
+    };
+    panel().CommsVersion = "4.8";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(net.AddMode(c.name));
+        TCEMode& modes = *net.FModes;
+        const int mode = modes.FHeaderRecNo;
+        modes.FHeader.Operator = 2;
+        modes.FHeader.StartDay = 2;
+        modes.FHeader.DurationHours = 1;
+        modes.FHeader.InputDevices.Set(0, point);
+        ASSERT_TRUE(modes.Post(0));
+        for (int r = 0; r < c.rows; ++r) {
+            ASSERT_TRUE(modes.AppendEntry(mode));
+            modes.FEntry.Node = Attached;
+            modes.FEntry.FirstAddress = 1 + r;
+            modes.FEntry.LastAddress = 9;
+            modes.FEntry.DayMode = 2;
+            modes.FEntry.DayValue = 150;
+            ASSERT_TRUE(modes.Post(1));
+        }
+        emu.Requests.clear();
+        panel().CEEntries.clear();
+        EXPECT_EQ(pc->SendModeChange(Attached, mode, 4.8), TSendResult::Sent);
+        ASSERT_TRUE(Delivered());
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(emu.Requests.at(0).Data.size(), 72);
+        EXPECT_EQ(emu.Requests.at(0).Data.mid(52, 6), "000060");
+        ASSERT_EQ(panel().CEEntries.size(), 1u);
+        const TEmuCEEntry& e = panel().CEEntries[0];
+        EXPECT_EQ(e.Causes.at(0).Fields, (std::vector<int>{2, 0, 0, 0, 0}));
+        ASSERT_EQ(e.Effects.size(), std::size_t(c.rows));
+        for (int r = 0; r < c.rows; ++r)
+            EXPECT_EQ(e.Effects[std::size_t(r)].Fields, (std::vector<int>{Attached, 0, 1 + r, 9, 1, 0, 2, 0}));
+    }
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
+// A disablement header that only ever gets frames that are no acknowledgement fails with its
+// line after four passes, and none of its members go.
+TEST_F(CESenders, DisablementHeaderNotAcknowledgedSendsNoMembers)
+{
+    NewDisablement(1);
+    ASSERT_TRUE(net.FDisablements->Post());
+    for (F fault : {F::WrongCommand, F::WrongNode, F::AnswerZero}) {
+        SCOPED_TRACE(int(fault));
+        emu.ClearFaults();
+        emu.Requests.clear();
+        pc->FFailures = QStringList();
+        emu.Inject(fault, TPanelEmulator::Always);
+        EXPECT_EQ(pc->SendDisablement(Attached, 0, 4.0), TSendResult::Failed);
+        ASSERT_TRUE(Delivered());
+        EXPECT_EQ(emu.CountOf(0x21), 4);
+        EXPECT_EQ(emu.CountOf(0x22) + emu.CountOf(0x23), 0);
+        EXPECT_EQ(Lines(), QStringList{"Node 3 Failure programming Disablement Night"});
+    }
+}
+
+// Cancel while a disablement header waits ends the entry: no member goes and no line is added.
+TEST_F(CESenders, CancelDuringADisablementHeaderSendsNothingMore)
+{
+    NewDisablement(1);
+    ASSERT_TRUE(net.FDisablements->Post());
+    emu.Inject(F::Silent, TPanelEmulator::Always);
+    pc->Timeouts.Reply = 60000;
+    DuringWait([&] { trans->BitBtn1->click(); }, 10);
+    EXPECT_EQ(pc->SendDisablement(Attached, 0, 4.0), TSendResult::Cancelled);
+    ASSERT_TRUE(Delivered());
+    EXPECT_EQ(emu.CountOf(0x21), 1);
+    EXPECT_EQ(emu.CountOf(0x22) + emu.CountOf(0x23), 0);
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
+// An address record that is never answered gives its line; the entry's other records still go.
+TEST_F(CESenders, UnansweredAddressRecordGivesItsLineAndTheEntryGoesOn)
+{
+    NewDisablement(6);
+    ASSERT_TRUE(net.FDisablements->Post());
+    SetWaits(kReplyWaitMs);
+    emu.Inject(F::None, 1);
+    emu.Inject(F::Drop, 4);
+    EXPECT_EQ(pc->SendDisablement(Attached, 0, 4.0), TSendResult::Failed);
+    ASSERT_TRUE(Delivered());
+    EXPECT_EQ(Log(), (std::vector<QByteArray>{"21", "23 05 00", "23 05 00", "23 05 00", "23 05 00", "23 01 00",
+                                              "22 01 00"}));
+    EXPECT_EQ(Lines(), QStringList{"Node 3 Failure programming Address 5 Night"});
+    ASSERT_EQ(panel().CEEntries.size(), 1u);
+    EXPECT_EQ(panel().CEEntries[0].Causes.size(), 1u);
+}
+
+// Below 2.0 a zone names the panel by its record number, with the zone in hundredths.
+TEST_F(CESenders, ZonesBelowTwoNameThePanelRecord)
+{
+    ASSERT_TRUE(net.AddDisablement("Night"));
+    net.FDisablements->FRecord.DisabledZones.Set(0, 0.07);  // panel record 0, zone 7
+    ASSERT_TRUE(net.FDisablements->Post());
+    panel().CommsVersion = "1.5";
+    EXPECT_EQ(pc->SendDisablement(Attached, 0, 1.5), TSendResult::Sent);
+    ASSERT_TRUE(Delivered());
+    ASSERT_EQ(emu.Requests.size(), 2u);
+    EXPECT_EQ(emu.Requests[1].Cmd, 0x23);
+    EXPECT_EQ(emu.Requests[1].Data.mid(10), "04003007000000");
     EXPECT_TRUE(Lines().isEmpty());
 }
 
