@@ -19,6 +19,10 @@ class TNetNode;
 class TNetwork;
 class TPanelLine;
 struct TPanelRecord;
+struct TCEHeaderFields;
+class TCEBatch;
+// An item, or none when a record on the way is missing.
+using TCEItemResult = std::optional<TPanelRecord>;
 struct RIOModuleRec;
 struct RLocalIORec;
 
@@ -180,6 +184,34 @@ public:
     TSendResult SendLoopDevice(int subDeviceRecNo, double commsVersion);
     TSendResult SendIOModule(int nodeRecNo, int moduleRecNo, double commsVersion);
 
+    // Cause-and-effect entries, each to the panel with node number `node`. Skipped: the entry,
+    // the panel or a member's panel is missing, or the entry lists members a panel lacks.
+    TSendResult SendAction(int node, int recNo, double commsVersion);
+    TSendResult SendDisablement(int node, int recNo, double commsVersion);
+    TSendResult SendTest(int node, int recNo, double commsVersion);
+    TSendResult SendGroup(int node, int recNo, double commsVersion);
+    TSendResult SendModeChange(int node, int modeRecNo, double commsVersion);
+    // One record of members (command CECauses or CEEffects), retried until acknowledged.
+    TSendResult SendAddressRecord(int node, quint8 command, int recNo, int kind, int count, const QByteArray& items,
+                                  const QString& name);
+    // Member items by record number; no item when a record on the way is missing. offset: the
+    // node field carries node + 127; clearMark: a member on panel `node` clears FGlobalCauses.
+    struct TMemberFlags {
+        bool Offset = false;
+        bool ClearMark = false;
+    };
+    TCEItemResult FormatDeviceItem(int subDeviceRecNo, int node, TMemberFlags flags, double commsVersion);
+    TCEItemResult FormatIOItem(int channelRecNo, int node, TMemberFlags flags, double commsVersion);
+    TCEItemResult FormatLocalIOItem(int localIORecNo, int node, TMemberFlags flags, double commsVersion);
+    TCEItemResult FormatLoopItem(int loopRecNo, int node, TMemberFlags flags, double commsVersion);
+    // A zone (second below 0) or a range of zones; withFilter: the filter is the last field.
+    TCEItemResult FormatZoneItem(bool withFilter, double first, double second, double filter, double commsVersion);
+    TCEItemResult FormatZoneRefItem(bool withFilter, double zone, double node, double filter, double commsVersion);
+    static TPanelRecord FormatTimeItem(int day, int hour, int minute);
+    // Set by each disablement: its causes go out marked as global unless an effect lies on the
+    // receiving panel.
+    bool FGlobalCauses = false;
+
     // ---- link state ----
     int FSeq = 0;
     int FLastRxSeq = 0;
@@ -232,6 +264,12 @@ private:
     TSendResult SendIOChannels(int node, const RIOModuleRec& module, double commsVersion);
     TSendResult SendNACRecords(int node, const RIOModuleRec& module, double commsVersion);
     bool FirstAreaHoldIsFailSafe() const;
+    friend class TCEBatch;
+    TSendResult SendCEHeader(int node, const TCEHeaderFields& header, const TRetryPattern& pattern,
+                             const QString& failure);
+    TCEItemResult MemberItem(int code, int memberNode, int f2, int f3, int f4, int node, TMemberFlags flags,
+                             double commsVersion);
+    TCEItemResult OldZoneItem(double value);
     void WakeWait();
     void HookLine();
 

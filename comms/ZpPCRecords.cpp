@@ -637,3 +637,120 @@ TPanelRecord NACOutputRecord(const RIOModuleRec& module, const RIOChannelRec& ch
     return Finish(Bytes({module.Address, channel.Number - 1}), text, ChannelLength(false, version),
                   ChannelName(module, channel));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Cause-and-effect entries
+
+namespace {
+constexpr int kCENameWidth = 40;
+constexpr int kCEShortHeader = 64;
+constexpr int kCELongHeader = 72;
+constexpr int kCEAddressFields = 10;
+constexpr int kCEItemShort = 14;
+constexpr int kCEItemLong = 17;
+constexpr int kCETimeItem = 26;
+constexpr int kCEGroupItem = 21;
+constexpr int kZoneItemCode = 4;
+constexpr int kTimeItemCode = 58;
+constexpr int kGroupNotOperator = 8;
+constexpr int kGroupNotCode = 59;
+constexpr int kGroupCode = 57;
+
+int ItemLength(TCommsVersion version) { return version.AtLeast(TCommsLevel::V4_9) ? kCEItemLong : kCEItemShort; }
+TPanelRecord Item(const TRecordText& t, int length)
+{
+    return Finish({}, t.Text(), length, QStringLiteral("Cause & Effect item ") + QString::fromLatin1(t.Text()));
+}
+}  // namespace
+
+TPanelRecord CEHeaderRecord(const TCEHeaderFields& h)
+{
+    TRecordText t;
+    t.Num(h.Kind, 2).Field(h.Name, kCENameWidth).Nums({h.A, h.B}, 2).Nums({h.C, h.D, h.RecNo}, 6);
+    if (h.Tail)
+        t.Num(h.Delay, 6).Num(h.Tone, 2);
+    return Finish({}, t.Text(), h.Tail ? kCELongHeader : kCEShortHeader,
+                  QStringLiteral("Cause & Effect ") + QString::fromLatin1(h.Name.trimmed()));
+}
+
+TPanelRecord CEAddressRecord(int kind, int recNo, int count, const QByteArray& items)
+{
+    TRecordText t;
+    t.Num(kind, 2).Num(recNo, 6).Num(count, 2).Raw(items);
+    return Finish({}, t.Text(), kCEAddressFields + int(items.size()), QStringLiteral("Cause & Effect address record"));
+}
+
+QByteArray PadRightZeros(const QByteArray& text, int width)
+{
+    return text.left(width).leftJustified(width, '0');
+}
+
+TPanelRecord CEMemberItem(int code, int nodeField, int f2, int f3, int f4, TCommsVersion version, int last)
+{
+    TRecordText t;
+    t.Num(code, 2).Nums({nodeField, f2, f3, f4}, 3);
+    if (version.AtLeast(TCommsLevel::V4_9))
+        t.Num(last, 3);
+    return Item(t, ItemLength(version));
+}
+
+// hi and lo of a zone: bits 8 to 15 and 0 to 7.
+static int Hi(int v) { return (v >> 8) & 0xFF; }
+static int Lo(int v) { return v & 0xFF; }
+
+TPanelRecord CEZoneItem(int zone, TCommsVersion version)
+{
+    return CEMemberItem(kZoneItemCode, Hi(zone), Lo(zone), 0, 0, version);
+}
+
+TPanelRecord CEZoneRefItem(int zone, int node, int filter, TCommsVersion version)
+{
+    return CEMemberItem(kZoneItemCode, Hi(zone), Lo(zone), node, 0, version, filter);
+}
+
+TPanelRecord CEZoneRangeItem(int from, int to, int filter, TCommsVersion version)
+{
+    return CEMemberItem(kZoneItemCode, Hi(from), Lo(from), Hi(to), Lo(to), version, filter);
+}
+
+TPanelRecord CEOldZoneItem(int nodeNumber, double value)
+{
+    const double hundredths = std::round((value - std::trunc(value)) * 100.0);
+    return CEMemberItem(kZoneItemCode, nodeNumber, int(hundredths), 0, 0, TCommsVersion(0));
+}
+
+TPanelRecord CETimeItem(long long day, long long hour, long long minute)
+{
+    TRecordText t;
+    t.Num(kTimeItemCode, 2).Nums({day, hour, minute, 0, 0, 0, 0, 0}, 3);
+    return Item(t, kCETimeItem);
+}
+
+TPanelRecord CEGroupItem(int groupOperator, long long groupNumber)
+{
+    TRecordText t;
+    t.Num(groupOperator == kGroupNotOperator ? kGroupNotCode : kGroupCode, 2).Num(groupNumber, 3);
+    // A wider group number must refuse, not be cut by the padding.
+    const QByteArray text = t.Text().size() > 5 ? t.Text() : PadRightZeros(t.Text(), kCEGroupItem);
+    return Finish({}, text, kCEGroupItem, QStringLiteral("Cause & Effect group item"));
+}
+
+TPanelRecord CEModeTimeItem(long long day, long long hour, long long minute)
+{
+    TRecordText t;
+    t.Num(kTimeItemCode, 2).Nums({day, hour, minute, 0, 0}, 3);
+    return Item(t, kCEItemLong);
+}
+
+TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol)
+{
+    constexpr int kModeRowItem = 22;
+    constexpr int kFineMode = 2;
+    // "H" panels take the fine mode's value in whole units, every other value in tenths.
+    auto divisor = [protocol](int mode) { return protocol == 'H' && mode == kFineMode ? 100 : 10; };
+    TRecordText t;
+    t.Num(0, 2).Nums({row.Node, row.Loop, row.FirstAddress, row.LastAddress}, 3);
+    t.Num(row.DayValue / divisor(row.DayMode), 3).Num(row.NightValue / divisor(row.NightMode), 3);
+    t.Num(row.DayMode, 1).Num(row.NightMode, 1);
+    return Item(t, kModeRowItem);
+}

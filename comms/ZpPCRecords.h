@@ -12,6 +12,7 @@
 #include "model/WIOMod.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
+#include "model/WModeCh.h"
 #include "model/WNetNodeRec.h"
 #include "model/WSubDev.h"
 
@@ -32,6 +33,9 @@ constexpr quint8 IOChannel = 0x28;
 constexpr quint8 IOModule = 0x2A;
 constexpr quint8 NetworkInterface = 0x2B;
 constexpr quint8 NACChannelName = 0x52;
+constexpr quint8 CEHeader = 0x21;
+constexpr quint8 CECauses = 0x22;
+constexpr quint8 CEEffects = 0x23;
 constexpr quint8 PanelOptions = 0x55;
 constexpr quint8 PanelSettings = 0x72;
 constexpr quint8 PanelText = 0xF1;
@@ -129,3 +133,46 @@ TPanelRecord NACChannelNameRecord(const RIOModuleRec& module, const RIOChannelRe
 // channels: the module's channels 10 to 15, in order.
 TPanelRecord NACSettingsRecord(const RIOModuleRec& module, const RIOChannelRec (&channels)[6]);
 TPanelRecord NACOutputRecord(const RIOModuleRec& module, const RIOChannelRec& channel, TCommsVersion version);
+
+// ---- cause-and-effect entries ----
+// The kind number a panel gives each entry kind.
+namespace CEKind {
+constexpr int Action = 1;
+constexpr int Disablement = 2;
+constexpr int Test = 3;
+constexpr int ModeChange = 6;
+constexpr int Group = 7;
+}  // namespace CEKind
+
+// The fields of an entry's header record. Tail: actions from 4.9 and sensor mode changes carry
+// the delay and tone after the record number.
+struct TCEHeaderFields {
+    int Kind = 0;
+    QByteArray Name;
+    long long A = 0, B = 0, C = 0, D = 0;
+    int RecNo = 0;
+    bool Tail = false;
+    long long Delay = 0, Tone = 0;
+};
+TPanelRecord CEHeaderRecord(const TCEHeaderFields& header);
+// The address record of one side carrying `count` items run together.
+TPanelRecord CEAddressRecord(int kind, int recNo, int count, const QByteArray& items);
+
+// Items are records without a prefix: a field that outgrew its width refuses the item.
+// Text with its length set to width: cut, or filled up with "0".
+QByteArray PadRightZeros(const QByteArray& text, int width);
+// Member item of code 00, 05, 06, 07 or 08: the node field and three more fields, and from 4.9
+// the last field.
+TPanelRecord CEMemberItem(int code, int nodeField, int f2, int f3, int f4, TCommsVersion version, int last = 0);
+// Zone items from 2.0: a zone number, a zone with its node, and a range of zones.
+TPanelRecord CEZoneItem(int zone, TCommsVersion version);
+TPanelRecord CEZoneRefItem(int zone, int node, int filter, TCommsVersion version);
+TPanelRecord CEZoneRangeItem(int from, int to, int filter, TCommsVersion version);
+// Below 2.0: the value's panel (by its node number) and its hundredths as the zone.
+TPanelRecord CEOldZoneItem(int nodeNumber, double value);
+TPanelRecord CETimeItem(long long day, long long hour, long long minute);
+TPanelRecord CEGroupItem(int groupOperator, long long groupNumber);
+// A sensor mode change's own time item (17 characters, whatever the version) and one row of
+// devices whose sensitivities change (22); protocol: the receiving panel's loop protocol letter.
+TPanelRecord CEModeTimeItem(long long day, long long hour, long long minute);
+TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol);

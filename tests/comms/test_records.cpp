@@ -670,3 +670,80 @@ TEST_F(Records, DefaultVolumeTableFollowsThePanelsBaseSounders)
 }
 
 }  // namespace
+
+namespace {
+
+TCEHeaderFields ActionHeader(bool tail)
+{
+    // Operator 1, output type 2, flags 4, duration 1 h 30, record 12; delay 15 min, tone 5.
+    return {CEKind::Action, "Lobby doors", 1, 2, 4, 90, 12, tail, 15, 5};
+}
+
+RModeEntryRec FineRow()
+{
+    RModeEntryRec row{};
+    row.Node = 3;
+    row.Loop = 1;
+    row.FirstAddress = 1;
+    row.LastAddress = 2;
+    row.DayMode = 2;
+    row.DayValue = 150;
+    row.NightMode = 1;
+    row.NightValue = 75;
+    return row;
+}
+
+}  // namespace
+
+TEST(CERecords, GoldenHeadersAddressRecordsAndItems)
+{
+    const TCommsVersion v48(4.8), v49(4.9);
+    // Zone words go through the model's reader: panel 64's words lie above 32767.
+    const int32_t word1543 = ZoneWordToValue(ZoneValueToWord(1543));
+    const int32_t word64 = ZoneWordToValue(ZoneValueToWord(64 * 512 + 7));
+    const QByteArray twoDevices = CEMemberItem(0, 2, 0, 5, 1, v48).Text + CEMemberItem(0, 3, 1, 0, 0, v48).Text;
+    RModeEntryRec row = FineRow();
+    ExpectGolden("ce_entries.rec",
+                 {{"action header 4.8", CEHeaderRecord(ActionHeader(false))},
+                  {"action header 4.9", CEHeaderRecord(ActionHeader(true))},
+                  {"mode header", CEHeaderRecord({CEKind::ModeChange, "Night mode", 2, 0, 0, 120, 3, true, 0, 0})},
+                  {"address record of two devices", CEAddressRecord(CEKind::Action, 12, 2, twoDevices)},
+                  {"device item 4.8", CEMemberItem(0, 2, 0, 5, 1, v48)},
+                  {"device item 4.9", CEMemberItem(0, 2, 0, 5, 1, v49)},
+                  {"zone word 1543", CEZoneRefItem(word1543 % 512, word1543 / 512, 0, v48)},
+                  {"zone word of panel 64", CEZoneRefItem(word64 % 512, word64 / 512, 0, v48)},
+                  {"zone 300", CEZoneItem(300, v48)},
+                  {"zone range 4.8", CEZoneRangeItem(10, 20, 3, v48)},
+                  {"zone range 4.9 filter 3", CEZoneRangeItem(10, 20, 3, v49)},
+                  {"old zone encoding", CEOldZoneItem(5, 3.07)},
+                  {"time item", CETimeItem(1, 8, 30)},
+                  {"group item NOT", CEGroupItem(8, 12)},
+                  {"group item", CEGroupItem(1, 12)},
+                  {"mode time item", CEModeTimeItem(2, 7, 45)},
+                  {"mode row fine to H", CEModeRowItem(row, 'H')},
+                  {"mode row fine to A", CEModeRowItem(row, 'A')}});
+}
+
+// A field wider than its format refuses the header or item instead of shifting the fields after it.
+TEST(CERecords, WideFieldsRefuse)
+{
+    RModeEntryRec row = FineRow();
+    row.DayMode = 1;
+    row.DayValue = 10000;
+    TCEHeaderFields header = ActionHeader(false);
+    header.A = 100;
+    const struct {
+        const char* what;
+        TPanelRecord record;
+    } cases[] = {
+        {"day of 1000", CETimeItem(1000, 0, 0)},
+        {"day value 10000 in tenths", CEModeRowItem(row, 'A')},
+        {"group number 1000", CEGroupItem(1, 1000)},
+        {"operator 100", CEHeaderRecord(header)},
+        {"node field 1000", CEMemberItem(0, 1000, 0, 0, 0, TCommsVersion(4.9))},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.record.Refused()) << c.what << ": " << c.record.Text.toStdString();
+    EXPECT_EQ(PadRightZeros("59012", 8), "59012000");
+    EXPECT_EQ(PadRightZeros("5901234", 5), "59012");
+}

@@ -280,6 +280,8 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
     };
     if (takeWrite(p, r, cmd))
         return cmd == ACK;
+    if (!p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data) && takeCE(p, r, cmd, data))
+        return cmd != NO_ANSWER;
     switch (r.Cmd) {
     case 0x0A: {  // class B read, from the class B record written last
         const TEmuWrite* classB = p.Written(0x0B);
@@ -381,4 +383,142 @@ bool TPanelEmulator::takeWrite(TEmuPanel& p, const TRequest& r, quint8& cmd)
     emit RecordStored(p.Node, w);
     cmd = ACK;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cause-and-effect entries
+
+TEmuCEEntry* TEmuPanel::CEEntry(int kind, int recNo)
+{
+    for (TEmuCEEntry& e : CEEntries)
+        if (e.Kind == kind && e.RecNo == recNo)
+            return &e;
+    return nullptr;
+}
+
+namespace {
+constexpr int CE_SHORT_HEADER = 64;
+constexpr int CE_LONG_HEADER = 72;
+constexpr int CE_MODE_KIND = 6;
+
+bool digits(const QByteArray& text, int& value)
+{
+    bool ok = !text.isEmpty();
+    for (char c : text)
+        ok = ok && ((c >= '0' && c <= '9') || c == '-');
+    value = ok ? text.toInt(&ok) : 0;
+    return ok;
+}
+
+// The widths of an item's fields after its two-digit code; padding: characters "0" that follow.
+std::vector<int> itemWidths(int code, int kind, bool effects, double version, int& padding)
+{
+    padding = 0;
+    if (code == 58)
+        return std::vector<int>(kind == CE_MODE_KIND ? 5 : 8, 3);
+    if (code == 57 || code == 59) {
+        padding = 16;
+        return {3};
+    }
+    if (code == 0 && kind == CE_MODE_KIND && effects)
+        return {3, 3, 3, 3, 3, 3, 1, 1};
+    return std::vector<int>(version >= 4.9 ? 5 : 4, 3);
+}
+
+// The items of an address record, or false when they do not fill it exactly.
+bool splitItems(const QByteArray& text, int count, int kind, bool effects, double version,
+                std::vector<TEmuCEItem>& items)
+{
+    qsizetype at = 0;
+    for (int n = 0; n < count; ++n) {
+        TEmuCEItem item;
+        if (!digits(text.mid(at, 2), item.Code) || text.mid(at, 2).size() != 2)
+            return false;
+        at += 2;
+        int padding = 0;
+        for (int width : itemWidths(item.Code, kind, effects, version, padding)) {
+            int v = 0;
+            if (text.mid(at, width).size() != width || !digits(text.mid(at, width), v))
+                return false;
+            item.Fields.push_back(v);
+            at += width;
+        }
+        if (text.mid(at, padding) != QByteArray(padding, '0'))
+            return false;
+        at += padding;
+        items.push_back(item);
+    }
+    return at == text.size();
+}
+
+QByteArray number(int value, int width) { return QByteArray::number(value).rightJustified(width, '0'); }
+}  // namespace
+
+bool TPanelEmulator::takeCE(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data)
+{
+    const QByteArray& t = r.Data;
+    int kind = 0, recNo = 0, count = 0;
+    switch (r.Cmd) {
+    case 0x21: {
+        cmd = NO_ANSWER;
+        if ((t.size() != CE_SHORT_HEADER && t.size() != CE_LONG_HEADER) || !digits(t.left(2), kind) ||
+            !digits(t.mid(58, 6), recNo))
+            return true;
+        TEmuCEEntry* e = p.CEEntry(kind, recNo);
+        if (!e)
+            e = &p.CEEntries.emplace_back();
+        // A header sent again starts the entry over.
+        *e = TEmuCEEntry{kind, recNo, t, {}, {}};
+        cmd = ACK;
+        return true;
+    }
+    case 0x22:
+    case 0x23: {
+        cmd = NO_ANSWER;
+        std::vector<TEmuCEItem> items;
+        if (!digits(t.left(2), kind) || !digits(t.mid(2, 6), recNo) || !digits(t.mid(8, 2), count))
+            return true;
+        TEmuCEEntry* e = p.CEEntry(kind, recNo);
+        if (!e || count < 1 || count > 5 ||
+            !splitItems(t.mid(10), count, kind, r.Cmd == 0x23, p.CommsVersion.toDouble(), items))
+            return true;
+        auto& side = r.Cmd == 0x22 ? e->Causes : e->Effects;
+        side.insert(side.end(), items.begin(), items.end());
+        cmd = ACK;
+        return true;
+    }
+    case 0x24:
+    case 0x25:
+    case 0x26: {
+        cmd = NO_ANSWER;
+        if (t.size() != 2)
+            return true;
+        const int index = quint8(t[0]) * 256 + quint8(t[1]);
+        int next = 1;
+        for (std::size_t i = 0; i < p.CEEntries.size(); ++i) {
+            const TEmuCEEntry& e = p.CEEntries[i];
+            const int causes = next, effects = next + int(e.Causes.size());
+            next = effects + int(e.Effects.size());
+            if (r.Cmd == 0x24 && int(i) == index) {
+                data = e.Header.left(CE_SHORT_HEADER) + number(causes, 6) + number(effects - 1, 6) +
+                       number(effects, 6) + number(next - 1, 6) +
+                       (e.Header.size() == CE_LONG_HEADER ? e.Header.mid(CE_SHORT_HEADER) : QByteArray(8, '0'));
+                cmd = r.Cmd;
+                return true;
+            }
+            const int first = r.Cmd == 0x25 ? causes : effects;
+            const auto& side = r.Cmd == 0x25 ? e.Causes : e.Effects;
+            if (r.Cmd != 0x24 && index >= first && index < first + int(side.size())) {
+                const TEmuCEItem& item = side[std::size_t(index - first)];
+                data = number(item.Code, 3);
+                for (int f : item.Fields)
+                    data += number(f, 3);
+                cmd = r.Cmd;
+                return true;
+            }
+        }
+        return true;
+    }
+    default: return false;
+    }
 }

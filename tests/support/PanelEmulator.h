@@ -29,6 +29,14 @@
 // taken apart by their layouts, acknowledged with command 1 and stored per panel; a record whose
 // text has not its layout's length is refused with command 0 and not stored. The time stamp
 // becomes the panel's clock and the class B record answers the class B read.
+//
+// Cause-and-effect entries: a header (0x21) starts or restarts the entry of its kind and record
+// number; address records (0x22 causes, 0x23 effects) add their items in arrival order, taken
+// apart by the item layouts; a record whose items do not fill it exactly, or whose entry has no
+// header yet, is refused with command 0. The entry reads answer from them: 0x24 with entry index
+// i gives the i-th entry's header fields with its member indexes (members are numbered from 1
+// across the panel, each entry's causes then its effects), 0x25 and 0x26 a member as a
+// three-digit type followed by its fields, three digits each.
 #include <deque>
 #include <map>
 #include <memory>
@@ -39,6 +47,20 @@
 
 class QSocketNotifier;
 class TPseudoTerminal;
+
+// One member of a cause-and-effect entry: its item code and the numbers after it.
+struct TEmuCEItem {
+    int Code = 0;
+    std::vector<int> Fields;
+};
+
+struct TEmuCEEntry {
+    int Kind = 0;
+    int RecNo = 0;
+    QByteArray Header;  // the header record's text
+    std::vector<TEmuCEItem> Causes;
+    std::vector<TEmuCEItem> Effects;
+};
 
 // One configuration record as a panel stored it.
 struct TEmuWrite {
@@ -74,6 +96,9 @@ struct TEmuPanel {
     QByteArray VirtualPanelTable;
     // The configuration records written, by WriteKey.
     std::map<QByteArray, TEmuWrite> Stored;
+    // Cause-and-effect entries in the order their first header came.
+    std::vector<TEmuCEEntry> CEEntries;
+    TEmuCEEntry* CEEntry(int kind, int recNo);
 
     void SetRecord(quint8 cmd, const QByteArray& request, const QByteArray& reply);
     // The stored record of that command and identity (see WriteKey), or null.
@@ -144,6 +169,8 @@ private:
     // A configuration record: stores it when its layout fits. False when r is none.
     bool takeWrite(TEmuPanel& panel, const TRequest& r, quint8& cmd);
     TFaultStep nextFault();
+    // Cause-and-effect writes and reads; false when r is none of them.
+    bool takeCE(TEmuPanel& panel, const TRequest& r, quint8& cmd, QByteArray& data);
 
     std::unique_ptr<TPseudoTerminal> m_pty;
     QSocketNotifier* m_notifier = nullptr;

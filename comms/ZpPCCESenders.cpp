@@ -1,0 +1,458 @@
+// The senders of the panel connection window that write cause-and-effect entries into a panel:
+// one header record per entry, then its members as items, up to five to an address record, the
+// causes with command CECauses and the effects with CEEffects.
+#include <type_traits>
+
+#include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
+#include "model/WAction.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
+#include "model/WLoop.h"
+#include "model/WModeCh.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WTest.h"
+
+namespace {
+constexpr int kItemsPerRecord = 5;
+constexpr int kGlobalCauseFlag = 256;
+constexpr int kGlobalNodeOffset = 127;
+constexpr int kZonesPerNode = 512;
+constexpr int kFirstLocalOutputType = 10;
+constexpr int kNoRange = -1;
+constexpr int kDeviceItem = 0, kZoneItem = 4, kLoopItem = 5, kLocalInputItem = 6, kLocalOutputItem = 7,
+              kChannelItem = 8;
+
+int Minutes(int hours, int minutes) { return 60 * hours + minutes; }
+
+// An entry the user has not edited yet holds -1 ("not set") in its operator and output mode; the
+// panel is given 0 for it, as for a header field that carries nothing (a new mode change's
+// operator is 0 from the start).
+constexpr int kNotSet = -1;
+int SettingOrNone(int value) { return value == kNotSet ? 0 : value; }
+}  // namespace
+
+// The items of one entry, collected side by side and sent five to a record. Once Cancel stopped
+// a record nothing more of the entry is sent.
+class TCEBatch {
+public:
+    TCEBatch(TfrmPC& pc, int node, int kind, int recNo, const QString& name, const QString& kindWord)
+        : m_pc(pc), m_node(node), m_kind(kind), m_recNo(recNo), m_name(name), m_kindWord(kindWord)
+    {
+    }
+
+    // Sends what is pending of the side before and starts the other.
+    void Side(quint8 cmd)
+    {
+        Flush();
+        m_cmd = cmd;
+    }
+
+    void Add(const TCEItemResult& item)
+    {
+        if (m_cancelled)
+            return;
+        if (!item) {
+            // A member the project no longer resolves is left out, so counts match the items.
+            if (!m_missingReported)
+                m_pc.AddFailureLine(QStringLiteral("Node %1 %2 %3 member not found").arg(m_node).arg(m_kindWord, m_name));
+            m_missingReported = true;
+            m_failed = true;
+            return;
+        }
+        if (item->Refused() && m_refusal.isEmpty())
+            m_refusal = item->Refusal;
+        m_text += item->Text;
+        if (++m_count == kItemsPerRecord)
+            Flush();
+    }
+
+    // Time and group items go in a record of their own; a zone range closes the record it joins.
+    void Alone(const TCEItemResult& item)
+    {
+        Flush();
+        Add(item);
+        Flush();
+    }
+
+    template <typename T, int N, typename Make>
+    void Each(const TMemberList<T, N>& list, Make make)
+    {
+        for (int i = 0; i < N && !m_cancelled; ++i) {
+            if constexpr (std::is_integral_v<T>) {
+                // Wide device lists hold record numbers in their low 32 bits.
+                const int32_t v = int32_t(list.Get(i));
+                if (v >= 0)
+                    Add(make(v));
+            } else {
+                const double v = list.Get(i);
+                if (v > -1.0)
+                    Add(make(v));
+            }
+        }
+    }
+
+    template <int N, typename Make>
+    void EachZoneWord(const TZoneWordList<N>& list, Make make)
+    {
+        for (int i = 0; i < N && !m_cancelled; ++i) {
+            const int32_t v = list.GetZone(i);
+            if (v > 0)
+                Add(make(v));
+        }
+    }
+
+    void Flush()
+    {
+        if (m_count > 0 && !m_cancelled) {
+            TSendResult r;
+            if (!m_refusal.isEmpty())
+                r = m_pc.Fail(m_node, m_refusal);
+            else
+                r = m_pc.SendAddressRecord(m_node, m_cmd, m_recNo, m_kind, m_count, m_text, m_name);
+            m_cancelled = r == TSendResult::Cancelled;
+            m_failed = m_failed || r == TSendResult::Failed;
+        }
+        m_text.clear();
+        m_count = 0;
+        m_refusal.clear();
+    }
+
+    TSendResult Finish()
+    {
+        Flush();
+        if (m_cancelled)
+            return TSendResult::Cancelled;
+        return m_failed ? TSendResult::Failed : TSendResult::Sent;
+    }
+
+private:
+    TfrmPC& m_pc;
+    int m_node;
+    int m_kind;
+    int m_recNo;
+    QString m_name;
+    QString m_kindWord;
+    quint8 m_cmd = PanelCmd::CECauses;
+    QByteArray m_text;
+    int m_count = 0;
+    QString m_refusal;
+    bool m_cancelled = false;
+    bool m_failed = false;
+    bool m_missingReported = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+TSendResult TfrmPC::SendCEHeader(int node, const TCEHeaderFields& header, const TRetryPattern& pattern,
+                                 const QString& failure)
+{
+    return SendRecord(node, PanelCmd::CEHeader, CEHeaderRecord(header), pattern, failure);
+}
+
+TSendResult TfrmPC::SendAddressRecord(int node, quint8 command, int recNo, int kind, int count,
+                                      const QByteArray& items, const QString& name)
+{
+    return SendRecord(node, command, CEAddressRecord(kind, recNo, count, items),
+                      TRetryPattern::Plain(MatchedTries, Timeouts.Reply),
+                      QStringLiteral("Failure programming Address %1 %2").arg(count).arg(name));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+TCEItemResult TfrmPC::MemberItem(int code, int memberNode, int f2, int f3, int f4, int node, TMemberFlags flags,
+                                 double commsVersion)
+{
+    if (flags.ClearMark && memberNode == node)
+        FGlobalCauses = false;
+    return CEMemberItem(code, memberNode + (flags.Offset ? kGlobalNodeOffset : 0), f2, f3, f4,
+                        TCommsVersion(commsVersion));
+}
+
+TCEItemResult TfrmPC::FormatDeviceItem(int subDeviceRecNo, int node, TMemberFlags flags, double commsVersion)
+{
+    TNetNode* nodes = Nodes();
+    TLoop& loops = *nodes->FLoops;
+    TDevice& devices = *loops.FDevices;
+    TSubDevice& subs = *devices.FSubDevices;
+    if (!subs.GotoRecord(subDeviceRecNo) || subs.FRecord.Deleted || !devices.GotoRecord(subs.FRecord.DeviceKey) ||
+        !loops.GotoRecord(devices.FRecord.LoopKey) || loops.FRecord.Deleted ||
+        !nodes->GotoRecord(loops.FRecord.NodeKey))
+        return std::nullopt;
+    return MemberItem(kDeviceItem, nodes->FRecord.NodeNumber, loops.FRecord.LoopNumber, devices.FRecord.Address,
+                      subs.FRecord.SubAddress, node, flags, commsVersion);
+}
+
+TCEItemResult TfrmPC::FormatIOItem(int channelRecNo, int node, TMemberFlags flags, double commsVersion)
+{
+    TNetNode* nodes = Nodes();
+    TIOModule& modules = *nodes->FIOModules;
+    TIOChannel& channels = *modules.FChannels;
+    if (!channels.GotoRecord(channelRecNo) || !modules.FindRecNo(channels.FRecord.ModuleKey) ||
+        modules.FRecord.Deleted || !nodes->GotoRecord(modules.FRecord.NodeKey))
+        return std::nullopt;
+    return MemberItem(kChannelItem, nodes->FRecord.NodeNumber, modules.FRecord.Address, channels.FRecord.Number, 0,
+                      node, flags, commsVersion);
+}
+
+TCEItemResult TfrmPC::FormatLocalIOItem(int localIORecNo, int node, TMemberFlags flags, double commsVersion)
+{
+    TNetNode* nodes = Nodes();
+    TLocalIO& points = *nodes->FLocalIO;
+    if (!points.GotoRecord(localIORecNo) || !nodes->GotoRecord(points.FRecord.NodeKey))
+        return std::nullopt;
+    const RLocalIORec& p = points.FRecord;
+    const bool output = p.IsOutput != 0;
+    return MemberItem(output ? kLocalOutputItem : kLocalInputItem, nodes->FRecord.NodeNumber,
+                      output ? p.LIOType - kFirstLocalOutputType : p.LIOType, 0, 0, node, flags, commsVersion);
+}
+
+TCEItemResult TfrmPC::FormatLoopItem(int loopRecNo, int node, TMemberFlags flags, double commsVersion)
+{
+    TNetNode* nodes = Nodes();
+    TLoop& loops = *nodes->FLoops;
+    if (!loops.GotoRecord(loopRecNo) || loops.FRecord.Deleted || !nodes->GotoRecord(loops.FRecord.NodeKey))
+        return std::nullopt;
+    return MemberItem(kLoopItem, nodes->FRecord.NodeNumber, loops.FRecord.LoopNumber, 0, 0, node, flags,
+                      commsVersion);
+}
+
+// Panels before 2.0 name a zone by the panel's record number with the zone in hundredths.
+TCEItemResult TfrmPC::OldZoneItem(double value)
+{
+    const int32_t panel = TruncatedZoneValue(value);
+    if (panel < 0 || !Nodes()->GotoRecord(panel))
+        return std::nullopt;
+    return CEOldZoneItem(Nodes()->FRecord.NodeNumber, value);
+}
+
+TCEItemResult TfrmPC::FormatZoneItem(bool withFilter, double first, double second, double filter,
+                                     double commsVersion)
+{
+    const TCommsVersion version(commsVersion);
+    if (version.Below(TCommsLevel::V2_0))
+        return OldZoneItem(first);
+    const int32_t from = TruncatedZoneValue(first);
+    if (from < 0)
+        return std::nullopt;
+    if (second < 0)
+        return CEZoneItem(from, version);
+    return CEZoneRangeItem(from, TruncatedZoneValue(second), withFilter ? TruncatedZoneValue(filter) : 0, version);
+}
+
+TCEItemResult TfrmPC::FormatZoneRefItem(bool withFilter, double zone, double node, double filter,
+                                        double commsVersion)
+{
+    const TCommsVersion version(commsVersion);
+    if (version.Below(TCommsLevel::V2_0))
+        return OldZoneItem(zone);
+    return CEZoneRefItem(TruncatedZoneValue(zone), TruncatedZoneValue(node), withFilter ? TruncatedZoneValue(filter) : 0,
+                         version);
+}
+
+TPanelRecord TfrmPC::FormatTimeItem(int day, int hour, int minute) { return CETimeItem(day, hour, minute); }
+
+// ---------------------------------------------------------------------------------------------
+// Entries
+
+namespace {
+// The entry's members through the formatters of one window, by list kind.
+struct TMembers {
+    TfrmPC& pc;
+    int node;
+    double version;
+    auto Devices(TfrmPC::TMemberFlags f) const
+    {
+        return [this, f](int32_t n) { return pc.FormatDeviceItem(n, node, f, version); };
+    }
+    auto Channels(TfrmPC::TMemberFlags f) const
+    {
+        return [this, f](int32_t n) { return pc.FormatIOItem(n, node, f, version); };
+    }
+    auto LocalIO(TfrmPC::TMemberFlags f) const
+    {
+        return [this, f](int32_t n) { return pc.FormatLocalIOItem(n, node, f, version); };
+    }
+    auto Loops(TfrmPC::TMemberFlags f) const
+    {
+        return [this, f](int32_t n) { return pc.FormatLoopItem(n, node, f, version); };
+    }
+    auto Zones() const
+    {
+        return [this](double v) { return pc.FormatZoneItem(false, v, kNoRange, 0, version); };
+    }
+};
+
+TRetryPattern HeaderPattern(int waitMs) { return TRetryPattern::Plain(TfrmPC::MatchedTries, waitMs); }
+// Disablement and test headers: a panel that is still storing the entry answers late.
+TRetryPattern SlowHeaderPattern(int waitMs) { return TRetryPattern::WithSecondWait(TfrmPC::MatchedTries, waitMs); }
+}  // namespace
+
+TSendResult TfrmPC::SendAction(int node, int recNo, double commsVersion)
+{
+    if (!FNetwork || !FNetwork->FActions->GotoRecord(recNo) || !Nodes()->FindNode(node) ||
+        FNetwork->FActions->FRecord.AbsentCount != 0)
+        return TSendResult::Skipped;
+    const RActionRec& a = FNetwork->FActions->FRecord;
+    const QString name = a.Name.str();
+    const TCommsVersion version(commsVersion);
+    const bool from49 = version.AtLeast(TCommsLevel::V4_9);
+    TCEHeaderFields h{CEKind::Action, a.Name.bytes(), SettingOrNone(a.Operator), SettingOrNone(a.OutputType),
+                      a.Flags, Minutes(a.DurationHours, a.DurationMinutes), a.RecNo, from49,
+                      Minutes(a.DelayHours, a.DelayMinutes), a.Tone};
+    const TSendResult header = SendCEHeader(node, h, HeaderPattern(Timeouts.Reply),
+                                            QStringLiteral("Failure programming Action ") + name);
+    if (header != TSendResult::Sent)
+        return header;
+    const TMembers m{*this, node, commsVersion};
+    TCEBatch batch(*this, node, CEKind::Action, a.RecNo, name, QStringLiteral("Action"));
+    batch.Side(PanelCmd::CECauses);
+    if (from49) {
+        batch.Alone(FormatTimeItem(a.StartDay, a.StartHour, a.StartMinute));
+        if (a.GroupRef >= 0) {
+            TGroup& groups = *FNetwork->FGroups;
+            batch.Alone(groups.GotoRecord(a.GroupRef) ? TCEItemResult(CEGroupItem(groups.FRecord.Operator,
+                                                                                   groups.FRecord.GroupNumber))
+                                                      : std::nullopt);
+        }
+    }
+    // One side's devices, channels, zones (a range, or the zone words) and local I/O.
+    auto side = [&](quint8 cmd, const auto& devices, const auto& channels, int zoneFrom, int zoneTo,
+                    const auto& zones, const auto& localIO) {
+        const bool causes = cmd == PanelCmd::CECauses;
+        batch.Side(cmd);
+        batch.Each(devices, m.Devices({}));
+        batch.Each(channels, m.Channels({}));
+        if (zoneFrom > 0) {
+            batch.Add(FormatZoneItem(causes, zoneFrom, zoneTo, a.DeviceFilter, commsVersion));
+            batch.Flush();
+        } else {
+            batch.EachZoneWord(zones, [&](int32_t w) {
+                return FormatZoneRefItem(causes, w % kZonesPerNode, w / kZonesPerNode, a.DeviceFilter, commsVersion);
+            });
+        }
+        batch.Each(localIO, m.LocalIO({}));
+    };
+    side(PanelCmd::CECauses, a.InputDevices, a.InputChannels, a.InputZoneFrom, a.InputZoneTo, a.InputZones,
+         a.InputLocalIO);
+    side(PanelCmd::CEEffects, a.OutputDevices, a.OutputChannels, a.OutputZoneFrom, a.OutputZoneTo, a.OutputZones,
+         a.OutputLocalIO);
+    return batch.Finish();
+}
+
+TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
+{
+    if (!FNetwork || !FNetwork->FDisablements->GotoRecord(recNo) || !Nodes()->FindNode(node) ||
+        FNetwork->FDisablements->FRecord.AbsentCount != 0)
+        return TSendResult::Skipped;
+    const RDisableRec& d = FNetwork->FDisablements->FRecord;
+    const QString name = d.Name.str();
+    FGlobalCauses = Nodes()->FRecord.IgnoreGlobalCE() != 0;
+    TCEHeaderFields h{CEKind::Disablement, d.Name.bytes(), SettingOrNone(d.Operator), SettingOrNone(d.OutputType),
+                      d.Flags | (FGlobalCauses ? kGlobalCauseFlag : 0), d.AbsentCount, d.RecNo, false, 0, 0};
+    const TSendResult header = SendCEHeader(node, h, SlowHeaderPattern(Timeouts.Reply),
+                                            QStringLiteral("Failure programming Disablement ") + name);
+    if (header != TSendResult::Sent)
+        return header;
+    const TMembers m{*this, node, commsVersion};
+    const TMemberFlags clear{false, true};
+    TCEBatch batch(*this, node, CEKind::Disablement, d.RecNo, name, QStringLiteral("Disablement"));
+    batch.Side(PanelCmd::CEEffects);
+    batch.Each(d.DisabledLoopInputs, m.Devices(clear));
+    batch.Each(d.DisabledLoopOutputs, m.Devices(clear));
+    batch.Each(d.DisabledIOInputs, m.Channels(clear));
+    batch.Each(d.DisabledIOOutputs, m.Channels(clear));
+    batch.Each(d.DisabledLoops, m.Loops(clear));
+    batch.Each(d.DisabledZones, m.Zones());
+    batch.Each(d.DisabledLocalIO, m.LocalIO(clear));
+    batch.Side(PanelCmd::CECauses);
+    if (TCommsVersion(commsVersion).AtLeast(TCommsLevel::V4_9))
+        batch.Alone(FormatTimeItem(d.StartDay, d.StartHour, d.StartMinute));
+    const TMemberFlags mark{FGlobalCauses, false};
+    batch.Each(d.InputDevices, m.Devices(mark));
+    batch.Each(d.InputChannels, m.Channels(mark));
+    batch.Each(d.InputLocalIO, m.LocalIO(mark));
+    return batch.Finish();
+}
+
+TSendResult TfrmPC::SendTest(int node, int recNo, double commsVersion)
+{
+    if (!FNetwork || !FNetwork->FTests->GotoRecord(recNo) || !Nodes()->FindNode(node) ||
+        FNetwork->FTests->FRecord.AbsentCount != 0)
+        return TSendResult::Skipped;
+    const RTestRec& t = FNetwork->FTests->FRecord;
+    const QString name = t.Name.str();
+    TCEHeaderFields h{CEKind::Test, t.Name.bytes(), SettingOrNone(t.Operator), SettingOrNone(t.OutputType),
+                      t.Flags, t.AbsentCount, t.RecNo, false, 0, 0};
+    const TSendResult header = SendCEHeader(node, h, SlowHeaderPattern(Timeouts.Reply),
+                                            QStringLiteral("Failure programming Test Mode  ") + name);
+    if (header != TSendResult::Sent)
+        return header;
+    const TMembers m{*this, node, commsVersion};
+    TCEBatch batch(*this, node, CEKind::Test, t.RecNo, name, QStringLiteral("Test Mode"));
+    batch.Side(PanelCmd::CECauses);
+    if (TCommsVersion(commsVersion).AtLeast(TCommsLevel::V4_9))
+        batch.Alone(FormatTimeItem(t.StartDay, t.StartHour, t.StartMinute));
+    batch.Each(t.InputDevices, m.Devices({}));
+    batch.Each(t.InputChannels, m.Channels({}));
+    batch.Each(t.InputLocalIO, m.LocalIO({}));
+    batch.Side(PanelCmd::CEEffects);
+    batch.Each(t.TestZones, m.Zones());
+    return batch.Finish();
+}
+
+TSendResult TfrmPC::SendGroup(int node, int recNo, double commsVersion)
+{
+    if (!FNetwork || !FNetwork->FGroups->GotoRecord(recNo) || !Nodes()->FindNode(node) ||
+        FNetwork->FGroups->FRecord.AbsentCount != 0)
+        return TSendResult::Skipped;
+    const RGroupRec& g = FNetwork->FGroups->FRecord;
+    const QString name = g.Name.str();
+    TCEHeaderFields h{CEKind::Group, g.Name.bytes(), g.Operator, g.GroupNumber, g.Flags, 0, g.RecNo, false, 0, 0};
+    const TSendResult header = SendCEHeader(node, h, HeaderPattern(Timeouts.Reply),
+                                            QStringLiteral("Failure programming Group ") + name);
+    if (header != TSendResult::Sent)
+        return header;
+    const TMembers m{*this, node, commsVersion};
+    // A panel takes a group's loop devices only; it has no effect side.
+    TCEBatch batch(*this, node, CEKind::Group, g.RecNo, name, QStringLiteral("Group"));
+    batch.Side(PanelCmd::CECauses);
+    batch.Each(g.InputDevices, m.Devices({}));
+    return batch.Finish();
+}
+
+TSendResult TfrmPC::SendModeChange(int node, int modeRecNo, double commsVersion)
+{
+    if (!FNetwork || !FNetwork->FModes->FindMode(modeRecNo) || !Nodes()->FindNode(node) ||
+        FNetwork->FModes->FHeader.AbsentCount != 0)
+        return TSendResult::Skipped;
+    TCEMode& modes = *FNetwork->FModes;
+    // Read now: the member items move the panel cursor away from the receiving panel.
+    const char protocol = Nodes()->FRecord.Protocol;
+    const RModeHeaderRec& mode = modes.FHeader;
+    const QString name = mode.Name.str();
+    TCEHeaderFields h{CEKind::ModeChange, mode.Name.bytes(), mode.Operator, 0, 0,
+                      Minutes(mode.DurationHours, mode.DurationMinutes), mode.RecNo, true, 0, 0};
+    const TSendResult header = SendCEHeader(node, h, HeaderPattern(Timeouts.Reply),
+                                            QStringLiteral("Failure programming Mode Change ") + name);
+    if (header != TSendResult::Sent)
+        return header;
+    const TMembers m{*this, node, commsVersion};
+    TCEBatch batch(*this, node, CEKind::ModeChange, mode.RecNo, name, QStringLiteral("Mode Change"));
+    batch.Side(PanelCmd::CECauses);
+    batch.Alone(CEModeTimeItem(mode.StartDay, mode.StartHour, mode.StartMinute));
+    batch.Each(mode.InputDevices, m.Devices({}));
+    batch.Each(mode.InputChannels, m.Channels({}));
+    batch.Each(mode.InputZones, m.Zones());
+    batch.Each(mode.InputLocalIO, m.LocalIO({}));
+    batch.Side(PanelCmd::CEEffects);
+    for (bool row = modes.FindFirstEntry(mode.RecNo); row; row = modes.FindNextEntry(mode.RecNo, modes.FEntryRecNo))
+        batch.Add(CEModeRowItem(modes.FEntry, protocol));
+    return batch.Finish();
+}
