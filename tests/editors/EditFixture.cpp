@@ -8,7 +8,13 @@
 #include <QLineEdit>
 
 #include "editors/ZpEditRules.h"
+#include "model/WAction.h"
+#include "model/WArea.h"
 #include "model/WDevice.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WModeCh.h"
+#include "model/WTest.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -89,6 +95,43 @@ int EditFixture::SubRecNo(int deviceRecNo, int subAddress) const
 RSubDeviceRec& EditFixture::Sub(int deviceRecNo, int subAddress)
 {
     return subs().At(SubRecNo(deviceRecNo, subAddress));
+}
+
+void EditFixture::UseInEntry(char kind, int subRecNo)
+{
+    const QString name = QStringLiteral("Uses %1").arg(subRecNo);
+    switch (kind) {
+    case 'G':
+        ASSERT_TRUE(net.AddAction(name));
+        net.FActions->FRecord.InputDevices.Set(0, subRecNo);
+        net.FActions->Post();
+        break;
+    case 'F':
+        ASSERT_TRUE(net.AddDisablement(name));
+        net.FDisablements->FRecord.DisabledLoopInputs.Set(0, subRecNo);
+        net.FDisablements->Post();
+        break;
+    case 'g':
+        ASSERT_TRUE(net.AddTest(name));
+        net.FTests->FRecord.InputDevices.Set(0, subRecNo);
+        net.FTests->Post();
+        break;
+    case 'y':
+        ASSERT_TRUE(net.AddGroup(name));
+        net.FGroups->FRecord.InputDevices.Set(0, subRecNo);
+        net.FGroups->Post();
+        break;
+    case 'x':
+        ASSERT_TRUE(net.AddArea(name));
+        net.FAreas->FRecord.InputDevices.Set(0, subRecNo);
+        net.FAreas->Post();
+        break;
+    default:
+        ASSERT_TRUE(net.AddMode(name));
+        net.FModes->FHeader.InputDevices.Set(0, subRecNo);
+        net.FModes->FHeaders.Post();
+        break;
+    }
 }
 
 QByteArray EditFixture::SubDeviceBytes()

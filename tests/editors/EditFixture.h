@@ -78,6 +78,10 @@ protected:
     // Shows, presses OK and gives back the modal result (the form closes only when OK passed).
     int ShowAndOK();
 
+    // A cause-and-effect entry of the kind ('G' action, 'F' disablement, 'g' test, 'y' group,
+    // 'x' area, '1' sensor mode change) that has the sub-address as an input.
+    void UseInEntry(char kind, int subRecNo);
+
     // Every sub-device record and the cursor, byte for byte.
     QByteArray SubDeviceBytes();
 
