@@ -110,10 +110,10 @@ void TfrmEdit::ConnectHandlers()
         connect(heat, &QComboBox::activated, this, &TfrmEdit::UpdateHeatModeSensitivity);
     for (QComboBox* threshold : {cmbCurrentLimit, cmbEOL, cmbReset})
         connect(threshold, &QComboBox::activated, this, &TfrmEdit::cmbCurrentLimitChange);
-    for (QComboBox* sensitivity : {cmbDaySens, cmbNightSens}) {
-        connect(sensitivity, &QComboBox::activated, this, &TfrmEdit::UpdateEn54Warning);
-        connect(sensitivity->lineEdit(), &QLineEdit::textEdited, this, &TfrmEdit::UpdateEn54Warning);
-    }
+    // The sensitivity boxes are lists for some sensors and typed boxes for others; the warning is
+    // only recomputed, so it may follow every change of their text.
+    for (QComboBox* sensitivity : {cmbDaySens, cmbNightSens})
+        connect(sensitivity, &QComboBox::currentTextChanged, this, &TfrmEdit::UpdateEn54Warning);
     connect(cmdActMsgs, &QToolButton::clicked, this, &TfrmEdit::cmdActMsgsClick);
 }
 
@@ -208,8 +208,6 @@ void SelectEntry(QComboBox* combo, int index)
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
-
-
 // ---- Reset, protocol, pages ---------------------------------------------------------------
 
 void TfrmEdit::ResetControls()
@@ -283,11 +281,9 @@ void TfrmEdit::SetProtocol(char letter)
         }
         lblUnits->setText(QStringLiteral("Analogue Value"));
         grpMinMax->setTitle(QStringLiteral("Analogue Value"));
-        for (QComboBox* c : {cmbDaySens, cmbNightSens}) {
-            c->setEditable(true);
-            c->lineEdit()->setMaxLength(4);
-            c->setEnabled(true);
-        }
+        MakeSensitivityBoxesTyped();
+        cmbDaySens->setEnabled(true);
+        cmbNightSens->setEnabled(true);
         SetSensitivityRange(70, 25);
         break;
     }
@@ -339,16 +335,22 @@ void TfrmEdit::MoveUnitsIntoModePanel()
     static_cast<QGridLayout*>(pnlMove->layout())->addWidget(lblUnits, 4, 0);
 }
 
-void TfrmEdit::ShowSensitivityBoxes()
+// A sensor's figures are typed, four characters at most; some 'U' sensors made the boxes lists.
+void TfrmEdit::MakeSensitivityBoxesTyped()
 {
     for (QComboBox* c : {cmbDaySens, cmbNightSens}) {
         c->setEditable(true);
         c->lineEdit()->setMaxLength(4);
-        c->setEnabled(true);
-        c->show();
     }
-    lblDay->show();
-    lblNight->show();
+}
+
+void TfrmEdit::ShowSensitivityBoxes()
+{
+    MakeSensitivityBoxesTyped();
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbDaySens, cmbNightSens, lblDay, lblNight}) {
+        w->setEnabled(true);
+        w->show();
+    }
 }
 
 void TfrmEdit::SetupNonLoopPoint()
@@ -356,10 +358,7 @@ void TfrmEdit::SetupNonLoopPoint()
     for (QWidget* w : std::initializer_list<QWidget*>{bevPollLed, bevSounder, bevLoopSounder})
         w->hide();
     SetPreAlarmWidthToSensitivity(true);
-    for (QComboBox* c : {cmbDaySens, cmbNightSens}) {
-        c->setEditable(true);
-        c->lineEdit()->setMaxLength(4);
-    }
+    MakeSensitivityBoxesTyped();
     FProtocol = 'z';
 }
 
@@ -461,8 +460,11 @@ void TfrmEdit::cmdChangeClick()
 void TfrmEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    // Every edit starts from the form's own size; the groups this point shows widen it as they need.
+    resize(kClientWidth, kClientHeight);
+    FormShow();
 }
 
 void TfrmEdit::done(int result)

@@ -409,6 +409,9 @@ private:
     void BuildThresholdPage();
     void ConnectHandlers();
 
+    static constexpr int kClientWidth = 383;
+    static constexpr int kClientHeight = 474;
+
     // Shared steps.
     void SetHeading(QLabel* heading);
     void ShowOnlyPages(std::initializer_list<int> shown, int lastHidden);
@@ -421,6 +424,7 @@ private:
     // current again exactly as it was. False (nothing run) when the device has no such point.
     bool VisitSubAddress(int subAddress, const std::function<void(TSubDevice&)>& work);
     bool IsFormLive() const;
+    void MakeSensitivityBoxesTyped();
     void ShowSensitivityBoxes();
     void FreeModeWidths();
     void MoveUnitsIntoModePanel();

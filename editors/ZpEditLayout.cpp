@@ -106,7 +106,7 @@ void TfrmEdit::BuildFrame()
 {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Configure Settings"));
-    setMinimumSize(383, 474);
+    resize(kClientWidth, kClientHeight);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 6);
     main->setSpacing(4);
@@ -387,10 +387,6 @@ void TfrmEdit::BuildOutputPage()
     lblclasssounder = label(QStringLiteral("(Classified as Sounder)"), bevOptions, "lblclasssounder");
     lblclasssounder->hide();
     options->addWidget(lblclasssounder);
-    pnlAlertNote = note(QStringLiteral("Note : Uncheck Alert Output to Enable other Options"), bevOptions,
-                        "pnlAlertNote");
-    pnlAlertNote->hide();
-    options->addWidget(pnlAlertNote);
     left->addWidget(bevOptions);
 
     // The extinguishant group takes the options' place whenever they are hidden.
@@ -458,19 +454,20 @@ void TfrmEdit::BuildOutputPage()
     offRow->addStretch(1);
     right->addWidget(bevSounderOff);
     bevLEDColour = group("bevLEDColour", QStringLiteral("LED Colour"), page, QStringLiteral("Programable LED colour"));
-    auto* led = new QGridLayout(bevLEDColour);
-    led->setContentsMargins(4, 2, 4, 2);
+    auto* led = column(bevLEDColour, 2);
+    auto* ledRow = new QHBoxLayout;
     cmbLEDColour = list("cmbLEDColour", bevLEDColour, {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Yellow")});
-    led->addWidget(cmbLEDColour, 0, 0);
+    ledRow->addWidget(cmbLEDColour);
     LEDSh = named(new QFrame(bevLEDColour), "LEDSh");
     LEDSh->setFixedSize(16, 16);
     LEDSh->setFrameShape(QFrame::Box);
     LEDSh->setAutoFillBackground(true);
-    led->addWidget(LEDSh, 0, 1);
+    ledRow->addWidget(LEDSh);
+    ledRow->addStretch(1);
+    led->addLayout(ledRow);
     lblLED = note(QString(), bevLEDColour, "lblLED");
-    led->addWidget(lblLED, 1, 0, 1, 2);
+    led->addWidget(lblLED);
     bevLEDColour->hide();
-    right->addWidget(bevLEDColour);
     grpSOM = group("grpSOM", QStringLiteral("Pattern"), page);
     cmbPattern = list("cmbPattern", grpSOM, {QStringLiteral("Continuous"), QStringLiteral("Temporal"), QStringLiteral("March Code")});
     column(grpSOM, 2)->addWidget(cmbPattern);
@@ -492,6 +489,8 @@ void TfrmEdit::BuildOutputPage()
     right->addStretch(1);
     columns->addLayout(right, 1);
     layout->addLayout(columns);
+    // Full width: its meaning wraps, which a column would not give the lines for.
+    layout->addWidget(bevLEDColour);
 
     grpPOMCurrent = group("grpPOMCurrent", QStringLiteral("POM Programmable Settings"), page);
     auto* pom = new QGridLayout(grpPOMCurrent);
@@ -534,6 +533,10 @@ void TfrmEdit::BuildOutputPage()
     grpnac->hide();
     layout->addWidget(grpnac);
 
+    // The notes take the page's whole width, where a wrapped text gets the lines it needs.
+    pnlAlertNote = note(QStringLiteral("Note : Uncheck Alert Output to Enable other Options"), page, "pnlAlertNote");
+    pnlAlertNote->hide();
+    layout->addWidget(pnlAlertNote);
     pnlnote = named(new QWidget(page), "pnlnote");
     auto* notes = column(pnlnote, 0);
     lblnote = note(QStringLiteral("Note : Uncheck Def. Ring Mode if Output is to be controlled by Cause and Effects"),

@@ -61,6 +61,13 @@ QStringList LayoutDefects(QWidget* form)
     return defects;
 }
 
+// Lets the layouts finish: a note that needs more height asks for it once it knows its width.
+void Settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
 class EditLayout : public EditFixture {
 protected:
     // Looks at every page the fill left visible.
@@ -72,7 +79,7 @@ protected:
                 if (!f.PageVisible(page))
                     continue;
                 f.pgcEdit->setCurrentIndex(page);
-                QApplication::processEvents();
+                Settle();
                 SCOPED_TRACE(picture.toStdString() + " page " + std::to_string(page));
                 EXPECT_EQ(LayoutDefects(&f).join(QStringLiteral("; ")).toStdString(), "");
                 if (!folder.isEmpty())
@@ -97,7 +104,8 @@ TEST_F(EditLayout, LoopPointsOfEachKindShowWholeTextsAndNoOverlaps)
         {"h-sounder", 'H', 0, 112, 0},     {"h-pom-output", 'H', 0, 115, 1}, {"h-pom-common", 'H', 0, 115, 0},
         {"h-zone-module", 'H', 0, 4, 1},   {"a-sensor", 'A', 0, 34, 0},      {"a-sounder-beacon", 'A', 0, 116, 1},
         {"u-sensor", 'U', 0, 84, 0},       {"u-heat", 'U', 0, 109, 0},       {"single-input", 'H', 1, 0, 0},
-        {"single-sounder", 'H', 1, 112, 0}, {"single-sensor", 'A', 1, 34, 0},
+        {"single-sounder", 'H', 1, 112, 0}, {"single-sensor", 'A', 1, 34, 0}, {"u-zone-monitor", 'U', 0, 148, 1},
+        {"h-sounder-114", 'H', 0, 114, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -129,6 +137,53 @@ TEST_F(EditLayout, PanelOutputAndExtinguishantOutputShowWholeTextsAndNoOverlaps)
     FillLocalIO(output);
     form->chkEXOut->setChecked(true);
     CheckPages(QStringLiteral("panel-extinguishant"));
+
+    // A NAC channel's page, as its setups leave it.
+    FillLocalIO(output);
+    form->ShowNacPage();
+    form->SetupNacOutput(10);
+    CheckPages(QStringLiteral("nac-channel"));
+}
+
+TEST_F(EditLayout, GroupsTheRulesUncoverShowWholeTextsAndNoOverlaps)
+{
+    MakeProject('H');
+    // An input of a mixed device offered the exclusion from its device's zone disablement.
+    const int dual = AddDevice(5, 1);
+    Sub(dual, 0).DaySensitivity = 255;
+    Sub(dual, 1).Zone = 4;
+    FillLoopPoint(dual, 1);
+    form->grbIncludeZonal->show();
+    form->speZoneChange();
+    CheckPages(QStringLiteral("h-zone-exclusion"));
+
+    // A sounder with its strobe, auxiliary power, LED colour and alert note.
+    FillLoopPoint(AddDevice(112, 2));
+    form->grpStrobe->show();
+    form->grpnac->show();
+    form->chkStrobe->setChecked(true);
+    form->SetLEDColour(1);
+    form->cmbLEDColourChange();
+    form->chbAlertOutput->setChecked(true);
+    CheckPages(QStringLiteral("h-sounder-options"));
+
+    // A single-panel output without option: the note beside the zones.
+    TearDown();
+    SetUp();
+    MakeProject('H', 1);
+    FillLoopPoint(AddDevice(112, 3));
+    Show([](TfrmEdit& f) {
+        f.chkYorvEvac->setChecked(false);
+        f.chkYorvDefRM->setChecked(false);
+        f.chbYorvSil->setChecked(true);
+        f.chbYorvSil->setChecked(false);
+        Settle();
+        EXPECT_EQ(LayoutDefects(&f).join(QStringLiteral("; ")).toStdString(), "");
+        const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            f.grab().save(QDir(folder).filePath(QStringLiteral("edit-single-note.png")));
+        f.cmdCancel->click();
+    });
 }
 
 }  // namespace
