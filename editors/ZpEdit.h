@@ -79,7 +79,7 @@ public:
     void cmdChangeClick();
     void FormShow();
     void FormClose();
-    // The page index of a page widget, and whether a page's tab is shown.
+    // Whether a page's tab is shown.
     bool PageVisible(int page) const;
 
     // ---- Input settings ----
@@ -121,6 +121,7 @@ public:
     void SetupNacOutput(int channelType);
     void SetupNacCommon();
     void SetupNacAux();
+    // The auxiliary power choice is read back by the dispatcher; choosing one changes nothing here.
     void cmbnacauxChange() {}
     // Type 114: the sounder-off minutes to store.
     int GetSounderOff() const;
