@@ -697,6 +697,11 @@ bool IsBaseSounderType(int32_t DeviceType)
     return Contains(cBaseSounderTypes, DeviceType);
 }
 
+bool IsRadioDeviceType(int32_t DeviceType)
+{
+    return (DeviceType >= 91 && DeviceType <= 98) || (DeviceType >= 106 && DeviceType <= 108);
+}
+
 bool IsBaseSounderTypeEx(int32_t DeviceType, bool ExcludeAuxSounder)
 {
     if (ExcludeAuxSounder && DeviceType == cAuxPoweredSounder)

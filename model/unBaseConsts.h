@@ -75,6 +75,8 @@ bool IsInputKind(int32_t Kind);
 bool IsBaseSounderType(int32_t DeviceType);
 // As IsBaseSounderType, but the auxiliary powered sounder counts only when ExcludeAuxSounder is false.
 bool IsBaseSounderTypeEx(int32_t DeviceType, bool ExcludeAuxSounder);
+// The radio devices of 'U' loops.
+bool IsRadioDeviceType(int32_t DeviceType);
 // Whether a device of DeviceType may be fitted to a base sounder of BaseType.
 bool CanMountOnBase(int32_t BaseType, int32_t DeviceType);
 // Sensors whose detection mode can be switched.

@@ -121,6 +121,9 @@ public:
 
     // The cause-and-effect entries have changed: where-used rows are searched afresh.
     void InvalidateMemberIndex() { m_whereUsed.Invalidate(); }
+    // The entries that use the item a key names, from the list's where-used index (for the point
+    // editor, which asks each time it opens).
+    QStringList WhereUsedKeys(const QString& key) { return m_whereUsed.ShowWhereUsed(key); }
 
     // View menu: the four styles (each refills the list) and the grid lines (no refill). The
     // actions carry the objectNames of their menu items; the caller puts them into its menu.

@@ -1,0 +1,189 @@
+// The point editor's pages as the user sees them for the usual kinds of point: no control's text
+// is cut and no two controls overlap. With PELLORIN_SCREENSHOT_DIR set, each page shown is also
+// photographed into that folder.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "model/WDevice.h"
+#include "model/WLocalIO.h"
+#include "model/WNetNode.h"
+#include "platform/RadioGroup.h"
+#include "tests/editors/EditFixture.h"
+
+namespace {
+
+bool IsLeaf(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w)
+           || qobject_cast<const QComboBox*>(w) || (qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QComboBox*>(w->parentWidget()));
+}
+
+QRect OnForm(const QWidget* w, const QWidget* form)
+{
+    return QRect(w->mapTo(form, QPoint(0, 0)), w->size());
+}
+
+// The defects of what the form shows now: cut texts and overlapping controls.
+QStringList LayoutDefects(QWidget* form)
+{
+    QStringList defects;
+    std::vector<QWidget*> leaves;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (w->isVisible() && IsLeaf(w) && w->width() > 0)
+            leaves.push_back(w);
+    for (QWidget* w : leaves) {
+        const QString name = w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName();
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && label->wordWrap()) {
+            if (label->height() < label->heightForWidth(label->width()))
+                defects << name + ": wrapped text cut";
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) {
+            if (button->width() < button->sizeHint().width())
+                defects << name + ": text cut (" + button->text() + ")";
+        } else if (label && !label->text().isEmpty() && label->pixmap().isNull()) {
+            if (label->width() < label->sizeHint().width() - label->margin())
+                defects << name + ": text cut (" + label->text() + ")";
+        }
+    }
+    for (size_t i = 0; i < leaves.size(); ++i)
+        for (size_t j = i + 1; j < leaves.size(); ++j) {
+            if (leaves[i]->isAncestorOf(leaves[j]) || leaves[j]->isAncestorOf(leaves[i]))
+                continue;
+            if (OnForm(leaves[i], form).intersects(OnForm(leaves[j], form)))
+                defects << leaves[i]->objectName() + " overlaps " + leaves[j]->objectName();
+        }
+    return defects;
+}
+
+// Lets the layouts finish: a note that needs more height asks for it once it knows its width.
+void Settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+class EditLayout : public EditFixture {
+protected:
+    // Looks at every page the fill left visible.
+    void CheckPages(const QString& picture)
+    {
+        const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR");
+        Show([&](TfrmEdit& f) {
+            for (int page = 0; page < TfrmEdit::PageCount; ++page) {
+                if (!f.PageVisible(page))
+                    continue;
+                f.pgcEdit->setCurrentIndex(page);
+                Settle();
+                SCOPED_TRACE(picture.toStdString() + " page " + std::to_string(page));
+                EXPECT_EQ(LayoutDefects(&f).join(QStringLiteral("; ")).toStdString(), "");
+                if (!folder.isEmpty())
+                    f.grab().save(QDir(folder).filePath(QStringLiteral("edit-%1-%2.png").arg(picture).arg(page)));
+            }
+            f.cmdCancel->click();
+        });
+    }
+};
+
+TEST_F(EditLayout, LoopPointsOfEachKindShowWholeTextsAndNoOverlaps)
+{
+    struct Case {
+        const char* picture;
+        char protocol;
+        uint8_t productMode;
+        int type;
+        int subAddress;
+    };
+    const Case cases[] = {
+        {"h-sensor", 'H', 0, 11, 0},       {"h-multisensor", 'H', 0, 14, 0}, {"h-callpoint", 'H', 0, 0, 0},
+        {"h-sounder", 'H', 0, 112, 0},     {"h-pom-output", 'H', 0, 115, 1}, {"h-pom-common", 'H', 0, 115, 0},
+        {"h-zone-module", 'H', 0, 4, 1},   {"a-sensor", 'A', 0, 34, 0},      {"a-sounder-beacon", 'A', 0, 116, 1},
+        {"u-sensor", 'U', 0, 84, 0},       {"u-heat", 'U', 0, 109, 0},       {"single-input", 'H', 1, 0, 0},
+        {"single-sounder", 'H', 1, 112, 0}, {"single-sensor", 'A', 1, 34, 0}, {"u-zone-monitor", 'U', 0, 148, 1},
+        {"h-sounder-114", 'H', 0, 114, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        MakeProject(c.protocol, c.productMode);
+        const int device = AddDevice(c.type, 1);
+        FillLoopPoint(device, c.subAddress);
+        CheckPages(QLatin1String(c.picture));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(EditLayout, PanelOutputAndExtinguishantOutputShowWholeTextsAndNoOverlaps)
+{
+    MakeProject('H');
+    TLocalIO& lio = *nodes().FLocalIO;
+    ASSERT_TRUE(lio.FindFirstOfNode(0));
+    int output = -1;
+    for (bool more = true; more; more = lio.FindNextOfNode(0))
+        if (lio.FRecord.IsOutput && output < 0)
+            output = lio.FRecNo;
+    ASSERT_GE(output, 0);
+    FillLocalIO(output);
+    CheckPages(QStringLiteral("panel-output"));
+
+    lio.GotoRecord(output);
+    lio.FRecord.OutputType = 1;
+    lio.Post();
+    FillLocalIO(output);
+    form->chkEXOut->setChecked(true);
+    CheckPages(QStringLiteral("panel-extinguishant"));
+
+    // A NAC channel's page, as its setups leave it.
+    FillLocalIO(output);
+    form->ShowNacPage();
+    form->SetupNacOutput(10);
+    CheckPages(QStringLiteral("nac-channel"));
+}
+
+TEST_F(EditLayout, GroupsTheRulesUncoverShowWholeTextsAndNoOverlaps)
+{
+    MakeProject('H');
+    // An input of a mixed device offered the exclusion from its device's zone disablement.
+    const int dual = AddDevice(5, 1);
+    Sub(dual, 0).DaySensitivity = 255;
+    Sub(dual, 1).Zone = 4;
+    FillLoopPoint(dual, 1);
+    form->grbIncludeZonal->show();
+    form->speZoneChange();
+    CheckPages(QStringLiteral("h-zone-exclusion"));
+
+    // A sounder with its strobe, auxiliary power, LED colour and alert note.
+    FillLoopPoint(AddDevice(112, 2));
+    form->grpStrobe->show();
+    form->grpnac->show();
+    form->chkStrobe->setChecked(true);
+    form->SetLEDColour(1);
+    form->cmbLEDColourChange();
+    form->chbAlertOutput->setChecked(true);
+    CheckPages(QStringLiteral("h-sounder-options"));
+
+    // A single-panel output without option: the note beside the zones.
+    TearDown();
+    SetUp();
+    MakeProject('H', 1);
+    FillLoopPoint(AddDevice(112, 3));
+    Show([](TfrmEdit& f) {
+        f.chkYorvEvac->setChecked(false);
+        f.chkYorvDefRM->setChecked(false);
+        f.chbYorvSil->setChecked(true);
+        f.chbYorvSil->setChecked(false);
+        Settle();
+        EXPECT_EQ(LayoutDefects(&f).join(QStringLiteral("; ")).toStdString(), "");
+        const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            f.grab().save(QDir(folder).filePath(QStringLiteral("edit-single-note.png")));
+        f.cmdCancel->click();
+    });
+}
+
+}  // namespace
