@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,15 @@
 #include "model/WNetwork.h"
 #include "model/WTest.h"
 #include "model/unWTGeneralUtils.h"
+
+// A benchmark of windows, before its application exists: the offscreen platform unless a display
+// is named, and settings of their own so that no user's settings are read or written.
+inline void PrepareWindowBenchmark()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 inline void PrepareBenchmarkProgram()
 {

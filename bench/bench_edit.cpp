@@ -145,9 +145,7 @@ BENCHMARK(editAfterEntriesChanged)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    PrepareWindowBenchmark();
     QApplication app(argc, argv);
     PrepareBenchmarkProgram();
     QTemporaryDir dir;
