@@ -169,6 +169,20 @@ public:
     void LoadVirtualPanelAssignments();
     void AddFailureLine(const QString& text);
 
+    // ---- reading a panel's configuration into the project ----
+    // Copies the configuration of panel `node` (1 to 64) into FNetwork; every problem becomes a
+    // failure line. The panel table's cursor is left on the panel that was read.
+    void ReadNodeFromPanel(int node);
+    static char ProtocolLetterOfCode(int code);
+    // 0xD2: the panel's virtual-panel table, the bytes of the reply inside its length (at most 61).
+    QByteArray RequestNodeAssignments(int node);
+    // Hides the transfer window, clears Cancel and gives the window back to the user.
+    void EndTransfer();
+    double FProtocolVersion = 0;  // comms version of the panel read last
+    double FCodeVersion = 0;
+    bool FLite = false;
+    bool FBecameLite = false;
+
     // ---- the record senders ----
     // Sends one record to `node` until it is acknowledged, in the given pattern; writes no line.
     TAckResult SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecord& record, const TRetryPattern& pattern);
@@ -232,6 +246,16 @@ private:
     TSendResult SendIOChannels(int node, const RIOModuleRec& module, double commsVersion);
     TSendResult SendNACRecords(int node, const RIOModuleRec& module, double commsVersion);
     bool FirstAreaHoldIsFailSafe() const;
+    // Steps of ReadNodeFromPanel; false: the read stops.
+    bool ReadLiteRules(int node);
+    bool MakePanelRecord(int node, int& oldLoopCount);
+    bool ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount);
+    bool ReadNetworkRows(int node, bool repeater);
+    void ReadRepeater(int node);
+    void ReadPanelOptions(int node);
+    void ReadUserMessagesInto();
+    void ReadVirtualAssignments(int node);
+    bool Cancelled();
     void WakeWait();
     void HookLine();
 

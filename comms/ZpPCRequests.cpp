@@ -363,7 +363,9 @@ QByteArray TfrmPC::ReadOffsetAndCodes(int node)
     QByteArray text;
     for (char c : ReplyData())
         text.append(QByteArray::number(quint8(c)));
-    if (TNetNode* nodes = Nodes()) {
+    // The zone-indicator values are taken only when the reply carries them.
+    TNetNode* nodes = Nodes();
+    if (nodes && FRxBuf[2] >= 6) {
         nodes->FRecord.NumericAccessCode2 = quint16(FRxBuf[3 + 2] * 256 + FRxBuf[3 + 3]);
         nodes->FRecord.NumericAccessCode3 = quint16(FRxBuf[3 + 4] * 256 + FRxBuf[3 + 5]);
     }

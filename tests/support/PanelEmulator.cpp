@@ -310,17 +310,21 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         p.ProgramMode = false;
         cmd = ACK;
         return true;
-    case 0x05: return text(p.PanelRecord);
+    case 0x05: return text(p.PanelRecord.isEmpty() ? panelRecordReply(p) : p.PanelRecord);
     case 0x07: return text(p.Name);
     case 0x08: return text(p.Clock);
     case 0x1A:
         cmd = r.Cmd;
         data = p.Lite ? QByteArray(3, '\0') : QByteArray(1, '\0');
         return true;
-    case 0x20: return text(p.UserMessages);
+    case 0x20: {
+        const TEmuWrite* messages = p.Written(0x19);
+        return text(p.UserMessages.isEmpty() && messages ? messages->Text : p.UserMessages);
+    }
+    case 0xD2: return text(p.VirtualPanelTable);
     case 0x2D: return text(p.ProtocolVersion);
     case 0x2E: return text(p.CommsVersion);
-    case 0x73: return text(p.OffsetAndCodes);
+    case 0x73: return text(p.OffsetAndCodes.isEmpty() ? offsetReply(p) : p.OffsetAndCodes);
     case 0xF4: return text(p.InterfaceName);
     case 0xF6: return text(p.InterfaceLabel);
     case 0x11: {
@@ -343,6 +347,16 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
             data.append(codeAt(a));
         return true;
     }
+    case 0x2C: {
+        // A network row from the interface record written for node row + 1.
+        const TEmuWrite* row = r.Data.isEmpty() ? nullptr : p.Written(0x2B, QByteArray(1, char(quint8(r.Data[0]) + 1)));
+        if (row) {
+            cmd = r.Cmd;
+            data = QByteArray::number(quint8(r.Data[0])).rightJustified(4, '0') + row->Text.mid(8, 20);
+            return true;
+        }
+        [[fallthrough]];
+    }
     default: {
         const auto it = p.Records.find(QByteArray(1, char(r.Cmd)) + r.Data);
         if (it == p.Records.end())
@@ -352,6 +366,50 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         return true;
     }
     }
+}
+
+// The panel record as a panel reports it (0x05), from the panel data and options written to it:
+// name, text, the day times (hour masks from 4.9 as three-digit numbers), the 31 characters from
+// the calibration hour to the access codes, the entry count, a filler of 12, then the tones and
+// option characters of the options record (before 4.0 those the panel data carried).
+QByteArray TPanelEmulator::panelRecordReply(const TEmuPanel& p)
+{
+    const TEmuWrite* data = p.Written(0x13);
+    if (!data)
+        return {};
+    const QByteArray& t = data->Text;
+    const bool hourMasks = t.size() == 107;
+    QByteArray out = t.left(55);
+    int at = 55;
+    if (hourMasks) {
+        for (int i = 0; i < 21; ++i)
+            out += QByteArray::number(quint8(t[at + i])).rightJustified(3, '0');
+        at += 21;
+    } else {
+        out += t.mid(at, 56);
+        at += 56;
+    }
+    out += t.mid(at, 31);
+    at += 31;
+    out += QByteArray::number(p.EntryCount).rightJustified(6, '0');
+    out += QByteArray(12, ' ');
+    const TEmuWrite* options = p.Written(0x55);
+    out += options ? options->Text : t.mid(at);
+    return out;
+}
+
+// Loop offset and zone-indicator values as bytes (0x73), from the panel settings written.
+QByteArray TPanelEmulator::offsetReply(const TEmuPanel& p)
+{
+    const TEmuWrite* settings = p.Written(0x72);
+    if (!settings)
+        return {};
+    const QByteArray& t = settings->Text;
+    const int code2 = t.mid(2, 2).toInt(), code3 = t.mid(4, 2).toInt();
+    QByteArray out;
+    out.append(char(t.left(2).toInt())).append('\0');
+    out.append(char(code2 >> 8)).append(char(code2 & 0xFF)).append(char(code3 >> 8)).append(char(code3 & 0xFF));
+    return out;
 }
 
 bool TPanelEmulator::takeWrite(TEmuPanel& p, const TRequest& r, quint8& cmd)

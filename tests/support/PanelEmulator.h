@@ -28,7 +28,10 @@
 // user messages, time stamp, local I/O, device types, loop points, I/O modules and channels) are
 // taken apart by their layouts, acknowledged with command 1 and stored per panel; a record whose
 // text has not its layout's length is refused with command 0 and not stored. The time stamp
-// becomes the panel's clock and the class B record answers the class B read.
+// becomes the panel's clock and the class B record answers the class B read; the panel data and
+// options answer the panel record read (0x05), the interface records the network rows (0x2C), the
+// panel settings the offset read (0x73), the user messages their read (0x20) and the
+// virtual-panel table its read (0xD2), each in the layout a panel reports it.
 #include <deque>
 #include <map>
 #include <memory>
@@ -68,6 +71,7 @@ struct TEmuPanel {
     std::map<QByteArray, QByteArray> Records;
 
     int AlarmVerification = 0;           // the third value of the class B read
+    int EntryCount = 0;                  // cause-and-effect entries the panel record reports
 
     // What the panel was told.
     bool ProgramMode = false;
@@ -144,6 +148,8 @@ private:
     // A configuration record: stores it when its layout fits. False when r is none.
     bool takeWrite(TEmuPanel& panel, const TRequest& r, quint8& cmd);
     TFaultStep nextFault();
+    static QByteArray panelRecordReply(const TEmuPanel& p);
+    static QByteArray offsetReply(const TEmuPanel& p);
 
     std::unique_ptr<TPseudoTerminal> m_pty;
     QSocketNotifier* m_notifier = nullptr;

@@ -1,0 +1,456 @@
+// Reading one panel's configuration into the open project: identification, the panel record, its
+// network tables, loop offset, user action messages and virtual-panel table. Every reply is checked
+// field by field before anything of it is stored, so a short or garbled reply leaves the project
+// as it was and gives its failure line.
+#include <QVariant>
+
+#include "comms/ZPTrans.h"
+#include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unFixedField.h"
+#include "model/unWTGeneralUtils.h"
+
+namespace {
+constexpr int kPanelTypeRepeater = 3;
+constexpr int kPanelTypeVariant = 8;
+constexpr int kPanelTypeU = 16;
+constexpr int kPanelTypeOtherLocalIO = 9;
+constexpr int kMaxLoops = 4;
+constexpr int kNetworkRows = 64;
+constexpr int kRepeaterRows = 127;
+constexpr int kMaxEntryCount = 65536;
+constexpr int kAssignmentBytes = 61;
+constexpr int kMessageWidth = 15;
+constexpr int kFirstPanelMessage = 10;
+constexpr int kPanelMessages = 10;
+
+QString NodeHead(int node) { return QStringLiteral("Node ") + QString::number(node) + QStringLiteral(" "); }
+
+// Fixed-width fields of a reply text, 1-based; a field that does not lie wholly inside the text
+// or is no number spoils the cursor, and the caller then stores nothing.
+class TReplyCursor {
+public:
+    explicit TReplyCursor(const QByteArray& text) : m_line(QString::fromLatin1(text)), m_bytes(text) {}
+    int Pos = 1;
+    bool Ok = true;
+
+    int Num(int width)
+    {
+        if (!Inside(width))
+            return 0;
+        QVariant v;
+        ReadFixedField(ffInteger, width, Pos, m_line, v);
+        const int n = v.toInt();
+        if (n < 0)
+            Ok = false;
+        return n < 0 ? 0 : n;
+    }
+    QString Text(int width)
+    {
+        if (!Inside(width))
+            return {};
+        const QString t = FromWin1252(m_bytes.mid(Pos - 1, width)).trimmed();
+        Pos += width;
+        return t;
+    }
+
+private:
+    bool Inside(int width)
+    {
+        if (Pos - 1 + width > m_line.size()) {
+            Ok = false;
+            Pos += width;
+            return false;
+        }
+        return true;
+    }
+    QString m_line;
+    QByteArray m_bytes;
+};
+}  // namespace
+
+char TfrmPC::ProtocolLetterOfCode(int code)
+{
+    switch (code) {
+    case 256: return 'H';
+    case 512: return 'A';
+    case 768: return 'U';
+    default: return '0';
+    }
+}
+
+void TfrmPC::EndTransfer()
+{
+    if (frmTrans)
+        frmTrans->hide();
+    FCancel = false;
+    setEnabled(true);
+}
+
+bool TfrmPC::Cancelled()
+{
+    if (!FCancel)
+        return false;
+    EndTransfer();
+    return true;
+}
+
+QByteArray TfrmPC::RequestNodeAssignments(int node)
+{
+    if (IsWaiting())
+        return {};
+    SendPacket(quint8(node), 0xD2, QByteArray(1, '\0'));
+    if (!WaitReply(Timeouts.Reply) || !Matched(node, 0xD2))
+        return {};
+    return ReplyData().left(kAssignmentBytes);
+}
+
+bool TfrmPC::ReadLiteRules(int node)
+{
+    const TCommsVersion version(FProtocolVersion);
+    const bool havePanels = FNetwork->NodeCount() > 0;
+    const QString refused =
+        QStringLiteral("Only Standard panels with a network can be downloaded to when using Lite Panels.");
+    if (havePanels && !version.Above(TCommsLevel::V3_0) && FLite) {
+        AddFailureLine(refused);
+        return false;
+    }
+    if (version.Above(TCommsLevel::V3_0) && havePanels) {
+        if (IsLitePanel(node) && !FLite) {
+            AddFailureLine(refused);
+            return false;
+        }
+    } else if (version.Above(TCommsLevel::V3_0)) {
+        FBecameLite = false;
+        if (IsLitePanel(node))
+            FBecameLite = FLite = true;
+    }
+    return true;
+}
+
+bool TfrmPC::MakePanelRecord(int node, int& oldLoopCount)
+{
+    TNetNode& nodes = *Nodes();
+    if (nodes.FindNode(node)) {
+        // The panel tells again whether it is the variant.
+        nodes.FRecord.VariantMarker = 0;
+        oldLoopCount = nodes.FRecord.LoopCount;
+        return true;
+    }
+    oldLoopCount = 0;
+    const QString name = FromWin1252(ReadPanelName(node));
+    if (!FNetwork->AddNode(name, QStringLiteral("H"), false, FPanelType == kPanelTypeOtherLocalIO,
+                           FPanelType == kPanelTypeVariant || FPanelType == kPanelTypeU)) {
+        // A full project: nothing may land in another panel's record.
+        AddFailureLine(NodeHead(node) + QStringLiteral("Panel could not be added to the project"));
+        return false;
+    }
+    if (FPanelType == kPanelTypeVariant)
+        nodes.SetVariantMarker();
+    else
+        nodes.FRecord.VariantMarker = 0;
+    nodes.FRecord.NodeNumber = quint16(node);
+    nodes.Post();
+    return true;
+}
+
+bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
+{
+    const TCommsVersion version(FProtocolVersion);
+    TReplyCursor c(ReadPanelRecord(node));
+    TNetNode& nodes = *Nodes();
+    RNodeRec r = nodes.FRecord;
+    const QString name = c.Text(15);
+    const QString location = c.Text(40);
+    const bool hourMasks = version.AtLeast(TCommsLevel::V4_9);
+    for (int d = 0; d < 7; ++d)
+        for (int k = 0; k < (hourMasks ? 3 : 4); ++k) {
+            const int v = c.Num(hourMasks ? 3 : 2);
+            if (hourMasks)
+                r.DayHours[d][k] = quint8(v);
+            else
+                r.DayNightTimes[d][k] = quint16(v);
+        }
+    const int p = c.Pos;
+    r.CalibrationHour = quint16(c.Num(2));
+    r.CalibrationMinute = 0;
+    c.Num(2);
+    const int volumeCode = c.Num(2);
+    r.DefaultTone = quint16(c.Num(2));
+    r.DefaultRingMode = quint16(c.Num(2));
+    loopProtocolCode = c.Num(3);
+    if ((loopProtocolCode & 0x8200) == 0x8200)
+        loopProtocolCode &= 0x7FFF;
+    r.IntrinsicallySafe = c.Num(1) >= 1;
+    r.MasterNode() = c.Num(2) > 0;
+    const int loops = c.Num(2);
+    r.IOModuleCount = quint16(c.Num(2));
+    c.Num(3);
+    const int code2 = c.Num(4), code3 = c.Num(4);
+    entryCount = c.Num(6);
+    if (entryCount > kMaxEntryCount)
+        c.Ok = false;
+    c.Pos = p + 49;
+    if (version.AtLeast(TCommsLevel::V3_0)) {
+        for (uint16_t* tone : {&r.ToneFire, &r.ToneEvacuate, &r.ToneAlert, &r.TonePreAlarm, &r.ToneTechAlarm,
+                               &r.ToneFault, &r.ToneSecurity})
+            *tone = quint16(c.Num(2));
+    }
+    const bool variant = r.VariantMarker != 0;
+    if (!FLite && version.Above(TCommsLevel::V3_5)) {
+        r.ModemAttached = c.Num(1) > 0;
+        r.GraphicsSystem = c.Num(1) > 0;
+        r.BypassDelays() = c.Num(1) > 0;
+        const int resound = c.Num(1);
+        r.ResoundSameZone() = (resound & 1) != 0;
+        r.ResoundOtherZone() = (resound & 2) != 0;
+        r.DisplayInvert() = variant ? c.Num(1) > 0 : 0;
+        r.DelaysActiveOnInit() = c.Num(1) > 0;
+        r.HideDisablementForDelays() = c.Num(1) > 0;
+        if (variant && FCodeVersion > 5.233 && !gProtocolUEnabled)
+            r.MarineMode() = c.Num(1) > 0;
+    } else if (!FLite && version.Value() == 3.5) {
+        r.GraphicsSystem = c.Num(1) > 0;
+    }
+    if (!c.Ok) {
+        AddFailureLine(NodeHead(node) + QStringLiteral(" Panel configuration invalid, Programming errors occurred"));
+        EndTransfer();
+        return false;
+    }
+    if (Cancelled())
+        return false;
+    r.Name = name;
+    r.PanelText = location;
+    r.AccessCode2 = QStringLiteral("%1").arg(code2, 4, 10, QLatin1Char('0'));
+    r.AccessCode3 = QStringLiteral("%1").arg(code3, 4, 10, QLatin1Char('0'));
+    r.Protocol = ProtocolLetterOfCode(loopProtocolCode);
+    r.LoopCount = quint16(loops);
+    nodes.FRecord = r;
+    nodes.FRecord.DefaultVolume =
+        quint16(PanelVolumeToDecibels(volumeCode, PanelVolumeSelector, PanelSoundersOf(nodes, nodes.FRecord)));
+    gProtocolUEnabled = r.Protocol == 'U';
+    if (gProtocolUEnabled) {
+        gProtocolAEnabled = gProtocolHEnabled = false;
+        QString file = FNetwork->FProjectFileName;
+        if (file.endsWith(QStringLiteral(".avl"), Qt::CaseInsensitive))
+            FNetwork->FProjectFileName = file.left(file.size() - 4) + QStringLiteral(".avw");
+    }
+    nodes.Post();
+    return true;
+}
+
+bool TfrmPC::ReadNetworkRows(int node, bool repeater)
+{
+    TNetNode& nodes = *Nodes();
+    const QString invalid = QStringLiteral("Node ") + QString::number(node) +
+                            QStringLiteral(" Panel configuration invalid, Programming errors occurred");
+    const int maxRows = repeater ? kRepeaterRows : kNetworkRows;
+    // The repeater's table order: its numbers go to tables 1, 5, 3, 4 and 2.
+    static constexpr int kRepeaterTables[5] = {0, 4, 2, 3, 1};
+    QByteArray text = ReadInterfaceEntry(node, 0);
+    if (text.isEmpty()) {
+        AddFailureLine(invalid);
+        return false;
+    }
+    // A panel that answers every row would never end the table: at most its rows are asked.
+    for (int asked = 1;; ++asked) {
+        TReplyCursor c(text);
+        const int row = c.Num(4);
+        int values[5];
+        for (int& v : values)
+            v = c.Num(4);
+        if (!c.Ok) {
+            AddFailureLine(invalid);
+            return false;
+        }
+        if (repeater && row >= kRepeaterRows)
+            break;
+        // Only rows that have a slot in the five tables are stored.
+        const int slot = repeater ? row - 1 : row;
+        if (slot >= 0 && slot < kNetworkRows) {
+            for (int k = 0; k < 5; ++k)
+                nodes.FRecord.NetworkEvents[repeater ? kRepeaterTables[k] : k][slot] = quint16(values[k]);
+        }
+        if (repeater && frmTrans)
+            frmTrans->StepProgress();
+        if (asked >= maxRows || row + 1 >= maxRows)
+            break;
+        text = ReadInterfaceEntryChecked(node, row + 1);
+        if (text.isEmpty())
+            break;
+    }
+    nodes.Post();
+    return true;
+}
+
+void TfrmPC::ReadRepeater(int node)
+{
+    TNetNode& nodes = *Nodes();
+    SetTransferStatus(QStringLiteral("Tarsk Repeater (3 or 6 Button) Net Interface"));
+    nodes.FRecord.PanelText = FromWin1252(ReadInterfaceName(node)).left(40);
+    nodes.FRecord.Name = FromWin1252(ReadInterfaceLabel(node)).left(15);
+    nodes.Post();
+    if (!ReadNetworkRows(node, true))
+        return;
+    nodes.FRecord.Protocol = 'L';
+    nodes.FRecord.LoopCount = 0;
+    nodes.Post();
+}
+
+void TfrmPC::ReadPanelOptions(int node)
+{
+    TNetNode& nodes = *Nodes();
+    const QByteArray text = ReadOffsetAndCodes(node);
+    const int offset = text.isEmpty() || nodes.FRecord.Protocol == '0' ? 0 : FRxBuf[3];
+    nodes.FRecord.LoopOffset = quint16(offset);
+    nodes.FRecord.LoopOffsetEnabled = offset >= 1;
+    nodes.Post();
+}
+
+void TfrmPC::ReadUserMessagesInto()
+{
+    const QByteArray text = ReadUserMessages(Nodes()->FRecord.NodeNumber);
+    if (text.isEmpty()) {
+        AddFailureLine(NodeHead(Nodes()->FRecord.NodeNumber) + QStringLiteral("User Messages No data sent from panel"));
+        return;
+    }
+    QStringList& messages = FNetwork->FUserMessages;
+    while (messages.size() < kFirstPanelMessage + kPanelMessages)
+        messages.append(QString());
+    for (int k = 0; k < kPanelMessages; ++k)
+        messages[kFirstPanelMessage + k] = FromWin1252(text.mid(k * kMessageWidth, kMessageWidth)).trimmed();
+}
+
+void TfrmPC::ReadVirtualAssignments(int node)
+{
+    std::vector<TVirtualAssignment> assignments;
+    const QByteArray table = RequestNodeAssignments(node);
+    for (int i = 0; i < table.size(); ++i) {
+        const int b = quint8(table[i]);
+        if (b >= 1 && b <= 64)
+            assignments.push_back({i + 1, b});
+    }
+    FVirtualAssignments = std::move(assignments);
+}
+
+void TfrmPC::ReadNodeFromPanel(int node)
+{
+    TNetNode* nodesPtr = Nodes();
+    if (!nodesPtr)
+        return;
+    TNetNode& nodes = *nodesPtr;
+    FVirtualAssignments.clear();
+    if (!IdentifyPanel(node, true)) {
+        AddFailureLine(NodeHead(node) + QStringLiteral(" not found on panel network"));
+        return;
+    }
+    bool ok = false;
+    FCodeVersion = StrToFloatLenient(QString::fromLatin1(ReadProtocolVersion(node)), &ok);
+    if (!ok)
+        FCodeVersion = 0;
+    if (frmTrans) {
+        frmTrans->setWindowTitle(QStringLiteral("Synchronising Panel Code %1").arg(FCodeVersion));
+        frmTrans->SetNodeAddress(node);
+        frmTrans->SetDirection(QStringLiteral("Panel"), QStringLiteral("Computer"));
+        frmTrans->SetStatusText(QStringLiteral("Panel Data"));
+        frmTrans->show();
+        frmTrans->raise();
+    }
+    const QByteArray commsText = ReadCommsVersion(node, false);
+    if (commsText.isEmpty()) {
+        AddFailureLine(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
+        return;
+    }
+    FProtocolVersion = StrToFloatLenient(QString::fromLatin1(commsText), &ok);
+    if (!ok) {
+        AddFailureLine(NodeHead(node) + QStringLiteral("Invalid Comms Protocol."));
+        return;
+    }
+    const TCommsVersion version(FProtocolVersion);
+    if (!ReadLiteRules(node))
+        return;
+    int oldLoopCount = 0;
+    if (!MakePanelRecord(node, oldLoopCount))
+        return;
+    const int panelRecNo = nodes.FRecNo;
+    TClassBValues classB;
+    ReadClassB(node, classB);
+    nodes.FRecord.NetworkStartNode = classB.FirstNode;
+    nodes.FRecord.NetworkEndNode = classB.LastNode;
+    nodes.FRecord.AlarmVerification = quint16(classB.AlarmVerification);
+    nodes.Post();
+
+    if (Cancelled())
+        return;
+    const double clock = ReadPanelClock(node);
+    if (clock != 0) {
+        nodes.FRecord.ChangeTime = clock;
+        nodes.Post();
+    }
+    if (version.AtLeast(TCommsLevel::V4_0) && FPanelType == kPanelTypeRepeater) {
+        if (!Cancelled())
+            ReadRepeater(node);
+        return;
+    }
+    int loopProtocolCode = 0, entryCount = 0;
+    if (!ReadPanelHeader(node, loopProtocolCode, entryCount))
+        return;
+
+    if (version.AtLeast(TCommsLevel::V2_0)) {
+        const QByteArray codeText = ReadProtocolVersion(node);
+        if (codeText.isEmpty()) {
+            AddFailureLine(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
+            return;
+        }
+        const double code = StrToFloatLenient(QString::fromLatin1(codeText), &ok);
+        if (!ok) {
+            AddFailureLine(NodeHead(node) + QStringLiteral(" Panel configuration invalid, Programming errors occurred"));
+            EndTransfer();
+            return;
+        }
+        if (code < 1)
+            AddFailureLine(NodeHead(node) +
+                           QStringLiteral("The Node did Not return a Protocol Version. Unable to Transfer"));
+        SetTransferStatus(QStringLiteral("Net Interface"));
+        if (!ReadNetworkRows(node, false))
+            return;
+    }
+    if (Cancelled())
+        return;
+    if (!FLite && version.Above(TCommsLevel::V3_5))
+        ReadPanelOptions(node);
+    ReadUserMessagesInto();
+    if (Cancelled())
+        return;
+    FNetwork->WriteHeaderFile(FLite);
+
+    nodes.GotoRecord(panelRecNo);
+    if (frmTrans)
+        frmTrans->SetRange(nodes.FRecord.LoopCount * 254 + nodes.FRecord.IOModuleCount * 16 + 57);
+    if (Cancelled())
+        return;
+    if (nodes.FRecord.LoopCount > kMaxLoops) {
+        // No loop records beyond the panel's four.
+        nodes.FRecord.LoopCount = kMaxLoops;
+        nodes.Post();
+    }
+    if (nodes.FRecord.LoopCount != oldLoopCount)
+        nodes.SetLoopCount(oldLoopCount, nodes.FRecord.Protocol);
+    nodes.GotoRecord(panelRecNo);
+    for (int l = 0; l < nodes.FRecord.LoopCount; ++l) {
+        if (nodes.FLoops->FindLoop(panelRecNo, l)) {
+            nodes.FLoops->FRecord.Protocol = ProtocolLetterOfCode(loopProtocolCode);
+            nodes.FLoops->Post();
+        }
+    }
+    (void)entryCount;
+    ReadVirtualAssignments(node);
+    nodes.GotoRecord(panelRecNo);
+    if (FPanelType == kPanelTypeVariant) {
+        nodes.SetVariantMarker();
+        nodes.Post();
+    }
+}

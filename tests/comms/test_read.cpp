@@ -1,0 +1,292 @@
+// Reading a panel's configuration back from the emulated panel: what the record senders wrote
+// into it comes back field by field into an empty project, and replies that are short, garbled
+// or endless leave the project as it was or stop where they must.
+#include <QTemporaryDir>
+
+#include "comms/ZpPCRecords.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
+#include "tests/comms/CommsFixture.h"
+
+namespace {
+
+using F = TPanelEmulator::TFault;
+
+class ReadPanel : public CommsTest {
+protected:
+    QTemporaryDir dir;
+    TNetwork source;  // the project whose records the panel holds
+    TNetwork target;  // the project the panel is read into
+
+    void SetUp() override
+    {
+        CommsTest::SetUp();
+        gProtocolUEnabled = false;
+        ASSERT_TRUE(source.CreateProjectFiles(dir.filePath("Source.qzp"), "source.avl", 0, ""));
+        ASSERT_TRUE(target.CreateProjectFiles(dir.filePath("Target.qzp"), "target.avl", 0, ""));
+        ASSERT_TRUE(source.AddNode("Panel 3", "H", false, false));
+        RNodeRec& r = source.FNodes->FRecord;
+        r.NodeNumber = Attached;
+        r.Name = QStringLiteral("Main Hall");
+        r.PanelText = QStringLiteral("Tarsk Road Site");
+        for (int d = 0; d < 7; ++d) {
+            r.DayNightTimes[d][0] = quint16(6 + d);
+            r.DayNightTimes[d][1] = 15;
+            r.DayNightTimes[d][2] = 19;
+            r.DayNightTimes[d][3] = quint16(d * 5);
+            r.DayHours[d][0] = quint8(d * 30);
+            r.DayHours[d][1] = 0xFF;
+            r.DayHours[d][2] = quint8(200 + d);
+        }
+        r.CalibrationHour = 4;
+        r.DefaultTone = 3;
+        r.DefaultRingMode = 2;
+        r.IntrinsicallySafe = 1;
+        r.MasterNode() = 1;
+        r.LoopCount = 2;
+        r.IOModuleCount = 0;
+        r.AccessCode2 = QStringLiteral("1234");
+        r.AccessCode3 = QStringLiteral("0077");
+        r.ToneFire = 1, r.ToneEvacuate = 2, r.ToneAlert = 3, r.TonePreAlarm = 4;
+        r.ToneTechAlarm = 5, r.ToneFault = 6, r.ToneSecurity = 7;
+        r.ModemAttached = 1;
+        r.GraphicsSystem = 1;
+        r.ResoundOtherZone() = 1;
+        r.DelaysActiveOnInit() = 1;
+        r.LoopOffset = 5;
+        for (int k = 0; k < 5; ++k)
+            for (int p = 1; p <= 64; ++p)
+                r.NetworkEvent(k, p) = quint16((k * 64 + p) % 10000);
+        source.FNodes->Post();
+        source.FNodes->SetLoopCount(0, 'H');
+        source.FNodes->GotoRecord(0);
+        r.DefaultVolume = quint16(PanelVolumeToDecibels(
+            DecibelsToPanelVolume(85, PanelVolumeSelector, PanelSoundersOf(*source.FNodes, r)), PanelVolumeSelector,
+            PanelSoundersOf(*source.FNodes, r)));
+        source.FNodes->Post();
+        for (int i = 10; i < 20; ++i)
+            source.FUserMessages[i] = QStringLiteral("Message %1").arg(i);
+        pc->FNetwork = &target;
+        pc->FFailures = QStringList();
+    }
+    void TearDown() override
+    {
+        pc->FNetwork = nullptr;
+        source.CloseProject();
+        target.CloseProject();
+        CommsTest::TearDown();
+    }
+
+    TEmuPanel& panel() { return emu.Panels.front(); }
+    RNodeRec& src() { return source.FNodes->FRecord; }
+    QStringList Lines() const { return *pc->FFailures; }
+
+    void Send(quint8 cmd, const TPanelRecord& record)
+    {
+        ASSERT_FALSE(record.Refused()) << record.Refusal.toStdString();
+        ASSERT_EQ(pc->SendUntilAcknowledged(Attached, cmd, record, TRetryPattern::Plain(1, kReplyWaitMs)),
+                  TAckResult::Acknowledged);
+    }
+    // Writes the source panel into the emulated panel of comms version `version`.
+    void WritePanel(const char* version)
+    {
+        panel().CommsVersion = version;
+        const TCommsVersion v(QByteArray(version).toDouble());
+        const TPanelSounders sounders = PanelSoundersOf(*source.FNodes, src());
+        Send(PanelCmd::PanelData, PanelDataRecord(src(), v, 256, sounders));
+        if (v.Above(TCommsLevel::V3_5))
+            Send(PanelCmd::PanelOptions, PanelOptionsRecord(src(), false));
+        Send(PanelCmd::PanelSettings, PanelSettingsRecord(src()));
+        for (int p = 1; p <= 64; ++p)
+            Send(PanelCmd::NetworkInterface, NetworkInterfaceRecord(src(), p, 0));
+        Send(PanelCmd::UserMessages, UserMessagesRecord(source.FUserMessages));
+        Send(PanelCmd::ClassB, ClassBRecord(2, 9));
+    }
+    RNodeRec& Read()
+    {
+        pc->ReadNodeFromPanel(Attached);
+        EXPECT_TRUE(target.FNodes->FindNode(Attached));
+        return target.FNodes->FRecord;
+    }
+};
+
+// Every version's layout: P after the day times or hour masks, tones from 3.0, options above 3.5.
+TEST_F(ReadPanel, RoundTripAtEveryVersion)
+{
+    for (const char* version : {"2.9", "3.0", "3.5", "4.0", "5.0"}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        WritePanel(version);
+        const TCommsVersion v(QByteArray(version).toDouble());
+        const RNodeRec& r = Read();
+        const RNodeRec& s = src();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(r.Name.str(), s.Name.str());
+        EXPECT_EQ(r.PanelText.str(), s.PanelText.str());
+        if (v.AtLeast(TCommsLevel::V4_9))
+            EXPECT_EQ(0, memcmp(r.DayHours, s.DayHours, sizeof s.DayHours));
+        else
+            EXPECT_EQ(0, memcmp(r.DayNightTimes, s.DayNightTimes, sizeof s.DayNightTimes));
+        EXPECT_EQ(r.CalibrationHour, 4);
+        EXPECT_EQ(r.DefaultVolume, s.DefaultVolume);
+        EXPECT_EQ(r.DefaultTone, 3);
+        EXPECT_EQ(r.DefaultRingMode, 2);
+        EXPECT_EQ(r.Protocol, 'H');
+        EXPECT_EQ(r.IntrinsicallySafe, 1);
+        EXPECT_EQ(r.MasterNode(), 1);
+        EXPECT_EQ(r.LoopCount, 2);
+        EXPECT_EQ(r.AccessCode2.str(), "1234");
+        EXPECT_EQ(r.AccessCode3.str(), "0077");
+        EXPECT_EQ(r.NetworkStartNode, 2);
+        EXPECT_EQ(r.NetworkEndNode, 9);
+        EXPECT_EQ(0, memcmp(r.NetworkEvents, s.NetworkEvents, sizeof s.NetworkEvents));
+        if (v.AtLeast(TCommsLevel::V3_0)) {
+            EXPECT_EQ(r.ToneSecurity, 7);
+            EXPECT_EQ(r.TonePreAlarm, 4);
+        }
+        const bool options = v.Above(TCommsLevel::V3_5);
+        EXPECT_EQ(r.ModemAttached, options ? 1 : 0);
+        EXPECT_EQ(r.GraphicsSystem, v.AtLeast(TCommsLevel::V3_5) ? 1 : 0);
+        EXPECT_EQ(r.ResoundOtherZone(), options ? 1 : 0);
+        EXPECT_EQ(r.DelaysActiveOnInit(), options ? 1 : 0);
+        EXPECT_EQ(r.LoopOffset, options ? 5 : 0);
+        EXPECT_EQ(r.LoopOffsetEnabled, options ? 1 : 0);
+        EXPECT_EQ(target.FUserMessages.mid(10, 10), source.FUserMessages.mid(10, 10));
+        EXPECT_TRUE(target.FNodes->FLoops->FindLoop(target.FNodes->FRecNo, 1));
+    }
+}
+
+TEST_F(ReadPanel, SixLoopsAreCutToFourBeforeTheLoopsAreMade)
+{
+    src().LoopCount = 6;
+    WritePanel("4.0");
+    const RNodeRec& r = Read();
+    EXPECT_EQ(r.LoopCount, 4);
+    const int panelRecNo = target.FNodes->FRecNo;
+    TLoop& loops = *target.FNodes->FLoops;
+    for (int l = 0; l < 4; ++l)
+        EXPECT_TRUE(loops.FindLoop(panelRecNo, l)) << l;
+    EXPECT_FALSE(loops.FindLoop(panelRecNo, 4));
+    EXPECT_FALSE(loops.FindLoop(panelRecNo, 5));
+}
+
+// A header that is short, or holds a field that is no number, stores nothing of itself.
+TEST_F(ReadPanel, BadHeaderLeavesThePanelAsItWas)
+{
+    WritePanel("4.0");
+    ASSERT_TRUE(target.AddNode("Old Name", "H", false, false));
+    target.FNodes->FRecord.NodeNumber = Attached;
+    target.FNodes->FRecord.CalibrationHour = 9;
+    target.FNodes->Post();
+    const QByteArray good = [&] {
+        pc->ReadPanelRecord(Attached);
+        return pc->ReplyData();
+    }();
+    ASSERT_GT(good.size(), 150);
+    QByteArray garbled = good;
+    garbled[112] = 'x';  // the calibration hour
+    QByteArray badCount = good;
+    badCount.replace(142, 6, "999999");
+    for (const QByteArray& reply : {good.left(100), garbled, badCount, QByteArray()}) {
+        SCOPED_TRACE(reply.left(20).toStdString());
+        pc->FFailures = QStringList();
+        panel().PanelRecord = reply;
+        if (reply.isEmpty())
+            panel().Stored.erase(TEmuPanel::WriteKey(PanelCmd::PanelData, {}));
+        const RNodeRec& r = Read();
+        EXPECT_EQ(r.Name.str(), "Old Name");
+        EXPECT_EQ(r.CalibrationHour, 9);
+        EXPECT_TRUE(Lines().contains("Node 3  Panel configuration invalid, Programming errors occurred"))
+            << Lines().join('|').toStdString();
+    }
+}
+
+TEST_F(ReadPanel, NetworkRowsStayInsideTheTables)
+{
+    WritePanel("4.0");
+    // A panel that answers every row index: the read asks 64 and ends.
+    for (auto it = panel().Stored.begin(); it != panel().Stored.end();)
+        it = it->second.Cmd == 0x2B ? panel().Stored.erase(it) : std::next(it);
+    for (int row = 0; row < 200; ++row)
+        panel().SetRecord(0x2C, Bytes({row}), QByteArray::number(row).rightJustified(4, '0') + "00010002000300040005");
+    const RNodeRec& r = Read();
+    EXPECT_EQ(emu.CountOf(0x2C), 64);
+    EXPECT_EQ(r.NetworkEvent(0, 64), 1);
+    EXPECT_EQ(r.NetworkEvent(4, 1), 5);
+    EXPECT_EQ(r.ToneFire, 1);  // the record after the tables is untouched
+}
+
+TEST_F(ReadPanel, RepeaterRowsZeroAndPastSixtyFourLeaveThePointCount)
+{
+    panel().PanelType = 3;
+    panel().CommsVersion = "4.0";
+    panel().InterfaceName = "Front Door";
+    panel().InterfaceLabel = "Rep 1";
+    for (int row = 0; row < 127; ++row)
+        panel().SetRecord(0x2C, Bytes({row}), QByteArray::number(row).rightJustified(4, '0') + "00110022003300440055");
+    const RNodeRec& r = Read();
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    EXPECT_EQ(emu.CountOf(0x2C), 127);
+    EXPECT_EQ(r.PointCount, 0);
+    EXPECT_EQ(r.Protocol, 'L');
+    EXPECT_EQ(r.LoopCount, 0);
+    EXPECT_EQ(r.PanelText.str(), "Front Door");
+    // Numbers 1..5 go to tables 1, 5, 3, 4, 2; row i is node i.
+    EXPECT_EQ(r.NetworkEvent(0, 1), 11);
+    EXPECT_EQ(r.NetworkEvent(4, 64), 22);
+    EXPECT_EQ(r.NetworkEvent(1, 30), 55);
+}
+
+TEST_F(ReadPanel, OffsetIsTheFirstByteAndCodesNeedSixBytes)
+{
+    WritePanel("4.0");
+    panel().OffsetAndCodes = Bytes({5});
+    RNodeRec* r = &Read();
+    EXPECT_EQ(r->LoopOffset, 5);
+    EXPECT_EQ(r->NumericAccessCode2, 0);
+    panel().OffsetAndCodes = Bytes({0, 0, 0, 48, 1, 2});
+    r = &Read();
+    EXPECT_EQ(r->LoopOffset, 0);
+    EXPECT_EQ(r->LoopOffsetEnabled, 0);
+    EXPECT_EQ(r->NumericAccessCode2, 48);
+    EXPECT_EQ(r->NumericAccessCode3, 258);
+}
+
+TEST_F(ReadPanel, VirtualAssignmentsOnlyInsideTheReply)
+{
+    WritePanel("4.0");
+    panel().VirtualPanelTable = Bytes({0, 5, 0x7F, 65, 2});
+    Read();
+    ASSERT_EQ(pc->FVirtualAssignments.size(), 2u);
+    EXPECT_EQ(pc->FVirtualAssignments[0].AssignedPanel, 2);
+    EXPECT_EQ(pc->FVirtualAssignments[0].PanelNumber, 5);
+    EXPECT_EQ(pc->FVirtualAssignments[1].AssignedPanel, 5);
+    EXPECT_EQ(pc->FVirtualAssignments[1].PanelNumber, 2);
+}
+
+TEST_F(ReadPanel, AFullProjectGetsNoPanelFilledInstead)
+{
+    WritePanel("4.0");
+    for (int n = 1; n <= 64; ++n) {
+        ASSERT_TRUE(target.AddNode(QStringLiteral("P%1").arg(n), "H", false, false));
+        target.FNodes->FRecord.NodeNumber = quint16(n == Attached ? 99 : n);
+        target.FNodes->Post();
+    }
+    pc->ReadNodeFromPanel(Attached);
+    EXPECT_EQ(Lines(), QStringList{"Node 3 Panel could not be added to the project"});
+    ASSERT_TRUE(target.FNodes->FindNode(99));
+    EXPECT_EQ(target.FNodes->FRecord.Name.str(), "P3");
+}
+
+TEST_F(ReadPanel, ProtocolLetters)
+{
+    EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(256), 'H');
+    EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(512), 'A');
+    EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(768), 'U');
+    EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(0), '0');
+}
+
+}  // namespace
