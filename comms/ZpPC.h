@@ -174,6 +174,11 @@ public:
     // failure line. The panel table's cursor is left on the panel that was read.
     void ReadNodeFromPanel(int node);
     static char ProtocolLetterOfCode(int code);
+    // Local input 0 to 9 and local output 0 to 14 of the panel whose record number is given, read
+    // over the matching local I/O record; a reply that is missing or does not parse leaves the
+    // record as it was and gives its line.
+    void ReadLocalInput(int nodeRecNo, int input, double protocolVersion);
+    void ReadLocalOutput(int nodeRecNo, int output, double protocolVersion);
     // 0xD2: the panel's virtual-panel table, the bytes of the reply inside its length (at most 61).
     QByteArray RequestNodeAssignments(int node);
     // Hides the transfer window, clears Cancel and gives the window back to the user.
@@ -255,6 +260,8 @@ private:
     void ReadPanelOptions(int node);
     void ReadUserMessagesInto();
     void ReadVirtualAssignments(int node);
+    // Finds the panel and its local I/O record for a reader; false (with its line) when either is missing.
+    bool FindLocalPoint(int nodeRecNo, int lioType, const QString& what);
     bool Cancelled();
     void WakeWait();
     void HookLine();

@@ -26,6 +26,11 @@ constexpr int kAssignmentBytes = 61;
 constexpr int kMessageWidth = 15;
 constexpr int kFirstPanelMessage = 10;
 constexpr int kPanelMessages = 10;
+constexpr int kLocationWidth = 40;
+constexpr int kLocalInputs = 10;
+constexpr int kLocalOutputs = 15;
+constexpr int kFirstLocalOutputType = 10;
+constexpr int kOutputTypeAAF = 1;
 
 QString NodeHead(int node) { return QStringLiteral("Node ") + QString::number(node) + QStringLiteral(" "); }
 
@@ -336,6 +341,120 @@ void TfrmPC::ReadVirtualAssignments(int node)
     FVirtualAssignments = std::move(assignments);
 }
 
+bool TfrmPC::FindLocalPoint(int nodeRecNo, int lioType, const QString& what)
+{
+    TNetNode* nodes = Nodes();
+    if (!nodes || !nodes->GotoRecord(nodeRecNo)) {
+        AddFailureLine(QStringLiteral("Node not found in PC configuration. data not saved"));
+        return false;
+    }
+    if (!nodes->FLocalIO->FindType(nodes->FRecord.RecNo, lioType)) {
+        AddFailureLine(NodeHead(nodes->FRecord.NodeNumber) + what +
+                       QStringLiteral(" Not found in PC configuration. Unable to download"));
+        return false;
+    }
+    SetTransferStatus(what);
+    return true;
+}
+
+void TfrmPC::ReadLocalInput(int nodeRecNo, int input, double protocolVersion)
+{
+    const QString what = QStringLiteral("Local Input %1").arg(input + 1);
+    if (!FindLocalPoint(nodeRecNo, input, what))
+        return;
+    const QString head = NodeHead(Nodes()->FRecord.NodeNumber) + what + QStringLiteral(" ");
+    const QByteArray text = ReadLocalInputs(Nodes()->FRecord.NodeNumber, input);
+    if (text.isEmpty()) {
+        AddFailureLine(head + QStringLiteral("No data sent from panel"));
+        return;
+    }
+    const bool v2 = TCommsVersion(protocolVersion).AtLeast(TCommsLevel::V2_0);
+    TReplyCursor c(text);
+    TLocalIO& points = *Nodes()->FLocalIO;
+    RLocalIORec r = points.FRecord;
+    r.Zone = quint16(c.Num(v2 ? 3 : 2));
+    const QString location = c.Text(kLocationWidth);
+    r.InputAction = quint16(c.Num(2));
+    int message = c.Num(2);
+    r.InputDelay = quint16(c.Num(3));
+    r.Latching = c.Num(2) > 0;
+    r.OutputDelayBypass = c.Num(2) > 0;
+    if (!c.Ok) {
+        // One bad record is its own line; the rest of the panel is still worth reading.
+        AddFailureLine(head + QStringLiteral("Invalid data from panel"));
+        return;
+    }
+    // The panel counts its own messages from 10; the project keeps them five further on.
+    if (v2 && message >= 10)
+        message += 5;
+    if (message >= FNetwork->FUserMessages.size()) {
+        AddFailureLine(head + QStringLiteral("Message %1 not in PC configuration, none set").arg(message));
+        message = 0;
+    }
+    r.InputActionMsg = quint16(message);
+    r.Location = location;
+    points.FRecord = r;
+    points.Post();
+}
+
+void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
+{
+    const QString what = QStringLiteral("Local Output %1").arg(output + 1);
+    if (!FindLocalPoint(nodeRecNo, output + kFirstLocalOutputType, what))
+        return;
+    const QString head = NodeHead(Nodes()->FRecord.NodeNumber) + what + QStringLiteral(" ");
+    QByteArray text = ReadLocalOutputs(Nodes()->FRecord.NodeNumber, output);
+    if (text.isEmpty()) {
+        AddFailureLine(head + QStringLiteral("No data sent from panel"));
+        return;
+    }
+    // The request hands over the whole receive buffer; only the reply's own bytes count.
+    text = text.left(FRxBuf[2]);
+    const TCommsVersion version(protocolVersion);
+    const bool v2 = version.AtLeast(TCommsLevel::V2_0), v3 = version.AtLeast(TCommsLevel::V3_0);
+    TReplyCursor c(text);
+    TLocalIO& points = *Nodes()->FLocalIO;
+    RLocalIORec r = points.FRecord;
+    r.Zone = quint16(c.Num(v2 ? 3 : 2));
+    const int d1 = c.Num(3), d2 = c.Num(3);
+    const int pulse = c.Num(3);  // from 2.0 a number the project does not keep
+    r.Silenceable = c.Num(2) > 0;
+    r.DefRingMode = c.Num(2) > 0;
+    r.OutputType = quint16(c.Num(2));
+    r.Evacuatable = c.Num(2) > 0;
+    r.FaultOutput = c.Num(2) > 0;
+    r.PreAlarmOutput = c.Num(2) > 0;
+    if (v3) {
+        r.AlertAlarmOutput = c.Num(2) > 0;
+        r.TechAlarmOutput = c.Num(2) > 0;
+        r.SecurityAlarmOutput = c.Num(2) > 0;
+    }
+    r.LedColour = quint16(c.Num(2));
+    if (!c.Ok) {
+        AddFailureLine(head + QStringLiteral("Invalid data from panel"));
+        return;
+    }
+    if (!v2)
+        r.PulseTime = quint16(pulse);
+    if (v2) {
+        r.DelayStage1 = float(d1 / 60.0);
+        r.DelayStage2 = float(d2 / 60.0);
+    }
+    if (r.OutputType == kOutputTypeAAF) {
+        // An AAF output keeps its delays in seconds and its flags in the panel's other order.
+        r.DelayStage1 = float(d1);
+        r.DelayStage2 = float(d2);
+        const RLocalIORec read = r;
+        r.DefRingMode = read.SecurityAlarmOutput;
+        r.Evacuatable = read.TechAlarmOutput;
+        r.AlertAlarmOutput = read.PreAlarmOutput;
+        r.PreAlarmOutput = read.Evacuatable;
+        r.TechAlarmOutput = read.DefRingMode;
+    }
+    points.FRecord = r;
+    points.Post();
+}
+
 void TfrmPC::ReadNodeFromPanel(int node)
 {
     TNetNode* nodesPtr = Nodes();
@@ -430,6 +549,18 @@ void TfrmPC::ReadNodeFromPanel(int node)
     nodes.GotoRecord(panelRecNo);
     if (frmTrans)
         frmTrans->SetRange(nodes.FRecord.LoopCount * 254 + nodes.FRecord.IOModuleCount * 16 + 57);
+    using TPointReader = void (TfrmPC::*)(int, int, double);
+    const std::pair<TPointReader, int> localPoints[] = {{&TfrmPC::ReadLocalInput, kLocalInputs},
+                                                        {&TfrmPC::ReadLocalOutput, kLocalOutputs}};
+    for (const auto& [reader, count] : localPoints)
+        for (int k = 0; k < count; ++k) {
+            if (Cancelled())
+                return;
+            (this->*reader)(panelRecNo, k, FProtocolVersion);
+            if (frmTrans)
+                frmTrans->StepProgress();
+        }
+    nodes.GotoRecord(panelRecNo);
     if (Cancelled())
         return;
     if (nodes.FRecord.LoopCount > kMaxLoops) {

@@ -68,6 +68,7 @@ protected:
         source.FNodes->Post();
         for (int i = 10; i < 20; ++i)
             source.FUserMessages[i] = QStringLiteral("Message %1").arg(i);
+        FillSourcePoints();
         pc->FNetwork = &target;
         pc->FFailures = QStringList();
     }
@@ -77,6 +78,108 @@ protected:
         source.CloseProject();
         target.CloseProject();
         CommsTest::TearDown();
+    }
+
+    // Local inputs and outputs whose fields differ from point to point and from the defaults;
+    // the last output is an AAF output, its delays in seconds.
+    void FillSourcePoints()
+    {
+        TLocalIO& points = *source.FNodes->FLocalIO;
+        const int key = source.FNodes->FRecord.RecNo;
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(points.FindType(key, i));
+            RLocalIORec& p = points.FRecord;
+            p.Zone = quint16(100 + i);
+            p.Location = QStringLiteral("Input %1 Caf\u00e9").arg(i);
+            p.InputAction = quint16(i + 1);
+            p.InputActionMsg = quint16(9 - i);
+            p.InputDelay = quint16(10 * i);
+            p.Latching = i % 2;
+            p.OutputDelayBypass = (i + 1) % 2;
+            points.Post();
+        }
+        for (int o = 0; o < 15; ++o) {
+            ASSERT_TRUE(points.FindType(key, o + 10));
+            RLocalIORec& p = points.FRecord;
+            const bool aaf = o == 14;
+            p.Zone = quint16(200 + o);
+            p.OutputType = aaf ? 1 : 0;
+            p.DelayStage1 = aaf ? 30.0f : 0.5f * float(o % 4 + 1);
+            p.DelayStage2 = aaf ? 90.0f : 1.5f;
+            p.Silenceable = o & 1;
+            p.DefRingMode = (o >> 1) & 1;
+            p.Evacuatable = (o >> 2) & 1;
+            p.FaultOutput = (o >> 3) & 1;
+            p.PreAlarmOutput = !(o & 1);
+            p.AlertAlarmOutput = !((o >> 1) & 1);
+            p.TechAlarmOutput = !((o >> 2) & 1);
+            p.SecurityAlarmOutput = !((o >> 3) & 1);
+            p.LedColour = quint16(o % 4);
+            points.Post();
+        }
+    }
+    // The source's local I/O record of that type.
+    RLocalIORec SourcePoint(int lioType)
+    {
+        EXPECT_TRUE(source.FNodes->FLocalIO->FindType(source.FNodes->FRecord.RecNo, lioType));
+        return source.FNodes->FLocalIO->FRecord;
+    }
+    // The target's record of that type, for the panel read last.
+    RLocalIORec TargetPoint(int lioType)
+    {
+        EXPECT_TRUE(target.FNodes->FindNode(Attached));
+        EXPECT_TRUE(target.FNodes->FLocalIO->FindType(target.FNodes->FRecord.RecNo, lioType));
+        return target.FNodes->FLocalIO->FRecord;
+    }
+
+    // What comes back of the source's local I/O: the number the panel keeps after the output's
+    // silence flag is not kept; below 3.0 the panel has no alert, technical-alarm or security
+    // flag; an AAF output carries no fault flag and its security flag comes back as the ring mode.
+    void ExpectLocalPointsRead(TCommsVersion v)
+    {
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            const RLocalIORec s = SourcePoint(i), r = TargetPoint(i);
+            EXPECT_EQ(r.Zone, s.Zone);
+            EXPECT_EQ(r.Location.str(), s.Location.str());
+            EXPECT_EQ(r.InputAction, s.InputAction);
+            EXPECT_EQ(r.InputActionMsg, s.InputActionMsg);
+            EXPECT_EQ(r.InputDelay, s.InputDelay);
+            EXPECT_EQ(r.Latching, s.Latching);
+            EXPECT_EQ(r.OutputDelayBypass, s.OutputDelayBypass);
+        }
+        const bool v3 = v.AtLeast(TCommsLevel::V3_0);
+        for (int o = 0; o < 15; ++o) {
+            SCOPED_TRACE(o + 10);
+            const RLocalIORec s = SourcePoint(o + 10), r = TargetPoint(o + 10);
+            const bool aaf = s.OutputType == 1;
+            EXPECT_EQ(r.Zone, s.Zone);
+            EXPECT_EQ(r.OutputType, s.OutputType);
+            EXPECT_EQ(r.DelayStage1, s.DelayStage1);
+            EXPECT_EQ(r.DelayStage2, s.DelayStage2);
+            EXPECT_EQ(r.Silenceable, s.Silenceable);
+            EXPECT_EQ(r.PreAlarmOutput, s.PreAlarmOutput);
+            EXPECT_EQ(r.LedColour, s.LedColour);
+            if (aaf) {
+                EXPECT_EQ(r.AlertAlarmOutput, s.AlertAlarmOutput);
+                EXPECT_EQ(r.TechAlarmOutput, s.TechAlarmOutput);
+                EXPECT_EQ(r.FaultOutput, 0);
+            } else {
+                EXPECT_EQ(r.FaultOutput, s.FaultOutput);
+            }
+            if (v3 || !aaf) {
+                EXPECT_EQ(r.DefRingMode, s.DefRingMode);
+                EXPECT_EQ(r.Evacuatable, s.Evacuatable);
+            }
+            if (v3 && !aaf) {
+                EXPECT_EQ(r.AlertAlarmOutput, s.AlertAlarmOutput);
+                EXPECT_EQ(r.TechAlarmOutput, s.TechAlarmOutput);
+                EXPECT_EQ(r.SecurityAlarmOutput, s.SecurityAlarmOutput);
+            }
+            if (v3 && aaf) {
+                EXPECT_EQ(r.SecurityAlarmOutput, s.DefRingMode);
+            }
+        }
     }
 
     TEmuPanel& panel() { return emu.Panels.front(); }
@@ -103,6 +206,10 @@ protected:
             Send(PanelCmd::NetworkInterface, NetworkInterfaceRecord(src(), p, 0));
         Send(PanelCmd::UserMessages, UserMessagesRecord(source.FUserMessages));
         Send(PanelCmd::ClassB, ClassBRecord(2, 9));
+        for (int i = 0; i < 10; ++i)
+            Send(PanelCmd::LocalInput, LocalInputRecord(SourcePoint(i), i));
+        for (int o = 0; o < 15; ++o)
+            Send(PanelCmd::LocalOutput, LocalOutputRecord(SourcePoint(o + 10), o, v));
     }
     RNodeRec& Read()
     {
@@ -156,6 +263,7 @@ TEST_F(ReadPanel, RoundTripAtEveryVersion)
         EXPECT_EQ(r.LoopOffsetEnabled, options ? 1 : 0);
         EXPECT_EQ(target.FUserMessages.mid(10, 10), source.FUserMessages.mid(10, 10));
         EXPECT_TRUE(target.FNodes->FLoops->FindLoop(target.FNodes->FRecNo, 1));
+        ExpectLocalPointsRead(v);
     }
 }
 
@@ -279,6 +387,153 @@ TEST_F(ReadPanel, AFullProjectGetsNoPanelFilledInstead)
     EXPECT_EQ(Lines(), QStringList{"Node 3 Panel could not be added to the project"});
     ASSERT_TRUE(target.FNodes->FindNode(99));
     EXPECT_EQ(target.FNodes->FRecord.Name.str(), "P3");
+}
+
+// The target's own panel, its local I/O records as made, for reading single records into.
+class ReadLocalPoints : public ReadPanel {
+protected:
+    int recNo = -1;
+    void SetUp() override
+    {
+        ReadPanel::SetUp();
+        ASSERT_TRUE(target.AddNode("Local", "H", false, false));
+        target.FNodes->FRecord.NodeNumber = Attached;
+        target.FNodes->Post();
+        recNo = target.FNodes->FRecNo;
+    }
+    RLocalIORec& Point(int lioType)
+    {
+        EXPECT_TRUE(target.FNodes->FLocalIO->FindType(target.FNodes->FRecord.RecNo, lioType));
+        return target.FNodes->FLocalIO->FRecord;
+    }
+};
+
+TEST_F(ReadLocalPoints, InputReplies)
+{
+    const QByteArray text = QByteArray("Lobby").leftJustified(40, ' ');
+    struct Case {
+        const char* version;
+        QByteArray reply;
+        int zone, message;  // -1: the record as it was
+        QString line;
+    };
+    const Case cases[] = {
+        {"2.0", "012" + text + "03" "12" "045" "01" "00", 12, 17, {}},
+        {"1.5", "12" + text + "03" "12" "045" "01" "00", 12, 12, {}},
+        {"2.0", "012" + text + "03" "09" "045" "01" "00", 12, 9, {}},
+        // The panel's 15 to 19 have no place in the project's twenty messages.
+        {"2.0", "012" + text + "03" "17" "045" "01" "00", 12, 0,
+         "Node 3 Local Input 2 Message 22 not in PC configuration, none set"},
+        {"2.0", "012" + text + "03" "12" "045" "01" "0", -1, -1, "Node 3 Local Input 2 Invalid data from panel"},
+        {"2.0", "012" + text + "03" "12" "0x5" "01" "00", -1, -1, "Node 3 Local Input 2 Invalid data from panel"},
+        {"2.0", "", -1, -1, "Node 3 Local Input 2 No data sent from panel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString() + " at " + c.version);
+        pc->FFailures = QStringList();
+        RLocalIORec& before = Point(1);
+        before.Zone = 77, before.InputActionMsg = 5, before.Location = QStringLiteral("Old");
+        target.FNodes->FLocalIO->Post();
+        panel().SetRecord(0x09, Bytes({1}), c.reply);
+        pc->ReadLocalInput(recNo, 1, QByteArray(c.version).toDouble());
+        const RLocalIORec& r = Point(1);
+        EXPECT_EQ(Lines(), c.line.isEmpty() ? QStringList() : QStringList{c.line});
+        if (c.zone < 0) {
+            EXPECT_EQ(r.Zone, 77);
+            EXPECT_EQ(r.InputActionMsg, 5);
+            EXPECT_EQ(r.Location.str(), "Old");
+            continue;
+        }
+        EXPECT_EQ(r.Zone, c.zone);
+        EXPECT_EQ(r.InputActionMsg, c.message);
+        EXPECT_EQ(r.Location.str(), "Lobby");
+        EXPECT_EQ(r.InputAction, 3);
+        EXPECT_EQ(r.InputDelay, 45);
+        EXPECT_EQ(r.Latching, 1);
+        EXPECT_EQ(r.OutputDelayBypass, 0);
+    }
+}
+
+TEST_F(ReadLocalPoints, OutputReplies)
+{
+    // Flags in the order ring mode, evacuate, alert, pre-alarm, technical alarm, security, fault.
+    struct Case {
+        const char* version;
+        QByteArray reply;
+        float d1, d2;
+        int zone, type, led, pulse;
+        std::array<int, 7> flags;
+        bool invalid;
+    };
+    // The record before each case: delays 7 and 8, pulse 0, ring mode, alert and security set.
+    const std::array<int, 7> before{1, 0, 1, 0, 0, 1, 0};
+    const Case cases[] = {
+        {"4.0", "005030090000" "01" "01" "00" "00" "01" "00" "01" "00" "01" "03", 0.5f, 1.5f, 5, 0, 3, 0,
+         {1, 0, 1, 0, 0, 1, 1}, false},
+        // AAF: seconds, and the five flags each take another's value.
+        {"4.0", "005030090000" "01" "01" "01" "00" "01" "01" "00" "01" "00" "02", 30, 90, 5, 1, 2, 0,
+         {0, 1, 1, 0, 1, 0, 1}, false},
+        // A reply as short as a 2.x panel's, read as 4.0: too short, nothing is stored.
+        {"4.0", "005030090000" "01" "01" "00" "00" "01" "00" "03", 7, 8, 0, 0, 0, 0, before, true},
+        {"2.5", "005030090000" "01" "00" "00" "01" "01" "01" "03", 0.5f, 1.5f, 5, 0, 3, 0,
+         {0, 1, 1, 1, 0, 1, 1}, false},
+        {"2.5", "005030090000" "01" "01" "01" "00" "01" "00" "03", 30, 90, 5, 1, 3, 0,
+         {1, 0, 0, 0, 1, 1, 1}, false},
+        {"1.5", "05" "030" "090" "007" "01" "01" "00" "00" "01" "00" "03", 7, 8, 5, 0, 3, 7,
+         {1, 0, 1, 0, 0, 1, 1}, false},
+        {"4.0", "0x5030090000" "01" "01" "00" "00" "01" "00" "01" "00" "01" "03", 7, 8, 0, 0, 0, 0, before, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString() + " at " + c.version);
+        pc->FFailures = QStringList();
+        RLocalIORec& p = Point(12);
+        p.Zone = 0, p.DelayStage1 = 7, p.DelayStage2 = 8, p.PulseTime = 0, p.OutputType = 0, p.LedColour = 0;
+        p.DefRingMode = 1, p.Evacuatable = 0, p.AlertAlarmOutput = 1, p.PreAlarmOutput = 0;
+        p.TechAlarmOutput = 0, p.SecurityAlarmOutput = 1, p.FaultOutput = 0;
+        target.FNodes->FLocalIO->Post();
+        panel().SetRecord(0x10, Bytes({2}), c.reply);
+        pc->ReadLocalOutput(recNo, 2, QByteArray(c.version).toDouble());
+        const RLocalIORec& r = Point(12);
+        EXPECT_EQ(Lines(), c.invalid ? QStringList{"Node 3 Local Output 3 Invalid data from panel"} : QStringList());
+        EXPECT_EQ(r.DelayStage1, c.d1);
+        EXPECT_EQ(r.DelayStage2, c.d2);
+        EXPECT_EQ(r.Zone, c.zone);
+        EXPECT_EQ(r.OutputType, c.type);
+        EXPECT_EQ(r.LedColour, c.led);
+        EXPECT_EQ(r.PulseTime, c.pulse);
+        const std::array<int, 7> flags{r.DefRingMode,    r.Evacuatable,         r.AlertAlarmOutput, r.PreAlarmOutput,
+                                       r.TechAlarmOutput, r.SecurityAlarmOutput, r.FaultOutput};
+        EXPECT_EQ(flags, c.flags);
+    }
+}
+
+// Whatever is missing gives its line and the read of the panel goes on with the next record.
+TEST_F(ReadLocalPoints, MissingPanelPointOrReply)
+{
+    SetWaits(kExpiringWaitMs);
+    pc->ReadLocalInput(recNo + 5, 0, 4.0);
+    ASSERT_TRUE(target.AddNode("Repeater", "L", false, false));
+    target.FNodes->FRecord.NodeNumber = 9;
+    target.FNodes->Post();
+    const int noPoints = target.FNodes->FRecNo;  // a repeater's record has no local I/O
+    pc->ReadLocalOutput(noPoints, 4, 4.0);
+    pc->ReadLocalOutput(recNo, 4, 4.0);
+    EXPECT_EQ(Lines(), (QStringList{"Node not found in PC configuration. data not saved",
+                                    "Node 9 Local Output 5 Not found in PC configuration. Unable to download",
+                                    "Node 3 Local Output 5 No data sent from panel"}));
+}
+
+// A bad record is its own line: the transfer window stays up and the next records are read.
+TEST_F(ReadPanel, BadLocalInputLeavesTheRestOfTheRead)
+{
+    WritePanel("4.0");
+    panel().SetRecord(0x09, Bytes({3}), "junk");
+    trans->show();
+    Read();
+    EXPECT_EQ(Lines(), QStringList{"Node 3 Local Input 4 Invalid data from panel"});
+    EXPECT_TRUE(trans->isVisible());
+    EXPECT_EQ(TargetPoint(4).Zone, SourcePoint(4).Zone);
+    EXPECT_EQ(TargetPoint(14).Zone, SourcePoint(14).Zone);
 }
 
 TEST_F(ReadPanel, ProtocolLetters)

@@ -280,6 +280,8 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
     };
     if (takeWrite(p, r, cmd))
         return cmd == ACK;
+    if (const TEmuWrite* point = localPoint(p, r))
+        return text(r.Cmd == 0x10 ? localOutputReply(p, point->Text) : point->Text);
     switch (r.Cmd) {
     case 0x0A: {  // class B read, from the class B record written last
         const TEmuWrite* classB = p.Written(0x0B);
@@ -396,6 +398,25 @@ QByteArray TPanelEmulator::panelRecordReply(const TEmuPanel& p)
     const TEmuWrite* options = p.Written(0x55);
     out += options ? options->Text : t.mid(at);
     return out;
+}
+
+// The local input (0x14) or output (0x15) written for the index a read (0x09, 0x10) asks, unless
+// the test set a reply of its own.
+const TEmuWrite* TPanelEmulator::localPoint(const TEmuPanel& p, const TRequest& r)
+{
+    if ((r.Cmd != 0x09 && r.Cmd != 0x10) || r.Data.isEmpty() || p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data))
+        return nullptr;
+    return p.Written(r.Cmd == 0x09 ? 0x14 : 0x15, r.Data.left(1));
+}
+
+// A local output as a panel reports it: from 3.0 the LED colour moves from after the pre-alarm
+// flag to the end, behind the alert, technical-alarm and security flags.
+QByteArray TPanelEmulator::localOutputReply(const TEmuPanel& p, const QByteArray& written)
+{
+    constexpr int LED_AT = 24;
+    if (p.CommsVersion.toDouble() < 3.0 || written.size() < LED_AT + 2)
+        return written;
+    return written.left(LED_AT) + written.mid(LED_AT + 2) + written.mid(LED_AT, 2);
 }
 
 // Loop offset and zone-indicator values as bytes (0x73), from the panel settings written.

@@ -30,8 +30,9 @@
 // text has not its layout's length is refused with command 0 and not stored. The time stamp
 // becomes the panel's clock and the class B record answers the class B read; the panel data and
 // options answer the panel record read (0x05), the interface records the network rows (0x2C), the
-// panel settings the offset read (0x73), the user messages their read (0x20) and the
-// virtual-panel table its read (0xD2), each in the layout a panel reports it.
+// panel settings the offset read (0x73), the user messages their read (0x20), the local inputs and
+// outputs their reads (0x09, 0x10) and the virtual-panel table its read (0xD2), each in the layout
+// a panel reports it.
 #include <deque>
 #include <map>
 #include <memory>
@@ -150,6 +151,8 @@ private:
     TFaultStep nextFault();
     static QByteArray panelRecordReply(const TEmuPanel& p);
     static QByteArray offsetReply(const TEmuPanel& p);
+    static const TEmuWrite* localPoint(const TEmuPanel& p, const TRequest& r);
+    static QByteArray localOutputReply(const TEmuPanel& p, const QByteArray& written);
 
     std::unique_ptr<TPseudoTerminal> m_pty;
     QSocketNotifier* m_notifier = nullptr;
