@@ -21,6 +21,9 @@ class TPanelLine;
 struct TPanelRecord;
 struct RIOModuleRec;
 struct RLocalIORec;
+struct TPanelRecNo;
+struct TLoopRecNo;
+struct TDeviceRecNo;
 
 // What a sender did with its record.
 enum class TSendResult {
@@ -148,6 +151,10 @@ public:
     double ReadPanelClock(int node);  // days since 30 December 1899; 0 when unknown
     QByteArray ReadLocalInputs(int node, int block);
     QByteArray ReadLocalOutputs(int node, int block);
+    // The panel device code at that address, NoLoopDevice when the panel has none there, or
+    // NoLoopAnswer when it did not say.
+    static constexpr int NoLoopDevice = -1;
+    static constexpr int NoLoopAnswer = -2;
     int ReadLoopDevice(int node, int loop, int address);
     QByteArray ReadSubAddressRecord(int node, int loop, int address, int subAddress);
     bool IsLitePanel(int node);
@@ -179,6 +186,11 @@ public:
     // record as it was and gives its line.
     void ReadLocalInput(int nodeRecNo, int input, double protocolVersion);
     void ReadLocalOutput(int nodeRecNo, int output, double protocolVersion);
+    // Brings the device at that loop address in line with the panel and reads its sub-addresses.
+    void ReadLoopDevice(TPanelRecNo panel, int loop, double protocolVersion, int address);
+    enum class TSubRead { Done, Failed, Invalid };  // Invalid: a field of the reply was no number
+    TSubRead ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
+                            TDeviceRecNo device);
     // 0xD2: the panel's virtual-panel table, the bytes of the reply inside its length (at most 61).
     QByteArray RequestNodeAssignments(int node);
     // Hides the transfer window, clears Cancel and gives the window back to the user.
@@ -262,6 +274,12 @@ private:
     void ReadVirtualAssignments(int node);
     // Finds the panel and its local I/O record for a reader; false (with its line) when either is missing.
     bool FindLocalPoint(int nodeRecNo, int lioType, const QString& what);
+    // Sub-address read with its one repeat after a reply that did not parse; false after the second.
+    bool ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
+                             TDeviceRecNo device);
+    // The device current in the loop table becomes `type`, its panel's point count following.
+    void SetReadDeviceType(int type);
+    void SetBaseSounderHost(int loopKey, int hostAddress, int deviceRecNo);
     bool Cancelled();
     void WakeWait();
     void HookLine();

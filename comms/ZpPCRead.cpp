@@ -7,6 +7,7 @@
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
+#include "comms/ZpPCReplyCursor.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -31,50 +32,8 @@ constexpr int kLocalInputs = 10;
 constexpr int kLocalOutputs = 15;
 constexpr int kFirstLocalOutputType = 10;
 constexpr int kOutputTypeAAF = 1;
+constexpr int kLoopAddresses = 254;
 
-QString NodeHead(int node) { return QStringLiteral("Node ") + QString::number(node) + QStringLiteral(" "); }
-
-// Fixed-width fields of a reply text, 1-based; a field that does not lie wholly inside the text
-// or is no number spoils the cursor, and the caller then stores nothing.
-class TReplyCursor {
-public:
-    explicit TReplyCursor(const QByteArray& text) : m_line(QString::fromLatin1(text)), m_bytes(text) {}
-    int Pos = 1;
-    bool Ok = true;
-
-    int Num(int width)
-    {
-        if (!Inside(width))
-            return 0;
-        QVariant v;
-        ReadFixedField(ffInteger, width, Pos, m_line, v);
-        const int n = v.toInt();
-        if (n < 0)
-            Ok = false;
-        return n < 0 ? 0 : n;
-    }
-    QString Text(int width)
-    {
-        if (!Inside(width))
-            return {};
-        const QString t = FromWin1252(m_bytes.mid(Pos - 1, width)).trimmed();
-        Pos += width;
-        return t;
-    }
-
-private:
-    bool Inside(int width)
-    {
-        if (Pos - 1 + width > m_line.size()) {
-            Ok = false;
-            Pos += width;
-            return false;
-        }
-        return true;
-    }
-    QString m_line;
-    QByteArray m_bytes;
-};
 }  // namespace
 
 char TfrmPC::ProtocolLetterOfCode(int code)
@@ -444,12 +403,7 @@ void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
         // An AAF output keeps its delays in seconds and its flags in the panel's other order.
         r.DelayStage1 = float(d1);
         r.DelayStage2 = float(d2);
-        const RLocalIORec read = r;
-        r.DefRingMode = read.SecurityAlarmOutput;
-        r.Evacuatable = read.TechAlarmOutput;
-        r.AlertAlarmOutput = read.PreAlarmOutput;
-        r.PreAlarmOutput = read.Evacuatable;
-        r.TechAlarmOutput = read.DefRingMode;
+        TurnAAFFlags(r, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::TechAlarmOutput);
     }
     points.FRecord = r;
     points.Post();
@@ -571,12 +525,22 @@ void TfrmPC::ReadNodeFromPanel(int node)
     if (nodes.FRecord.LoopCount != oldLoopCount)
         nodes.SetLoopCount(oldLoopCount, nodes.FRecord.Protocol);
     nodes.GotoRecord(panelRecNo);
-    for (int l = 0; l < nodes.FRecord.LoopCount; ++l) {
-        if (nodes.FLoops->FindLoop(panelRecNo, l)) {
+    const int loopCount = nodes.FRecord.LoopCount;
+    for (int l = 0; l < loopCount; ++l) {
+        nodes.GotoRecord(panelRecNo);
+        if (nodes.FLoops->FindLoop(nodes.FRecord.RecNo, l)) {
             nodes.FLoops->FRecord.Protocol = ProtocolLetterOfCode(loopProtocolCode);
             nodes.FLoops->Post();
         }
+        for (int address = 1; address <= kLoopAddresses; ++address) {
+            if (Cancelled())
+                return;
+            ReadLoopDevice(TPanelRecNo{panelRecNo}, l, FProtocolVersion, address);
+            if (frmTrans)
+                frmTrans->StepProgress();
+        }
     }
+    nodes.GotoRecord(panelRecNo);
     (void)entryCount;
     ReadVirtualAssignments(node);
     nodes.GotoRecord(panelRecNo);

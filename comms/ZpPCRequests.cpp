@@ -223,12 +223,12 @@ QByteArray TfrmPC::ReadLocalOutputs(int node, int block)
 int TfrmPC::ReadLoopDevice(int node, int loop, int address)
 {
     if (IsWaiting())
-        return -1;
+        return NoLoopAnswer;
     if (FOldProtocol) {
         SendPacket(quint8(node), 0x11, bytes({loop, address}));
-        if (WaitReply(Timeouts.Reply) && Matched(node, 0x11) && FRxBuf[3] != kNoDevice)
-            return FRxBuf[3];
-        return -1;
+        if (!WaitReply(Timeouts.Reply) || !Matched(node, 0x11) || FRxBuf[2] < 1)
+            return NoLoopAnswer;
+        return FRxBuf[3] == kNoDevice ? NoLoopDevice : FRxBuf[3];
     }
     if (loop != FCachedLoop) {
         FCachedLoop = loop;
@@ -238,20 +238,21 @@ int TfrmPC::ReadLoopDevice(int node, int loop, int address)
         if (!Exchange(node, 0x11, bytes({loop, address}), LoopBlockTries, Timeouts.Reply, TReplyRule::Standard)) {
             // A block of another loop or panel must not answer for this one; ask again next time.
             LoopDeviceBlock.fill(0);
-            return -1;
+            return NoLoopAnswer;
         }
         std::copy_n(FRxBuf.begin(), LoopDeviceBlock.size(), LoopDeviceBlock.begin());
     }
     FLoopCacheStale = false;
     if (LoopDeviceBlock[0] != quint8(node) || LoopDeviceBlock[1] != 0x11)
-        return -1;
+        return NoLoopAnswer;
     if (address == kLoopBlockSize)
         FLoopCacheStale = true;
     const int position = address <= kLoopBlockSize ? address - 1 : address - kLoopBlockSize - 1;
-    if (position < 0 || position + 3 >= int(LoopDeviceBlock.size()))
-        return -1;
+    // An address the block does not reach was not answered, which is not "no device".
+    if (position < 0 || position >= LoopDeviceBlock[2] || position + 3 >= int(LoopDeviceBlock.size()))
+        return NoLoopAnswer;
     const int code = LoopDeviceBlock[position + 3];
-    return code == kNoDevice ? -1 : code;
+    return code == kNoDevice ? NoLoopDevice : code;
 }
 
 QByteArray TfrmPC::ReadSubAddressRecord(int node, int loop, int address, int subAddress)

@@ -4,9 +4,11 @@
 #include <QTemporaryDir>
 
 #include "comms/ZpPCRecords.h"
+#include "model/WDevice.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/comms/CommsFixture.h"
 
@@ -387,6 +389,352 @@ TEST_F(ReadPanel, AFullProjectGetsNoPanelFilledInstead)
     EXPECT_EQ(Lines(), QStringList{"Node 3 Panel could not be added to the project"});
     ASSERT_TRUE(target.FNodes->FindNode(99));
     EXPECT_EQ(target.FNodes->FRecord.Name.str(), "P3");
+}
+
+// Loop devices written by the device and loop point senders come back with their points. Cuts:
+// the poll LED follows data 3; inputs keep their delays and outputs their input delay; a
+// sounder keeps its sensitivities; flags the
+// panel has no place for (evacuate and silence on non-outputs, three of an AAF output's) are
+// not compared.
+class ReadLoops : public ReadPanel {
+protected:
+    struct TPlaced {
+        int loop, address, type;
+    };
+    const std::vector<TPlaced> placed{{0, 1, 11}, {0, 2, 5}, {0, 3, 10}, {0, 5, 12}, {0, 130, 7}, {1, 200, 10}};
+
+    void AddSourceDevices()
+    {
+        TNetNode& nodes = *source.FNodes;
+        ASSERT_TRUE(nodes.GotoRecord(0));
+        const int panelKey = nodes.FRecord.RecNo;
+        int n = 0;
+        for (const TPlaced& p : placed) {
+            ASSERT_TRUE(nodes.FLoops->FindLoop(panelKey, p.loop));
+            ASSERT_TRUE(nodes.AddDevice(TPanelRecNo{0}, TLoopRecNo{nodes.FLoops->FRecNo}, TDeviceType{p.type}, p.address,
+                                        1, QString()));
+            TDevice& devices = *nodes.FLoops->FDevices;
+            ASSERT_TRUE(devices.FindAddress(nodes.FLoops->FRecord.RecNo, p.address));
+            const int key = devices.FRecord.RecNo;
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(p.type, t);
+            for (int i = 0; i < t.SubAddressCount; ++i, ++n) {
+                ASSERT_TRUE(devices.FSubDevices->FindSubAddress(key, i));
+                RSubDeviceRec& r = devices.FSubDevices->FRecord;
+                const bool aaf = p.type == 10 && i == 1;
+                r.Zone = quint16(10 + n);
+                r.Location = QStringLiteral("Point %1 \u00c9tage").arg(n);
+                r.InputAction = quint16(1 + n % 7);  // a sensor's "none" goes out as its first function
+                r.InputActionMsg = quint16(n % 9);
+                r.InputDelay = quint16(n * 2);
+                r.OutputType = aaf ? 1 : 0;
+                r.DelayStage1 = aaf ? 10.0f : 0.5f;
+                r.DelayStage2 = aaf ? 30.0f : 1.5f;
+                r.DaySensitivity = p.type == 11 ? 150 : p.type == 12 ? 200 : quint16(n);
+                r.NightSensitivity = p.type == 11 ? 90 : p.type == 12 ? 300 : quint16(n + 1);
+                r.Data1 = p.type == 7 ? 78 : quint16(n % 5);
+                r.Data2 = quint16(n % 3);
+                r.Data3 = quint16(n % 2);
+                r.FlashPollLed = r.Data3 > 0;
+                r.Latching = n & 1, r.OutputDelayBypass = (n >> 1) & 1, r.PreAlarm = (n >> 2) & 1;
+                r.Evacuatable = !(n & 1), r.DefRingMode = !((n >> 1) & 1), r.Silenceable = !((n >> 2) & 1);
+                r.PreAlarmOutput = n & 1, r.FaultOutput = !(n & 1);
+                r.AlertAlarmOutput = (n >> 1) & 1, r.TechAlarmOutput = n & 1, r.SecurityAlarmOutput = !(n & 1);
+                devices.FSubDevices->Post();
+            }
+        }
+    }
+    void WriteDevices(TCommsVersion v)
+    {
+        TNetNode& nodes = *source.FNodes;
+        ASSERT_TRUE(nodes.GotoRecord(0));
+        for (const TPlaced& p : placed) {
+            ASSERT_TRUE(nodes.FLoops->FindLoop(nodes.FRecord.RecNo, p.loop));
+            TDevice& devices = *nodes.FLoops->FDevices;
+            ASSERT_TRUE(devices.FindAddress(nodes.FLoops->FRecord.RecNo, p.address));
+            Send(PanelCmd::DeviceType, DeviceTypeRequest(nodes.FLoops->FRecord, devices.FRecord));
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(p.type, t);
+            for (int i = 0; i < t.SubAddressCount; ++i) {
+                ASSERT_TRUE(devices.FSubDevices->FindSubAddress(devices.FRecord.RecNo, i));
+                Send(PanelCmd::LoopPoint, LoopPointRecord(devices.FSubDevices->FRecord, devices.FRecord,
+                                                          nodes.FLoops->FRecord, src(), false, v));
+            }
+        }
+    }
+    // The device at that address of the network's first panel, with its points.
+    struct TDeviceRead {
+        RDeviceRec device{};
+        std::vector<RSubDeviceRec> points;
+    };
+    static TDeviceRead DeviceAt(TNetwork& net, int loop, int address)
+    {
+        TDeviceRead out;
+        TNetNode& nodes = *net.FNodes;
+        EXPECT_TRUE(nodes.FindNode(Attached));
+        if (!nodes.FLoops->FindLoop(nodes.FRecord.RecNo, loop))
+            return out;
+        TDevice& devices = *nodes.FLoops->FDevices;
+        if (!devices.FindAddress(nodes.FLoops->FRecord.RecNo, address))
+            return out;
+        out.device = devices.FRecord;
+        RDeviceTemplateV2 t;
+        GetDeviceTemplate(out.device.DeviceType, t);
+        for (int i = 0; i < t.SubAddressCount; ++i)
+            if (devices.FSubDevices->FindSubAddress(out.device.RecNo, i))
+                out.points.push_back(devices.FSubDevices->FRecord);
+        return out;
+    }
+    void ExpectDevicesRead()
+    {
+        for (const TPlaced& p : placed) {
+            SCOPED_TRACE(QStringLiteral("loop %1 address %2").arg(p.loop).arg(p.address).toStdString());
+            const TDeviceRead s = DeviceAt(source, p.loop, p.address), r = DeviceAt(target, p.loop, p.address);
+            EXPECT_EQ(r.device.DeviceType, p.type);
+            ASSERT_EQ(r.points.size(), s.points.size());
+            for (size_t i = 0; i < s.points.size(); ++i) {
+                SCOPED_TRACE(i);
+                const RSubDeviceRec &a = s.points[i], &b = r.points[i];
+                const bool input = a.Kind == 2 || a.Kind == 3 || a.Kind == 5;
+                const bool output = a.Kind == 6 || a.Kind == 7;
+                EXPECT_EQ(b.Zone, a.Zone);
+                EXPECT_EQ(b.Kind, a.Kind);
+                EXPECT_EQ(b.Location.str(), a.Location.str());
+                EXPECT_EQ(b.InputAction, a.InputAction);
+                EXPECT_EQ(b.InputActionMsg, a.InputActionMsg);
+                EXPECT_EQ(b.InputDelay, input ? a.InputDelay : 0);
+                if (!input) {
+                    EXPECT_EQ(b.DelayStage1, a.DelayStage1);
+                    EXPECT_EQ(b.DelayStage2, a.DelayStage2);
+                }
+                if (p.type != 7) {  // a sounder's sensitivities are not the panel's
+                    EXPECT_EQ(b.DaySensitivity, a.DaySensitivity);
+                    EXPECT_EQ(b.NightSensitivity, a.NightSensitivity);
+                }
+                EXPECT_EQ(b.Data1, a.Data1);
+                EXPECT_EQ(b.Data2, a.Data2);
+                EXPECT_EQ(b.Data3, a.Data3);
+                EXPECT_EQ(b.FlashPollLed, a.Data3 > 0);
+                EXPECT_EQ(b.OutputType, a.OutputType);
+                EXPECT_EQ(b.DefRingMode, a.DefRingMode);
+                EXPECT_EQ(b.PreAlarmOutput, a.PreAlarmOutput);
+                EXPECT_EQ(b.FaultOutput, a.FaultOutput);
+                EXPECT_EQ(b.AlertAlarmOutput, a.AlertAlarmOutput);
+                EXPECT_EQ(b.TechAlarmOutput, a.TechAlarmOutput);
+                EXPECT_EQ(b.SecurityAlarmOutput, a.SecurityAlarmOutput);
+                if (a.OutputType == 0) {
+                    EXPECT_EQ(b.Latching, a.Latching);
+                    EXPECT_EQ(b.OutputDelayBypass, a.OutputDelayBypass);
+                    EXPECT_EQ(b.PreAlarm, a.PreAlarm);
+                }
+                if (output || a.OutputType != 0) {
+                    EXPECT_EQ(b.Evacuatable, a.Evacuatable);
+                    EXPECT_EQ(b.Silenceable, a.Silenceable);
+                }
+            }
+        }
+        // The base sounder at 130 sits on the device at 3.
+        const TDeviceRead host = DeviceAt(target, 0, 3), sounder = DeviceAt(target, 0, 130);
+        EXPECT_EQ(host.device.HasBaseSounder, 1);
+        EXPECT_EQ(host.device.BaseSounderRecNo, sounder.device.RecNo);
+    }
+};
+
+TEST_F(ReadLoops, DevicesAndPointsRoundTrip)
+{
+    for (const char* version : {"3.0", "4.0"}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        AddSourceDevices();
+        WritePanel(version);
+        WriteDevices(TCommsVersion(QByteArray(version).toDouble()));
+        const int points = Read().PointCount;
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        ASSERT_TRUE(source.FNodes->GotoRecord(0));
+        EXPECT_EQ(points, src().PointCount);
+        ExpectDevicesRead();
+        // Reading the same panel again changes nothing, the point count included.
+        EXPECT_EQ(Read().PointCount, points);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        ExpectDevicesRead();
+    }
+}
+
+// A target panel with one loop of the given protocol, read address by address from hand-made
+// replies.
+class ReadDevices : public ReadPanel {
+public:
+    int panelRecNo = -1;
+    int loopKey = -1;
+    void MakeLoop(char letter)
+    {
+        ASSERT_TRUE(target.AddNode("Loops", QString(QChar(letter)), false, false));
+        target.FNodes->FRecord.NodeNumber = Attached;
+        target.FNodes->FRecord.LoopCount = 1;
+        target.FNodes->Post();
+        target.FNodes->SetLoopCount(0, letter);
+        panelRecNo = target.FNodes->FRecNo;
+        ASSERT_TRUE(target.FNodes->FLoops->FindLoop(target.FNodes->FRecord.RecNo, 0));
+        target.FNodes->FLoops->FRecord.Protocol = letter;
+        target.FNodes->FLoops->Post();
+        loopKey = target.FNodes->FLoops->FRecord.RecNo;
+    }
+    // A sub-address reply: zone 1, the kind, no action or message, the delays or input delay m1
+    // and m2, sensitivities 0, day mode `data1`, the output type, a location, from 3.0 three
+    // flags, then what `tail` adds (the extra setting).
+    static QByteArray SubReply(int kind, int data1, int outputType = 0, int m1 = 0, int m2 = 0,
+                               const QByteArray& flags = "0000000000000000", const QByteArray& tail = {})
+    {
+        auto num = [](int v, int w) { return QByteArray::number(v).rightJustified(w, '0'); };
+        return "001" + num(kind, 2) + "0000" + num(m1, 3) + num(m2, 3) + "000000" + num(data1, 3) + "000000" + flags +
+               num(outputType, 2) + QByteArray("Here").leftJustified(40, ' ') + "000000" + tail;
+    }
+    void Reply(int address, int sub, const QByteArray& reply)
+    {
+        panel().SetRecord(0x12, Bytes({0, address, sub}), reply);
+    }
+    void ReadAt(int address, double version = 4.0)
+    {
+        pc->ReadLoopDevice(TPanelRecNo{panelRecNo}, 0, version, address);
+    }
+    int PointCount()
+    {
+        EXPECT_TRUE(target.FNodes->GotoRecord(panelRecNo));
+        return target.FNodes->FRecord.PointCount;
+    }
+    // The device at the address: its type, or -1.
+    int TypeAt(int address)
+    {
+        TDevice& devices = *target.FNodes->FLoops->FDevices;
+        return devices.FindAddress(loopKey, address) ? devices.FRecord.DeviceType : -1;
+    }
+    RSubDeviceRec PointAt(int address, int sub)
+    {
+        TDevice& devices = *target.FNodes->FLoops->FDevices;
+        EXPECT_TRUE(devices.FindAddress(loopKey, address));
+        EXPECT_TRUE(devices.FSubDevices->FindSubAddress(devices.FRecord.RecNo, sub));
+        return devices.FSubDevices->FRecord;
+    }
+};
+
+// Silence or a block that does not reach the address keeps the project's device; the panel's
+// "no device" removes it with its points.
+TEST_F(ReadDevices, NoDeviceIsNotNoAnswer)
+{
+    MakeLoop('H');
+    for (int address : {5, 6, 120})
+        ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
+                                             TDeviceType{11}, address, 1, QString()));
+    ASSERT_EQ(PointCount(), 3);
+    SetWaits(kExpiringWaitMs);
+    emu.Inject(F::Silent, TPanelEmulator::Always);
+    ReadAt(5);
+    emu.ClearFaults();
+    SetWaits(kReplyWaitMs);
+    panel().DeviceBlockLength = 100;
+    ReadAt(120);
+    ReadAt(6);  // the panel has nothing there
+    EXPECT_EQ(Lines(), (QStringList{"Node 3 Loop 1 Address 005 No data sent from panel",
+                                    "Node 3 Loop 1 Address 120 No data sent from panel"}));
+    EXPECT_EQ(TypeAt(5), 11);
+    EXPECT_EQ(TypeAt(120), 11);
+    EXPECT_EQ(TypeAt(6), -1);
+    EXPECT_EQ(PointCount(), 2);
+}
+
+TEST_F(ReadDevices, TypeAndPointsFromTheReplies)
+{
+    struct Case {
+        const char* what;
+        char letter;
+        int address, code;
+        std::vector<QByteArray> subs;  // replies for sub-addresses 0, 1, ...
+        int type;
+        std::function<void(ReadDevices&)> check;
+    };
+    const Case cases[] = {
+        {"a sounder reported above 127 is a base sounder", 'H', 130, 94, {SubReply(7, 6)}, 7, nullptr},
+        {"a sounder's volume code is stored in dB", 'H', 140, 254, {SubReply(7, 11)}, 112,
+         [](ReadDevices& t) { EXPECT_EQ(t.PointAt(140, 0).Data1, 93); }},
+        {"code 132 with day mode 3 is a loop interface", 'A', 9, 132, {SubReply(1, 3)}, 117, nullptr},
+        {"code 132 with day mode 4 keeps its type", 'A', 9, 132, {SubReply(1, 4)}, 47, nullptr},
+        {"code 130 with day mode 2 and extra 2 stays an I/O unit", 'A', 9, 130,
+         {SubReply(1, 2, 0, 0, 0, "0000000000000000", "02"), SubReply(5, 0), SubReply(5, 0), SubReply(6, 0)}, 51,
+         [](ReadDevices& t) { EXPECT_EQ(t.PointCount(), 4); }},
+        {"code 130 with day mode 2 is a three-channel unit", 'A', 9, 130,
+         {SubReply(1, 2), SubReply(5, 0), SubReply(5, 0), SubReply(5, 0), SubReply(6, 0), SubReply(6, 0),
+          SubReply(6, 0)},
+         64, [](ReadDevices& t) { EXPECT_EQ(t.PointCount(), 7); }},
+        {"an AAF output counts seconds and turns its flags", 'H', 9, 124,
+         {SubReply(1, 0), SubReply(6, 0, 1, 10, 30, "0101000000000000"), SubReply(6, 0, 0, 10, 30), SubReply(6, 0)},
+         10, [](ReadDevices& t) {
+             const RSubDeviceRec aaf = t.PointAt(9, 1), normal = t.PointAt(9, 2);
+             EXPECT_EQ(aaf.DelayStage1, 10.0f);
+             EXPECT_EQ(aaf.DelayStage2, 30.0f);
+             EXPECT_EQ(aaf.DefRingMode, 1);  // from the latching place
+             EXPECT_EQ(aaf.Evacuatable, 1);  // from the delay-bypass place
+             EXPECT_FLOAT_EQ(normal.DelayStage1, 10 / 60.0f);
+             EXPECT_EQ(normal.DelayStage2, 0.5f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        MakeLoop(c.letter);
+        panel().Devices[{0, c.address}] = c.code;
+        for (size_t i = 0; i < c.subs.size(); ++i)
+            Reply(c.address, int(i), c.subs[i]);
+        ReadAt(c.address);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(TypeAt(c.address), c.type);
+        if (c.check)
+            c.check(*this);
+    }
+}
+
+// A device the budget has no room for is skipped with its line; a sub-address that twice does
+// not parse gives its line and the read goes on with the next address.
+TEST_F(ReadDevices, RefusedAndUnreadableDevicesAreSkipped)
+{
+    MakeLoop('H');
+    target.FNodes->FRecord.PointCount = 800;
+    target.FNodes->Post();
+    for (int address : {1, 2, 3})
+        panel().Devices[{0, address}] = 136;
+    ReadAt(1);
+    EXPECT_EQ(TypeAt(1), -1);
+    EXPECT_EQ(PointCount(), 800);
+    target.FNodes->FRecord.PointCount = 0;
+    target.FNodes->Post();
+    Reply(2, 0, "junk");
+    Reply(3, 0, SubReply(2, 0));
+    emu.Requests.clear();
+    ReadAt(2);
+    EXPECT_EQ(emu.CountOf(0x12), 2);
+    ReadAt(3);
+    EXPECT_EQ(Lines(), (QStringList{"Node 3 Loop 1 Address 001 Device not added, the panel has no points left",
+                                    "Node 3 Loop 1 Address 002.00 Invalid data from panel"}));
+    EXPECT_EQ(PointAt(3, 0).Zone, 1);
+    EXPECT_EQ(PointCount(), 2);
+}
+
+// Cancel while the second loop is read keeps what the first loop gave.
+TEST_F(ReadLoops, CancelInTheSecondLoopKeepsTheFirst)
+{
+    AddSourceDevices();
+    WritePanel("4.0");
+    WriteDevices(TCommsVersion(4.0));
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, [this](const TPanelEmulator::TRequest& r) {
+        if (r.Cmd == 0x11 && r.Data.size() >= 2 && r.Data[0] == 1)
+            pc->FCancel = true;
+    });
+    Read();
+    EXPECT_EQ(DeviceAt(target, 0, 3).device.DeviceType, 10);
+    EXPECT_EQ(DeviceAt(target, 0, 130).device.DeviceType, 7);
+    EXPECT_EQ(DeviceAt(target, 1, 200).device.DeviceType, 0);
+    EXPECT_FALSE(pc->FCancel);
 }
 
 // The target's own panel, its local I/O records as made, for reading single records into.

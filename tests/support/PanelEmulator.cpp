@@ -62,6 +62,13 @@ struct TWriteLayout {
 constexpr int NAC_SETTINGS_PREFIX = 7;
 constexpr int MODULE_TEXT = 18;
 
+QByteArray Bytes2(int a, int b)
+{
+    QByteArray out;
+    out.append(char(quint8(a))).append(char(quint8(b)));
+    return out;
+}
+
 bool writeLayout(quint8 cmd, double version, qsizetype dataSize, TWriteLayout& out)
 {
     const bool from30 = version >= 3.0;
@@ -280,6 +287,10 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
     };
     if (takeWrite(p, r, cmd))
         return cmd == ACK;
+    if (r.Cmd == 0x12 && r.Data.size() >= 3 && !p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data)) {
+        if (const TEmuWrite* point = p.Written(0x17, r.Data.left(3)))
+            return text(loopPointReply(p, *point));
+    }
     if (const TEmuWrite* point = localPoint(p, r))
         return text(r.Cmd == 0x10 ? localOutputReply(p, point->Text) : point->Text);
     switch (r.Cmd) {
@@ -334,9 +345,13 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
             return false;
         const int loop = quint8(r.Data[0]);
         const int address = quint8(r.Data[1]);
+        // A device set by the test, else the device type written to the panel.
         auto codeAt = [&](int a) {
             const auto it = p.Devices.find({loop, a});
-            return char(it == p.Devices.end() ? 255 : it->second);
+            if (it != p.Devices.end())
+                return char(it->second);
+            const TEmuWrite* written = p.Written(0x16, Bytes2(loop, a));
+            return char(written && written->Prefix.size() > 2 ? quint8(written->Prefix[2]) : 255);
         };
         cmd = r.Cmd;
         if (p.CommsVersion.toDouble() < 4) {
@@ -345,7 +360,7 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         }
         // One code per address for the half of the loop that holds the asked address.
         const int first = address <= BLOCK ? 1 : BLOCK + 1;
-        for (int a = first; a < first + BLOCK; ++a)
+        for (int a = first; a < first + std::min(BLOCK, p.DeviceBlockLength); ++a)
             data.append(codeAt(a));
         return true;
     }
@@ -417,6 +432,22 @@ QByteArray TPanelEmulator::localOutputReply(const TEmuPanel& p, const QByteArray
     if (p.CommsVersion.toDouble() < 3.0 || written.size() < LED_AT + 2)
         return written;
     return written.left(LED_AT) + written.mid(LED_AT + 2) + written.mid(LED_AT, 2);
+}
+
+// A loop point as a panel reports it (0x12): the flags up to the output type, the location text,
+// from 3.0 the alert, technical-alarm and security flags after it, and from 4.0 for sub-address 0
+// the part of the device the point's prefix named, as two digits.
+QByteArray TPanelEmulator::loopPointReply(const TEmuPanel& p, const TEmuWrite& point)
+{
+    constexpr int FLAGS_END = 48, ALARM_FLAGS = 6;
+    const QByteArray& t = point.Text;
+    const bool alarmFlags = t.size() == 94;
+    QByteArray out = t.left(FLAGS_END) + t.mid(FLAGS_END + (alarmFlags ? ALARM_FLAGS : 0));
+    if (alarmFlags)
+        out += t.mid(FLAGS_END, ALARM_FLAGS);
+    if (p.CommsVersion.toDouble() >= 4.0 && point.Prefix.size() > 3 && point.Prefix[2] == 0)
+        out += QByteArray::number(quint8(point.Prefix[3])).rightJustified(2, '0');
+    return out;
 }
 
 // Loop offset and zone-indicator values as bytes (0x73), from the panel settings written.
