@@ -188,6 +188,8 @@ public:
     void ReadLocalOutput(int nodeRecNo, int output, double protocolVersion);
     // Brings the device at that loop address in line with the panel and reads its sub-addresses.
     void ReadLoopDevice(TPanelRecNo panel, int loop, double protocolVersion, int address);
+    // The I/O module at that address (1 to 32) of the panel, with its channels.
+    void ReadIOModule(int nodeRecNo, int node, double protocolVersion, int address);
     enum class TSubRead { Done, Failed, Invalid };  // Invalid: a field of the reply was no number
     TSubRead ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
                             TDeviceRecNo device);
@@ -279,6 +281,8 @@ private:
                              TDeviceRecNo device);
     // The device current in the loop table becomes `type`, its panel's point count following.
     void SetReadDeviceType(int type);
+    // 0x4F: the latching and delay-bypass settings of channels 10 to 15 of a type-2 module.
+    void ReadNACSettings(int node, int address, quint16 moduleKey);
     void SetBaseSounderHost(int loopKey, int hostAddress, int deviceRecNo);
     bool Cancelled();
     void WakeWait();

@@ -33,6 +33,7 @@ constexpr int kLocalOutputs = 15;
 constexpr int kFirstLocalOutputType = 10;
 constexpr int kOutputTypeAAF = 1;
 constexpr int kLoopAddresses = 254;
+constexpr int kModuleAddresses = 32;
 
 }  // namespace
 
@@ -539,6 +540,13 @@ void TfrmPC::ReadNodeFromPanel(int node)
             if (frmTrans)
                 frmTrans->StepProgress();
         }
+    }
+    for (int address = 1; address <= kModuleAddresses; ++address) {
+        if (Cancelled())
+            return;
+        ReadIOModule(panelRecNo, node, FProtocolVersion, address);
+        if (frmTrans)
+            frmTrans->StepProgress();
     }
     nodes.GotoRecord(panelRecNo);
     (void)entryCount;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "model/TextCodec.h"
 #include "model/unFixedField.h"
 #include "model/unWTGeneralUtils.h"
 

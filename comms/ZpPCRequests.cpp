@@ -308,7 +308,8 @@ QByteArray TfrmPC::ReadIOChannelRecord(int node, int module, int channel)
     if (IsWaiting())
         return {};
     Exchange(node, 0x27, bytes({module, channel}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
-    return Matched(node, 0x27) ? TrimReply(Positions(0, 252)) : QByteArray();
+    // Only the reply's own bytes: the buffer past its length holds an older frame.
+    return Matched(node, 0x27) ? TrimReply(ReplyData()) : QByteArray();
 }
 
 QByteArray TfrmPC::ReadIOModuleRecord(int node, int module)
@@ -316,7 +317,8 @@ QByteArray TfrmPC::ReadIOModuleRecord(int node, int module)
     if (IsWaiting())
         return {};
     Exchange(node, 0x29, bytes({module}), MatchedTries, Timeouts.Reply, TReplyRule::Matched);
-    return Matched(node, 0x29) ? TrimReply(Positions(0, 252)) : QByteArray();
+    // Only the reply's own bytes: the buffer past its length holds an older frame.
+    return Matched(node, 0x29) ? TrimReply(ReplyData()) : QByteArray();
 }
 
 QByteArray TfrmPC::ReadInterfaceEntry(int node, int index)

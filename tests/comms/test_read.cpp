@@ -5,6 +5,8 @@
 
 #include "comms/ZpPCRecords.h"
 #include "model/WDevice.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -735,6 +737,252 @@ TEST_F(ReadLoops, CancelInTheSecondLoopKeepsTheFirst)
     EXPECT_EQ(DeviceAt(target, 0, 130).device.DeviceType, 7);
     EXPECT_EQ(DeviceAt(target, 1, 200).device.DeviceType, 0);
     EXPECT_FALSE(pc->FCancel);
+}
+
+// I/O modules written by the module sender come back with their channels. Cuts: a channel's
+// output flag only chooses its defaults; a type-16 module's channels past the first are not
+// asked for; a repeater has no channel.
+class ReadModules : public ReadPanel {
+protected:
+    struct TPlaced {
+        int address, type;
+    };
+    const std::vector<TPlaced> placed{{1, 4}, {2, 1}, {3, 8}, {4, 16}, {5, 6}};
+
+    void AddSourceModules()
+    {
+        TNetNode& nodes = *source.FNodes;
+        ASSERT_TRUE(nodes.GotoRecord(0));
+        int n = 0;
+        for (const TPlaced& p : placed) {
+            ASSERT_TRUE(nodes.AddIOModule(nodes.FRecord.RecNo, QStringLiteral("Module %1").arg(p.address), p.address,
+                                          p.type, false));
+            ASSERT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, p.address));
+            const int key = nodes.FIOModules->FRecord.RecNo;
+            TIOChannel& channels = *nodes.FIOModules->FChannels;
+            for (int c = 1; c <= 16; ++c, ++n) {
+                ASSERT_TRUE(channels.FindChannel(key, c));
+                RIOChannelRec& r = channels.FRecord;
+                r.Zone = quint16(20 + n);
+                r.Location = QStringLiteral("Channel %1 Gr\u00fcn").arg(n);
+                r.InputAction = quint16(1 + n % 5);
+                r.InputActionMsg = quint16(n % 9);
+                r.InputDelay = quint16(n % 50);
+                r.DelayStage1 = 0.5f;
+                // A mimic's first channel keeps there the address of the mimic it follows.
+                r.DelayStage2 = p.type == 8 && c == 1 ? 3.0f : 1.5f;
+                r.Latching = n & 1, r.OutputDelayBypass = (n >> 1) & 1, r.Silenceable = (n >> 2) & 1;
+                r.DefRingMode = !(n & 1), r.Evacuatable = !((n >> 1) & 1), r.FaultOutput = (n >> 3) & 1;
+                r.PreAlarmOutput = n & 1, r.AlertAlarmOutput = (n >> 1) & 1, r.TechAlarmOutput = !(n & 1);
+                r.SecurityAlarmOutput = (n >> 2) & 1;
+                r.ModuleSettings = p.type == 16 ? 5 : p.type == 8 && c == 1 ? 2 : 0;
+                if (p.type == 16 && c == 1)
+                    r.ModuleSettings2 = 3, r.DischargeTime = 12, r.ReleaseDelay = 30, r.ReleaseTime = 120;
+                channels.Post();
+            }
+        }
+    }
+    void WriteModules(double version)
+    {
+        pc->FNetwork = &source;
+        TNetNode& nodes = *source.FNodes;
+        for (const TPlaced& p : placed) {
+            ASSERT_TRUE(nodes.GotoRecord(0));
+            ASSERT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, p.address));
+            EXPECT_EQ(pc->SendIOModule(0, nodes.FIOModules->FRecord.RecNo, version), TSendResult::Sent);
+        }
+        pc->FNetwork = &target;
+    }
+    static RIOChannelRec ChannelOf(TNetwork& net, int address, int number)
+    {
+        TNetNode& nodes = *net.FNodes;
+        EXPECT_TRUE(nodes.FindNode(Attached));
+        EXPECT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, address));
+        EXPECT_TRUE(nodes.FIOModules->FChannels->FindChannel(nodes.FIOModules->FRecord.RecNo, number));
+        return nodes.FIOModules->FChannels->FRecord;
+    }
+};
+
+TEST_F(ReadModules, ModulesAndChannelsRoundTrip)
+{
+    for (const char* version : {"2.9", "4.0"}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        AddSourceModules();
+        WritePanel(version);
+        const double v = QByteArray(version).toDouble();
+        WriteModules(v);
+        emu.Requests.clear();
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        // A relay board is asked for eight channels, a repeater and a type-16 module for none.
+        EXPECT_EQ(emu.CountOf(0x27), 8 + 16 + 16);
+        for (const TPlaced& p : placed) {
+            SCOPED_TRACE(p.address);
+            TNetNode& nodes = *target.FNodes;
+            ASSERT_TRUE(nodes.FindNode(Attached));
+            ASSERT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, p.address));
+            EXPECT_EQ(nodes.FIOModules->FRecord.ModuleType, p.type);
+            EXPECT_EQ(nodes.FIOModules->FRecord.Name.str(), QStringLiteral("Module %1").arg(p.address));
+            const int channels = p.type == 4 ? 8 : p.type == 1 || p.type == 8 ? 16 : 0;
+            for (int c = 1; c <= channels; ++c) {
+                SCOPED_TRACE(c);
+                const RIOChannelRec a = ChannelOf(source, p.address, c), b = ChannelOf(target, p.address, c);
+                EXPECT_EQ(b.Zone, a.Zone);
+                EXPECT_EQ(b.Location.str(), a.Location.str());
+                EXPECT_EQ(b.InputAction, a.InputAction);
+                EXPECT_EQ(b.InputActionMsg, a.InputActionMsg);
+                if (a.IsOutput) {
+                    EXPECT_EQ(b.DelayStage1, a.DelayStage1);
+                } else {
+                    EXPECT_EQ(b.InputDelay, a.InputDelay);
+                }
+                EXPECT_EQ(b.DelayStage2, a.DelayStage2);
+                EXPECT_EQ(b.Latching, a.Latching);
+                EXPECT_EQ(b.OutputDelayBypass, a.OutputDelayBypass);
+                EXPECT_EQ(b.Silenceable, a.Silenceable);
+                EXPECT_EQ(b.DefRingMode, a.DefRingMode);
+                EXPECT_EQ(b.Evacuatable, a.Evacuatable);
+                EXPECT_EQ(b.FaultOutput, a.FaultOutput);
+                EXPECT_EQ(b.PreAlarmOutput, a.PreAlarmOutput);
+                const bool alarmFlags = v >= 3.0;
+                EXPECT_EQ(b.AlertAlarmOutput, alarmFlags ? a.AlertAlarmOutput : 0);
+                EXPECT_EQ(b.TechAlarmOutput, alarmFlags ? a.TechAlarmOutput : 0);
+                EXPECT_EQ(b.SecurityAlarmOutput, alarmFlags ? a.SecurityAlarmOutput : 0);
+                if (p.type == 8 && c == 1) {
+                    EXPECT_EQ(b.ModuleSettings, 2);
+                }
+            }
+        }
+        const RIOChannelRec s = ChannelOf(source, 4, 1), r = ChannelOf(target, 4, 1);
+        EXPECT_EQ(r.InputAction, s.InputAction);
+        EXPECT_EQ(r.ModuleSettings, 5);
+        EXPECT_EQ(r.ModuleSettings2, 3);
+        EXPECT_EQ(r.DischargeTime, 12);
+        EXPECT_EQ(r.ReleaseDelay, 30);
+        EXPECT_EQ(r.ReleaseTime, 120);
+    }
+}
+
+// Hand-made module and channel replies read into a target panel of node 3.
+class ReadModuleReplies : public ReadModules {
+protected:
+    int panelRecNo = -1;
+    void SetUp() override
+    {
+        ReadModules::SetUp();
+        ASSERT_TRUE(target.AddNode("Modules", "H", false, false));
+        target.FNodes->FRecord.NodeNumber = Attached;
+        target.FNodes->Post();
+        panelRecNo = target.FNodes->FRecNo;
+    }
+    void AddModule(int address, int type)
+    {
+        ASSERT_TRUE(target.FNodes->AddIOModule(target.FNodes->FRecord.RecNo, "Old", address, type, false));
+    }
+    // zone 7, the output flag, a name, action 2, message 3, the delays, mimic mode 0, then the flags
+    // in reply order (ten from 3.0, seven before) with the output type after the fourth.
+    static QByteArray ChannelReply(int output, int d1, int d2, int outputType, const QByteArray& flags10)
+    {
+        auto num = [](int v, int w) { return QByteArray::number(v).rightJustified(w, '0'); };
+        return "007" + num(output, 2) + "000000" + QByteArray("Door").leftJustified(40, ' ') + "0203" + num(d1, 3) +
+               num(d2, 3) + "00" + flags10.left(8) + num(outputType, 2) + flags10.mid(8);
+    }
+    void ReadAt(int address, double version = 4.0)
+    {
+        pc->ReadIOModule(panelRecNo, Attached, version, address);
+    }
+    bool HasModule(int address)
+    {
+        EXPECT_TRUE(target.FNodes->GotoRecord(panelRecNo));
+        return target.FNodes->FIOModules->FindAddress(target.FNodes->FRecord.RecNo, address);
+    }
+};
+
+TEST_F(ReadModuleReplies, ModuleReplies)
+{
+    AddModule(2, 1);
+    AddModule(3, 16);
+    AddModule(7, 1);
+    SetWaits(kExpiringWaitMs);
+    panel().SetRecord(0x29, Bytes({2}), "000");
+    panel().SetRecord(0x29, Bytes({3}), QByteArray("016Ext").leftJustified(18, ' ') + "01005x30102123012");
+    panel().SetRecord(0x29, Bytes({7}), "032New");
+    panel().SetRecord(0x29, Bytes({8}), "0x1New");
+    for (int m : {1, 2, 3, 7, 8, 9})
+        ReadAt(m);
+    EXPECT_EQ(Lines(), (QStringList{"Node 3 IO Module Address 3 Invalid data from panel",
+                                    "Node 3 IO Module Address 7 Error - Incorrect Version of Pellorin.",
+                                    "Node 3 IO Module Address 8 Invalid data from panel"}));
+    EXPECT_FALSE(HasModule(1));
+    EXPECT_FALSE(HasModule(2));
+    ASSERT_TRUE(HasModule(3));
+    EXPECT_EQ(target.FNodes->FIOModules->FRecord.ModuleType, 16);
+    EXPECT_EQ(ChannelOf(target, 3, 1).DischargeTime, 0);
+    ASSERT_TRUE(HasModule(7));
+    EXPECT_EQ(target.FNodes->FIOModules->FRecord.Name.str(), "Old");
+    EXPECT_EQ(target.FNodes->FIOModules->FRecord.ModuleType, 1);
+    EXPECT_FALSE(HasModule(8));
+    EXPECT_EQ(emu.CountOf(0x27), 0);
+}
+
+TEST_F(ReadModuleReplies, ChannelReplies)
+{
+    AddModule(2, 1);
+    const RIOChannelRec before = ChannelOf(target, 2, 5);
+    panel().SetRecord(0x29, Bytes({2}), "001Inputs");
+    panel().SetRecord(0x27, Bytes({2, 0}), ChannelReply(1, 30, 90, 0, "01010101000101010101"));
+    panel().SetRecord(0x27, Bytes({2, 1}), ChannelReply(1, 30, 90, 1, "01010001010001010000"));
+    panel().SetRecord(0x27, Bytes({2, 2}), ChannelReply(0, 45, 0, 0, "00000000000000000000"));
+    // A 2.x panel's channel: too short for 4.0.
+    panel().SetRecord(0x27, Bytes({2, 3}), ChannelReply(1, 30, 90, 0, "01010101000101"));
+    SetWaits(kExpiringWaitMs);
+    ReadAt(2);
+    ReadAt(2, 2.0);
+    EXPECT_EQ(Lines(), (QStringList{"Node 3 IO Module Address 2 Channel  4 Invalid data from panel",
+                                    "Node 3 IO Module Address 2 Channel  5 No data sent from panel"}));
+    const RIOChannelRec normal = ChannelOf(target, 2, 1), aaf = ChannelOf(target, 2, 2), input = ChannelOf(target, 2, 3);
+    EXPECT_EQ(normal.DelayStage1, 0.5f);
+    EXPECT_EQ(normal.DelayStage2, 1.5f);
+    EXPECT_EQ(normal.Zone, 7);
+    EXPECT_EQ(normal.Location.str(), "Door");
+    // Read last under 2.0: the three flags after the pre-alarm flag are 0.
+    EXPECT_EQ(normal.AlertAlarmOutput, 0);
+    EXPECT_EQ(normal.SecurityAlarmOutput, 0);
+    EXPECT_EQ(aaf.DelayStage1, 30.0f);
+    EXPECT_EQ(aaf.DelayStage2, 90.0f);
+    const std::array<int, 9> aafFlags{aaf.Latching,       aaf.DefRingMode,   aaf.OutputDelayBypass,
+                                      aaf.Evacuatable,    aaf.Silenceable,   aaf.TechAlarmOutput,
+                                      aaf.PreAlarmOutput, aaf.FaultOutput,   aaf.AlertAlarmOutput};
+    EXPECT_EQ(aafFlags, (std::array<int, 9>{1, 1, 1, 1, 0, 1, 1, 0, 1}));
+    EXPECT_EQ(input.InputDelay, 45);
+    EXPECT_EQ(input.DelayStage1, 0.0f);
+    const RIOChannelRec after = ChannelOf(target, 2, 5);
+    EXPECT_EQ(after.Location.str(), before.Location.str());
+    EXPECT_EQ(after.Zone, before.Zone);
+}
+
+// A type-2 module's further settings: bytes 0 to 5 of the 0x4F reply on channels 10 to 15.
+TEST_F(ReadModuleReplies, TypeTwoSettings)
+{
+    AddModule(6, 2);
+    panel().SetRecord(0x29, Bytes({6}), "002Sounders");
+    for (int c = 0; c < 16; ++c)
+        panel().SetRecord(0x27, Bytes({6, c}), ChannelReply(1, 0, 0, 0, "00000000000000000000"));
+    SetWaits(kExpiringWaitMs);
+    ReadAt(6);  // no settings reply: the channels keep what their replies said
+    EXPECT_EQ(ChannelOf(target, 6, 14).Latching, 0);
+    SetWaits(kReplyWaitMs);
+    panel().SetRecord(0x4F, Bytes({6}), Bytes({1, 2, 3, 4, 5, 6}));
+    ReadAt(6);
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    EXPECT_EQ(ChannelOf(target, 6, 10).Latching, 1);
+    EXPECT_EQ(ChannelOf(target, 6, 11).OutputDelayBypass, 3);
+    EXPECT_EQ(ChannelOf(target, 6, 12).Latching, 2);
+    EXPECT_EQ(ChannelOf(target, 6, 13).OutputDelayBypass, 4);
+    EXPECT_EQ(ChannelOf(target, 6, 14).Latching, 6);
+    EXPECT_EQ(ChannelOf(target, 6, 15).Latching, 5);
 }
 
 // The target's own panel, its local I/O records as made, for reading single records into.

@@ -291,6 +291,16 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         if (const TEmuWrite* point = p.Written(0x17, r.Data.left(3)))
             return text(loopPointReply(p, *point));
     }
+    if (const TEmuWrite* module = ioRecord(p, r)) {
+        if (r.Cmd == 0x4F) {
+            cmd = r.Cmd;
+            data = module->Prefix.mid(1);
+            return true;
+        }
+        return text(r.Cmd == 0x29 ? moduleReply(module->Text) : module->Text);
+    }
+    if (r.Cmd == 0x29 && r.Data.size() == 1 && !p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data))
+        return text("000" + QByteArray(15, ' '));  // no module at that address
     if (const TEmuWrite* point = localPoint(p, r))
         return text(r.Cmd == 0x10 ? localOutputReply(p, point->Text) : point->Text);
     switch (r.Cmd) {
@@ -448,6 +458,30 @@ QByteArray TPanelEmulator::loopPointReply(const TEmuPanel& p, const TEmuWrite& p
     if (p.CommsVersion.toDouble() >= 4.0 && point.Prefix.size() > 3 && point.Prefix[2] == 0)
         out += QByteArray::number(quint8(point.Prefix[3])).rightJustified(2, '0');
     return out;
+}
+
+// The I/O module (0x2A), channel (0x28) or type-2 settings (0x28 with 0xFF) written for what a
+// read (0x29, 0x27, 0x4F) asks, unless the test set a reply of its own.
+const TEmuWrite* TPanelEmulator::ioRecord(const TEmuPanel& p, const TRequest& r)
+{
+    if (r.Data.isEmpty() || p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data))
+        return nullptr;
+    switch (r.Cmd) {
+    case 0x29: return p.Written(0x2A, r.Data.left(1));
+    case 0x27: return r.Data.size() < 2 ? nullptr : p.Written(0x28, r.Data.left(2));
+    case 0x4F: return p.Written(0x28, r.Data.left(1) + QByteArray(1, char(0xFF)));
+    default: return nullptr;
+    }
+}
+
+// A module as a panel reports it (0x29): a type-16 module's mode is three digits there and its
+// settings follow one place further on.
+QByteArray TPanelEmulator::moduleReply(const QByteArray& written)
+{
+    constexpr int MODE_AT = 20, SETTINGS_LENGTH = 35;
+    if (written.size() != SETTINGS_LENGTH)
+        return written;
+    return written.left(MODE_AT) + "0" + written.mid(MODE_AT);
 }
 
 // Loop offset and zone-indicator values as bytes (0x73), from the panel settings written.

@@ -32,7 +32,8 @@
 // options answer the panel record read (0x05), the interface records the network rows (0x2C), the
 // panel settings the offset read (0x73), the user messages their read (0x20), the local inputs and
 // outputs their reads (0x09, 0x10), the device types and loop points the device reads (0x11,
-// 0x12) and the virtual-panel table its read (0xD2), each in the layout
+// 0x12), the I/O modules, channels and type-2 settings their reads (0x29, 0x27, 0x4F) and the
+// virtual-panel table its read (0xD2), each in the layout
 // a panel reports it.
 #include <deque>
 #include <map>
@@ -156,6 +157,8 @@ private:
     static const TEmuWrite* localPoint(const TEmuPanel& p, const TRequest& r);
     static QByteArray localOutputReply(const TEmuPanel& p, const QByteArray& written);
     static QByteArray loopPointReply(const TEmuPanel& p, const TEmuWrite& point);
+    static const TEmuWrite* ioRecord(const TEmuPanel& p, const TRequest& r);
+    static QByteArray moduleReply(const QByteArray& written);
 
     std::unique_ptr<TPseudoTerminal> m_pty;
     QSocketNotifier* m_notifier = nullptr;
