@@ -25,6 +25,9 @@ class TCEBatch;
 using TCEItemResult = std::optional<TPanelRecord>;
 struct RIOModuleRec;
 struct RLocalIORec;
+struct TPanelRecNo;
+struct TLoopRecNo;
+struct TDeviceRecNo;
 
 // What a sender did with its record.
 enum class TSendResult {
@@ -152,6 +155,10 @@ public:
     double ReadPanelClock(int node);  // days since 30 December 1899; 0 when unknown
     QByteArray ReadLocalInputs(int node, int block);
     QByteArray ReadLocalOutputs(int node, int block);
+    // The panel device code at that address, NoLoopDevice when the panel has none there, or
+    // NoLoopAnswer when it did not say.
+    static constexpr int NoLoopDevice = -1;
+    static constexpr int NoLoopAnswer = -2;
     int ReadLoopDevice(int node, int loop, int address);
     QByteArray ReadSubAddressRecord(int node, int loop, int address, int subAddress);
     bool IsLitePanel(int node);
@@ -172,6 +179,32 @@ public:
 
     void LoadVirtualPanelAssignments();
     void AddFailureLine(const QString& text);
+
+    // ---- reading a panel's configuration into the project ----
+    // Copies the configuration of panel `node` (1 to 64) into FNetwork; every problem becomes a
+    // failure line. The panel table's cursor is left on the panel that was read.
+    void ReadNodeFromPanel(int node);
+    static char ProtocolLetterOfCode(int code);
+    // Local input 0 to 9 and local output 0 to 14 of the panel whose record number is given, read
+    // over the matching local I/O record; a reply that is missing or does not parse leaves the
+    // record as it was and gives its line.
+    void ReadLocalInput(int nodeRecNo, int input, double protocolVersion);
+    void ReadLocalOutput(int nodeRecNo, int output, double protocolVersion);
+    // Brings the device at that loop address in line with the panel and reads its sub-addresses.
+    void ReadLoopDevice(TPanelRecNo panel, int loop, double protocolVersion, int address);
+    // The I/O module at that address (1 to 32) of the panel, with its channels.
+    void ReadIOModule(int nodeRecNo, int node, double protocolVersion, int address);
+    enum class TSubRead { Done, Failed, Invalid };  // Invalid: a field of the reply was no number
+    TSubRead ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
+                            TDeviceRecNo device);
+    // 0xD2: the panel's virtual-panel table, the bytes of the reply inside its length (at most 61).
+    QByteArray RequestNodeAssignments(int node);
+    // Hides the transfer window, clears Cancel and gives the window back to the user.
+    void EndTransfer();
+    double FProtocolVersion = 0;  // comms version of the panel read last
+    double FCodeVersion = 0;
+    bool FLite = false;
+    bool FBecameLite = false;
 
     // ---- the record senders ----
     // Sends one record to `node` until it is acknowledged, in the given pattern; writes no line.
@@ -270,6 +303,26 @@ private:
     TCEItemResult MemberItem(int code, int memberNode, int f2, int f3, int f4, int node, TMemberFlags flags,
                              double commsVersion);
     TCEItemResult OldZoneItem(double value);
+    // Steps of ReadNodeFromPanel; false: the read stops.
+    bool ReadLiteRules(int node);
+    bool MakePanelRecord(int node, int& oldLoopCount);
+    bool ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount);
+    bool ReadNetworkRows(int node, bool repeater);
+    void ReadRepeater(int node);
+    void ReadPanelOptions(int node);
+    void ReadUserMessagesInto();
+    void ReadVirtualAssignments(int node);
+    // Finds the panel and its local I/O record for a reader; false (with its line) when either is missing.
+    bool FindLocalPoint(int nodeRecNo, int lioType, const QString& what);
+    // Sub-address read with its one repeat after a reply that did not parse; false after the second.
+    bool ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
+                             TDeviceRecNo device);
+    // The device current in the loop table becomes `type`, its panel's point count following.
+    void SetReadDeviceType(int type);
+    // 0x4F: the latching and delay-bypass settings of channels 10 to 15 of a type-2 module.
+    void ReadNACSettings(int node, int address, quint16 moduleKey);
+    void SetBaseSounderHost(int loopKey, int hostAddress, int deviceRecNo);
+    bool Cancelled();
     void WakeWait();
     void HookLine();
 

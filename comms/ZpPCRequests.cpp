@@ -223,12 +223,12 @@ QByteArray TfrmPC::ReadLocalOutputs(int node, int block)
 int TfrmPC::ReadLoopDevice(int node, int loop, int address)
 {
     if (IsWaiting())
-        return -1;
+        return NoLoopAnswer;
     if (FOldProtocol) {
         SendPacket(quint8(node), 0x11, bytes({loop, address}));
-        if (WaitReply(Timeouts.Reply) && Matched(node, 0x11) && FRxBuf[3] != kNoDevice)
-            return FRxBuf[3];
-        return -1;
+        if (!WaitReply(Timeouts.Reply) || !Matched(node, 0x11) || FRxBuf[2] < 1)
+            return NoLoopAnswer;
+        return FRxBuf[3] == kNoDevice ? NoLoopDevice : FRxBuf[3];
     }
     if (loop != FCachedLoop) {
         FCachedLoop = loop;
@@ -238,20 +238,21 @@ int TfrmPC::ReadLoopDevice(int node, int loop, int address)
         if (!Exchange(node, 0x11, bytes({loop, address}), LoopBlockTries, Timeouts.Reply, TReplyRule::Standard)) {
             // A block of another loop or panel must not answer for this one; ask again next time.
             LoopDeviceBlock.fill(0);
-            return -1;
+            return NoLoopAnswer;
         }
         std::copy_n(FRxBuf.begin(), LoopDeviceBlock.size(), LoopDeviceBlock.begin());
     }
     FLoopCacheStale = false;
     if (LoopDeviceBlock[0] != quint8(node) || LoopDeviceBlock[1] != 0x11)
-        return -1;
+        return NoLoopAnswer;
     if (address == kLoopBlockSize)
         FLoopCacheStale = true;
     const int position = address <= kLoopBlockSize ? address - 1 : address - kLoopBlockSize - 1;
-    if (position < 0 || position + 3 >= int(LoopDeviceBlock.size()))
-        return -1;
+    // An address the block does not reach was not answered, which is not "no device".
+    if (position < 0 || position >= LoopDeviceBlock[2] || position + 3 >= int(LoopDeviceBlock.size()))
+        return NoLoopAnswer;
     const int code = LoopDeviceBlock[position + 3];
-    return code == kNoDevice ? -1 : code;
+    return code == kNoDevice ? NoLoopDevice : code;
 }
 
 QByteArray TfrmPC::ReadSubAddressRecord(int node, int loop, int address, int subAddress)
@@ -307,7 +308,8 @@ QByteArray TfrmPC::ReadIOChannelRecord(int node, int module, int channel)
     if (IsWaiting())
         return {};
     Exchange(node, 0x27, bytes({module, channel}), StandardTries, Timeouts.Reply, TReplyRule::Standard);
-    return Matched(node, 0x27) ? TrimReply(Positions(0, 252)) : QByteArray();
+    // Only the reply's own bytes: the buffer past its length holds an older frame.
+    return Matched(node, 0x27) ? TrimReply(ReplyData()) : QByteArray();
 }
 
 QByteArray TfrmPC::ReadIOModuleRecord(int node, int module)
@@ -315,7 +317,8 @@ QByteArray TfrmPC::ReadIOModuleRecord(int node, int module)
     if (IsWaiting())
         return {};
     Exchange(node, 0x29, bytes({module}), MatchedTries, Timeouts.Reply, TReplyRule::Matched);
-    return Matched(node, 0x29) ? TrimReply(Positions(0, 252)) : QByteArray();
+    // Only the reply's own bytes: the buffer past its length holds an older frame.
+    return Matched(node, 0x29) ? TrimReply(ReplyData()) : QByteArray();
 }
 
 QByteArray TfrmPC::ReadInterfaceEntry(int node, int index)
@@ -363,7 +366,9 @@ QByteArray TfrmPC::ReadOffsetAndCodes(int node)
     QByteArray text;
     for (char c : ReplyData())
         text.append(QByteArray::number(quint8(c)));
-    if (TNetNode* nodes = Nodes()) {
+    // The zone-indicator values are taken only when the reply carries them.
+    TNetNode* nodes = Nodes();
+    if (nodes && FRxBuf[2] >= 6) {
         nodes->FRecord.NumericAccessCode2 = quint16(FRxBuf[3 + 2] * 256 + FRxBuf[3 + 3]);
         nodes->FRecord.NumericAccessCode3 = quint16(FRxBuf[3 + 4] * 256 + FRxBuf[3 + 5]);
     }

@@ -284,7 +284,7 @@ TEST_F(Requests, LoopDevicesComeInBlocksOf140Addresses)
     // A failed fetch never lets the block of another loop answer.
     SetWaits(kExpiringWaitMs);
     emu.Inject(F::Drop, 6);
-    EXPECT_EQ(pc->ReadLoopDevice(Attached, 3, 1), -1);
+    EXPECT_EQ(pc->ReadLoopDevice(Attached, 3, 1), TfrmPC::NoLoopAnswer);
     SetWaits(kReplyWaitMs);
     EXPECT_EQ(pc->ReadLoopDevice(Attached, 3, 2), -1);
     EXPECT_EQ(emu.CountOf(0x11), 3 + 6 + 1);

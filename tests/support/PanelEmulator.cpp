@@ -62,6 +62,13 @@ struct TWriteLayout {
 constexpr int NAC_SETTINGS_PREFIX = 7;
 constexpr int MODULE_TEXT = 18;
 
+QByteArray Bytes2(int a, int b)
+{
+    QByteArray out;
+    out.append(char(quint8(a))).append(char(quint8(b)));
+    return out;
+}
+
 bool writeLayout(quint8 cmd, double version, qsizetype dataSize, TWriteLayout& out)
 {
     const bool from30 = version >= 3.0;
@@ -282,6 +289,22 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         return cmd == ACK;
     if (!p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data) && takeCE(p, r, cmd, data))
         return cmd != NO_ANSWER;
+    if (r.Cmd == 0x12 && r.Data.size() >= 3 && !p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data)) {
+        if (const TEmuWrite* point = p.Written(0x17, r.Data.left(3)))
+            return text(loopPointReply(p, *point));
+    }
+    if (const TEmuWrite* module = ioRecord(p, r)) {
+        if (r.Cmd == 0x4F) {
+            cmd = r.Cmd;
+            data = module->Prefix.mid(1);
+            return true;
+        }
+        return text(r.Cmd == 0x29 ? moduleReply(module->Text) : module->Text);
+    }
+    if (r.Cmd == 0x29 && r.Data.size() == 1 && !p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data))
+        return text("000" + QByteArray(15, ' '));  // no module at that address
+    if (const TEmuWrite* point = localPoint(p, r))
+        return text(r.Cmd == 0x10 ? localOutputReply(p, point->Text) : point->Text);
     switch (r.Cmd) {
     case 0x0A: {  // class B read, from the class B record written last
         const TEmuWrite* classB = p.Written(0x0B);
@@ -312,17 +335,21 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         p.ProgramMode = false;
         cmd = ACK;
         return true;
-    case 0x05: return text(p.PanelRecord);
+    case 0x05: return text(p.PanelRecord.isEmpty() ? panelRecordReply(p) : p.PanelRecord);
     case 0x07: return text(p.Name);
     case 0x08: return text(p.Clock);
     case 0x1A:
         cmd = r.Cmd;
         data = p.Lite ? QByteArray(3, '\0') : QByteArray(1, '\0');
         return true;
-    case 0x20: return text(p.UserMessages);
+    case 0x20: {
+        const TEmuWrite* messages = p.Written(0x19);
+        return text(p.UserMessages.isEmpty() && messages ? messages->Text : p.UserMessages);
+    }
+    case 0xD2: return text(p.VirtualPanelTable);
     case 0x2D: return text(p.ProtocolVersion);
     case 0x2E: return text(p.CommsVersion);
-    case 0x73: return text(p.OffsetAndCodes);
+    case 0x73: return text(p.OffsetAndCodes.isEmpty() ? offsetReply(p) : p.OffsetAndCodes);
     case 0xF4: return text(p.InterfaceName);
     case 0xF6: return text(p.InterfaceLabel);
     case 0x11: {
@@ -330,9 +357,13 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
             return false;
         const int loop = quint8(r.Data[0]);
         const int address = quint8(r.Data[1]);
+        // A device set by the test, else the device type written to the panel.
         auto codeAt = [&](int a) {
             const auto it = p.Devices.find({loop, a});
-            return char(it == p.Devices.end() ? 255 : it->second);
+            if (it != p.Devices.end())
+                return char(it->second);
+            const TEmuWrite* written = p.Written(0x16, Bytes2(loop, a));
+            return char(written && written->Prefix.size() > 2 ? quint8(written->Prefix[2]) : 255);
         };
         cmd = r.Cmd;
         if (p.CommsVersion.toDouble() < 4) {
@@ -341,9 +372,19 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         }
         // One code per address for the half of the loop that holds the asked address.
         const int first = address <= BLOCK ? 1 : BLOCK + 1;
-        for (int a = first; a < first + BLOCK; ++a)
+        for (int a = first; a < first + std::min(BLOCK, p.DeviceBlockLength); ++a)
             data.append(codeAt(a));
         return true;
+    }
+    case 0x2C: {
+        // A network row from the interface record written for node row + 1.
+        const TEmuWrite* row = r.Data.isEmpty() ? nullptr : p.Written(0x2B, QByteArray(1, char(quint8(r.Data[0]) + 1)));
+        if (row) {
+            cmd = r.Cmd;
+            data = QByteArray::number(quint8(r.Data[0])).rightJustified(4, '0') + row->Text.mid(8, 20);
+            return true;
+        }
+        [[fallthrough]];
     }
     default: {
         const auto it = p.Records.find(QByteArray(1, char(r.Cmd)) + r.Data);
@@ -354,6 +395,109 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         return true;
     }
     }
+}
+
+// The panel record as a panel reports it (0x05), from the panel data and options written to it:
+// name, text, the day times (hour masks from 4.9 as three-digit numbers), the 31 characters from
+// the calibration hour to the access codes, the entry count, a filler of 12, then the tones and
+// option characters of the options record (before 4.0 those the panel data carried).
+QByteArray TPanelEmulator::panelRecordReply(const TEmuPanel& p)
+{
+    const TEmuWrite* data = p.Written(0x13);
+    if (!data)
+        return {};
+    const QByteArray& t = data->Text;
+    const bool hourMasks = t.size() == 107;
+    QByteArray out = t.left(55);
+    int at = 55;
+    if (hourMasks) {
+        for (int i = 0; i < 21; ++i)
+            out += QByteArray::number(quint8(t[at + i])).rightJustified(3, '0');
+        at += 21;
+    } else {
+        out += t.mid(at, 56);
+        at += 56;
+    }
+    out += t.mid(at, 31);
+    at += 31;
+    out += QByteArray::number(p.EntryCount).rightJustified(6, '0');
+    out += QByteArray(12, ' ');
+    const TEmuWrite* options = p.Written(0x55);
+    out += options ? options->Text : t.mid(at);
+    return out;
+}
+
+// The local input (0x14) or output (0x15) written for the index a read (0x09, 0x10) asks, unless
+// the test set a reply of its own.
+const TEmuWrite* TPanelEmulator::localPoint(const TEmuPanel& p, const TRequest& r)
+{
+    if ((r.Cmd != 0x09 && r.Cmd != 0x10) || r.Data.isEmpty() || p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data))
+        return nullptr;
+    return p.Written(r.Cmd == 0x09 ? 0x14 : 0x15, r.Data.left(1));
+}
+
+// A local output as a panel reports it: from 3.0 the LED colour moves from after the pre-alarm
+// flag to the end, behind the alert, technical-alarm and security flags.
+QByteArray TPanelEmulator::localOutputReply(const TEmuPanel& p, const QByteArray& written)
+{
+    constexpr int LED_AT = 24;
+    if (p.CommsVersion.toDouble() < 3.0 || written.size() < LED_AT + 2)
+        return written;
+    return written.left(LED_AT) + written.mid(LED_AT + 2) + written.mid(LED_AT, 2);
+}
+
+// A loop point as a panel reports it (0x12): the flags up to the output type, the location text,
+// from 3.0 the alert, technical-alarm and security flags after it, and from 4.0 for sub-address 0
+// the part of the device the point's prefix named, as two digits.
+QByteArray TPanelEmulator::loopPointReply(const TEmuPanel& p, const TEmuWrite& point)
+{
+    constexpr int FLAGS_END = 48, ALARM_FLAGS = 6;
+    const QByteArray& t = point.Text;
+    const bool alarmFlags = t.size() == 94;
+    QByteArray out = t.left(FLAGS_END) + t.mid(FLAGS_END + (alarmFlags ? ALARM_FLAGS : 0));
+    if (alarmFlags)
+        out += t.mid(FLAGS_END, ALARM_FLAGS);
+    if (p.CommsVersion.toDouble() >= 4.0 && point.Prefix.size() > 3 && point.Prefix[2] == 0)
+        out += QByteArray::number(quint8(point.Prefix[3])).rightJustified(2, '0');
+    return out;
+}
+
+// The I/O module (0x2A), channel (0x28) or type-2 settings (0x28 with 0xFF) written for what a
+// read (0x29, 0x27, 0x4F) asks, unless the test set a reply of its own.
+const TEmuWrite* TPanelEmulator::ioRecord(const TEmuPanel& p, const TRequest& r)
+{
+    if (r.Data.isEmpty() || p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data))
+        return nullptr;
+    switch (r.Cmd) {
+    case 0x29: return p.Written(0x2A, r.Data.left(1));
+    case 0x27: return r.Data.size() < 2 ? nullptr : p.Written(0x28, r.Data.left(2));
+    case 0x4F: return p.Written(0x28, r.Data.left(1) + QByteArray(1, char(0xFF)));
+    default: return nullptr;
+    }
+}
+
+// A module as a panel reports it (0x29): a type-16 module's mode is three digits there and its
+// settings follow one place further on.
+QByteArray TPanelEmulator::moduleReply(const QByteArray& written)
+{
+    constexpr int MODE_AT = 20, SETTINGS_LENGTH = 35;
+    if (written.size() != SETTINGS_LENGTH)
+        return written;
+    return written.left(MODE_AT) + "0" + written.mid(MODE_AT);
+}
+
+// Loop offset and zone-indicator values as bytes (0x73), from the panel settings written.
+QByteArray TPanelEmulator::offsetReply(const TEmuPanel& p)
+{
+    const TEmuWrite* settings = p.Written(0x72);
+    if (!settings)
+        return {};
+    const QByteArray& t = settings->Text;
+    const int code2 = t.mid(2, 2).toInt(), code3 = t.mid(4, 2).toInt();
+    QByteArray out;
+    out.append(char(t.left(2).toInt())).append('\0');
+    out.append(char(code2 >> 8)).append(char(code2 & 0xFF)).append(char(code3 >> 8)).append(char(code3 & 0xFF));
+    return out;
 }
 
 bool TPanelEmulator::takeWrite(TEmuPanel& p, const TRequest& r, quint8& cmd)

@@ -28,7 +28,13 @@
 // user messages, time stamp, local I/O, device types, loop points, I/O modules and channels) are
 // taken apart by their layouts, acknowledged with command 1 and stored per panel; a record whose
 // text has not its layout's length is refused with command 0 and not stored. The time stamp
-// becomes the panel's clock and the class B record answers the class B read.
+// becomes the panel's clock and the class B record answers the class B read; the panel data and
+// options answer the panel record read (0x05), the interface records the network rows (0x2C), the
+// panel settings the offset read (0x73), the user messages their read (0x20), the local inputs and
+// outputs their reads (0x09, 0x10), the device types and loop points the device reads (0x11,
+// 0x12), the I/O modules, channels and type-2 settings their reads (0x29, 0x27, 0x4F) and the
+// virtual-panel table its read (0xD2), each in the layout
+// a panel reports it.
 //
 // Cause-and-effect entries: a header (0x21) starts or restarts the entry of its kind and record
 // number; address records (0x22 causes, 0x23 effects) add their items in arrival order, taken
@@ -83,13 +89,15 @@ struct TEmuPanel {
     QByteArray OffsetAndCodes;
     QByteArray InterfaceName;
     QByteArray InterfaceLabel;
-    std::map<std::pair<int, int>, int> Devices;  // (loop, address) -> device type code
+    std::map<std::pair<int, int>, int> Devices;  // (loop, address) -> device code; else the types written
     // Replies to the record reads, keyed by the command byte followed by the request's data
     // (sub-addresses 0x12, local I/O 0x09 / 0x10, cause-and-effect 0x24 to 0x26, I/O 0x27 / 0x29,
     // interface entries 0x2C). A read with no entry here is answered with command 0.
     std::map<QByteArray, QByteArray> Records;
 
     int AlarmVerification = 0;           // the third value of the class B read
+    int EntryCount = 0;                  // cause-and-effect entries the panel record reports
+    int DeviceBlockLength = 140;         // device codes in a loop-device block; fewer: a cut-short block
 
     // What the panel was told.
     bool ProgramMode = false;
@@ -171,6 +179,13 @@ private:
     TFaultStep nextFault();
     // Cause-and-effect writes and reads; false when r is none of them.
     bool takeCE(TEmuPanel& panel, const TRequest& r, quint8& cmd, QByteArray& data);
+    static QByteArray panelRecordReply(const TEmuPanel& p);
+    static QByteArray offsetReply(const TEmuPanel& p);
+    static const TEmuWrite* localPoint(const TEmuPanel& p, const TRequest& r);
+    static QByteArray localOutputReply(const TEmuPanel& p, const QByteArray& written);
+    static QByteArray loopPointReply(const TEmuPanel& p, const TEmuWrite& point);
+    static const TEmuWrite* ioRecord(const TEmuPanel& p, const TRequest& r);
+    static QByteArray moduleReply(const QByteArray& written);
 
     std::unique_ptr<TPseudoTerminal> m_pty;
     QSocketNotifier* m_notifier = nullptr;

@@ -1,0 +1,559 @@
+// Reading one panel's configuration into the open project: identification, the panel record, its
+// network tables, loop offset, user action messages and virtual-panel table. Every reply is checked
+// field by field before anything of it is stored, so a short or garbled reply leaves the project
+// as it was and gives its failure line.
+#include <QVariant>
+
+#include "comms/ZPTrans.h"
+#include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
+#include "comms/ZpPCReplyCursor.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unFixedField.h"
+#include "model/unWTGeneralUtils.h"
+
+namespace {
+constexpr int kPanelTypeRepeater = 3;
+constexpr int kPanelTypeVariant = 8;
+constexpr int kPanelTypeU = 16;
+constexpr int kPanelTypeOtherLocalIO = 9;
+constexpr int kMaxLoops = 4;
+constexpr int kNetworkRows = 64;
+constexpr int kRepeaterRows = 127;
+constexpr int kMaxEntryCount = 65536;
+constexpr int kAssignmentBytes = 61;
+constexpr int kMessageWidth = 15;
+constexpr int kFirstPanelMessage = 10;
+constexpr int kPanelMessages = 10;
+constexpr int kLocationWidth = 40;
+constexpr int kLocalInputs = 10;
+constexpr int kLocalOutputs = 15;
+constexpr int kFirstLocalOutputType = 10;
+constexpr int kOutputTypeAAF = 1;
+constexpr int kLoopAddresses = 254;
+constexpr int kModuleAddresses = 32;
+
+}  // namespace
+
+char TfrmPC::ProtocolLetterOfCode(int code)
+{
+    switch (code) {
+    case 256: return 'H';
+    case 512: return 'A';
+    case 768: return 'U';
+    default: return '0';
+    }
+}
+
+void TfrmPC::EndTransfer()
+{
+    if (frmTrans)
+        frmTrans->hide();
+    FCancel = false;
+    setEnabled(true);
+}
+
+bool TfrmPC::Cancelled()
+{
+    if (!FCancel)
+        return false;
+    EndTransfer();
+    return true;
+}
+
+QByteArray TfrmPC::RequestNodeAssignments(int node)
+{
+    if (IsWaiting())
+        return {};
+    SendPacket(quint8(node), 0xD2, QByteArray(1, '\0'));
+    if (!WaitReply(Timeouts.Reply) || !Matched(node, 0xD2))
+        return {};
+    return ReplyData().left(kAssignmentBytes);
+}
+
+bool TfrmPC::ReadLiteRules(int node)
+{
+    const TCommsVersion version(FProtocolVersion);
+    const bool havePanels = FNetwork->NodeCount() > 0;
+    const QString refused =
+        QStringLiteral("Only Standard panels with a network can be downloaded to when using Lite Panels.");
+    if (havePanels && !version.Above(TCommsLevel::V3_0) && FLite) {
+        AddFailureLine(refused);
+        return false;
+    }
+    if (version.Above(TCommsLevel::V3_0) && havePanels) {
+        if (IsLitePanel(node) && !FLite) {
+            AddFailureLine(refused);
+            return false;
+        }
+    } else if (version.Above(TCommsLevel::V3_0)) {
+        FBecameLite = false;
+        if (IsLitePanel(node))
+            FBecameLite = FLite = true;
+    }
+    return true;
+}
+
+bool TfrmPC::MakePanelRecord(int node, int& oldLoopCount)
+{
+    TNetNode& nodes = *Nodes();
+    if (nodes.FindNode(node)) {
+        // The panel tells again whether it is the variant.
+        nodes.FRecord.VariantMarker = 0;
+        oldLoopCount = nodes.FRecord.LoopCount;
+        return true;
+    }
+    oldLoopCount = 0;
+    const QString name = FromWin1252(ReadPanelName(node));
+    if (!FNetwork->AddNode(name, QStringLiteral("H"), false, FPanelType == kPanelTypeOtherLocalIO,
+                           FPanelType == kPanelTypeVariant || FPanelType == kPanelTypeU)) {
+        // A full project: nothing may land in another panel's record.
+        AddFailureLine(NodeHead(node) + QStringLiteral("Panel could not be added to the project"));
+        return false;
+    }
+    if (FPanelType == kPanelTypeVariant)
+        nodes.SetVariantMarker();
+    else
+        nodes.FRecord.VariantMarker = 0;
+    nodes.FRecord.NodeNumber = quint16(node);
+    nodes.Post();
+    return true;
+}
+
+bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
+{
+    const TCommsVersion version(FProtocolVersion);
+    TReplyCursor c(ReadPanelRecord(node));
+    TNetNode& nodes = *Nodes();
+    RNodeRec r = nodes.FRecord;
+    const QString name = c.Text(15);
+    const QString location = c.Text(40);
+    const bool hourMasks = version.AtLeast(TCommsLevel::V4_9);
+    for (int d = 0; d < 7; ++d)
+        for (int k = 0; k < (hourMasks ? 3 : 4); ++k) {
+            const int v = c.Num(hourMasks ? 3 : 2);
+            if (hourMasks)
+                r.DayHours[d][k] = quint8(v);
+            else
+                r.DayNightTimes[d][k] = quint16(v);
+        }
+    const int p = c.Pos;
+    r.CalibrationHour = quint16(c.Num(2));
+    r.CalibrationMinute = 0;
+    c.Num(2);
+    const int volumeCode = c.Num(2);
+    r.DefaultTone = quint16(c.Num(2));
+    r.DefaultRingMode = quint16(c.Num(2));
+    loopProtocolCode = c.Num(3);
+    if ((loopProtocolCode & 0x8200) == 0x8200)
+        loopProtocolCode &= 0x7FFF;
+    r.IntrinsicallySafe = c.Num(1) >= 1;
+    r.MasterNode() = c.Num(2) > 0;
+    const int loops = c.Num(2);
+    r.IOModuleCount = quint16(c.Num(2));
+    c.Num(3);
+    const int code2 = c.Num(4), code3 = c.Num(4);
+    entryCount = c.Num(6);
+    if (entryCount > kMaxEntryCount)
+        c.Ok = false;
+    c.Pos = p + 49;
+    if (version.AtLeast(TCommsLevel::V3_0)) {
+        for (uint16_t* tone : {&r.ToneFire, &r.ToneEvacuate, &r.ToneAlert, &r.TonePreAlarm, &r.ToneTechAlarm,
+                               &r.ToneFault, &r.ToneSecurity})
+            *tone = quint16(c.Num(2));
+    }
+    const bool variant = r.VariantMarker != 0;
+    if (!FLite && version.Above(TCommsLevel::V3_5)) {
+        r.ModemAttached = c.Num(1) > 0;
+        r.GraphicsSystem = c.Num(1) > 0;
+        r.BypassDelays() = c.Num(1) > 0;
+        const int resound = c.Num(1);
+        r.ResoundSameZone() = (resound & 1) != 0;
+        r.ResoundOtherZone() = (resound & 2) != 0;
+        r.DisplayInvert() = variant ? c.Num(1) > 0 : 0;
+        r.DelaysActiveOnInit() = c.Num(1) > 0;
+        r.HideDisablementForDelays() = c.Num(1) > 0;
+        if (variant && FCodeVersion > 5.233 && !gProtocolUEnabled)
+            r.MarineMode() = c.Num(1) > 0;
+    } else if (!FLite && version.Value() == 3.5) {
+        r.GraphicsSystem = c.Num(1) > 0;
+    }
+    if (!c.Ok) {
+        AddFailureLine(NodeHead(node) + QStringLiteral(" Panel configuration invalid, Programming errors occurred"));
+        EndTransfer();
+        return false;
+    }
+    if (Cancelled())
+        return false;
+    r.Name = name;
+    r.PanelText = location;
+    r.AccessCode2 = QStringLiteral("%1").arg(code2, 4, 10, QLatin1Char('0'));
+    r.AccessCode3 = QStringLiteral("%1").arg(code3, 4, 10, QLatin1Char('0'));
+    r.Protocol = ProtocolLetterOfCode(loopProtocolCode);
+    r.LoopCount = quint16(loops);
+    nodes.FRecord = r;
+    nodes.FRecord.DefaultVolume =
+        quint16(PanelVolumeToDecibels(volumeCode, PanelVolumeSelector, PanelSoundersOf(nodes, nodes.FRecord)));
+    gProtocolUEnabled = r.Protocol == 'U';
+    if (gProtocolUEnabled) {
+        gProtocolAEnabled = gProtocolHEnabled = false;
+        QString file = FNetwork->FProjectFileName;
+        if (file.endsWith(QStringLiteral(".avl"), Qt::CaseInsensitive))
+            FNetwork->FProjectFileName = file.left(file.size() - 4) + QStringLiteral(".avw");
+    }
+    nodes.Post();
+    return true;
+}
+
+bool TfrmPC::ReadNetworkRows(int node, bool repeater)
+{
+    TNetNode& nodes = *Nodes();
+    const QString invalid = QStringLiteral("Node ") + QString::number(node) +
+                            QStringLiteral(" Panel configuration invalid, Programming errors occurred");
+    const int maxRows = repeater ? kRepeaterRows : kNetworkRows;
+    // The repeater's table order: its numbers go to tables 1, 5, 3, 4 and 2.
+    static constexpr int kRepeaterTables[5] = {0, 4, 2, 3, 1};
+    QByteArray text = ReadInterfaceEntry(node, 0);
+    if (text.isEmpty()) {
+        AddFailureLine(invalid);
+        return false;
+    }
+    // A panel that answers every row would never end the table: at most its rows are asked.
+    for (int asked = 1;; ++asked) {
+        TReplyCursor c(text);
+        const int row = c.Num(4);
+        int values[5];
+        for (int& v : values)
+            v = c.Num(4);
+        if (!c.Ok) {
+            AddFailureLine(invalid);
+            return false;
+        }
+        if (repeater && row >= kRepeaterRows)
+            break;
+        // Only rows that have a slot in the five tables are stored.
+        const int slot = repeater ? row - 1 : row;
+        if (slot >= 0 && slot < kNetworkRows) {
+            for (int k = 0; k < 5; ++k)
+                nodes.FRecord.NetworkEvents[repeater ? kRepeaterTables[k] : k][slot] = quint16(values[k]);
+        }
+        if (repeater && frmTrans)
+            frmTrans->StepProgress();
+        if (asked >= maxRows || row + 1 >= maxRows)
+            break;
+        text = ReadInterfaceEntryChecked(node, row + 1);
+        if (text.isEmpty())
+            break;
+    }
+    nodes.Post();
+    return true;
+}
+
+void TfrmPC::ReadRepeater(int node)
+{
+    TNetNode& nodes = *Nodes();
+    SetTransferStatus(QStringLiteral("Tarsk Repeater (3 or 6 Button) Net Interface"));
+    nodes.FRecord.PanelText = FromWin1252(ReadInterfaceName(node)).left(40);
+    nodes.FRecord.Name = FromWin1252(ReadInterfaceLabel(node)).left(15);
+    nodes.Post();
+    if (!ReadNetworkRows(node, true))
+        return;
+    nodes.FRecord.Protocol = 'L';
+    nodes.FRecord.LoopCount = 0;
+    nodes.Post();
+}
+
+void TfrmPC::ReadPanelOptions(int node)
+{
+    TNetNode& nodes = *Nodes();
+    const QByteArray text = ReadOffsetAndCodes(node);
+    const int offset = text.isEmpty() || nodes.FRecord.Protocol == '0' ? 0 : FRxBuf[3];
+    nodes.FRecord.LoopOffset = quint16(offset);
+    nodes.FRecord.LoopOffsetEnabled = offset >= 1;
+    nodes.Post();
+}
+
+void TfrmPC::ReadUserMessagesInto()
+{
+    const QByteArray text = ReadUserMessages(Nodes()->FRecord.NodeNumber);
+    if (text.isEmpty()) {
+        AddFailureLine(NodeHead(Nodes()->FRecord.NodeNumber) + QStringLiteral("User Messages No data sent from panel"));
+        return;
+    }
+    QStringList& messages = FNetwork->FUserMessages;
+    while (messages.size() < kFirstPanelMessage + kPanelMessages)
+        messages.append(QString());
+    for (int k = 0; k < kPanelMessages; ++k)
+        messages[kFirstPanelMessage + k] = FromWin1252(text.mid(k * kMessageWidth, kMessageWidth)).trimmed();
+}
+
+void TfrmPC::ReadVirtualAssignments(int node)
+{
+    std::vector<TVirtualAssignment> assignments;
+    const QByteArray table = RequestNodeAssignments(node);
+    for (int i = 0; i < table.size(); ++i) {
+        const int b = quint8(table[i]);
+        if (b >= 1 && b <= 64)
+            assignments.push_back({i + 1, b});
+    }
+    FVirtualAssignments = std::move(assignments);
+}
+
+bool TfrmPC::FindLocalPoint(int nodeRecNo, int lioType, const QString& what)
+{
+    TNetNode* nodes = Nodes();
+    if (!nodes || !nodes->GotoRecord(nodeRecNo)) {
+        AddFailureLine(QStringLiteral("Node not found in PC configuration. data not saved"));
+        return false;
+    }
+    if (!nodes->FLocalIO->FindType(nodes->FRecord.RecNo, lioType)) {
+        AddFailureLine(NodeHead(nodes->FRecord.NodeNumber) + what +
+                       QStringLiteral(" Not found in PC configuration. Unable to download"));
+        return false;
+    }
+    SetTransferStatus(what);
+    return true;
+}
+
+void TfrmPC::ReadLocalInput(int nodeRecNo, int input, double protocolVersion)
+{
+    const QString what = QStringLiteral("Local Input %1").arg(input + 1);
+    if (!FindLocalPoint(nodeRecNo, input, what))
+        return;
+    const QString head = NodeHead(Nodes()->FRecord.NodeNumber) + what + QStringLiteral(" ");
+    const QByteArray text = ReadLocalInputs(Nodes()->FRecord.NodeNumber, input);
+    if (text.isEmpty()) {
+        AddFailureLine(head + QStringLiteral("No data sent from panel"));
+        return;
+    }
+    const bool v2 = TCommsVersion(protocolVersion).AtLeast(TCommsLevel::V2_0);
+    TReplyCursor c(text);
+    TLocalIO& points = *Nodes()->FLocalIO;
+    RLocalIORec r = points.FRecord;
+    r.Zone = quint16(c.Num(v2 ? 3 : 2));
+    const QString location = c.Text(kLocationWidth);
+    r.InputAction = quint16(c.Num(2));
+    int message = c.Num(2);
+    r.InputDelay = quint16(c.Num(3));
+    r.Latching = c.Num(2) > 0;
+    r.OutputDelayBypass = c.Num(2) > 0;
+    if (!c.Ok) {
+        // One bad record is its own line; the rest of the panel is still worth reading.
+        AddFailureLine(head + QStringLiteral("Invalid data from panel"));
+        return;
+    }
+    // The panel counts its own messages from 10; the project keeps them five further on.
+    if (v2 && message >= 10)
+        message += 5;
+    if (message >= FNetwork->FUserMessages.size()) {
+        AddFailureLine(head + QStringLiteral("Message %1 not in PC configuration, none set").arg(message));
+        message = 0;
+    }
+    r.InputActionMsg = quint16(message);
+    r.Location = location;
+    points.FRecord = r;
+    points.Post();
+}
+
+void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
+{
+    const QString what = QStringLiteral("Local Output %1").arg(output + 1);
+    if (!FindLocalPoint(nodeRecNo, output + kFirstLocalOutputType, what))
+        return;
+    const QString head = NodeHead(Nodes()->FRecord.NodeNumber) + what + QStringLiteral(" ");
+    QByteArray text = ReadLocalOutputs(Nodes()->FRecord.NodeNumber, output);
+    if (text.isEmpty()) {
+        AddFailureLine(head + QStringLiteral("No data sent from panel"));
+        return;
+    }
+    // The request hands over the whole receive buffer; only the reply's own bytes count.
+    text = text.left(FRxBuf[2]);
+    const TCommsVersion version(protocolVersion);
+    const bool v2 = version.AtLeast(TCommsLevel::V2_0), v3 = version.AtLeast(TCommsLevel::V3_0);
+    TReplyCursor c(text);
+    TLocalIO& points = *Nodes()->FLocalIO;
+    RLocalIORec r = points.FRecord;
+    r.Zone = quint16(c.Num(v2 ? 3 : 2));
+    const int d1 = c.Num(3), d2 = c.Num(3);
+    const int pulse = c.Num(3);  // from 2.0 a number the project does not keep
+    r.Silenceable = c.Num(2) > 0;
+    r.DefRingMode = c.Num(2) > 0;
+    r.OutputType = quint16(c.Num(2));
+    r.Evacuatable = c.Num(2) > 0;
+    r.FaultOutput = c.Num(2) > 0;
+    r.PreAlarmOutput = c.Num(2) > 0;
+    if (v3) {
+        r.AlertAlarmOutput = c.Num(2) > 0;
+        r.TechAlarmOutput = c.Num(2) > 0;
+        r.SecurityAlarmOutput = c.Num(2) > 0;
+    }
+    r.LedColour = quint16(c.Num(2));
+    if (!c.Ok) {
+        AddFailureLine(head + QStringLiteral("Invalid data from panel"));
+        return;
+    }
+    if (!v2)
+        r.PulseTime = quint16(pulse);
+    if (v2) {
+        r.DelayStage1 = float(d1 / 60.0);
+        r.DelayStage2 = float(d2 / 60.0);
+    }
+    if (r.OutputType == kOutputTypeAAF) {
+        // An AAF output keeps its delays in seconds and its flags in the panel's other order.
+        r.DelayStage1 = float(d1);
+        r.DelayStage2 = float(d2);
+        TurnAAFFlags(r, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::TechAlarmOutput);
+    }
+    points.FRecord = r;
+    points.Post();
+}
+
+void TfrmPC::ReadNodeFromPanel(int node)
+{
+    TNetNode* nodesPtr = Nodes();
+    if (!nodesPtr)
+        return;
+    TNetNode& nodes = *nodesPtr;
+    FVirtualAssignments.clear();
+    if (!IdentifyPanel(node, true)) {
+        AddFailureLine(NodeHead(node) + QStringLiteral(" not found on panel network"));
+        return;
+    }
+    bool ok = false;
+    FCodeVersion = StrToFloatLenient(QString::fromLatin1(ReadProtocolVersion(node)), &ok);
+    if (!ok)
+        FCodeVersion = 0;
+    if (frmTrans) {
+        frmTrans->setWindowTitle(QStringLiteral("Synchronising Panel Code %1").arg(FCodeVersion));
+        frmTrans->SetNodeAddress(node);
+        frmTrans->SetDirection(QStringLiteral("Panel"), QStringLiteral("Computer"));
+        frmTrans->SetStatusText(QStringLiteral("Panel Data"));
+        frmTrans->show();
+        frmTrans->raise();
+    }
+    const QByteArray commsText = ReadCommsVersion(node, false);
+    if (commsText.isEmpty()) {
+        AddFailureLine(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
+        return;
+    }
+    FProtocolVersion = StrToFloatLenient(QString::fromLatin1(commsText), &ok);
+    if (!ok) {
+        AddFailureLine(NodeHead(node) + QStringLiteral("Invalid Comms Protocol."));
+        return;
+    }
+    const TCommsVersion version(FProtocolVersion);
+    if (!ReadLiteRules(node))
+        return;
+    int oldLoopCount = 0;
+    if (!MakePanelRecord(node, oldLoopCount))
+        return;
+    const int panelRecNo = nodes.FRecNo;
+    TClassBValues classB;
+    ReadClassB(node, classB);
+    nodes.FRecord.NetworkStartNode = classB.FirstNode;
+    nodes.FRecord.NetworkEndNode = classB.LastNode;
+    nodes.FRecord.AlarmVerification = quint16(classB.AlarmVerification);
+    nodes.Post();
+
+    if (Cancelled())
+        return;
+    const double clock = ReadPanelClock(node);
+    if (clock != 0) {
+        nodes.FRecord.ChangeTime = clock;
+        nodes.Post();
+    }
+    if (version.AtLeast(TCommsLevel::V4_0) && FPanelType == kPanelTypeRepeater) {
+        if (!Cancelled())
+            ReadRepeater(node);
+        return;
+    }
+    int loopProtocolCode = 0, entryCount = 0;
+    if (!ReadPanelHeader(node, loopProtocolCode, entryCount))
+        return;
+
+    if (version.AtLeast(TCommsLevel::V2_0)) {
+        const QByteArray codeText = ReadProtocolVersion(node);
+        if (codeText.isEmpty()) {
+            AddFailureLine(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
+            return;
+        }
+        const double code = StrToFloatLenient(QString::fromLatin1(codeText), &ok);
+        if (!ok) {
+            AddFailureLine(NodeHead(node) + QStringLiteral(" Panel configuration invalid, Programming errors occurred"));
+            EndTransfer();
+            return;
+        }
+        if (code < 1)
+            AddFailureLine(NodeHead(node) +
+                           QStringLiteral("The Node did Not return a Protocol Version. Unable to Transfer"));
+        SetTransferStatus(QStringLiteral("Net Interface"));
+        if (!ReadNetworkRows(node, false))
+            return;
+    }
+    if (Cancelled())
+        return;
+    if (!FLite && version.Above(TCommsLevel::V3_5))
+        ReadPanelOptions(node);
+    ReadUserMessagesInto();
+    if (Cancelled())
+        return;
+    FNetwork->WriteHeaderFile(FLite);
+
+    nodes.GotoRecord(panelRecNo);
+    if (frmTrans)
+        frmTrans->SetRange(nodes.FRecord.LoopCount * 254 + nodes.FRecord.IOModuleCount * 16 + 57);
+    using TPointReader = void (TfrmPC::*)(int, int, double);
+    const std::pair<TPointReader, int> localPoints[] = {{&TfrmPC::ReadLocalInput, kLocalInputs},
+                                                        {&TfrmPC::ReadLocalOutput, kLocalOutputs}};
+    for (const auto& [reader, count] : localPoints)
+        for (int k = 0; k < count; ++k) {
+            if (Cancelled())
+                return;
+            (this->*reader)(panelRecNo, k, FProtocolVersion);
+            if (frmTrans)
+                frmTrans->StepProgress();
+        }
+    nodes.GotoRecord(panelRecNo);
+    if (Cancelled())
+        return;
+    if (nodes.FRecord.LoopCount > kMaxLoops) {
+        // No loop records beyond the panel's four.
+        nodes.FRecord.LoopCount = kMaxLoops;
+        nodes.Post();
+    }
+    if (nodes.FRecord.LoopCount != oldLoopCount)
+        nodes.SetLoopCount(oldLoopCount, nodes.FRecord.Protocol);
+    nodes.GotoRecord(panelRecNo);
+    const int loopCount = nodes.FRecord.LoopCount;
+    for (int l = 0; l < loopCount; ++l) {
+        nodes.GotoRecord(panelRecNo);
+        if (nodes.FLoops->FindLoop(nodes.FRecord.RecNo, l)) {
+            nodes.FLoops->FRecord.Protocol = ProtocolLetterOfCode(loopProtocolCode);
+            nodes.FLoops->Post();
+        }
+        for (int address = 1; address <= kLoopAddresses; ++address) {
+            if (Cancelled())
+                return;
+            ReadLoopDevice(TPanelRecNo{panelRecNo}, l, FProtocolVersion, address);
+            if (frmTrans)
+                frmTrans->StepProgress();
+        }
+    }
+    for (int address = 1; address <= kModuleAddresses; ++address) {
+        if (Cancelled())
+            return;
+        ReadIOModule(panelRecNo, node, FProtocolVersion, address);
+        if (frmTrans)
+            frmTrans->StepProgress();
+    }
+    nodes.GotoRecord(panelRecNo);
+    (void)entryCount;
+    ReadVirtualAssignments(node);
+    nodes.GotoRecord(panelRecNo);
+    if (FPanelType == kPanelTypeVariant) {
+        nodes.SetVariantMarker();
+        nodes.Post();
+    }
+}

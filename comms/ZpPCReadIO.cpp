@@ -1,0 +1,245 @@
+// Reading a panel's I/O modules and their channels into the project. Every reply is taken
+// apart whole before anything of it is stored, so a short or garbled reply leaves the module or
+// channel as the project has it and gives its line; the read goes on with the next module.
+#include "comms/ZPTrans.h"
+#include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
+#include "comms/ZpPCReplyCursor.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WNetNode.h"
+#include "platform/Dialogs.h"
+
+namespace {
+constexpr int kNameWidth = 15;
+constexpr int kLocationWidth = 40;
+constexpr int kNACModule = 2;
+constexpr int kBeepBoard = 3;
+constexpr int kRelayBoard = 4;
+constexpr int kRepeaterModule = 6;
+constexpr int kSettingsModule = 16;
+constexpr int kUnknownModule = 32;  // a type this program does not know
+constexpr int kNACSettingsCmd = 0x4F;
+constexpr int kNACSettingsBytes = 6;
+
+bool IsMimic(int type) { return type == 8 || type == 9; }
+
+// A text field read leniently: the request trims the reply, so a name at its end may be short.
+QString TextAt(const QByteArray& text, int pos, int width) { return FromWin1252(text.mid(pos - 1, width)).trimmed(); }
+
+// A channel reply, every field converted before any is stored.
+struct TChannelReply {
+    int Zone = 0, Output = 0, Action = 0, Message = 0, D1 = 0, D2 = 0, Mimic = 0, OutputType = 0;
+    int Flags[10] = {};  // 64-71, then 74-85 without the output type
+    QString Name;
+    bool Parse(const QByteArray& text, bool alarmFlags)
+    {
+        TReplyCursor c(text);
+        Zone = c.Num(3);
+        Output = c.Num(2);
+        c.Pos = 12;
+        Name = c.Text(kLocationWidth);
+        Action = c.Num(2);
+        Message = c.Num(2);
+        D1 = c.Num(3);
+        D2 = c.Num(3);
+        Mimic = c.Num(2);
+        for (int k = 0; k < 4; ++k)
+            Flags[k] = c.Num(2) > 0;
+        OutputType = c.Num(2);
+        for (int k = 4; k < (alarmFlags ? 10 : 7); ++k)
+            Flags[k] = c.Num(2) > 0;
+        return c.Ok;
+    }
+};
+
+// Where the ten flags of a channel reply go; an AAF output stores its own way and drops two.
+using TChannelFlag = uint8_t RIOChannelRec::*;
+constexpr int kChannelFlags = 10;
+constexpr TChannelFlag kNormalFlags[kChannelFlags] = {
+    &RIOChannelRec::Latching,       &RIOChannelRec::OutputDelayBypass, &RIOChannelRec::Silenceable,
+    &RIOChannelRec::DefRingMode,    &RIOChannelRec::Evacuatable,       &RIOChannelRec::FaultOutput,
+    &RIOChannelRec::PreAlarmOutput, &RIOChannelRec::AlertAlarmOutput,  &RIOChannelRec::TechAlarmOutput,
+    &RIOChannelRec::SecurityAlarmOutput};
+constexpr TChannelFlag kAAFFlags[kChannelFlags] = {
+    &RIOChannelRec::Latching,        &RIOChannelRec::OutputDelayBypass, &RIOChannelRec::Silenceable,
+    &RIOChannelRec::TechAlarmOutput, &RIOChannelRec::PreAlarmOutput,    &RIOChannelRec::FaultOutput,
+    &RIOChannelRec::AlertAlarmOutput, nullptr, nullptr, &RIOChannelRec::SecurityAlarmOutput};
+
+// Channel 1 of a type-16 module, from the module reply.
+struct TSettingsReply {
+    int Action = 0, Mode = 0, Option = 0, Discharge = 0, ReleaseDelay = 0, ReleaseTime = 0;
+    bool Parse(const QByteArray& text)
+    {
+        TReplyCursor c(text);
+        c.Pos = 19;
+        Action = c.Num(2);
+        Mode = c.Num(3);
+        Option = c.Num(2);
+        c.Pos = 30;
+        Discharge = c.Num(2);
+        ReleaseDelay = c.Num(2);
+        ReleaseTime = c.Num(3);
+        return c.Ok;
+    }
+};
+}  // namespace
+
+void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int address)
+{
+    TNetNode* nodes = Nodes();
+    if (!nodes || !nodes->GotoRecord(nodeRecNo)) {
+        AddFailureLine(QStringLiteral("Node not found in PC configuration. data not saved"));
+        return;
+    }
+    TIOModule& modules = *nodes->FIOModules;
+    TIOChannel& channels = *modules.FChannels;
+    const int panelKey = nodes->FRecord.RecNo;
+    const QString head = NodeHead(node) + QStringLiteral("IO Module Address %1 ").arg(address);
+    const QByteArray text = ReadIOModuleRecord(node, address);
+    if (text.isEmpty()) {
+        AddFailureLine(head + QStringLiteral("No data sent from panel"));
+        return;
+    }
+    TReplyCursor c(text);
+    const int type = c.Num(3);
+    const QString name = TextAt(text, 4, kNameWidth);
+    TSettingsReply settings;
+    // A bad record is its own line: the rest of the panel is still read.
+    if (!c.Ok || (type == kSettingsModule && !settings.Parse(text))) {
+        AddFailureLine(head + QStringLiteral("Invalid data from panel"));
+        return;
+    }
+    SetTransferStatus(QStringLiteral("IO Module Address %1").arg(address));
+    if (type == kUnknownModule) {
+        // A panel newer than this program: its module is left as the project has it.
+        AddFailureLine(head + QStringLiteral("Error - Incorrect Version of Pellorin."));
+        return;
+    }
+    const bool found = modules.FindAddress(panelKey, address);
+    if (type == 0) {
+        if (found)
+            modules.Delete();
+        return;
+    }
+    if (found && type == kSettingsModule && !channels.FindChannel(modules.FRecord.RecNo, 1)) {
+        AddFailureLine(head + QStringLiteral("Channel  1 Not found in PC configuration. Unable to download"));
+        return;
+    }
+    if (found) {
+        modules.FRecord.Name = name.left(kNameWidth);
+        modules.FRecord.ModuleType = quint16(type);
+        modules.Post();
+    } else if (!modules.AppendRecord(quint16(panelKey), name.left(kNameWidth), IOModuleAddress(address),
+                                     IOModuleType(type), GetProductMode() != 0)) {
+        AddFailureLine(head + QStringLiteral("Module could not be added to the project"));
+        return;
+    }
+    const quint16 moduleKey = modules.FRecord.RecNo;
+    if (type == kSettingsModule) {
+        if (channels.FindChannel(moduleKey, 1)) {
+            RIOChannelRec& r = channels.FRecord;
+            r.InputAction = quint16(settings.Action);
+            r.ModuleSettings = quint16(settings.Mode);
+            r.ModuleSettings2 = quint16(settings.Option);
+            r.DischargeTime = quint16(settings.Discharge);
+            r.ReleaseDelay = quint16(settings.ReleaseDelay);
+            r.ReleaseTime = quint16(settings.ReleaseTime);
+            channels.Post();
+        }
+        modules.Post();
+        return;
+    }
+    const bool alarmFlags = TCommsVersion(protocolVersion).AtLeast(TCommsLevel::V3_0);
+    const int count = type == kRepeaterModule ? 0 : TIOChannel::ChannelsPerModule;
+    for (int number = 1; number <= count; ++number) {
+        const QString channelHead = head + QStringLiteral("Channel  %1 ").arg(number);
+        SetTransferStatus(QStringLiteral("IO Module Addr: %1 Channel %2").arg(address).arg(number));
+        if (type == kRelayBoard && number == 9)
+            break;
+        const QByteArray reply = ReadIOChannelRecord(node, address, number - 1);
+        if (reply.isEmpty()) {
+            AddFailureLine(channelHead + QStringLiteral("No data sent from panel"));
+            return;
+        }
+        TChannelReply ch;
+        if (!ch.Parse(reply, alarmFlags)) {
+            AddFailureLine(channelHead + QStringLiteral("Invalid data from panel"));
+            return;
+        }
+        if (ch.Output > 0)
+            channels.SetOutputDefaults(type, moduleKey, number);
+        else
+            channels.SetInputDefaults(type, moduleKey, number);
+        if (!channels.FindChannel(moduleKey, number)) {
+            AddFailureLine(channelHead + QStringLiteral("Not found in PC configuration. Unable to download"));
+            return;
+        }
+        if (type == kBeepBoard && number >= 8 && number <= 13 && ch.Flags[0])
+            Beep();
+        RIOChannelRec& r = channels.FRecord;
+        if (ch.Output > 0)
+            r.DelayStage1 = float(ch.D1 / 60.0);
+        else
+            r.InputDelay = quint16(ch.D1);
+        r.Location = ch.Name;
+        r.Number = quint16(number);
+        r.Zone = quint16(ch.Zone);
+        r.InputAction = quint16(ch.Action);
+        r.InputActionMsg = quint16(ch.Message);
+        r.DelayStage2 = float(ch.D2 / 60.0);
+        r.ModuleSettings2 = quint16(ch.OutputType);
+        r.PulseTime = 0;
+        // An AAF output's flags come in the panel's other order; its delays count seconds.
+        const bool aaf = ch.OutputType == 1;
+        const TChannelFlag* where = aaf ? kAAFFlags : kNormalFlags;
+        for (int k = 0; k < kChannelFlags; ++k)
+            if (where[k])
+                r.*where[k] = quint8(ch.Flags[k]);
+        if (aaf) {
+            r.DefRingMode = quint8(ch.Flags[0]);
+            r.Evacuatable = quint8(ch.Flags[1]);
+            r.DelayStage1 = float(ch.D1);
+            r.DelayStage2 = float(ch.D2);
+        }
+        if (IsMimic(type) && number == 1) {
+            r.ModuleSettings = quint16(ch.Mimic);
+            r.DelayStage2 = float(ch.D2);
+        }
+        channels.Post();
+        if (frmTrans)
+            frmTrans->StepProgress();
+    }
+    if (type == kNACModule)
+        ReadNACSettings(node, address, moduleKey);
+    if (modules.FindRecNo(moduleKey))
+        modules.Post();
+}
+
+void TfrmPC::ReadNACSettings(int node, int address, quint16 moduleKey)
+{
+    if (IsWaiting())
+        return;
+    SendPacket(quint8(node), kNACSettingsCmd, QByteArray(1, char(quint8(address))));
+    // Anything but the module's settings leaves its channels as their replies set them.
+    if (!WaitReply(Timeouts.Reply) || !Matched(node, kNACSettingsCmd) || FRxBuf[2] < kNACSettingsBytes)
+        return;
+    const QByteArray b = ReplyData();
+    TIOChannel& channels = *Nodes()->FIOModules->FChannels;
+    struct TSetting {
+        int Channel;
+        uint8_t RIOChannelRec::*Flag;
+        int Byte;
+    };
+    static constexpr TSetting kSettings[] = {
+        {10, &RIOChannelRec::Latching, 0},          {11, &RIOChannelRec::OutputDelayBypass, 2},
+        {12, &RIOChannelRec::Latching, 1},          {13, &RIOChannelRec::OutputDelayBypass, 3},
+        {14, &RIOChannelRec::Latching, 5},          {15, &RIOChannelRec::Latching, 4},
+    };
+    for (const TSetting& s : kSettings) {
+        if (!channels.FindChannel(moduleKey, s.Channel))
+            continue;
+        channels.FRecord.*s.Flag = quint8(b[s.Byte]);
+        channels.Post();
+    }
+}

@@ -1,0 +1,372 @@
+// Reading a panel's loop devices and their sub-addresses into the project. The panel reports
+// a device code per address; the catalogue type is refined from the loop protocol, the address
+// and values the device's sub-addresses carry. A sub-address is stored only when its reply
+// parsed whole, and a device is only added while the panel's point budget allows it.
+#include <algorithm>
+#include <initializer_list>
+
+#include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
+#include "comms/ZpPCReplyCursor.h"
+#include "model/WDevice.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WSubDev.h"
+#include "model/unBaseConsts.h"
+
+namespace {
+constexpr int kLocationWidth = 40;
+constexpr int kBaseSounderOffset = 126;  // a base sounder answers 126 addresses above its host
+constexpr int kLastHostAddress = 127;
+
+bool OneOf(int v, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
+
+RDeviceTemplateV2 Template(int type)
+{
+    RDeviceTemplateV2 t;
+    GetDeviceTemplate(type, t);
+    return t;
+}
+
+QString AddressText(int loop, int address)
+{
+    return QStringLiteral("Loop %1 Address %2").arg(loop + 1).arg(address, 3, 10, QLatin1Char('0'));
+}
+
+// Types whose sub-address 0 tells the panel's variant of the device.
+bool ReadsSubAddressZeroFirst(int t)
+{
+    return OneOf(t, {33, 35, 36, 37, 43, 47, 49, 51, 64, 112, 113, 126, 169, 170}) || (t >= 117 && t <= 124) ||
+           (t >= 156 && t <= 159);
+}
+
+// 'A' loops: the panel code and the last sub-address read name the type more closely.
+int RefineAType(int code, int t, bool firstPass, const RSubDeviceRec& last)
+{
+    const int v = last.Data1, s = last.SubAddress, x = last.InputFlags;
+    switch (code) {
+    case 129: return v == 1 ? 124 : v == 7 ? 123 : t;
+    case 130:
+        if (v == 1 && s == 0)
+            return x == 1 ? 158 : 159;
+        if (firstPass && v != 1)
+            return x == 2 ? 51 : 64;
+        return t;
+    case 132: return v == 1 ? 156 : v == 3 ? 117 : v == 5 ? 169 : v == 7 ? 157 : t;
+    case 133: return v == 1 ? 118 : t;
+    case 134: return v == 1 ? 120 : t;
+    case 142: return v == 1 ? 121 : t;
+    case 157: return v == 1 ? 119 : t;
+    case 159: return v == 1 ? 122 : t;
+    default: return t;
+    }
+}
+
+int BaseSounderHost(int t, int address)
+{
+    if (OneOf(t, {7, 71, 72, 112, 113}))
+        return address - 127;
+    if (OneOf(t, {90, 101}))
+        return address - 120;
+    if (OneOf(t, {129, 130}))
+        return address - 126;
+    return -1;
+}
+}  // namespace
+
+void TfrmPC::SetReadDeviceType(int type)
+{
+    TNetNode& nodes = *Nodes();
+    TDevice& devices = *nodes.FLoops->FDevices;
+    const int old = devices.FRecord.DeviceType;
+    if (old == type)
+        return;
+    if (IsOneRecordType(old) && !IsOneRecordType(type)) {
+        // The device needs room for its further points first; the panel's count follows there.
+        nodes.ChangeDeviceType(TPanelRecNo{nodes.FRecNo}, TLoopRecNo{nodes.FLoops->FRecNo}, TDeviceType{type},
+                               TDeviceRecNo{devices.FRecNo});
+        return;
+    }
+    devices.FRecord.DeviceType = int16_t(type);
+    devices.Post();
+    // The panel counts the points of the type the device has now.
+    nodes.FRecord.PointCount =
+        int16_t(std::max(0, nodes.FRecord.PointCount - Template(old).SubAddressCount + Template(type).SubAddressCount));
+    nodes.Post();
+}
+
+void TfrmPC::SetBaseSounderHost(int loopKey, int hostAddress, int deviceRecNo)
+{
+    TDevice& devices = *Nodes()->FLoops->FDevices;
+    const int savedRecNo = devices.FRecNo;
+    if (hostAddress >= 1 && devices.LocateAddress(loopKey, hostAddress)) {
+        devices.FRecord.HasBaseSounder = 1;
+        devices.FRecord.BaseSounderRecNo = quint16(deviceRecNo);
+        devices.Post();
+    }
+    devices.GotoRecord(savedRecNo);
+}
+
+TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
+                                        TDeviceRecNo device)
+{
+    TNetNode& nodes = *Nodes();
+    if (!nodes.GotoRecord(panel.Value)) {
+        AddFailureLine(QStringLiteral("Node not found in PC configuration. data not saved"));
+        return TSubRead::Failed;
+    }
+    if (!nodes.FLoops->GotoRecord(loop.Value)) {
+        AddFailureLine(QStringLiteral("Loop not found in PC configuration. Data not saved"));
+        return TSubRead::Failed;
+    }
+    TDevice& devices = *nodes.FLoops->FDevices;
+    if (!devices.GotoRecord(device.Value)) {
+        AddFailureLine(QStringLiteral("Device not found in PC configuration. Address data not saved"));
+        return TSubRead::Failed;
+    }
+    TSubDevice& subs = *devices.FSubDevices;
+    if (!subs.FindSubAddress(devices.FRecord.RecNo, subAddress)) {
+        AddFailureLine(QStringLiteral("Sub Device not found in PC configuration. Address data not saved"));
+        return TSubRead::Failed;
+    }
+    const int node = nodes.FRecord.NodeNumber;
+    const int loopNumber = nodes.FLoops->FRecord.LoopNumber;
+    const int address = devices.FRecord.Address;
+    const QByteArray text = ReadSubAddressRecord(node, loopNumber, address, subAddress);
+    if (text.isEmpty()) {
+        AddFailureLine(NodeHead(node) + QStringLiteral("Loop %1 Address %2.%3 No data sent from panel")
+                                            .arg(loopNumber + 1)
+                                            .arg(address, 3, 10, QLatin1Char('0'))
+                                            .arg(subAddress, 2, 10, QLatin1Char('0')));
+        return TSubRead::Failed;
+    }
+    const TCommsVersion version(protocolVersion);
+    const int T = devices.FRecord.DeviceType;
+    RSubDeviceRec r = subs.FRecord;
+    TReplyCursor c(text);
+    r.Zone = quint16(c.Num(3));
+    r.Kind = quint16(c.Num(2));
+    r.InputAction = quint16(c.Num(2));
+    r.InputActionMsg = quint16(c.Num(2));
+    const int m1 = c.Num(3);
+    const bool input = OneOf(r.Kind, {2, 3, 5}) || T == 1 || T == 2;
+    const int m2 = input ? (c.Pos += 3, 0) : c.Num(3);
+    const int s1 = c.Num(3), s2 = c.Num(3);
+    int data1 = c.Num(3), data2 = c.Num(3);
+    r.Data3 = quint16(c.Num(3));
+    for (uint8_t* flag : {&r.Latching, &r.OutputDelayBypass, &r.PreAlarm, &r.Evacuatable, &r.DefRingMode,
+                          &r.Silenceable, &r.PreAlarmOutput, &r.FaultOutput})
+        *flag = c.Num(2) > 0;
+    r.OutputType = quint16(c.Num(2));
+    const QString location = c.Text(kLocationWidth);
+    if (version.AtLeast(TCommsLevel::V3_0)) {
+        r.AlertAlarmOutput = c.Num(2) > 0;
+        r.TechAlarmOutput = c.Num(2) > 0;
+        r.SecurityAlarmOutput = c.Num(2) > 0;
+    }
+    if (version.AtLeast(TCommsLevel::V4_0) && subAddress == 0 && text.size() > 94) {
+        c.Pos = 95;
+        r.InputFlags = quint16(c.Num(text.size() > 96 ? 3 : 2));
+    }
+    if (!c.Ok)
+        return TSubRead::Invalid;
+
+    r.Location = location;
+    if (input) {
+        r.InputDelay = quint16(m1);
+    } else {
+        r.InputDelay = 0;
+        const bool seconds = T == 103 || T == 104;
+        r.DelayStage1 = float(seconds ? m1 : m1 / 60.0);
+        r.DelayStage2 = float(seconds ? m2 : m2 / 60.0);
+    }
+    if (T == 80)
+        data1 -= 3, data2 -= 3;
+    r.Data1 = quint16(data1);
+    r.Data2 = quint16(data2);
+    const RDeviceTemplateV2 tpl = Template(T);
+    if ((tpl.Code == 1 || tpl.Code == 129) && !gProtocolUEnabled) {
+        const int retype = r.Data3 == 1 ? 75 : r.Data3 == 2 ? 52 : r.Data3 == 4 ? 77 : r.Data3 == 8 ? 127 : -1;
+        if (retype >= 0) {
+            const int deviceKey = devices.FRecord.RecNo;
+            SetReadDeviceType(retype);
+            // A device given room for more points may have had its points moved.
+            if (!subs.FindSubAddress(deviceKey, subAddress))
+                return TSubRead::Failed;
+            r.RecNo = subs.FRecord.RecNo;
+        }
+    }
+    r.FlashPollLed = r.Data3 > 0;
+    if (OneOf(T, {6, 7, 112, 113, 116, 129, 130, 114})) {
+        r.Data1 = quint16(PanelVolumeToDecibels(r.Data1, T));
+        if (T == 114)
+            r.DaySensitivity = quint16(s1), r.NightSensitivity = quint16(s2);
+    } else if (T == 11 || T == 125) {
+        r.DaySensitivity = quint16(s1 * 10), r.NightSensitivity = quint16(s2 * 10);
+    } else if (T == 12 || T == 80) {
+        r.DaySensitivity = quint16(s1 * 100), r.NightSensitivity = quint16(s2 * 100);
+    } else if (T == 14 || T == 167) {
+        r.DaySensitivity = quint16(s1 * (r.Data1 == 2 ? 100 : 10));
+        r.NightSensitivity = quint16(s2 * (r.Data2 == 2 ? 100 : 10));
+    } else {
+        r.DaySensitivity = quint16(s1), r.NightSensitivity = quint16(s2);
+    }
+    if (tpl.Protocol == 'A' && !OneOf(r.Kind, {1, 6, 7})) {
+        if (s1 > 0)
+            r.DaySensitivity = quint16(s1 * 100);
+        if (s2 > 0)
+            r.NightSensitivity = quint16(s2 * 100);
+    }
+    if (r.OutputType == 1) {
+        // AAF outputs count seconds.
+        TurnAAFFlags(r, &RSubDeviceRec::Latching, &RSubDeviceRec::OutputDelayBypass);
+        r.DelayStage1 = float(m1);
+        r.DelayStage2 = float(m2);
+    }
+    subs.FRecord = r;
+    subs.Post();
+    return TSubRead::Done;
+}
+
+bool TfrmPC::ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
+                                 TDeviceRecNo device)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (ReadSubAddress(panel, loop, protocolVersion, subAddress, device) != TSubRead::Invalid)
+            return true;
+    TNetNode& nodes = *Nodes();
+    AddFailureLine(NodeHead(nodes.FRecord.NodeNumber) + QStringLiteral("Loop %1 Address %2.%3 Invalid data from panel")
+                                                           .arg(nodes.FLoops->FRecord.LoopNumber + 1)
+                                                           .arg(nodes.FLoops->FDevices->FRecord.Address, 3, 10,
+                                                                QLatin1Char('0'))
+                                                           .arg(subAddress, 2, 10, QLatin1Char('0')));
+    return false;
+}
+
+void TfrmPC::ReadLoopDevice(TPanelRecNo panel, int loop, double protocolVersion, int address)
+{
+    TNetNode* nodesPtr = Nodes();
+    if (!nodesPtr || !nodesPtr->GotoRecord(panel.Value)) {
+        AddFailureLine(QStringLiteral("Node not found in PC configuration. data not saved"));
+        return;
+    }
+    TNetNode& nodes = *nodesPtr;
+    TLoop& loops = *nodes.FLoops;
+    if (!loops.FindLoop(nodes.FRecord.RecNo, loop)) {
+        AddFailureLine(QStringLiteral("Loop not found in PC configuration. Data not saved"));
+        return;
+    }
+    const TLoopRecNo loopRec{loops.FRecNo};
+    const int loopKey = loops.FRecord.RecNo;
+    const char letter = loops.FRecord.Protocol;
+    const int node = nodes.FRecord.NodeNumber;
+    TDevice& devices = *loops.FDevices;
+    SetTransferStatus(AddressText(loop, address));
+    const TCommsVersion version(protocolVersion);
+    FOldProtocol = version.Below(TCommsLevel::V4_0);
+    // A loop's first address never takes the answer from a block kept since an earlier read.
+    if (address == 1)
+        FLoopCacheStale = true;
+
+    int code = ReadLoopDevice(node, loop, address);
+    if (code == NoLoopAnswer) {
+        // Silence says nothing about the device: the project keeps what it has.
+        AddFailureLine(NodeHead(node) + AddressText(loop, address) + QStringLiteral(" No data sent from panel"));
+        return;
+    }
+    if (code == NoLoopDevice) {
+        if (devices.FindAddress(loopKey, address))
+            nodes.DeleteDevice(panel, loopRec, TDeviceRecNo{devices.FRecNo});
+        return;
+    }
+    code &= ~(letter == 'H' ? 256 : letter == 'A' ? 512 : 768);
+    int t = DeviceTypeFromPanelCode(code, letter);
+    if (t == 104)
+        t = 114;
+    if (t == -1) {
+        AddFailureLine(AddressText(loop, address) + QStringLiteral(" Unknown Device Type"));
+        return;
+    }
+    if (t == 6 && address > kLastHostAddress)
+        t = 7;
+    if (t == 74 && devices.LocateAddress(loopKey, address - kBaseSounderOffset) &&
+        Template(devices.FRecord.DeviceType).Family == 4)
+        t = 78;
+
+    if (devices.FindAddress(loopKey, address)) {
+        nodes.ChangeDeviceType(panel, loopRec, TDeviceType{t}, TDeviceRecNo{devices.FRecNo});
+    } else if (!nodes.AddDevice(panel, loopRec, TDeviceType{t}, address, 1, QString())) {
+        AddFailureLine(NodeHead(node) + AddressText(loop, address) +
+                       QStringLiteral(" Device not added, the panel has no points left"));
+        return;
+    }
+    if (!nodes.GotoRecord(panel.Value) || !loops.GotoRecord(loopRec.Value) || !devices.FindAddress(loopKey, address))
+        return;
+    const TDeviceRecNo d{devices.FRecNo};
+    const int deviceKey = devices.FRecord.RecNo;
+    TSubDevice& subs = *devices.FSubDevices;
+    // Puts the panel, loop and device cursors back on the device read, as a sub-address read moves them.
+    auto device = [&]() -> bool {
+        return nodes.GotoRecord(panel.Value) && loops.GotoRecord(loopRec.Value) && devices.GotoRecord(d.Value);
+    };
+    auto setType = [&](int type) {
+        if (device())
+            SetReadDeviceType(type);
+        t = devices.FRecord.DeviceType;
+    };
+    t = devices.FRecord.DeviceType;
+
+    bool readZero = false;
+    RSubDeviceRec last{};
+    if (version.AtLeast(TCommsLevel::V4_0)) {
+        if (ReadsSubAddressZeroFirst(t)) {
+            if (!ReadSubAddressTwice(panel, loopRec, protocolVersion, 0, d))
+                return;
+            readZero = subs.FindSubAddress(deviceKey, 0);
+            last = subs.FRecord;
+            if (!device())
+                return;
+            t = devices.FRecord.DeviceType;
+        }
+        if (address <= kLastHostAddress && (t == 113 || t == 112))
+            setType(t == 113 ? 130 : 129);
+        if (readZero && last.InputFlags > 0) {
+            const int withExtra = t == 35 ? 65 : t == 36 ? 66 : t == 33 ? 68 : t == 37 ? 67 : t == 43 ? 70 : t;
+            setType(withExtra);
+        }
+    }
+    if (letter == 'A' && readZero)
+        setType(RefineAType(code, t, true, last));
+
+    int count = Template(t).SubAddressCount;
+    bool readAny = false;
+    for (int i = 0; i < count; ++i) {
+        if (!ReadSubAddressTwice(panel, loopRec, protocolVersion, i, d))
+            return;
+        if (subs.FindSubAddress(deviceKey, i)) {
+            last = subs.FRecord;
+            readAny = true;
+        }
+        if (!device())
+            return;
+        t = devices.FRecord.DeviceType;
+        if (i == 0 && t == 9 && (last.Data1 & 3) != 0)
+            count = std::min(count, 9);
+    }
+    if (letter == 'A' && readAny)
+        setType(RefineAType(code, t, false, last));
+    if ((t == 9 || t == 128) && subs.FindSubAddress(deviceKey, 0) && subs.FRecord.Data1 == 1)
+        setType(126);
+
+    if (!device())
+        return;
+    const int host = BaseSounderHost(t, address);
+    if (host >= 0) {
+        SetBaseSounderHost(loopKey, host, deviceKey);
+    } else if (devices.FRecord.HasBaseSounder) {
+        devices.FRecord.HasBaseSounder = 0;
+        devices.Post();
+    }
+    if (address > kBaseSounderOffset && nodes.FRecord.Protocol == 'A')
+        SetBaseSounderHost(loopKey, address - kBaseSounderOffset, deviceKey);
+}

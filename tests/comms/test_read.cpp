@@ -1,0 +1,1143 @@
+// Reading a panel's configuration back from the emulated panel: what the record senders wrote
+// into it comes back field by field into an empty project, and replies that are short, garbled
+// or endless leave the project as it was or stop where they must.
+#include <QTemporaryDir>
+
+#include "comms/ZpPCRecords.h"
+#include "model/WDevice.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+#include "tests/comms/CommsFixture.h"
+
+namespace {
+
+using F = TPanelEmulator::TFault;
+
+class ReadPanel : public CommsTest {
+protected:
+    QTemporaryDir dir;
+    TNetwork source;  // the project whose records the panel holds
+    TNetwork target;  // the project the panel is read into
+
+    void SetUp() override
+    {
+        CommsTest::SetUp();
+        gProtocolUEnabled = false;
+        ASSERT_TRUE(source.CreateProjectFiles(dir.filePath("Source.qzp"), "source.avl", 0, ""));
+        ASSERT_TRUE(target.CreateProjectFiles(dir.filePath("Target.qzp"), "target.avl", 0, ""));
+        ASSERT_TRUE(source.AddNode("Panel 3", "H", false, false));
+        RNodeRec& r = source.FNodes->FRecord;
+        r.NodeNumber = Attached;
+        r.Name = QStringLiteral("Main Hall");
+        r.PanelText = QStringLiteral("Tarsk Road Site");
+        for (int d = 0; d < 7; ++d) {
+            r.DayNightTimes[d][0] = quint16(6 + d);
+            r.DayNightTimes[d][1] = 15;
+            r.DayNightTimes[d][2] = 19;
+            r.DayNightTimes[d][3] = quint16(d * 5);
+            r.DayHours[d][0] = quint8(d * 30);
+            r.DayHours[d][1] = 0xFF;
+            r.DayHours[d][2] = quint8(200 + d);
+        }
+        r.CalibrationHour = 4;
+        r.DefaultTone = 3;
+        r.DefaultRingMode = 2;
+        r.IntrinsicallySafe = 1;
+        r.MasterNode() = 1;
+        r.LoopCount = 2;
+        r.IOModuleCount = 0;
+        r.AccessCode2 = QStringLiteral("1234");
+        r.AccessCode3 = QStringLiteral("0077");
+        r.ToneFire = 1, r.ToneEvacuate = 2, r.ToneAlert = 3, r.TonePreAlarm = 4;
+        r.ToneTechAlarm = 5, r.ToneFault = 6, r.ToneSecurity = 7;
+        r.ModemAttached = 1;
+        r.GraphicsSystem = 1;
+        r.ResoundOtherZone() = 1;
+        r.DelaysActiveOnInit() = 1;
+        r.LoopOffset = 5;
+        for (int k = 0; k < 5; ++k)
+            for (int p = 1; p <= 64; ++p)
+                r.NetworkEvent(k, p) = quint16((k * 64 + p) % 10000);
+        source.FNodes->Post();
+        source.FNodes->SetLoopCount(0, 'H');
+        source.FNodes->GotoRecord(0);
+        r.DefaultVolume = quint16(PanelVolumeToDecibels(
+            DecibelsToPanelVolume(85, PanelVolumeSelector, PanelSoundersOf(*source.FNodes, r)), PanelVolumeSelector,
+            PanelSoundersOf(*source.FNodes, r)));
+        source.FNodes->Post();
+        for (int i = 10; i < 20; ++i)
+            source.FUserMessages[i] = QStringLiteral("Message %1").arg(i);
+        FillSourcePoints();
+        pc->FNetwork = &target;
+        pc->FFailures = QStringList();
+    }
+    void TearDown() override
+    {
+        pc->FNetwork = nullptr;
+        source.CloseProject();
+        target.CloseProject();
+        CommsTest::TearDown();
+    }
+
+    // Local inputs and outputs whose fields differ from point to point and from the defaults;
+    // the last output is an AAF output, its delays in seconds.
+    void FillSourcePoints()
+    {
+        TLocalIO& points = *source.FNodes->FLocalIO;
+        const int key = source.FNodes->FRecord.RecNo;
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(points.FindType(key, i));
+            RLocalIORec& p = points.FRecord;
+            p.Zone = quint16(100 + i);
+            p.Location = QStringLiteral("Input %1 Caf\u00e9").arg(i);
+            p.InputAction = quint16(i + 1);
+            p.InputActionMsg = quint16(9 - i);
+            p.InputDelay = quint16(10 * i);
+            p.Latching = i % 2;
+            p.OutputDelayBypass = (i + 1) % 2;
+            points.Post();
+        }
+        for (int o = 0; o < 15; ++o) {
+            ASSERT_TRUE(points.FindType(key, o + 10));
+            RLocalIORec& p = points.FRecord;
+            const bool aaf = o == 14;
+            p.Zone = quint16(200 + o);
+            p.OutputType = aaf ? 1 : 0;
+            p.DelayStage1 = aaf ? 30.0f : 0.5f * float(o % 4 + 1);
+            p.DelayStage2 = aaf ? 90.0f : 1.5f;
+            p.Silenceable = o & 1;
+            p.DefRingMode = (o >> 1) & 1;
+            p.Evacuatable = (o >> 2) & 1;
+            p.FaultOutput = (o >> 3) & 1;
+            p.PreAlarmOutput = !(o & 1);
+            p.AlertAlarmOutput = !((o >> 1) & 1);
+            p.TechAlarmOutput = !((o >> 2) & 1);
+            p.SecurityAlarmOutput = !((o >> 3) & 1);
+            p.LedColour = quint16(o % 4);
+            points.Post();
+        }
+    }
+    // The source's local I/O record of that type.
+    RLocalIORec SourcePoint(int lioType)
+    {
+        EXPECT_TRUE(source.FNodes->FLocalIO->FindType(source.FNodes->FRecord.RecNo, lioType));
+        return source.FNodes->FLocalIO->FRecord;
+    }
+    // The target's record of that type, for the panel read last.
+    RLocalIORec TargetPoint(int lioType)
+    {
+        EXPECT_TRUE(target.FNodes->FindNode(Attached));
+        EXPECT_TRUE(target.FNodes->FLocalIO->FindType(target.FNodes->FRecord.RecNo, lioType));
+        return target.FNodes->FLocalIO->FRecord;
+    }
+
+    // What comes back of the source's local I/O: the number the panel keeps after the output's
+    // silence flag is not kept; below 3.0 the panel has no alert, technical-alarm or security
+    // flag; an AAF output carries no fault flag and its security flag comes back as the ring mode.
+    void ExpectLocalPointsRead(TCommsVersion v)
+    {
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            const RLocalIORec s = SourcePoint(i), r = TargetPoint(i);
+            EXPECT_EQ(r.Zone, s.Zone);
+            EXPECT_EQ(r.Location.str(), s.Location.str());
+            EXPECT_EQ(r.InputAction, s.InputAction);
+            EXPECT_EQ(r.InputActionMsg, s.InputActionMsg);
+            EXPECT_EQ(r.InputDelay, s.InputDelay);
+            EXPECT_EQ(r.Latching, s.Latching);
+            EXPECT_EQ(r.OutputDelayBypass, s.OutputDelayBypass);
+        }
+        const bool v3 = v.AtLeast(TCommsLevel::V3_0);
+        for (int o = 0; o < 15; ++o) {
+            SCOPED_TRACE(o + 10);
+            const RLocalIORec s = SourcePoint(o + 10), r = TargetPoint(o + 10);
+            const bool aaf = s.OutputType == 1;
+            EXPECT_EQ(r.Zone, s.Zone);
+            EXPECT_EQ(r.OutputType, s.OutputType);
+            EXPECT_EQ(r.DelayStage1, s.DelayStage1);
+            EXPECT_EQ(r.DelayStage2, s.DelayStage2);
+            EXPECT_EQ(r.Silenceable, s.Silenceable);
+            EXPECT_EQ(r.PreAlarmOutput, s.PreAlarmOutput);
+            EXPECT_EQ(r.LedColour, s.LedColour);
+            if (aaf) {
+                EXPECT_EQ(r.AlertAlarmOutput, s.AlertAlarmOutput);
+                EXPECT_EQ(r.TechAlarmOutput, s.TechAlarmOutput);
+                EXPECT_EQ(r.FaultOutput, 0);
+            } else {
+                EXPECT_EQ(r.FaultOutput, s.FaultOutput);
+            }
+            if (v3 || !aaf) {
+                EXPECT_EQ(r.DefRingMode, s.DefRingMode);
+                EXPECT_EQ(r.Evacuatable, s.Evacuatable);
+            }
+            if (v3 && !aaf) {
+                EXPECT_EQ(r.AlertAlarmOutput, s.AlertAlarmOutput);
+                EXPECT_EQ(r.TechAlarmOutput, s.TechAlarmOutput);
+                EXPECT_EQ(r.SecurityAlarmOutput, s.SecurityAlarmOutput);
+            }
+            if (v3 && aaf) {
+                EXPECT_EQ(r.SecurityAlarmOutput, s.DefRingMode);
+            }
+        }
+    }
+
+    TEmuPanel& panel() { return emu.Panels.front(); }
+    RNodeRec& src() { return source.FNodes->FRecord; }
+    QStringList Lines() const { return *pc->FFailures; }
+
+    void Send(quint8 cmd, const TPanelRecord& record)
+    {
+        ASSERT_FALSE(record.Refused()) << record.Refusal.toStdString();
+        ASSERT_EQ(pc->SendUntilAcknowledged(Attached, cmd, record, TRetryPattern::Plain(1, kReplyWaitMs)),
+                  TAckResult::Acknowledged);
+    }
+    // Writes the source panel into the emulated panel of comms version `version`.
+    void WritePanel(const char* version)
+    {
+        panel().CommsVersion = version;
+        const TCommsVersion v(QByteArray(version).toDouble());
+        const TPanelSounders sounders = PanelSoundersOf(*source.FNodes, src());
+        Send(PanelCmd::PanelData, PanelDataRecord(src(), v, 256, sounders));
+        if (v.Above(TCommsLevel::V3_5))
+            Send(PanelCmd::PanelOptions, PanelOptionsRecord(src(), false));
+        Send(PanelCmd::PanelSettings, PanelSettingsRecord(src()));
+        for (int p = 1; p <= 64; ++p)
+            Send(PanelCmd::NetworkInterface, NetworkInterfaceRecord(src(), p, 0));
+        Send(PanelCmd::UserMessages, UserMessagesRecord(source.FUserMessages));
+        Send(PanelCmd::ClassB, ClassBRecord(2, 9));
+        for (int i = 0; i < 10; ++i)
+            Send(PanelCmd::LocalInput, LocalInputRecord(SourcePoint(i), i));
+        for (int o = 0; o < 15; ++o)
+            Send(PanelCmd::LocalOutput, LocalOutputRecord(SourcePoint(o + 10), o, v));
+    }
+    RNodeRec& Read()
+    {
+        pc->ReadNodeFromPanel(Attached);
+        EXPECT_TRUE(target.FNodes->FindNode(Attached));
+        return target.FNodes->FRecord;
+    }
+};
+
+// Every version's layout: P after the day times or hour masks, tones from 3.0, options above 3.5.
+TEST_F(ReadPanel, RoundTripAtEveryVersion)
+{
+    for (const char* version : {"2.9", "3.0", "3.5", "4.0", "5.0"}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        WritePanel(version);
+        const TCommsVersion v(QByteArray(version).toDouble());
+        const RNodeRec& r = Read();
+        const RNodeRec& s = src();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(r.Name.str(), s.Name.str());
+        EXPECT_EQ(r.PanelText.str(), s.PanelText.str());
+        if (v.AtLeast(TCommsLevel::V4_9))
+            EXPECT_EQ(0, memcmp(r.DayHours, s.DayHours, sizeof s.DayHours));
+        else
+            EXPECT_EQ(0, memcmp(r.DayNightTimes, s.DayNightTimes, sizeof s.DayNightTimes));
+        EXPECT_EQ(r.CalibrationHour, 4);
+        EXPECT_EQ(r.DefaultVolume, s.DefaultVolume);
+        EXPECT_EQ(r.DefaultTone, 3);
+        EXPECT_EQ(r.DefaultRingMode, 2);
+        EXPECT_EQ(r.Protocol, 'H');
+        EXPECT_EQ(r.IntrinsicallySafe, 1);
+        EXPECT_EQ(r.MasterNode(), 1);
+        EXPECT_EQ(r.LoopCount, 2);
+        EXPECT_EQ(r.AccessCode2.str(), "1234");
+        EXPECT_EQ(r.AccessCode3.str(), "0077");
+        EXPECT_EQ(r.NetworkStartNode, 2);
+        EXPECT_EQ(r.NetworkEndNode, 9);
+        EXPECT_EQ(0, memcmp(r.NetworkEvents, s.NetworkEvents, sizeof s.NetworkEvents));
+        if (v.AtLeast(TCommsLevel::V3_0)) {
+            EXPECT_EQ(r.ToneSecurity, 7);
+            EXPECT_EQ(r.TonePreAlarm, 4);
+        }
+        const bool options = v.Above(TCommsLevel::V3_5);
+        EXPECT_EQ(r.ModemAttached, options ? 1 : 0);
+        EXPECT_EQ(r.GraphicsSystem, v.AtLeast(TCommsLevel::V3_5) ? 1 : 0);
+        EXPECT_EQ(r.ResoundOtherZone(), options ? 1 : 0);
+        EXPECT_EQ(r.DelaysActiveOnInit(), options ? 1 : 0);
+        EXPECT_EQ(r.LoopOffset, options ? 5 : 0);
+        EXPECT_EQ(r.LoopOffsetEnabled, options ? 1 : 0);
+        EXPECT_EQ(target.FUserMessages.mid(10, 10), source.FUserMessages.mid(10, 10));
+        EXPECT_TRUE(target.FNodes->FLoops->FindLoop(target.FNodes->FRecNo, 1));
+        ExpectLocalPointsRead(v);
+    }
+}
+
+TEST_F(ReadPanel, SixLoopsAreCutToFourBeforeTheLoopsAreMade)
+{
+    src().LoopCount = 6;
+    WritePanel("4.0");
+    const RNodeRec& r = Read();
+    EXPECT_EQ(r.LoopCount, 4);
+    const int panelRecNo = target.FNodes->FRecNo;
+    TLoop& loops = *target.FNodes->FLoops;
+    for (int l = 0; l < 4; ++l)
+        EXPECT_TRUE(loops.FindLoop(panelRecNo, l)) << l;
+    EXPECT_FALSE(loops.FindLoop(panelRecNo, 4));
+    EXPECT_FALSE(loops.FindLoop(panelRecNo, 5));
+}
+
+// A header that is short, or holds a field that is no number, stores nothing of itself.
+TEST_F(ReadPanel, BadHeaderLeavesThePanelAsItWas)
+{
+    WritePanel("4.0");
+    ASSERT_TRUE(target.AddNode("Old Name", "H", false, false));
+    target.FNodes->FRecord.NodeNumber = Attached;
+    target.FNodes->FRecord.CalibrationHour = 9;
+    target.FNodes->Post();
+    const QByteArray good = [&] {
+        pc->ReadPanelRecord(Attached);
+        return pc->ReplyData();
+    }();
+    ASSERT_GT(good.size(), 150);
+    QByteArray garbled = good;
+    garbled[112] = 'x';  // the calibration hour
+    QByteArray badCount = good;
+    badCount.replace(142, 6, "999999");
+    for (const QByteArray& reply : {good.left(100), garbled, badCount, QByteArray()}) {
+        SCOPED_TRACE(reply.left(20).toStdString());
+        pc->FFailures = QStringList();
+        panel().PanelRecord = reply;
+        if (reply.isEmpty())
+            panel().Stored.erase(TEmuPanel::WriteKey(PanelCmd::PanelData, {}));
+        const RNodeRec& r = Read();
+        EXPECT_EQ(r.Name.str(), "Old Name");
+        EXPECT_EQ(r.CalibrationHour, 9);
+        EXPECT_TRUE(Lines().contains("Node 3  Panel configuration invalid, Programming errors occurred"))
+            << Lines().join('|').toStdString();
+    }
+}
+
+TEST_F(ReadPanel, NetworkRowsStayInsideTheTables)
+{
+    WritePanel("4.0");
+    // A panel that answers every row index: the read asks 64 and ends.
+    for (auto it = panel().Stored.begin(); it != panel().Stored.end();)
+        it = it->second.Cmd == 0x2B ? panel().Stored.erase(it) : std::next(it);
+    for (int row = 0; row < 200; ++row)
+        panel().SetRecord(0x2C, Bytes({row}), QByteArray::number(row).rightJustified(4, '0') + "00010002000300040005");
+    const RNodeRec& r = Read();
+    EXPECT_EQ(emu.CountOf(0x2C), 64);
+    EXPECT_EQ(r.NetworkEvent(0, 64), 1);
+    EXPECT_EQ(r.NetworkEvent(4, 1), 5);
+    EXPECT_EQ(r.ToneFire, 1);  // the record after the tables is untouched
+}
+
+TEST_F(ReadPanel, RepeaterRowsZeroAndPastSixtyFourLeaveThePointCount)
+{
+    panel().PanelType = 3;
+    panel().CommsVersion = "4.0";
+    panel().InterfaceName = "Front Door";
+    panel().InterfaceLabel = "Rep 1";
+    for (int row = 0; row < 127; ++row)
+        panel().SetRecord(0x2C, Bytes({row}), QByteArray::number(row).rightJustified(4, '0') + "00110022003300440055");
+    const RNodeRec& r = Read();
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    EXPECT_EQ(emu.CountOf(0x2C), 127);
+    EXPECT_EQ(r.PointCount, 0);
+    EXPECT_EQ(r.Protocol, 'L');
+    EXPECT_EQ(r.LoopCount, 0);
+    EXPECT_EQ(r.PanelText.str(), "Front Door");
+    // Numbers 1..5 go to tables 1, 5, 3, 4, 2; row i is node i.
+    EXPECT_EQ(r.NetworkEvent(0, 1), 11);
+    EXPECT_EQ(r.NetworkEvent(4, 64), 22);
+    EXPECT_EQ(r.NetworkEvent(1, 30), 55);
+}
+
+TEST_F(ReadPanel, OffsetIsTheFirstByteAndCodesNeedSixBytes)
+{
+    WritePanel("4.0");
+    panel().OffsetAndCodes = Bytes({5});
+    RNodeRec* r = &Read();
+    EXPECT_EQ(r->LoopOffset, 5);
+    EXPECT_EQ(r->NumericAccessCode2, 0);
+    panel().OffsetAndCodes = Bytes({0, 0, 0, 48, 1, 2});
+    r = &Read();
+    EXPECT_EQ(r->LoopOffset, 0);
+    EXPECT_EQ(r->LoopOffsetEnabled, 0);
+    EXPECT_EQ(r->NumericAccessCode2, 48);
+    EXPECT_EQ(r->NumericAccessCode3, 258);
+}
+
+TEST_F(ReadPanel, VirtualAssignmentsOnlyInsideTheReply)
+{
+    WritePanel("4.0");
+    panel().VirtualPanelTable = Bytes({0, 5, 0x7F, 65, 2});
+    Read();
+    ASSERT_EQ(pc->FVirtualAssignments.size(), 2u);
+    EXPECT_EQ(pc->FVirtualAssignments[0].AssignedPanel, 2);
+    EXPECT_EQ(pc->FVirtualAssignments[0].PanelNumber, 5);
+    EXPECT_EQ(pc->FVirtualAssignments[1].AssignedPanel, 5);
+    EXPECT_EQ(pc->FVirtualAssignments[1].PanelNumber, 2);
+}
+
+TEST_F(ReadPanel, AFullProjectGetsNoPanelFilledInstead)
+{
+    WritePanel("4.0");
+    for (int n = 1; n <= 64; ++n) {
+        ASSERT_TRUE(target.AddNode(QStringLiteral("P%1").arg(n), "H", false, false));
+        target.FNodes->FRecord.NodeNumber = quint16(n == Attached ? 99 : n);
+        target.FNodes->Post();
+    }
+    pc->ReadNodeFromPanel(Attached);
+    EXPECT_EQ(Lines(), QStringList{"Node 3 Panel could not be added to the project"});
+    ASSERT_TRUE(target.FNodes->FindNode(99));
+    EXPECT_EQ(target.FNodes->FRecord.Name.str(), "P3");
+}
+
+// Loop devices written by the device and loop point senders come back with their points. Cuts:
+// the poll LED follows data 3; inputs keep their delays and outputs their input delay; a
+// sounder keeps its sensitivities; flags the
+// panel has no place for (evacuate and silence on non-outputs, three of an AAF output's) are
+// not compared.
+class ReadLoops : public ReadPanel {
+protected:
+    struct TPlaced {
+        int loop, address, type;
+    };
+    const std::vector<TPlaced> placed{{0, 1, 11}, {0, 2, 5}, {0, 3, 10}, {0, 5, 12}, {0, 130, 7}, {1, 200, 10}};
+
+    void AddSourceDevices()
+    {
+        TNetNode& nodes = *source.FNodes;
+        ASSERT_TRUE(nodes.GotoRecord(0));
+        const int panelKey = nodes.FRecord.RecNo;
+        int n = 0;
+        for (const TPlaced& p : placed) {
+            ASSERT_TRUE(nodes.FLoops->FindLoop(panelKey, p.loop));
+            ASSERT_TRUE(nodes.AddDevice(TPanelRecNo{0}, TLoopRecNo{nodes.FLoops->FRecNo}, TDeviceType{p.type}, p.address,
+                                        1, QString()));
+            TDevice& devices = *nodes.FLoops->FDevices;
+            ASSERT_TRUE(devices.FindAddress(nodes.FLoops->FRecord.RecNo, p.address));
+            const int key = devices.FRecord.RecNo;
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(p.type, t);
+            for (int i = 0; i < t.SubAddressCount; ++i, ++n) {
+                ASSERT_TRUE(devices.FSubDevices->FindSubAddress(key, i));
+                RSubDeviceRec& r = devices.FSubDevices->FRecord;
+                const bool aaf = p.type == 10 && i == 1;
+                r.Zone = quint16(10 + n);
+                r.Location = QStringLiteral("Point %1 \u00c9tage").arg(n);
+                r.InputAction = quint16(1 + n % 7);  // a sensor's "none" goes out as its first function
+                r.InputActionMsg = quint16(n % 9);
+                r.InputDelay = quint16(n * 2);
+                r.OutputType = aaf ? 1 : 0;
+                r.DelayStage1 = aaf ? 10.0f : 0.5f;
+                r.DelayStage2 = aaf ? 30.0f : 1.5f;
+                r.DaySensitivity = p.type == 11 ? 150 : p.type == 12 ? 200 : quint16(n);
+                r.NightSensitivity = p.type == 11 ? 90 : p.type == 12 ? 300 : quint16(n + 1);
+                r.Data1 = p.type == 7 ? 78 : quint16(n % 5);
+                r.Data2 = quint16(n % 3);
+                r.Data3 = quint16(n % 2);
+                r.FlashPollLed = r.Data3 > 0;
+                r.Latching = n & 1, r.OutputDelayBypass = (n >> 1) & 1, r.PreAlarm = (n >> 2) & 1;
+                r.Evacuatable = !(n & 1), r.DefRingMode = !((n >> 1) & 1), r.Silenceable = !((n >> 2) & 1);
+                r.PreAlarmOutput = n & 1, r.FaultOutput = !(n & 1);
+                r.AlertAlarmOutput = (n >> 1) & 1, r.TechAlarmOutput = n & 1, r.SecurityAlarmOutput = !(n & 1);
+                devices.FSubDevices->Post();
+            }
+        }
+    }
+    void WriteDevices(TCommsVersion v)
+    {
+        TNetNode& nodes = *source.FNodes;
+        ASSERT_TRUE(nodes.GotoRecord(0));
+        for (const TPlaced& p : placed) {
+            ASSERT_TRUE(nodes.FLoops->FindLoop(nodes.FRecord.RecNo, p.loop));
+            TDevice& devices = *nodes.FLoops->FDevices;
+            ASSERT_TRUE(devices.FindAddress(nodes.FLoops->FRecord.RecNo, p.address));
+            Send(PanelCmd::DeviceType, DeviceTypeRequest(nodes.FLoops->FRecord, devices.FRecord));
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(p.type, t);
+            for (int i = 0; i < t.SubAddressCount; ++i) {
+                ASSERT_TRUE(devices.FSubDevices->FindSubAddress(devices.FRecord.RecNo, i));
+                Send(PanelCmd::LoopPoint, LoopPointRecord(devices.FSubDevices->FRecord, devices.FRecord,
+                                                          nodes.FLoops->FRecord, src(), false, v));
+            }
+        }
+    }
+    // The device at that address of the network's first panel, with its points.
+    struct TDeviceRead {
+        RDeviceRec device{};
+        std::vector<RSubDeviceRec> points;
+    };
+    static TDeviceRead DeviceAt(TNetwork& net, int loop, int address)
+    {
+        TDeviceRead out;
+        TNetNode& nodes = *net.FNodes;
+        EXPECT_TRUE(nodes.FindNode(Attached));
+        if (!nodes.FLoops->FindLoop(nodes.FRecord.RecNo, loop))
+            return out;
+        TDevice& devices = *nodes.FLoops->FDevices;
+        if (!devices.FindAddress(nodes.FLoops->FRecord.RecNo, address))
+            return out;
+        out.device = devices.FRecord;
+        RDeviceTemplateV2 t;
+        GetDeviceTemplate(out.device.DeviceType, t);
+        for (int i = 0; i < t.SubAddressCount; ++i)
+            if (devices.FSubDevices->FindSubAddress(out.device.RecNo, i))
+                out.points.push_back(devices.FSubDevices->FRecord);
+        return out;
+    }
+    void ExpectDevicesRead()
+    {
+        for (const TPlaced& p : placed) {
+            SCOPED_TRACE(QStringLiteral("loop %1 address %2").arg(p.loop).arg(p.address).toStdString());
+            const TDeviceRead s = DeviceAt(source, p.loop, p.address), r = DeviceAt(target, p.loop, p.address);
+            EXPECT_EQ(r.device.DeviceType, p.type);
+            ASSERT_EQ(r.points.size(), s.points.size());
+            for (size_t i = 0; i < s.points.size(); ++i) {
+                SCOPED_TRACE(i);
+                const RSubDeviceRec &a = s.points[i], &b = r.points[i];
+                const bool input = a.Kind == 2 || a.Kind == 3 || a.Kind == 5;
+                const bool output = a.Kind == 6 || a.Kind == 7;
+                EXPECT_EQ(b.Zone, a.Zone);
+                EXPECT_EQ(b.Kind, a.Kind);
+                EXPECT_EQ(b.Location.str(), a.Location.str());
+                EXPECT_EQ(b.InputAction, a.InputAction);
+                EXPECT_EQ(b.InputActionMsg, a.InputActionMsg);
+                EXPECT_EQ(b.InputDelay, input ? a.InputDelay : 0);
+                if (!input) {
+                    EXPECT_EQ(b.DelayStage1, a.DelayStage1);
+                    EXPECT_EQ(b.DelayStage2, a.DelayStage2);
+                }
+                if (p.type != 7) {  // a sounder's sensitivities are not the panel's
+                    EXPECT_EQ(b.DaySensitivity, a.DaySensitivity);
+                    EXPECT_EQ(b.NightSensitivity, a.NightSensitivity);
+                }
+                EXPECT_EQ(b.Data1, a.Data1);
+                EXPECT_EQ(b.Data2, a.Data2);
+                EXPECT_EQ(b.Data3, a.Data3);
+                EXPECT_EQ(b.FlashPollLed, a.Data3 > 0);
+                EXPECT_EQ(b.OutputType, a.OutputType);
+                EXPECT_EQ(b.DefRingMode, a.DefRingMode);
+                EXPECT_EQ(b.PreAlarmOutput, a.PreAlarmOutput);
+                EXPECT_EQ(b.FaultOutput, a.FaultOutput);
+                EXPECT_EQ(b.AlertAlarmOutput, a.AlertAlarmOutput);
+                EXPECT_EQ(b.TechAlarmOutput, a.TechAlarmOutput);
+                EXPECT_EQ(b.SecurityAlarmOutput, a.SecurityAlarmOutput);
+                if (a.OutputType == 0) {
+                    EXPECT_EQ(b.Latching, a.Latching);
+                    EXPECT_EQ(b.OutputDelayBypass, a.OutputDelayBypass);
+                    EXPECT_EQ(b.PreAlarm, a.PreAlarm);
+                }
+                if (output || a.OutputType != 0) {
+                    EXPECT_EQ(b.Evacuatable, a.Evacuatable);
+                    EXPECT_EQ(b.Silenceable, a.Silenceable);
+                }
+            }
+        }
+        // The base sounder at 130 sits on the device at 3.
+        const TDeviceRead host = DeviceAt(target, 0, 3), sounder = DeviceAt(target, 0, 130);
+        EXPECT_EQ(host.device.HasBaseSounder, 1);
+        EXPECT_EQ(host.device.BaseSounderRecNo, sounder.device.RecNo);
+    }
+};
+
+TEST_F(ReadLoops, DevicesAndPointsRoundTrip)
+{
+    for (const char* version : {"3.0", "4.0"}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        AddSourceDevices();
+        WritePanel(version);
+        WriteDevices(TCommsVersion(QByteArray(version).toDouble()));
+        const int points = Read().PointCount;
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        ASSERT_TRUE(source.FNodes->GotoRecord(0));
+        EXPECT_EQ(points, src().PointCount);
+        ExpectDevicesRead();
+        // Reading the same panel again changes nothing, the point count included.
+        EXPECT_EQ(Read().PointCount, points);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        ExpectDevicesRead();
+    }
+}
+
+// A target panel with one loop of the given protocol, read address by address from hand-made
+// replies.
+class ReadDevices : public ReadPanel {
+public:
+    int panelRecNo = -1;
+    int loopKey = -1;
+    void MakeLoop(char letter)
+    {
+        ASSERT_TRUE(target.AddNode("Loops", QString(QChar(letter)), false, false));
+        target.FNodes->FRecord.NodeNumber = Attached;
+        target.FNodes->FRecord.LoopCount = 1;
+        target.FNodes->Post();
+        target.FNodes->SetLoopCount(0, letter);
+        panelRecNo = target.FNodes->FRecNo;
+        ASSERT_TRUE(target.FNodes->FLoops->FindLoop(target.FNodes->FRecord.RecNo, 0));
+        target.FNodes->FLoops->FRecord.Protocol = letter;
+        target.FNodes->FLoops->Post();
+        loopKey = target.FNodes->FLoops->FRecord.RecNo;
+    }
+    // A sub-address reply: zone 1, the kind, no action or message, the delays or input delay m1
+    // and m2, sensitivities 0, day mode `data1`, the output type, a location, from 3.0 three
+    // flags, then what `tail` adds (the extra setting).
+    static QByteArray SubReply(int kind, int data1, int outputType = 0, int m1 = 0, int m2 = 0,
+                               const QByteArray& flags = "0000000000000000", const QByteArray& tail = {})
+    {
+        auto num = [](int v, int w) { return QByteArray::number(v).rightJustified(w, '0'); };
+        return "001" + num(kind, 2) + "0000" + num(m1, 3) + num(m2, 3) + "000000" + num(data1, 3) + "000000" + flags +
+               num(outputType, 2) + QByteArray("Here").leftJustified(40, ' ') + "000000" + tail;
+    }
+    void Reply(int address, int sub, const QByteArray& reply)
+    {
+        panel().SetRecord(0x12, Bytes({0, address, sub}), reply);
+    }
+    void ReadAt(int address, double version = 4.0)
+    {
+        pc->ReadLoopDevice(TPanelRecNo{panelRecNo}, 0, version, address);
+    }
+    int PointCount()
+    {
+        EXPECT_TRUE(target.FNodes->GotoRecord(panelRecNo));
+        return target.FNodes->FRecord.PointCount;
+    }
+    // The device at the address: its type, or -1.
+    int TypeAt(int address)
+    {
+        TDevice& devices = *target.FNodes->FLoops->FDevices;
+        return devices.FindAddress(loopKey, address) ? devices.FRecord.DeviceType : -1;
+    }
+    RSubDeviceRec PointAt(int address, int sub)
+    {
+        TDevice& devices = *target.FNodes->FLoops->FDevices;
+        EXPECT_TRUE(devices.FindAddress(loopKey, address));
+        EXPECT_TRUE(devices.FSubDevices->FindSubAddress(devices.FRecord.RecNo, sub));
+        return devices.FSubDevices->FRecord;
+    }
+};
+
+// Silence or a block that does not reach the address keeps the project's device; the panel's
+// "no device" removes it with its points.
+TEST_F(ReadDevices, NoDeviceIsNotNoAnswer)
+{
+    MakeLoop('H');
+    for (int address : {5, 6, 120})
+        ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
+                                             TDeviceType{11}, address, 1, QString()));
+    ASSERT_EQ(PointCount(), 3);
+    SetWaits(kExpiringWaitMs);
+    emu.Inject(F::Silent, TPanelEmulator::Always);
+    ReadAt(5);
+    emu.ClearFaults();
+    SetWaits(kReplyWaitMs);
+    panel().DeviceBlockLength = 100;
+    ReadAt(120);
+    ReadAt(6);  // the panel has nothing there
+    EXPECT_EQ(Lines(), (QStringList{"Node 3 Loop 1 Address 005 No data sent from panel",
+                                    "Node 3 Loop 1 Address 120 No data sent from panel"}));
+    EXPECT_EQ(TypeAt(5), 11);
+    EXPECT_EQ(TypeAt(120), 11);
+    EXPECT_EQ(TypeAt(6), -1);
+    EXPECT_EQ(PointCount(), 2);
+}
+
+TEST_F(ReadDevices, TypeAndPointsFromTheReplies)
+{
+    struct Case {
+        const char* what;
+        char letter;
+        int address, code;
+        std::vector<QByteArray> subs;  // replies for sub-addresses 0, 1, ...
+        int type;
+        std::function<void(ReadDevices&)> check;
+    };
+    const Case cases[] = {
+        {"a sounder reported above 127 is a base sounder", 'H', 130, 94, {SubReply(7, 6)}, 7, nullptr},
+        {"a sounder's volume code is stored in dB", 'H', 140, 254, {SubReply(7, 11)}, 112,
+         [](ReadDevices& t) { EXPECT_EQ(t.PointAt(140, 0).Data1, 93); }},
+        {"code 132 with day mode 3 is a loop interface", 'A', 9, 132, {SubReply(1, 3)}, 117, nullptr},
+        {"code 132 with day mode 4 keeps its type", 'A', 9, 132, {SubReply(1, 4)}, 47, nullptr},
+        {"code 130 with day mode 2 and extra 2 stays an I/O unit", 'A', 9, 130,
+         {SubReply(1, 2, 0, 0, 0, "0000000000000000", "02"), SubReply(5, 0), SubReply(5, 0), SubReply(6, 0)}, 51,
+         [](ReadDevices& t) { EXPECT_EQ(t.PointCount(), 4); }},
+        {"code 130 with day mode 2 is a three-channel unit", 'A', 9, 130,
+         {SubReply(1, 2), SubReply(5, 0), SubReply(5, 0), SubReply(5, 0), SubReply(6, 0), SubReply(6, 0),
+          SubReply(6, 0)},
+         64, [](ReadDevices& t) { EXPECT_EQ(t.PointCount(), 7); }},
+        {"an AAF output counts seconds and turns its flags", 'H', 9, 124,
+         {SubReply(1, 0), SubReply(6, 0, 1, 10, 30, "0101000000000000"), SubReply(6, 0, 0, 10, 30), SubReply(6, 0)},
+         10, [](ReadDevices& t) {
+             const RSubDeviceRec aaf = t.PointAt(9, 1), normal = t.PointAt(9, 2);
+             EXPECT_EQ(aaf.DelayStage1, 10.0f);
+             EXPECT_EQ(aaf.DelayStage2, 30.0f);
+             EXPECT_EQ(aaf.DefRingMode, 1);  // from the latching place
+             EXPECT_EQ(aaf.Evacuatable, 1);  // from the delay-bypass place
+             EXPECT_FLOAT_EQ(normal.DelayStage1, 10 / 60.0f);
+             EXPECT_EQ(normal.DelayStage2, 0.5f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        MakeLoop(c.letter);
+        panel().Devices[{0, c.address}] = c.code;
+        for (size_t i = 0; i < c.subs.size(); ++i)
+            Reply(c.address, int(i), c.subs[i]);
+        ReadAt(c.address);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(TypeAt(c.address), c.type);
+        if (c.check)
+            c.check(*this);
+    }
+}
+
+// A device the budget has no room for is skipped with its line; a sub-address that twice does
+// not parse gives its line and the read goes on with the next address.
+TEST_F(ReadDevices, RefusedAndUnreadableDevicesAreSkipped)
+{
+    MakeLoop('H');
+    target.FNodes->FRecord.PointCount = 800;
+    target.FNodes->Post();
+    for (int address : {1, 2, 3})
+        panel().Devices[{0, address}] = 136;
+    ReadAt(1);
+    EXPECT_EQ(TypeAt(1), -1);
+    EXPECT_EQ(PointCount(), 800);
+    target.FNodes->FRecord.PointCount = 0;
+    target.FNodes->Post();
+    Reply(2, 0, "junk");
+    Reply(3, 0, SubReply(2, 0));
+    emu.Requests.clear();
+    ReadAt(2);
+    EXPECT_EQ(emu.CountOf(0x12), 2);
+    ReadAt(3);
+    EXPECT_EQ(Lines(), (QStringList{"Node 3 Loop 1 Address 001 Device not added, the panel has no points left",
+                                    "Node 3 Loop 1 Address 002.00 Invalid data from panel"}));
+    EXPECT_EQ(PointAt(3, 0).Zone, 1);
+    EXPECT_EQ(PointCount(), 2);
+}
+
+// Cancel while the second loop is read keeps what the first loop gave.
+TEST_F(ReadLoops, CancelInTheSecondLoopKeepsTheFirst)
+{
+    AddSourceDevices();
+    WritePanel("4.0");
+    WriteDevices(TCommsVersion(4.0));
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, [this](const TPanelEmulator::TRequest& r) {
+        if (r.Cmd == 0x11 && r.Data.size() >= 2 && r.Data[0] == 1)
+            pc->FCancel = true;
+    });
+    Read();
+    EXPECT_EQ(DeviceAt(target, 0, 3).device.DeviceType, 10);
+    EXPECT_EQ(DeviceAt(target, 0, 130).device.DeviceType, 7);
+    EXPECT_EQ(DeviceAt(target, 1, 200).device.DeviceType, 0);
+    EXPECT_FALSE(pc->FCancel);
+}
+
+// I/O modules written by the module sender come back with their channels. Cuts: a channel's
+// output flag only chooses its defaults; a type-16 module's channels past the first are not
+// asked for; a repeater has no channel.
+class ReadModules : public ReadPanel {
+protected:
+    struct TPlaced {
+        int address, type;
+    };
+    const std::vector<TPlaced> placed{{1, 4}, {2, 1}, {3, 8}, {4, 16}, {5, 6}};
+
+    void AddSourceModules()
+    {
+        TNetNode& nodes = *source.FNodes;
+        ASSERT_TRUE(nodes.GotoRecord(0));
+        int n = 0;
+        for (const TPlaced& p : placed) {
+            ASSERT_TRUE(nodes.AddIOModule(nodes.FRecord.RecNo, QStringLiteral("Module %1").arg(p.address), p.address,
+                                          p.type, false));
+            ASSERT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, p.address));
+            const int key = nodes.FIOModules->FRecord.RecNo;
+            TIOChannel& channels = *nodes.FIOModules->FChannels;
+            for (int c = 1; c <= 16; ++c, ++n) {
+                ASSERT_TRUE(channels.FindChannel(key, c));
+                RIOChannelRec& r = channels.FRecord;
+                r.Zone = quint16(20 + n);
+                r.Location = QStringLiteral("Channel %1 Gr\u00fcn").arg(n);
+                r.InputAction = quint16(1 + n % 5);
+                r.InputActionMsg = quint16(n % 9);
+                r.InputDelay = quint16(n % 50);
+                r.DelayStage1 = 0.5f;
+                // A mimic's first channel keeps there the address of the mimic it follows.
+                r.DelayStage2 = p.type == 8 && c == 1 ? 3.0f : 1.5f;
+                r.Latching = n & 1, r.OutputDelayBypass = (n >> 1) & 1, r.Silenceable = (n >> 2) & 1;
+                r.DefRingMode = !(n & 1), r.Evacuatable = !((n >> 1) & 1), r.FaultOutput = (n >> 3) & 1;
+                r.PreAlarmOutput = n & 1, r.AlertAlarmOutput = (n >> 1) & 1, r.TechAlarmOutput = !(n & 1);
+                r.SecurityAlarmOutput = (n >> 2) & 1;
+                r.ModuleSettings = p.type == 16 ? 5 : p.type == 8 && c == 1 ? 2 : 0;
+                if (p.type == 16 && c == 1)
+                    r.ModuleSettings2 = 3, r.DischargeTime = 12, r.ReleaseDelay = 30, r.ReleaseTime = 120;
+                channels.Post();
+            }
+        }
+    }
+    void WriteModules(double version)
+    {
+        pc->FNetwork = &source;
+        TNetNode& nodes = *source.FNodes;
+        for (const TPlaced& p : placed) {
+            ASSERT_TRUE(nodes.GotoRecord(0));
+            ASSERT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, p.address));
+            EXPECT_EQ(pc->SendIOModule(0, nodes.FIOModules->FRecord.RecNo, version), TSendResult::Sent);
+        }
+        pc->FNetwork = &target;
+    }
+    static RIOChannelRec ChannelOf(TNetwork& net, int address, int number)
+    {
+        TNetNode& nodes = *net.FNodes;
+        EXPECT_TRUE(nodes.FindNode(Attached));
+        EXPECT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, address));
+        EXPECT_TRUE(nodes.FIOModules->FChannels->FindChannel(nodes.FIOModules->FRecord.RecNo, number));
+        return nodes.FIOModules->FChannels->FRecord;
+    }
+};
+
+TEST_F(ReadModules, ModulesAndChannelsRoundTrip)
+{
+    for (const char* version : {"2.9", "4.0"}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        AddSourceModules();
+        WritePanel(version);
+        const double v = QByteArray(version).toDouble();
+        WriteModules(v);
+        emu.Requests.clear();
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        // A relay board is asked for eight channels, a repeater and a type-16 module for none.
+        EXPECT_EQ(emu.CountOf(0x27), 8 + 16 + 16);
+        for (const TPlaced& p : placed) {
+            SCOPED_TRACE(p.address);
+            TNetNode& nodes = *target.FNodes;
+            ASSERT_TRUE(nodes.FindNode(Attached));
+            ASSERT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, p.address));
+            EXPECT_EQ(nodes.FIOModules->FRecord.ModuleType, p.type);
+            EXPECT_EQ(nodes.FIOModules->FRecord.Name.str(), QStringLiteral("Module %1").arg(p.address));
+            const int channels = p.type == 4 ? 8 : p.type == 1 || p.type == 8 ? 16 : 0;
+            for (int c = 1; c <= channels; ++c) {
+                SCOPED_TRACE(c);
+                const RIOChannelRec a = ChannelOf(source, p.address, c), b = ChannelOf(target, p.address, c);
+                EXPECT_EQ(b.Zone, a.Zone);
+                EXPECT_EQ(b.Location.str(), a.Location.str());
+                EXPECT_EQ(b.InputAction, a.InputAction);
+                EXPECT_EQ(b.InputActionMsg, a.InputActionMsg);
+                if (a.IsOutput) {
+                    EXPECT_EQ(b.DelayStage1, a.DelayStage1);
+                } else {
+                    EXPECT_EQ(b.InputDelay, a.InputDelay);
+                }
+                EXPECT_EQ(b.DelayStage2, a.DelayStage2);
+                EXPECT_EQ(b.Latching, a.Latching);
+                EXPECT_EQ(b.OutputDelayBypass, a.OutputDelayBypass);
+                EXPECT_EQ(b.Silenceable, a.Silenceable);
+                EXPECT_EQ(b.DefRingMode, a.DefRingMode);
+                EXPECT_EQ(b.Evacuatable, a.Evacuatable);
+                EXPECT_EQ(b.FaultOutput, a.FaultOutput);
+                EXPECT_EQ(b.PreAlarmOutput, a.PreAlarmOutput);
+                const bool alarmFlags = v >= 3.0;
+                EXPECT_EQ(b.AlertAlarmOutput, alarmFlags ? a.AlertAlarmOutput : 0);
+                EXPECT_EQ(b.TechAlarmOutput, alarmFlags ? a.TechAlarmOutput : 0);
+                EXPECT_EQ(b.SecurityAlarmOutput, alarmFlags ? a.SecurityAlarmOutput : 0);
+                if (p.type == 8 && c == 1) {
+                    EXPECT_EQ(b.ModuleSettings, 2);
+                }
+            }
+        }
+        const RIOChannelRec s = ChannelOf(source, 4, 1), r = ChannelOf(target, 4, 1);
+        EXPECT_EQ(r.InputAction, s.InputAction);
+        EXPECT_EQ(r.ModuleSettings, 5);
+        EXPECT_EQ(r.ModuleSettings2, 3);
+        EXPECT_EQ(r.DischargeTime, 12);
+        EXPECT_EQ(r.ReleaseDelay, 30);
+        EXPECT_EQ(r.ReleaseTime, 120);
+    }
+}
+
+// Hand-made module and channel replies read into a target panel of node 3.
+class ReadModuleReplies : public ReadModules {
+protected:
+    int panelRecNo = -1;
+    void SetUp() override
+    {
+        ReadModules::SetUp();
+        ASSERT_TRUE(target.AddNode("Modules", "H", false, false));
+        target.FNodes->FRecord.NodeNumber = Attached;
+        target.FNodes->Post();
+        panelRecNo = target.FNodes->FRecNo;
+    }
+    void AddModule(int address, int type)
+    {
+        ASSERT_TRUE(target.FNodes->AddIOModule(target.FNodes->FRecord.RecNo, "Old", address, type, false));
+    }
+    // zone 7, the output flag, a name, action 2, message 3, the delays, mimic mode 0, then the flags
+    // in reply order (ten from 3.0, seven before) with the output type after the fourth.
+    static QByteArray ChannelReply(int output, int d1, int d2, int outputType, const QByteArray& flags10)
+    {
+        auto num = [](int v, int w) { return QByteArray::number(v).rightJustified(w, '0'); };
+        return "007" + num(output, 2) + "000000" + QByteArray("Door").leftJustified(40, ' ') + "0203" + num(d1, 3) +
+               num(d2, 3) + "00" + flags10.left(8) + num(outputType, 2) + flags10.mid(8);
+    }
+    void ReadAt(int address, double version = 4.0)
+    {
+        pc->ReadIOModule(panelRecNo, Attached, version, address);
+    }
+    bool HasModule(int address)
+    {
+        EXPECT_TRUE(target.FNodes->GotoRecord(panelRecNo));
+        return target.FNodes->FIOModules->FindAddress(target.FNodes->FRecord.RecNo, address);
+    }
+};
+
+TEST_F(ReadModuleReplies, ModuleReplies)
+{
+    AddModule(2, 1);
+    AddModule(3, 16);
+    AddModule(7, 1);
+    SetWaits(kExpiringWaitMs);
+    panel().SetRecord(0x29, Bytes({2}), "000");
+    panel().SetRecord(0x29, Bytes({3}), QByteArray("016Ext").leftJustified(18, ' ') + "01005x30102123012");
+    panel().SetRecord(0x29, Bytes({7}), "032New");
+    panel().SetRecord(0x29, Bytes({8}), "0x1New");
+    for (int m : {1, 2, 3, 7, 8, 9})
+        ReadAt(m);
+    EXPECT_EQ(Lines(), (QStringList{"Node 3 IO Module Address 3 Invalid data from panel",
+                                    "Node 3 IO Module Address 7 Error - Incorrect Version of Pellorin.",
+                                    "Node 3 IO Module Address 8 Invalid data from panel"}));
+    EXPECT_FALSE(HasModule(1));
+    EXPECT_FALSE(HasModule(2));
+    ASSERT_TRUE(HasModule(3));
+    EXPECT_EQ(target.FNodes->FIOModules->FRecord.ModuleType, 16);
+    EXPECT_EQ(ChannelOf(target, 3, 1).DischargeTime, 0);
+    ASSERT_TRUE(HasModule(7));
+    EXPECT_EQ(target.FNodes->FIOModules->FRecord.Name.str(), "Old");
+    EXPECT_EQ(target.FNodes->FIOModules->FRecord.ModuleType, 1);
+    EXPECT_FALSE(HasModule(8));
+    EXPECT_EQ(emu.CountOf(0x27), 0);
+}
+
+TEST_F(ReadModuleReplies, ChannelReplies)
+{
+    AddModule(2, 1);
+    const RIOChannelRec before = ChannelOf(target, 2, 5);
+    panel().SetRecord(0x29, Bytes({2}), "001Inputs");
+    panel().SetRecord(0x27, Bytes({2, 0}), ChannelReply(1, 30, 90, 0, "01010101000101010101"));
+    panel().SetRecord(0x27, Bytes({2, 1}), ChannelReply(1, 30, 90, 1, "01010001010001010000"));
+    panel().SetRecord(0x27, Bytes({2, 2}), ChannelReply(0, 45, 0, 0, "00000000000000000000"));
+    // A 2.x panel's channel: too short for 4.0.
+    panel().SetRecord(0x27, Bytes({2, 3}), ChannelReply(1, 30, 90, 0, "01010101000101"));
+    SetWaits(kExpiringWaitMs);
+    ReadAt(2);
+    ReadAt(2, 2.0);
+    EXPECT_EQ(Lines(), (QStringList{"Node 3 IO Module Address 2 Channel  4 Invalid data from panel",
+                                    "Node 3 IO Module Address 2 Channel  5 No data sent from panel"}));
+    const RIOChannelRec normal = ChannelOf(target, 2, 1), aaf = ChannelOf(target, 2, 2), input = ChannelOf(target, 2, 3);
+    EXPECT_EQ(normal.DelayStage1, 0.5f);
+    EXPECT_EQ(normal.DelayStage2, 1.5f);
+    EXPECT_EQ(normal.Zone, 7);
+    EXPECT_EQ(normal.Location.str(), "Door");
+    // Read last under 2.0: the three flags after the pre-alarm flag are 0.
+    EXPECT_EQ(normal.AlertAlarmOutput, 0);
+    EXPECT_EQ(normal.SecurityAlarmOutput, 0);
+    EXPECT_EQ(aaf.DelayStage1, 30.0f);
+    EXPECT_EQ(aaf.DelayStage2, 90.0f);
+    const std::array<int, 9> aafFlags{aaf.Latching,       aaf.DefRingMode,   aaf.OutputDelayBypass,
+                                      aaf.Evacuatable,    aaf.Silenceable,   aaf.TechAlarmOutput,
+                                      aaf.PreAlarmOutput, aaf.FaultOutput,   aaf.AlertAlarmOutput};
+    EXPECT_EQ(aafFlags, (std::array<int, 9>{1, 1, 1, 1, 0, 1, 1, 0, 1}));
+    EXPECT_EQ(input.InputDelay, 45);
+    EXPECT_EQ(input.DelayStage1, 0.0f);
+    const RIOChannelRec after = ChannelOf(target, 2, 5);
+    EXPECT_EQ(after.Location.str(), before.Location.str());
+    EXPECT_EQ(after.Zone, before.Zone);
+}
+
+// A type-2 module's further settings: bytes 0 to 5 of the 0x4F reply on channels 10 to 15.
+TEST_F(ReadModuleReplies, TypeTwoSettings)
+{
+    AddModule(6, 2);
+    panel().SetRecord(0x29, Bytes({6}), "002Sounders");
+    for (int c = 0; c < 16; ++c)
+        panel().SetRecord(0x27, Bytes({6, c}), ChannelReply(1, 0, 0, 0, "00000000000000000000"));
+    SetWaits(kExpiringWaitMs);
+    ReadAt(6);  // no settings reply: the channels keep what their replies said
+    EXPECT_EQ(ChannelOf(target, 6, 14).Latching, 0);
+    SetWaits(kReplyWaitMs);
+    panel().SetRecord(0x4F, Bytes({6}), Bytes({1, 2, 3, 4, 5, 6}));
+    ReadAt(6);
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    EXPECT_EQ(ChannelOf(target, 6, 10).Latching, 1);
+    EXPECT_EQ(ChannelOf(target, 6, 11).OutputDelayBypass, 3);
+    EXPECT_EQ(ChannelOf(target, 6, 12).Latching, 2);
+    EXPECT_EQ(ChannelOf(target, 6, 13).OutputDelayBypass, 4);
+    EXPECT_EQ(ChannelOf(target, 6, 14).Latching, 6);
+    EXPECT_EQ(ChannelOf(target, 6, 15).Latching, 5);
+}
+
+// The target's own panel, its local I/O records as made, for reading single records into.
+class ReadLocalPoints : public ReadPanel {
+protected:
+    int recNo = -1;
+    void SetUp() override
+    {
+        ReadPanel::SetUp();
+        ASSERT_TRUE(target.AddNode("Local", "H", false, false));
+        target.FNodes->FRecord.NodeNumber = Attached;
+        target.FNodes->Post();
+        recNo = target.FNodes->FRecNo;
+    }
+    RLocalIORec& Point(int lioType)
+    {
+        EXPECT_TRUE(target.FNodes->FLocalIO->FindType(target.FNodes->FRecord.RecNo, lioType));
+        return target.FNodes->FLocalIO->FRecord;
+    }
+};
+
+TEST_F(ReadLocalPoints, InputReplies)
+{
+    const QByteArray text = QByteArray("Lobby").leftJustified(40, ' ');
+    struct Case {
+        const char* version;
+        QByteArray reply;
+        int zone, message;  // -1: the record as it was
+        QString line;
+    };
+    const Case cases[] = {
+        {"2.0", "012" + text + "03" "12" "045" "01" "00", 12, 17, {}},
+        {"1.5", "12" + text + "03" "12" "045" "01" "00", 12, 12, {}},
+        {"2.0", "012" + text + "03" "09" "045" "01" "00", 12, 9, {}},
+        // The panel's 15 to 19 have no place in the project's twenty messages.
+        {"2.0", "012" + text + "03" "17" "045" "01" "00", 12, 0,
+         "Node 3 Local Input 2 Message 22 not in PC configuration, none set"},
+        {"2.0", "012" + text + "03" "12" "045" "01" "0", -1, -1, "Node 3 Local Input 2 Invalid data from panel"},
+        {"2.0", "012" + text + "03" "12" "0x5" "01" "00", -1, -1, "Node 3 Local Input 2 Invalid data from panel"},
+        {"2.0", "", -1, -1, "Node 3 Local Input 2 No data sent from panel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString() + " at " + c.version);
+        pc->FFailures = QStringList();
+        RLocalIORec& before = Point(1);
+        before.Zone = 77, before.InputActionMsg = 5, before.Location = QStringLiteral("Old");
+        target.FNodes->FLocalIO->Post();
+        panel().SetRecord(0x09, Bytes({1}), c.reply);
+        pc->ReadLocalInput(recNo, 1, QByteArray(c.version).toDouble());
+        const RLocalIORec& r = Point(1);
+        EXPECT_EQ(Lines(), c.line.isEmpty() ? QStringList() : QStringList{c.line});
+        if (c.zone < 0) {
+            EXPECT_EQ(r.Zone, 77);
+            EXPECT_EQ(r.InputActionMsg, 5);
+            EXPECT_EQ(r.Location.str(), "Old");
+            continue;
+        }
+        EXPECT_EQ(r.Zone, c.zone);
+        EXPECT_EQ(r.InputActionMsg, c.message);
+        EXPECT_EQ(r.Location.str(), "Lobby");
+        EXPECT_EQ(r.InputAction, 3);
+        EXPECT_EQ(r.InputDelay, 45);
+        EXPECT_EQ(r.Latching, 1);
+        EXPECT_EQ(r.OutputDelayBypass, 0);
+    }
+}
+
+TEST_F(ReadLocalPoints, OutputReplies)
+{
+    // Flags in the order ring mode, evacuate, alert, pre-alarm, technical alarm, security, fault.
+    struct Case {
+        const char* version;
+        QByteArray reply;
+        float d1, d2;
+        int zone, type, led, pulse;
+        std::array<int, 7> flags;
+        bool invalid;
+    };
+    // The record before each case: delays 7 and 8, pulse 0, ring mode, alert and security set.
+    const std::array<int, 7> before{1, 0, 1, 0, 0, 1, 0};
+    const Case cases[] = {
+        {"4.0", "005030090000" "01" "01" "00" "00" "01" "00" "01" "00" "01" "03", 0.5f, 1.5f, 5, 0, 3, 0,
+         {1, 0, 1, 0, 0, 1, 1}, false},
+        // AAF: seconds, and the five flags each take another's value.
+        {"4.0", "005030090000" "01" "01" "01" "00" "01" "01" "00" "01" "00" "02", 30, 90, 5, 1, 2, 0,
+         {0, 1, 1, 0, 1, 0, 1}, false},
+        // A reply as short as a 2.x panel's, read as 4.0: too short, nothing is stored.
+        {"4.0", "005030090000" "01" "01" "00" "00" "01" "00" "03", 7, 8, 0, 0, 0, 0, before, true},
+        {"2.5", "005030090000" "01" "00" "00" "01" "01" "01" "03", 0.5f, 1.5f, 5, 0, 3, 0,
+         {0, 1, 1, 1, 0, 1, 1}, false},
+        {"2.5", "005030090000" "01" "01" "01" "00" "01" "00" "03", 30, 90, 5, 1, 3, 0,
+         {1, 0, 0, 0, 1, 1, 1}, false},
+        {"1.5", "05" "030" "090" "007" "01" "01" "00" "00" "01" "00" "03", 7, 8, 5, 0, 3, 7,
+         {1, 0, 1, 0, 0, 1, 1}, false},
+        {"4.0", "0x5030090000" "01" "01" "00" "00" "01" "00" "01" "00" "01" "03", 7, 8, 0, 0, 0, 0, before, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString() + " at " + c.version);
+        pc->FFailures = QStringList();
+        RLocalIORec& p = Point(12);
+        p.Zone = 0, p.DelayStage1 = 7, p.DelayStage2 = 8, p.PulseTime = 0, p.OutputType = 0, p.LedColour = 0;
+        p.DefRingMode = 1, p.Evacuatable = 0, p.AlertAlarmOutput = 1, p.PreAlarmOutput = 0;
+        p.TechAlarmOutput = 0, p.SecurityAlarmOutput = 1, p.FaultOutput = 0;
+        target.FNodes->FLocalIO->Post();
+        panel().SetRecord(0x10, Bytes({2}), c.reply);
+        pc->ReadLocalOutput(recNo, 2, QByteArray(c.version).toDouble());
+        const RLocalIORec& r = Point(12);
+        EXPECT_EQ(Lines(), c.invalid ? QStringList{"Node 3 Local Output 3 Invalid data from panel"} : QStringList());
+        EXPECT_EQ(r.DelayStage1, c.d1);
+        EXPECT_EQ(r.DelayStage2, c.d2);
+        EXPECT_EQ(r.Zone, c.zone);
+        EXPECT_EQ(r.OutputType, c.type);
+        EXPECT_EQ(r.LedColour, c.led);
+        EXPECT_EQ(r.PulseTime, c.pulse);
+        const std::array<int, 7> flags{r.DefRingMode,    r.Evacuatable,         r.AlertAlarmOutput, r.PreAlarmOutput,
+                                       r.TechAlarmOutput, r.SecurityAlarmOutput, r.FaultOutput};
+        EXPECT_EQ(flags, c.flags);
+    }
+}
+
+// Whatever is missing gives its line and the read of the panel goes on with the next record.
+TEST_F(ReadLocalPoints, MissingPanelPointOrReply)
+{
+    SetWaits(kExpiringWaitMs);
+    pc->ReadLocalInput(recNo + 5, 0, 4.0);
+    ASSERT_TRUE(target.AddNode("Repeater", "L", false, false));
+    target.FNodes->FRecord.NodeNumber = 9;
+    target.FNodes->Post();
+    const int noPoints = target.FNodes->FRecNo;  // a repeater's record has no local I/O
+    pc->ReadLocalOutput(noPoints, 4, 4.0);
+    pc->ReadLocalOutput(recNo, 4, 4.0);
+    EXPECT_EQ(Lines(), (QStringList{"Node not found in PC configuration. data not saved",
+                                    "Node 9 Local Output 5 Not found in PC configuration. Unable to download",
+                                    "Node 3 Local Output 5 No data sent from panel"}));
+}
+
+// A bad record is its own line: the transfer window stays up and the next records are read.
+TEST_F(ReadPanel, BadLocalInputLeavesTheRestOfTheRead)
+{
+    WritePanel("4.0");
+    panel().SetRecord(0x09, Bytes({3}), "junk");
+    trans->show();
+    Read();
+    EXPECT_EQ(Lines(), QStringList{"Node 3 Local Input 4 Invalid data from panel"});
+    EXPECT_TRUE(trans->isVisible());
+    EXPECT_EQ(TargetPoint(4).Zone, SourcePoint(4).Zone);
+    EXPECT_EQ(TargetPoint(14).Zone, SourcePoint(14).Zone);
+}
+
+TEST_F(ReadPanel, ProtocolLetters)
+{
+    EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(256), 'H');
+    EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(512), 'A');
+    EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(768), 'U');
+    EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(0), '0');
+}
+
+}  // namespace
