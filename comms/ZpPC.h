@@ -173,6 +173,15 @@ public:
     void LoadVirtualPanelAssignments();
     void AddFailureLine(const QString& text);
 
+    // ---- sending a configuration ----
+    // Writes the project's configuration of panel `node` into that panel; every problem becomes
+    // a failure line.
+    void SendConfiguration(int node);
+    // A transfer stopped early: the cancel flag goes, the transfer window hides and this window
+    // is usable again.
+    void EndTransfer();
+    bool IsModemConnected() const { return FModemConnected; }
+
     // ---- the record senders ----
     // Sends one record to `node` until it is acknowledged, in the given pattern; writes no line.
     TAckResult SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecord& record, const TRetryPattern& pattern);
@@ -233,6 +242,11 @@ public:
     std::array<quint8, 257> LoopDeviceBlock{};
     std::vector<TVirtualAssignment> FVirtualAssignments;
     std::optional<QStringList> FFailures;  // present while a transfer collects failure lines
+    bool FLite = false;                    // the open project is a Lite project
+    int FAttachedNode = 0;                 // node number of the panel on the cable
+    double FCommsVersion = 0;              // of the panel last sent to
+    bool FRestartPending = false;          // the panel on the cable waits for its restart
+    bool FModemConnected = false;
     TNetwork* FNetwork = nullptr;          // the open project, when there is one
 
 signals:
@@ -264,6 +278,7 @@ private:
     TSendResult SendIOChannels(int node, const RIOModuleRec& module, double commsVersion);
     TSendResult SendNACRecords(int node, const RIOModuleRec& module, double commsVersion);
     bool FirstAreaHoldIsFailSafe() const;
+    friend class TConfigurationRun;
     friend class TCEBatch;
     TSendResult SendCEHeader(int node, const TCEHeaderFields& header, const TRetryPattern& pattern,
                              const QString& failure);
