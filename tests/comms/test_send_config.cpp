@@ -1,6 +1,7 @@
 // Sending a whole configuration to an emulated panel: what goes out at which comms version, the
 // failure lines of a run, the display repeater's short path, the restart, Cancel, and what the
 // panel holds afterwards.
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
@@ -396,6 +397,30 @@ TEST_F(SendConfig, RoundTripStoresTheProject)
     EXPECT_EQ(panel().Written(0x19)->Text, UserMessagesRecord(net.FUserMessages).Text);
     EXPECT_NE(panel().Written(0x16, Bytes({0, 5})), nullptr);
     EXPECT_EQ(panel().CEEntries.size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// Paced as a 19,200 baud line, every byte either way costs 1/1,920 s, escapes included: the
+// request is taken once its last byte is in, and the reply is there once its last byte is.
+TEST_F(CommsTest, PacedEmulatorTakesTheLineTime)
+{
+    constexpr qint64 kNsPerByte = 1000000000LL / 1920;
+    emu.SetBaud(19200);
+    const QByteArray starts(20, char(0xDB));  // each goes as two bytes
+    const qint64 before = emu.Now();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(pc->SendPacket(Attached, 0x2D, starts));
+    ASSERT_TRUE(pc->WaitReply(kReplyWaitMs));
+    const qint64 elapsed = clock.nsecsElapsed();
+    ASSERT_EQ(emu.Requests.size(), 1u);
+    EXPECT_EQ(emu.Requests[0].Data, starts);
+    EXPECT_GE(sentBytes, 46);
+    EXPECT_GE(emu.Requests[0].AtNs - before, sentBytes * kNsPerByte);
+    EXPECT_GE(elapsed, (sentBytes + emu.SentBytes) * kNsPerByte);
 }
 
 }  // namespace

@@ -251,11 +251,14 @@ void TPanelEmulator::take(TRequest r)
     r.AtNs = m_takenNs;
     Requests.push_back(r);
     emit RequestReceived(r);
+    const qint64 start = Now();
     handle(r);
+    ReplyTimeNs += Now() - start;
 }
 
 void TPanelEmulator::send(const QByteArray& line, qint64 notBeforeNs)
 {
+    SentBytes += line.size();
     if (m_baud <= 0) {
         m_pty->Write(line);
         return;

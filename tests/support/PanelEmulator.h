@@ -152,6 +152,8 @@ public:
     std::vector<TRequest> Requests;
     QByteArray Received;
     qint64 ReceivedBytes = 0;  // how many bytes the program wrote; never cleared
+    qint64 SentBytes = 0;      // how many bytes went to the program
+    qint64 ReplyTimeNs = 0;    // time spent making the replies
     int CountOf(quint8 cmd) const;
     // Bytes written to the program as they are (garbage, hand-made frames).
     void SendRaw(const QByteArray& bytes);
