@@ -14,6 +14,8 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
+#include "model/TimeStamp.h"
+#include "model/WLocalIO.h"
 #include "model/WTest.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/comms/CommsFixture.h"
@@ -183,6 +185,39 @@ TEST_F(SendConfig, VersionGating)
         }
     }
     EXPECT_DOUBLE_EQ(pc->FCommsVersion, 3.5);
+}
+
+// The status each project panel has in the network interface records: the variant marker first,
+// then a display repeater's protocol, then the virtual mark.
+TEST_F(SendConfig, NodeStatusCodes)
+{
+    struct Case {
+        int node;
+        const char* protocol;
+        double marker;
+        bool isVirtual;
+        int status;
+    };
+    const Case cases[] = {
+        {10, "H", 0.1, false, 8}, {11, "L", 0.1, true, 8}, {12, "L", 0, true, 3},
+        {13, "H", 0, false, 1},   {14, "H", 0, true, 9},   {15, "H", 0.2, false, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(net.AddNode(QStringLiteral("Panel"), QString::fromLatin1(c.protocol), false, false));
+        net.FNodes->FRecord.NodeNumber = c.node;
+        net.FNodes->FRecord.Protocol = c.protocol[0];
+        net.FNodes->FRecord.VariantMarker = c.marker;
+        net.FNodes->FRecord.VirtualNode() = c.isVirtual ? 1 : 0;
+        ASSERT_TRUE(net.FNodes->Post());
+    }
+    Send();
+    EXPECT_TRUE(Lines().isEmpty()) << All().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        const TEmuWrite* w = panel().Written(0x2B, Bytes({c.node}));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Text.mid(4, 4).toInt(), c.status);
+    }
 }
 
 TEST_F(SendConfig, DisplayRepeaterTypeFollowsItsOwnPathFromFour)
@@ -378,22 +413,48 @@ TEST_F(SendConfig, RangeCountsEveryStep)
     EXPECT_EQ(Count(0x16), 0);
 }
 
-// The panel's records as stored equal what the project gives, field by field where the record
-// carries the field.
+// The panel's records as stored equal what the project gives: the fields of the records that
+// carry the network, class B, clock and local point settings are read back one by one; the other
+// panel records are compared with their layouts whole. The cuts the records make on purpose: user
+// action messages 10 to 19 keep 15 characters, and the time stamp keeps minutes.
 TEST_F(SendConfig, RoundTripStoresTheProject)
 {
     panel().CommsVersion = "4.9";
+    ASSERT_TRUE(net.FNodes->FindNode(Attached));
+    for (int k = 0; k < 5; ++k)
+        net.FNodes->FRecord.NetworkEvent(k, Attached) = quint16(100 + k);
+    net.FNodes->FRecord.NetworkStartNode = 1;
+    net.FNodes->FRecord.NetworkEndNode = 9;
+    net.FNodes->FRecord.ChangeTime = DateTimeToStamp(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    ASSERT_TRUE(net.FNodes->Post());
+    ASSERT_TRUE(net.FNodes->FLocalIO->FindType(net.FNodes->FRecNo, 0));
+    net.FNodes->FLocalIO->FRecord.Zone = 7;
+    net.FNodes->FLocalIO->FRecord.Location = QStringLiteral("Door");
+    ASSERT_TRUE(net.FNodes->FLocalIO->Post());
+
     Send();
     ASSERT_TRUE(Lines().isEmpty()) << All().toStdString();
     ASSERT_TRUE(net.FNodes->FindNode(Attached));
     const RNodeRec p = net.FNodes->FRecord;
+
+    const TEmuWrite* net3 = panel().Written(0x2B, Bytes({Attached}));
+    ASSERT_NE(net3, nullptr);
+    EXPECT_EQ(net3->Text.mid(0, 4).toInt(), Attached);
+    EXPECT_EQ(net3->Text.mid(4, 4).toInt(), 1);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(net3->Text.mid(8 + 4 * k, 4).toInt(), p.NetworkEvent(k, Attached));
+    ASSERT_NE(panel().Written(0x0B), nullptr);
+    EXPECT_EQ(panel().Written(0x0B)->Text, "0109");
+    EXPECT_EQ(panel().Clock, "202603040506");
+    const TEmuWrite* input = panel().Written(0x14, Bytes({0}));
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->Text.left(3).toInt(), 7);
+    EXPECT_EQ(input->Text.mid(3, 4), "Door");
+
     const TCommsVersion v(4.9);
-    ASSERT_NE(panel().Written(0x13), nullptr);
     EXPECT_EQ(panel().Written(0x13)->Text, PanelDataRecord(p, v, 256, PanelSoundersOf(*net.FNodes, p)).Text);
     EXPECT_EQ(panel().Written(0x55)->Text, PanelOptionsRecord(p, false).Text);
     EXPECT_EQ(panel().Written(0x72)->Text, PanelSettingsRecord(p).Text);
-    EXPECT_EQ(panel().Written(0x2B, Bytes({Attached}))->Text, NetworkInterfaceRecord(p, Attached, 1).Text);
-    EXPECT_EQ(panel().Written(0x18)->Text, TimeStampRecord(p).Text);
     EXPECT_EQ(panel().Written(0x19)->Text, UserMessagesRecord(net.FUserMessages).Text);
     EXPECT_NE(panel().Written(0x16, Bytes({0, 5})), nullptr);
     EXPECT_EQ(panel().CEEntries.size(), 5u);
