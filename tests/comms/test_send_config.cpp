@@ -118,7 +118,12 @@ protected:
 
 TEST_F(SendConfig, CompleteRunToTheAttachedPanelLeavesItsRestartToTheCaller)
 {
+    bool enabledDuringRun = false;
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu,
+                     [&](const TPanelEmulator::TRequest&) { enabledDuringRun |= pc->isEnabled(); });
     Send();
+    EXPECT_FALSE(enabledDuringRun);
+    EXPECT_TRUE(pc->isEnabled());
     EXPECT_TRUE(Lines().isEmpty()) << All().toStdString();
     EXPECT_EQ(Count(0x03), 1);
     EXPECT_EQ(Count(0x18), 1);
@@ -419,7 +424,7 @@ TEST_F(SendConfig, RangeCountsEveryStep)
 // action messages 10 to 19 keep 15 characters, and the time stamp keeps minutes.
 TEST_F(SendConfig, RoundTripStoresTheProject)
 {
-    panel().CommsVersion = "4.9";
+    panel().CommsVersion = "4.89";  // the test is the last entry sent
     ASSERT_TRUE(net.FNodes->FindNode(Attached));
     for (int k = 0; k < 5; ++k)
         net.FNodes->FRecord.NetworkEvent(k, Attached) = quint16(100 + k);
@@ -432,6 +437,15 @@ TEST_F(SendConfig, RoundTripStoresTheProject)
     net.FNodes->FLocalIO->FRecord.Location = QStringLiteral("Door");
     ASSERT_TRUE(net.FNodes->FLocalIO->Post());
 
+    // The last entry's cause lies on another panel: describing it moves the panel table's cursor
+    // there just before the time stamp.
+    const int elsewhere = AddPanel("Panel 7", Behind, 1);
+    net.FNodes->FRecord.ChangeTime = DateTimeToStamp(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+    ASSERT_TRUE(net.FNodes->Post());
+    ASSERT_TRUE(net.FTests->First());
+    net.FTests->FRecord.InputDevices.Set(0, elsewhere);
+    ASSERT_TRUE(net.FTests->Post());
+
     Send();
     ASSERT_TRUE(Lines().isEmpty()) << All().toStdString();
     ASSERT_TRUE(net.FNodes->FindNode(Attached));
@@ -440,6 +454,7 @@ TEST_F(SendConfig, RoundTripStoresTheProject)
     const TEmuWrite* net3 = panel().Written(0x2B, Bytes({Attached}));
     ASSERT_NE(net3, nullptr);
     EXPECT_EQ(net3->Text.mid(0, 4).toInt(), Attached);
+    EXPECT_NE(panel().Written(0x2B, Bytes({Behind})), nullptr);
     EXPECT_EQ(net3->Text.mid(4, 4).toInt(), 1);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(net3->Text.mid(8 + 4 * k, 4).toInt(), p.NetworkEvent(k, Attached));
@@ -451,13 +466,13 @@ TEST_F(SendConfig, RoundTripStoresTheProject)
     EXPECT_EQ(input->Text.left(3).toInt(), 7);
     EXPECT_EQ(input->Text.mid(3, 4), "Door");
 
-    const TCommsVersion v(4.9);
+    const TCommsVersion v(4.89);
     EXPECT_EQ(panel().Written(0x13)->Text, PanelDataRecord(p, v, 256, PanelSoundersOf(*net.FNodes, p)).Text);
     EXPECT_EQ(panel().Written(0x55)->Text, PanelOptionsRecord(p, false).Text);
     EXPECT_EQ(panel().Written(0x72)->Text, PanelSettingsRecord(p).Text);
     EXPECT_EQ(panel().Written(0x19)->Text, UserMessagesRecord(net.FUserMessages).Text);
     EXPECT_NE(panel().Written(0x16, Bytes({0, 5})), nullptr);
-    EXPECT_EQ(panel().CEEntries.size(), 5u);
+    EXPECT_EQ(panel().CEEntries.size(), 3u);
 }
 
 }  // namespace
