@@ -199,12 +199,17 @@ public:
                             TDeviceRecNo device);
     // 0xD2: the panel's virtual-panel table, the bytes of the reply inside its length (at most 61).
     QByteArray RequestNodeAssignments(int node);
-    // Hides the transfer window, clears Cancel and gives the window back to the user.
-    void EndTransfer();
     double FProtocolVersion = 0;  // comms version of the panel read last
     double FCodeVersion = 0;
-    bool FLite = false;
     bool FBecameLite = false;
+    // ---- sending a configuration ----
+    // Writes the project's configuration of panel `node` into that panel; every problem becomes
+    // a failure line.
+    void SendConfiguration(int node);
+    // A transfer stopped early: the cancel flag goes, the transfer window hides and this window
+    // is usable again.
+    void EndTransfer();
+    bool IsModemConnected() const { return FModemConnected; }
 
     // ---- the record senders ----
     // Sends one record to `node` until it is acknowledged, in the given pattern; writes no line.
@@ -266,6 +271,11 @@ public:
     std::array<quint8, 257> LoopDeviceBlock{};
     std::vector<TVirtualAssignment> FVirtualAssignments;
     std::optional<QStringList> FFailures;  // present while a transfer collects failure lines
+    bool FLite = false;                    // the open project is a Lite project
+    int FAttachedNode = 0;                 // node number of the panel on the cable
+    double FCommsVersion = 0;              // of the panel last sent to
+    bool FRestartPending = false;          // the panel on the cable waits for its restart
+    bool FModemConnected = false;
     TNetwork* FNetwork = nullptr;          // the open project, when there is one
 
 signals:
@@ -297,6 +307,7 @@ private:
     TSendResult SendIOChannels(int node, const RIOModuleRec& module, double commsVersion);
     TSendResult SendNACRecords(int node, const RIOModuleRec& module, double commsVersion);
     bool FirstAreaHoldIsFailSafe() const;
+    friend class TConfigurationRun;
     friend class TCEBatch;
     TSendResult SendCEHeader(int node, const TCEHeaderFields& header, const TRetryPattern& pattern,
                              const QString& failure);

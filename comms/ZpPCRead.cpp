@@ -47,14 +47,6 @@ char TfrmPC::ProtocolLetterOfCode(int code)
     }
 }
 
-void TfrmPC::EndTransfer()
-{
-    if (frmTrans)
-        frmTrans->hide();
-    FCancel = false;
-    setEnabled(true);
-}
-
 bool TfrmPC::Cancelled()
 {
     if (!FCancel)

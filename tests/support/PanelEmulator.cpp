@@ -35,6 +35,11 @@ QByteArray lineOf(const QByteArray& body, quint8 chk)
     return line;
 }
 
+// A panel may report its version with a decimal comma.
+double versionOf(const TEmuPanel& p) { return QByteArray(p.CommsVersion).replace(',', '.').toDouble(); }
+
+int msCeil(qint64 ns) { return int((ns + 999999) / 1000000); }
+
 quint8 sumOf(const QByteArray& body)
 {
     unsigned sum = 0;
@@ -113,6 +118,7 @@ void TEmuPanel::SetRecord(quint8 cmd, const QByteArray& request, const QByteArra
 
 TPanelEmulator::TPanelEmulator(QObject* parent) : QObject(parent), m_pty(std::make_unique<TPseudoTerminal>())
 {
+    m_clock.start();
     if (!m_pty->IsValid())
         return;
     m_notifier = new QSocketNotifier(m_pty->MasterFd(), QSocketNotifier::Read, this);
@@ -188,12 +194,23 @@ void TPanelEmulator::onReadable()
         takeByte(quint8(c));
 }
 
+qint64 TPanelEmulator::Now() const { return m_clock.nsecsElapsed(); }
+
+qint64 TPanelEmulator::wireNs(qsizetype bytes) const
+{
+    constexpr qint64 kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+    return m_baud > 0 ? bytes * kBitsPerByte * 1000000000LL / m_baud : 0;
+}
+
 void TPanelEmulator::takeByte(quint8 b)
 {
+    ++m_frameWireBytes;
     if (b == START) {
         m_inFrame = true;
         m_escape = false;
         m_body.clear();
+        m_frameStartNs = Now();
+        m_frameWireBytes = 1;
         return;
     }
     if (!m_inFrame)
@@ -221,9 +238,44 @@ void TPanelEmulator::takeByte(quint8 b)
     r.Addr = quint8(content[1]);
     r.Cmd = quint8(content[2]);
     r.Data = content.mid(4);
+    if (m_baud <= 0) {
+        take(r);
+        return;
+    }
+    // The frame is in once its last byte has crossed the line, after whatever was still on it.
+    m_inFreeNs = std::max(m_inFreeNs, m_frameStartNs) + wireNs(m_frameWireBytes);
+    const qint64 waitNs = m_inFreeNs - Now();
+    if (waitNs <= 0)
+        take(r);
+    else
+        QTimer::singleShot(msCeil(waitNs), Qt::PreciseTimer, this, [this, r] { take(r); });
+}
+
+void TPanelEmulator::take(TRequest r)
+{
+    // Paced, the reply starts when the request was in, not when the timer came round to it.
+    m_takenNs = m_baud > 0 ? m_inFreeNs : Now();
+    r.AtNs = m_takenNs;
     Requests.push_back(r);
     emit RequestReceived(r);
+    const qint64 start = Now();
     handle(r);
+    ReplyTimeNs += Now() - start;
+}
+
+void TPanelEmulator::send(const QByteArray& line, qint64 notBeforeNs)
+{
+    SentBytes += line.size();
+    if (m_baud <= 0) {
+        m_pty->Write(line);
+        return;
+    }
+    m_outFreeNs = std::max(m_outFreeNs, notBeforeNs) + wireNs(line.size());
+    const qint64 waitNs = m_outFreeNs - Now();
+    if (waitNs <= 0)
+        m_pty->Write(line);
+    else
+        QTimer::singleShot(msCeil(waitNs), Qt::PreciseTimer, this, [this, line] { m_pty->Write(line); });
 }
 
 void TPanelEmulator::handle(const TRequest& r)
@@ -263,18 +315,18 @@ void TPanelEmulator::handle(const TRequest& r)
     QByteArray line = lineOf(body, chk);
     switch (f.Fault) {
     case TFault::Delay:
-        QTimer::singleShot(f.Param, this, [this, line] { m_pty->Write(line); });
+        QTimer::singleShot(f.Param, this, [this, line] { send(line, Now()); });
         return;
     case TFault::Interim:
-        m_pty->Write(Frame(seq, addr, f.Param ? quint8(f.Param) : quint8(0xE1), QByteArray()));
+        send(Frame(seq, addr, f.Param ? quint8(f.Param) : quint8(0xE1), QByteArray()), m_takenNs);
         break;
     case TFault::CutLine:
-        m_pty->Write(line.left(line.size() / 2));
+        send(line.left(line.size() / 2), m_takenNs);
         HangUp();
         return;
     default: break;
     }
-    m_pty->Write(line);
+    send(line, m_takenNs);
 }
 
 // The panel's answer to one request: the reply command and its data. False: no answer (command 0).
@@ -366,7 +418,7 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
             return char(written && written->Prefix.size() > 2 ? quint8(written->Prefix[2]) : 255);
         };
         cmd = r.Cmd;
-        if (p.CommsVersion.toDouble() < 4) {
+        if (versionOf(p) < 4) {
             data.append(codeAt(address));
             return true;
         }
@@ -503,7 +555,7 @@ QByteArray TPanelEmulator::offsetReply(const TEmuPanel& p)
 bool TPanelEmulator::takeWrite(TEmuPanel& p, const TRequest& r, quint8& cmd)
 {
     TWriteLayout layout;
-    if (!writeLayout(r.Cmd, p.CommsVersion.toDouble(), r.Data.size(), layout))
+    if (!writeLayout(r.Cmd, versionOf(p), r.Data.size(), layout))
         return false;
     cmd = NO_ANSWER;
     if (r.Data.size() < layout.Prefix)
@@ -624,7 +676,7 @@ bool TPanelEmulator::takeCE(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
             return true;
         TEmuCEEntry* e = p.CEEntry(kind, recNo);
         if (!e || count < 1 || count > 5 ||
-            !splitItems(t.mid(10), count, kind, r.Cmd == 0x23, p.CommsVersion.toDouble(), items))
+            !splitItems(t.mid(10), count, kind, r.Cmd == 0x23, versionOf(p), items))
             return true;
         auto& side = r.Cmd == 0x22 ? e->Causes : e->Effects;
         side.insert(side.end(), items.begin(), items.end());

@@ -49,6 +49,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 
 class QSocketNotifier;
@@ -132,6 +133,7 @@ public:
         quint8 Addr = 0;
         quint8 Cmd = 0;
         QByteArray Data;
+        qint64 AtNs = 0;  // when it was taken (its last byte in), from the emulator's start
     };
 
     explicit TPanelEmulator(QObject* parent = nullptr);
@@ -145,6 +147,12 @@ public:
     TEmuPanel& AddPanel(int node);
     TEmuPanel* FindPanel(int node);
 
+    // Paces the line as a serial line of `baud` with ten bits a byte (8N1): a request is taken
+    // when its last byte, escapes counted, would have arrived, and a reply reaches the program
+    // whole when its last byte would have. 0: no pacing.
+    void SetBaud(int baud) { m_baud = baud; }
+    qint64 Now() const;  // ns since the emulator started
+
     void Inject(TFault fault, int times = 1, int param = 0);
     void ClearFaults();
 
@@ -152,6 +160,8 @@ public:
     std::vector<TRequest> Requests;
     QByteArray Received;
     qint64 ReceivedBytes = 0;  // how many bytes the program wrote; never cleared
+    qint64 SentBytes = 0;      // how many bytes went to the program
+    qint64 ReplyTimeNs = 0;    // time spent making the replies
     int CountOf(quint8 cmd) const;
     // Bytes written to the program as they are (garbage, hand-made frames).
     void SendRaw(const QByteArray& bytes);
@@ -172,6 +182,10 @@ private:
     };
     void onReadable();
     void takeByte(quint8 b);
+    void take(TRequest r);
+    // Writes `line` to the program, after its time on the line when paced.
+    void send(const QByteArray& line, qint64 notBeforeNs);
+    qint64 wireNs(qsizetype bytes) const;
     void handle(const TRequest& r);
     bool answer(TEmuPanel& panel, const TRequest& r, quint8& cmd, QByteArray& data);
     // A configuration record: stores it when its layout fits. False when r is none.
@@ -189,9 +203,18 @@ private:
 
     std::unique_ptr<TPseudoTerminal> m_pty;
     QSocketNotifier* m_notifier = nullptr;
+    QElapsedTimer m_clock;
     std::deque<TFaultStep> m_faults;
     // Receive side of the emulator's own frame reader.
     bool m_inFrame = false;
     bool m_escape = false;
     QByteArray m_body;
+    // Pacing: when the frame being read started, its bytes so far, and when each direction of
+    // the line is free again.
+    int m_baud = 0;
+    qint64 m_frameStartNs = 0;
+    qsizetype m_frameWireBytes = 0;
+    qint64 m_inFreeNs = 0;
+    qint64 m_outFreeNs = 0;
+    qint64 m_takenNs = 0;  // when the request being answered was in
 };
