@@ -197,6 +197,22 @@ public:
     enum class TSubRead { Done, Failed, Invalid };  // Invalid: a field of the reply was no number
     TSubRead ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
                             TDeviceRecNo device);
+    // Cause-and-effect entry `index` of the panel, merged into the project by name; its members
+    // are read with ReadCauseEffectMembers.
+    void ReadCauseEffect(int node, int index, double protocolVersion);
+    enum class TCESide { Cause, Effect };
+    // One member of the current entry of that kind; true when it is stored or was there already.
+    bool ReadCauseEffectMembers(int node, int kind, bool existing, double protocolVersion, TCESide side,
+                                int memberIndex);
+    // Actions given a panel group number by this read get the record number of the group with
+    // that number instead.
+    void LinkActionGroups();
+    // Panel identities of the entries created in one synchronise run, one list per kind (groups
+    // share one): a second panel of the run does not create them again.
+    static constexpr int kCreatedKinds = 6;
+    std::array<std::vector<int>, kCreatedKinds> FCreatedEntries;
+    void ClearCreatedEntries();
+    std::vector<int> FGroupNumberActions;  // actions whose group field holds a panel group number
     // 0xD2: the panel's virtual-panel table, the bytes of the reply inside its length (at most 61).
     QByteArray RequestNodeAssignments(int node);
     double FProtocolVersion = 0;  // comms version of the panel read last

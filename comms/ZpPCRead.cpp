@@ -34,6 +34,7 @@ constexpr int kFirstLocalOutputType = 10;
 constexpr int kOutputTypeAAF = 1;
 constexpr int kLoopAddresses = 254;
 constexpr int kModuleAddresses = 32;
+constexpr int kProgressEntry = 35;
 
 }  // namespace
 
@@ -540,8 +541,19 @@ void TfrmPC::ReadNodeFromPanel(int node)
         if (frmTrans)
             frmTrans->StepProgress();
     }
+    FGroupNumberActions.clear();
+    for (int index = 0; index < entryCount; ++index) {
+        if (Cancelled())
+            return;
+        ReadCauseEffect(node, index, FProtocolVersion);
+        if (index == kProgressEntry && frmTrans)
+            frmTrans->StepProgress();
+    }
+    // Before this the actions' group fields hold the panel's group numbers.
+    if (entryCount > 0 && FProtocolVersion > 4.9)
+        LinkActionGroups();
+    FGroupNumberActions.clear();
     nodes.GotoRecord(panelRecNo);
-    (void)entryCount;
     ReadVirtualAssignments(node);
     nodes.GotoRecord(panelRecNo);
     if (FPanelType == kPanelTypeVariant) {

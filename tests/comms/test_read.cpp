@@ -4,7 +4,14 @@
 #include <QTemporaryDir>
 
 #include "comms/ZpPCRecords.h"
+#include "model/WAction.h"
 #include "model/WDevice.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WLocalIO.h"
+#include "model/WModeCh.h"
+#include "model/WSubDev.h"
+#include "model/WTest.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
 #include "model/WLoop.h"
@@ -1138,6 +1145,357 @@ TEST_F(ReadPanel, ProtocolLetters)
     EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(512), 'A');
     EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(768), 'U');
     EXPECT_EQ(TfrmPC::ProtocolLetterOfCode(0), '0');
+}
+
+// Cause-and-effect entries written by the entry senders come back into the project that the
+// panel is read into, their members resolved to that project's records. Up to 4.9 a panel gives
+// no delay, duration, time, group or sensor day value back.
+class ReadCE : public ReadLoops {
+protected:
+    // A member as what it names, so records of two projects compare: "d loop.address.sub",
+    // "l type".
+    static QString SubName(TNetwork& net, int64_t recNo)
+    {
+        TNetNode& nodes = *net.FNodes;
+        TSubDevice& subs = *nodes.FLoops->FDevices->FSubDevices;
+        TDevice& devices = *nodes.FLoops->FDevices;
+        if (!subs.GotoRecord(int(recNo)) || !devices.GotoRecord(subs.FRecord.DeviceKey) ||
+            !nodes.FLoops->GotoRecord(devices.FRecord.LoopKey))
+            return QStringLiteral("?");
+        return QStringLiteral("d %1.%2.%3")
+            .arg(nodes.FLoops->FRecord.LoopNumber)
+            .arg(devices.FRecord.Address)
+            .arg(subs.FRecord.SubAddress);
+    }
+    static QString PointName(TNetwork& net, int64_t recNo)
+    {
+        TLocalIO& points = *net.FNodes->FLocalIO;
+        return points.GotoRecord(int(recNo)) ? QStringLiteral("l %1").arg(points.FRecord.LIOType) : QStringLiteral("?");
+    }
+    template <typename T, int N>
+    static QStringList Names(TNetwork& net, const TMemberList<T, N>& list, QString (*name)(TNetwork&, int64_t))
+    {
+        QStringList out;
+        for (int i = 0; i < N; ++i)
+            if (!list.IsEmpty(i))
+                out << (name ? name(net, int64_t(list.Get(i))) : QString::number(double(list.Get(i))));
+        return out;
+    }
+    template <int N>
+    static QStringList Zones(const TZoneWordList<N>& list)
+    {
+        QStringList out;
+        for (int i = 0; i < N; ++i)
+            if (list.GetZone(i) >= 0)
+                out << QString::number(list.GetZone(i));
+        return out;
+    }
+    int Sub(int loop, int address, int subAddress)
+    {
+        TNetNode& nodes = *source.FNodes;
+        EXPECT_TRUE(nodes.GotoRecord(0));
+        EXPECT_TRUE(nodes.FLoops->FindLoop(nodes.FRecord.RecNo, loop));
+        TDevice& devices = *nodes.FLoops->FDevices;
+        EXPECT_TRUE(devices.FindAddress(nodes.FLoops->FRecord.RecNo, address));
+        EXPECT_TRUE(devices.FSubDevices->FindSubAddress(devices.FRecord.RecNo, subAddress));
+        return devices.FSubDevices->FRecord.RecNo;
+    }
+    int Point(int lioType) { return SourcePoint(lioType).RecNo; }
+
+    // One entry of each kind the senders send, every member kind they carry.
+    void AddSourceEntries()
+    {
+        ASSERT_TRUE(source.AddGroup("Lobby"));
+        RGroupRec& g = source.FGroups->FRecord;
+        g.Operator = 2, g.GroupNumber = 0, g.Flags = 4;
+        g.InputDevices.Set(0, Sub(0, 1, 0));
+        ASSERT_TRUE(source.FGroups->Post());
+        const int lobby = source.FGroups->FRecNo;
+
+        ASSERT_TRUE(source.AddAction("Doors"));
+        RActionRec& a = source.FActions->FRecord;
+        a.Operator = 2, a.OutputType = 3, a.Flags = 8, a.Tone = 2;
+        a.DurationHours = 1, a.DurationMinutes = 5, a.DelayHours = 0, a.DelayMinutes = 7;
+        a.StartDay = 2, a.StartHour = 6, a.StartMinute = 30;
+        a.GroupRef = lobby;
+        a.InputDevices.Set(0, Sub(0, 2, 0));
+        a.InputLocalIO.Set(0, Point(1));
+        a.InputZones.SetZone(0, Attached * 512 + 12);
+        a.OutputDevices.Set(0, Sub(1, 200, 1));
+        a.OutputLocalIO.Set(0, Point(12));
+        a.OutputZones.SetZone(0, 2 * 512 + 40);
+        ASSERT_TRUE(source.FActions->Post());
+
+        ASSERT_TRUE(source.AddDisablement("Night"));
+        RDisableRec& d = source.FDisablements->FRecord;
+        d.Operator = 1, d.OutputType = 1;
+        d.InputDevices.Set(0, Sub(0, 2, 0));
+        d.DisabledLoopInputs.Set(0, Sub(0, 3, 0));
+        d.DisabledZones.Set(0, 7.0);
+        d.DisabledLocalIO.Set(0, Point(14));
+        ASSERT_TRUE(source.FDisablements->Post());
+
+        ASSERT_TRUE(source.AddTest("Weekly"));
+        RTestRec& t = source.FTests->FRecord;
+        t.Operator = 2, t.OutputType = 1;
+        t.InputLocalIO.Set(0, Point(5));
+        t.TestZones.Set(0, 4.0);
+        t.TestZones.Set(1, 9.0);
+        ASSERT_TRUE(source.FTests->Post());
+
+        ASSERT_TRUE(source.AddMode("Winter"));
+        TCEMode& modes = *source.FModes;
+        const int mode = modes.FHeaderRecNo;
+        modes.FHeader.Operator = 2;
+        modes.FHeader.StartDay = 3, modes.FHeader.StartHour = 7;
+        modes.FHeader.DurationHours = 2, modes.FHeader.DurationMinutes = 15;
+        modes.FHeader.InputDevices.Set(0, Sub(0, 5, 0));
+        ASSERT_TRUE(modes.Post(0));
+        ASSERT_TRUE(modes.AppendEntry(mode));
+        modes.FEntry.Node = Attached, modes.FEntry.Loop = 0, modes.FEntry.FirstAddress = 1;
+        modes.FEntry.LastAddress = 5, modes.FEntry.DayMode = 1, modes.FEntry.DayValue = 150;
+        modes.FEntry.NightMode = 2, modes.FEntry.NightValue = 300;
+        ASSERT_TRUE(modes.Post(1));
+    }
+    void WriteEntries(double v)
+    {
+        pc->FNetwork = &source;
+        panel().CEEntries.clear();
+        EXPECT_EQ(pc->SendGroup(Attached, 0, v), TSendResult::Sent);
+        EXPECT_EQ(pc->SendAction(Attached, 0, v), TSendResult::Sent);
+        EXPECT_EQ(pc->SendDisablement(Attached, 0, v), TSendResult::Sent);
+        EXPECT_EQ(pc->SendTest(Attached, 0, v), TSendResult::Sent);
+        EXPECT_EQ(pc->SendModeChange(Attached, 0, v), TSendResult::Sent);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        panel().EntryCount = int(panel().CEEntries.size());
+        pc->FNetwork = &target;
+    }
+
+    // Every list of every entry, as names, with the settings: what a read must reproduce.
+    QStringList Entries(TNetwork& net, bool above49)
+    {
+        QStringList out;
+        auto section = [&out](const QString& head, const QStringList& items) { out << head + ": " + items.join(','); };
+        for (bool f = net.FGroups->First(); f; f = net.FGroups->Next(net.FGroups->FRecNo)) {
+            const RGroupRec r = net.FGroups->FRecord;
+            out << QStringLiteral("group %1 op %2 no %3 flags %4 absent %5")
+                       .arg(r.Name.str())
+                       .arg(r.Operator)
+                       .arg(r.GroupNumber)
+                       .arg(r.Flags)
+                       .arg(r.AbsentCount);
+            section("devices", Names(net, r.InputDevices, SubName));
+        }
+        for (bool f = net.FActions->First(); f; f = net.FActions->Next(net.FActions->FRecNo)) {
+            const RActionRec r = net.FActions->FRecord;
+            QString group = QStringLiteral("none");
+            if (r.GroupRef >= 0 && net.FGroups->GotoRecord(r.GroupRef))
+                group = net.FGroups->FRecord.Name.str();
+            out << QStringLiteral("action %1 op %2 mode %3 flags %4 absent %5 group %6 start %7 %8 %9")
+                       .arg(r.Name.str())
+                       .arg(r.Operator)
+                       .arg(r.OutputType)
+                       .arg(r.Flags)
+                       .arg(r.AbsentCount)
+                       .arg(above49 ? group : QString())
+                       .arg(above49 ? r.StartDay : 0)
+                       .arg(above49 ? r.StartHour : 0)
+                       .arg(above49 ? r.StartMinute : 0);
+            if (above49)
+                out << QStringLiteral("times %1 %2 %3 %4 tone %5")
+                           .arg(r.DurationHours)
+                           .arg(r.DurationMinutes)
+                           .arg(r.DelayHours)
+                           .arg(r.DelayMinutes)
+                           .arg(r.Tone);
+            section("in devices", Names(net, r.InputDevices, SubName));
+            section("in points", Names(net, r.InputLocalIO, PointName));
+            section("in zones", Zones(r.InputZones));
+            section("out devices", Names(net, r.OutputDevices, SubName));
+            section("out points", Names(net, r.OutputLocalIO, PointName));
+            section("out zones", Zones(r.OutputZones));
+        }
+        for (bool f = net.FDisablements->First(); f; f = net.FDisablements->Next(net.FDisablements->FRecNo)) {
+            const RDisableRec r = net.FDisablements->FRecord;
+            out << QStringLiteral("disablement %1 op %2 mode %3 absent %4").arg(r.Name.str()).arg(r.Operator).arg(r.OutputType).arg(r.AbsentCount);
+            section("in devices", Names(net, r.InputDevices, SubName));
+            section("off devices", Names(net, r.DisabledLoopInputs, SubName));
+            section("off zones", Names(net, r.DisabledZones, nullptr));
+            section("off points", Names(net, r.DisabledLocalIO, PointName));
+        }
+        for (bool f = net.FTests->First(); f; f = net.FTests->Next(net.FTests->FRecNo)) {
+            const RTestRec r = net.FTests->FRecord;
+            out << QStringLiteral("test %1 op %2 mode %3 absent %4").arg(r.Name.str()).arg(r.Operator).arg(r.OutputType).arg(r.AbsentCount);
+            section("points", Names(net, r.InputLocalIO, PointName));
+            section("zones", Names(net, r.TestZones, nullptr));
+        }
+        TCEMode& modes = *net.FModes;
+        for (bool f = modes.First(); f; f = modes.Next()) {
+            const RModeHeaderRec r = modes.FHeader;
+            out << QStringLiteral("mode %1 op %2 absent %3 start %4 %5 %6 times %7 %8")
+                       .arg(r.Name.str())
+                       .arg(r.Operator)
+                       .arg(r.AbsentCount)
+                       .arg(r.StartDay)
+                       .arg(r.StartHour)
+                       .arg(r.StartMinute)
+                       .arg(above49 ? r.DurationHours : 0)
+                       .arg(above49 ? r.DurationMinutes : 0);
+            section("devices", Names(net, r.InputDevices, SubName));
+            for (bool e = modes.FindFirstEntry(r.RecNo); e; e = modes.FindNextEntry(r.RecNo, modes.FEntryRecNo)) {
+                const RModeEntryRec& row = modes.FEntry;
+                out << QStringLiteral("row %1 %2 %3-%4 day %5 %6 night %7 %8")
+                           .arg(row.Node)
+                           .arg(row.Loop)
+                           .arg(row.FirstAddress)
+                           .arg(row.LastAddress)
+                           .arg(row.DayMode)
+                           .arg(above49 ? row.DayValue : 0)
+                           .arg(row.NightMode)
+                           .arg(row.NightValue);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(ReadCE, EntriesRoundTripAndReadingAgainChangesNothing)
+{
+    for (const char* version : {"4.0", "5.0"}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        AddSourceDevices();
+        AddSourceEntries();
+        const double v = QByteArray(version).toDouble();
+        WritePanel(version);
+        WriteDevices(TCommsVersion(v));
+        WriteEntries(v);
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        const QStringList expected = Entries(source, v > 4.9);
+        EXPECT_EQ(Entries(target, v > 4.9).join("\n").toStdString(), expected.join("\n").toStdString());
+        // A second read of the same panel merges into the entries it made: no member twice.
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(Entries(target, v > 4.9).join("\n").toStdString(), expected.join("\n").toStdString());
+    }
+}
+
+// Entries made up in the panel, read into a target that already holds the panel and its devices.
+class ReadCEReplies : public ReadCE {
+protected:
+    void SetUp() override
+    {
+        ReadCE::SetUp();
+        panel().CEEntries.clear();
+        panel().EntryCount = 0;
+        AddSourceDevices();
+        WritePanel("5.0");
+        WriteDevices(TCommsVersion(5.0));
+        Read();
+        ASSERT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    }
+    static QByteArray Header(int kind, const char* name, int b, int identity)
+    {
+        return QByteArray::number(kind).rightJustified(2, '0') + QByteArray(name).leftJustified(40, ' ') + "02" +
+               QByteArray::number(b).rightJustified(2, '0') + "000000000000" +
+               QByteArray::number(identity).rightJustified(6, '0') + "00000000";
+    }
+    void Put(std::vector<TEmuCEEntry> entries)
+    {
+        panel().CEEntries = std::move(entries);
+        panel().EntryCount = int(panel().CEEntries.size());
+        pc->FFailures = QStringList();
+    }
+    // The target's action of that name as its absent count, group and cause zones.
+    QString Action(const char* name)
+    {
+        TWAction& actions = *target.FActions;
+        for (bool f = actions.First(); f; f = actions.Next(actions.FRecNo))
+            if (actions.FRecord.Name.str() == QLatin1String(name))
+                return QStringLiteral("absent %1 group %2 zones %3")
+                    .arg(actions.FRecord.AbsentCount)
+                    .arg(actions.FRecord.GroupRef)
+                    .arg(Zones(actions.FRecord.InputZones).join(','));
+        return QStringLiteral("none");
+    }
+};
+
+TEST_F(ReadCEReplies, MembersAndEntriesTheReadRefusesOrKeeps)
+{
+    using Items = std::vector<TEmuCEItem>;
+    struct Case {
+        const char* name;
+        std::vector<TEmuCEEntry> entries;
+        int actionsBefore;  // target actions made before the read
+        QString doors, later;
+        QStringList lines;
+    };
+    const QString groupLine = QStringLiteral("Action Doors: no group 9 in the project");
+    const Case cases[] = {
+        {"zone words hold nodes 1 to 64 and zones up to 511",
+         {{1, 0, Header(1, "Doors", 1, 1),
+           Items{{4, {1, 255, 64, 0, 0}}, {4, {2, 0, 3, 0, 0}}, {4, {0, 7, 65, 0, 0}}, {4, {0, 7, 0, 0, 0}}}, {}}},
+         0, "absent 3 group -1 zones 33279", "none", {}},
+        {"a short member is its line, the read goes on",
+         {{1, 0, Header(1, "Doors", 1, 1), Items{{0, {Attached, 0}}}, {}},
+          {1, 1, Header(1, "Later", 1, 2), Items{{6, {Attached, 1, 0, 0, 0}}}, {}}},
+         0, "absent 1 group -1 zones ", "absent 0 group -1 zones ", {"Invalid CE Address data sent from panel."}},
+        {"group numbers become the group's record, 0 included",
+         {{4, 0, Header(4, "Zero", 0, 1), {}, {}},
+          {4, 1, Header(4, "Five", 5, 2), {}, {}},
+          {1, 0, Header(1, "Doors", 1, 3), Items{{57, {5}}}, {}},
+          {1, 1, Header(1, "Later", 1, 4), Items{{59, {0}}}, {}}},
+         0, "absent 0 group 1 zones ", "absent 0 group 0 zones ", {}},
+        {"no group with the number: none, and a line",
+         {{4, 0, Header(4, "Five", 5, 1), {}, {}}, {1, 0, Header(1, "Doors", 1, 2), Items{{57, {9}}}, {}}},
+         0, "absent 0 group -1 zones ", "none", {groupLine}},
+        {"an action the project has no room for is skipped with its line",
+         {{1, 0, Header(1, "Doors", 1, 1), Items{{57, {0}}}, {}}},
+         TNetwork::kMaxEntries, "none", "none",
+         {"Node 3 Cause & Effect 0. No room for another entry, not read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        for (int i = 0; i < c.actionsBefore; ++i)
+            ASSERT_TRUE(target.AddAction(QStringLiteral("Old %1").arg(i)));
+        // An action the read does not touch keeps its group.
+        ASSERT_TRUE(target.FActions->First() || target.AddAction("Old"));
+        target.FActions->FRecord.GroupRef = 3;
+        ASSERT_TRUE(target.FActions->Post());
+        const int old = target.FActions->FRecNo;
+        Put(c.entries);
+        Read();
+        EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(Action("Doors"), c.doors);
+        EXPECT_EQ(Action("Later"), c.later);
+        ASSERT_TRUE(target.FActions->GotoRecord(old));
+        EXPECT_EQ(target.FActions->FRecord.GroupRef, 3);
+    }
+}
+
+// An entry the run created already is not created again by another panel of the run; the next
+// run starts afresh. An entry the panel does not answer is its line, and an entry's option 0x100
+// marks the panel as ignoring global entries.
+TEST_F(ReadCEReplies, CreatedEntriesMissingRepliesAndGlobalMark)
+{
+    QByteArray global = Header(2, "Night", 1, 7);
+    global.replace(46, 6, "000256");
+    Put({{1, 0, Header(1, "Doors", 1, 12), {{6, {Attached, 1, 0, 0, 0}}}, {}}, {2, 0, global, {}, {}}});
+    panel().EntryCount = 3;
+    pc->ClearCreatedEntries();
+    EXPECT_EQ(Read().IgnoreGlobalCE(), 1);
+    EXPECT_EQ(Lines(), QStringList{"Node 3 CE 2. No data sent from panel"});
+    EXPECT_EQ(Action("Doors"), "absent 0 group -1 zones ");
+    ASSERT_TRUE(target.DeleteAction(target.FActions->FRecNo));
+    Read();
+    EXPECT_EQ(Action("Doors"), "none");
+    pc->ClearCreatedEntries();
+    Read();
+    EXPECT_EQ(Action("Doors"), "absent 0 group -1 zones ");
 }
 
 }  // namespace

@@ -1,0 +1,580 @@
+// Reading a panel's cause-and-effect entries into the project: each entry is merged by name, its
+// members resolved to the project's records. A reply is taken apart whole before anything of it is
+// stored; a bad entry or member is its own line and the read goes on with the next one.
+#include <algorithm>
+#include <type_traits>
+
+#include "comms/ZPTrans.h"
+#include "comms/ZpPC.h"
+#include "comms/ZpPCReplyCursor.h"
+#include "model/WAction.h"
+#include "model/WArea.h"
+#include "model/WDevice.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
+#include "model/WLoop.h"
+#include "model/WModeCh.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WSubDev.h"
+#include "model/WTest.h"
+
+namespace {
+constexpr int kNameWidth = 40;
+constexpr int kMaxMemberIndex = 0xFFFF;  // the request carries it in two bytes
+constexpr int kIgnoreGlobalCE = 0x100;
+constexpr int kAreaOperator = 2;
+constexpr int kZonesPerNode = 512;
+constexpr int kMaxNode = 64;
+constexpr int kFirstLocalOutputType = 10;
+constexpr int kFineMode = 2;
+
+enum TKind { kAction = 1, kDisable = 2, kTest = 3, kGroupCauses = 4, kArea = 5, kMode = 6, kGroup = 7, kGroupCauses2 = 8 };
+enum TMember { kDevice = 0, kZone = 4, kLoop = 5, kLocalInput = 6, kLocalOutput = 7, kChannel = 8,
+               kModePanel1 = 13, kModePanel2 = 14, kGroupRef = 57, kStartTime = 58, kGroupNotRef = 59 };
+
+bool IsGroup(int kind) { return kind == kGroupCauses || kind == kGroup || kind == kGroupCauses2; }
+
+// The created-entry list of a kind; groups share one. -1 for a kind that is not read.
+int CreatedSlot(int kind)
+{
+    switch (kind) {
+    case kAction: return 0;
+    case kDisable: return 1;
+    case kTest: return 2;
+    case kGroupCauses:
+    case kGroup:
+    case kGroupCauses2: return 3;
+    case kArea: return 4;
+    case kMode: return 5;
+    default: return -1;
+    }
+}
+
+// The first live entry of the table with that name, ignoring case, or -1.
+template <typename Table>
+int FindByName(Table& table, const QString& name)
+{
+    const QString upper = name.toUpper();
+    for (bool found = table.First(); found; found = table.Next(table.FRecNo))
+        if (table.FRecord.Name.str().toUpper() == upper)
+            return table.FRecNo;
+    return -1;
+}
+
+// Puts the key in the list's first empty slot unless the list holds it already; false when full.
+template <typename T, int N>
+bool StoreKey(TMemberList<T, N>& list, int64_t key)
+{
+    for (int i = 0; i < list.UsableSlots; ++i)
+        if (!list.IsEmpty(i) && list.Get(i) == T(key))
+            return true;
+    for (int i = 0; i < list.UsableSlots; ++i)
+        if (list.IsEmpty(i))
+            return list.Set(i, T(key));
+    return false;
+}
+
+// A zone list of plain zone numbers: a zone it holds already is not stored again and counts as
+// absent.
+template <typename T, int N>
+bool StoreNewZone(TMemberList<T, N>& list, int zone)
+{
+    for (int i = 0; i < list.UsableSlots; ++i)
+        if (!list.IsEmpty(i) && list.Get(i) == T(zone))
+            return false;
+    return StoreKey(list, zone);
+}
+
+// An action's zone word; a word holding the zone alone counts as present.
+template <int N>
+bool StoreZoneWord(TZoneWordList<N>& list, int word, int zone)
+{
+    for (int i = 0; i < N - 1; ++i) {
+        const int32_t v = list.GetZone(i);
+        if (v >= 0 && (v == word || v == zone))
+            return true;
+    }
+    for (int i = 0; i < N - 1; ++i)
+        if (list.GetZone(i) < 0)
+            return list.SetZone(i, word);
+    return false;
+}
+
+// One member reply taken apart. Each member type needs only its own fields; a reply that stops
+// before them, or carries one that is no number, is unreadable.
+struct TMemberReply {
+    int Type = 0, F1 = 0, F2 = 0, F3 = 0, F4 = 0, F5 = 0;
+    int DayValue = 0, NightValue = 0, DayMode = 0, NightMode = 0;  // sensor mode rows only
+    bool Parse(const QByteArray& text, bool modeRow, bool long49)
+    {
+        TReplyCursor c(text);
+        Type = c.Num(3);
+        if (!c.Ok)
+            return false;
+        int* const fields[] = {&F1, &F2, &F3, &F4, &F5};
+        const int needed = FieldsOf(long49);
+        for (int k = 0; k < needed && k < 5; ++k)
+            *fields[k] = c.Num(3);
+        if (F1 > 127)
+            F1 -= 127;
+        if (modeRow && Type == kDevice) {
+            c.Pos = 16;
+            DayValue = long49 ? c.Num(3) : 0;
+            c.Pos = 19;
+            NightValue = c.Num(3);
+            DayMode = c.Num(3);
+            NightMode = c.Num(3);
+        }
+        return c.Ok;
+    }
+
+private:
+    int FieldsOf(bool long49) const
+    {
+        switch (Type) {
+        case kDevice: return 4;
+        case kZone: return long49 ? 5 : 3;
+        case kLoop:
+        case kLocalInput:
+        case kLocalOutput: return 2;
+        case kChannel:
+        case kStartTime: return 3;
+        default: return 1;
+        }
+    }
+};
+
+// The entry reply's header fields.
+struct TEntryReply {
+    int Kind = 0, A = 0, B = 0, C = 0, D1 = 0, Identity = 0, FirstCause = 0, LastCause = 0, FirstEffect = 0,
+        LastEffect = 0, D2 = 0, E = 0;
+    QString Name;
+    bool Parse(const QByteArray& text, bool long49)
+    {
+        TReplyCursor c(text);
+        Kind = c.Num(2);
+        Name = c.Text(kNameWidth);
+        A = c.Num(2);
+        B = c.Num(2);
+        C = c.Num(6);
+        D1 = c.Num(6);
+        Identity = c.Num(6);
+        FirstCause = c.Num(6);
+        LastCause = c.Num(6);
+        FirstEffect = c.Num(6);
+        LastEffect = c.Num(6);
+        if (long49) {
+            D2 = c.Num(6);
+            E = c.Num(2);
+        } else {
+            D1 = 0;
+        }
+        // A member index the request cannot carry makes the whole entry unreadable.
+        const bool indexesFit = std::max({FirstCause, LastCause, FirstEffect, LastEffect}) <= kMaxMemberIndex;
+        return c.Ok && indexesFit;
+    }
+};
+
+template <typename Rec>
+void SetStartTime(Rec& r, const TMemberReply& m)
+{
+    r.StartDay = m.F1;
+    r.StartHour = m.F2;
+    r.StartMinute = m.F3;
+}
+
+// The timed entries' settings; the record keeps its delay and duration in the order the panel
+// sends them.
+template <typename Rec>
+void SetTimedFields(Rec& r, const TEntryReply& e)
+{
+    r.Operator = int16_t(e.A);
+    r.OutputType = int16_t(e.B);
+    r.Flags = int16_t(e.C);
+    r.AbsentCount = 0;
+    r.Deleted = 0;
+    r.DurationHours = e.D1 / 60;
+    r.DurationMinutes = e.D1 % 60;
+    r.DelayHours = e.D2 / 60;
+    r.DelayMinutes = e.D2 % 60;
+}
+}  // namespace
+
+void TfrmPC::ClearCreatedEntries()
+{
+    for (auto& list : FCreatedEntries)
+        list.clear();
+}
+
+void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
+{
+    TNetNode* nodes = Nodes();
+    if (!nodes || !FNetwork)
+        return;
+    const bool long49 = protocolVersion > 4.9;
+    const QByteArray text = ReadCERecord(node, index);
+    if (text.isEmpty()) {
+        AddFailureLine(QStringLiteral("Node %1 CE %2. No data sent from panel").arg(node).arg(index));
+        return;
+    }
+    TEntryReply e;
+    if (!e.Parse(text, long49)) {
+        AddFailureLine(NodeHead(node) + QStringLiteral("Cause & Effect %1. Invalid data from panel").arg(index));
+        return;
+    }
+    const int slot = CreatedSlot(e.Kind);
+    if (slot < 0)
+        return;
+    if ((e.C & kIgnoreGlobalCE) != 0 && nodes->FindNode(node)) {
+        nodes->FRecord.IgnoreGlobalCE() = 1;
+        nodes->Post();
+    }
+    SetTransferStatus(QStringLiteral("C&E : ") + e.Name);
+
+    TNetwork& net = *FNetwork;
+    int found = -1;  // the entry of that name, current in its table
+    switch (e.Kind) {
+    case kAction: found = FindByName(*net.FActions, e.Name); break;
+    case kDisable: found = FindByName(*net.FDisablements, e.Name); break;
+    case kTest: found = FindByName(*net.FTests, e.Name); break;
+    case kArea: found = FindByName(*net.FAreas, e.Name); break;
+    case kMode: found = FindByName(net.FModes->FHeaders, e.Name); break;
+    default: found = FindByName(*net.FGroups, e.Name); break;
+    }
+    const bool existing = found >= 0;
+    if (!existing) {
+        std::vector<int>& created = FCreatedEntries[std::size_t(slot)];
+        if (std::find(created.begin(), created.end(), e.Identity) != created.end())
+            return;
+        bool added = false;
+        switch (e.Kind) {
+        case kAction: added = net.AddAction(e.Name); break;
+        case kDisable: added = net.AddDisablement(e.Name); break;
+        case kTest: added = net.AddTest(e.Name); break;
+        case kArea: added = net.AddArea(e.Name); break;
+        case kMode: added = net.AddMode(e.Name); break;
+        default: added = net.AddGroup(e.Name); break;
+        }
+        if (!added) {
+            // Nothing read may land in another entry.
+            AddFailureLine(NodeHead(node) +
+                           QStringLiteral("Cause & Effect %1. No room for another entry, not read").arg(index));
+            return;
+        }
+        created.push_back(e.Identity);
+        switch (e.Kind) {
+        case kAction: {
+            RActionRec& r = net.FActions->FRecord;
+            r.Name = e.Name;
+            SetTimedFields(r, e);
+            r.Tone = e.E;
+            break;
+        }
+        case kDisable:
+            net.FDisablements->FRecord.Name = e.Name;
+            SetTimedFields(net.FDisablements->FRecord, e);
+            break;
+        case kTest:
+            net.FTests->FRecord.Name = e.Name;
+            SetTimedFields(net.FTests->FRecord, e);
+            break;
+        case kArea: {
+            RAreaRec& r = net.FAreas->FRecord;
+            r.Name = e.Name;
+            r.Operator = kAreaOperator;
+            r.OutputType = int16_t(e.B);
+            r.Flags = int16_t(e.C);
+            r.AbsentCount = 0;
+            r.Deleted = 0;
+            break;
+        }
+        case kMode: {
+            RModeHeaderRec& r = net.FModes->FHeader;
+            r.Name = e.Name;
+            r.Operator = e.A;
+            r.AbsentCount = 0;
+            r.Deleted = 0;
+            r.DurationHours = e.D1 / 60;
+            r.DurationMinutes = e.D1 % 60;
+            r.StartDay = r.StartHour = r.StartMinute = 0;
+            break;
+        }
+        default: {
+            RGroupRec& r = net.FGroups->FRecord;
+            r.Name = e.Name;
+            r.Operator = int16_t(e.A);
+            r.GroupNumber = int16_t(e.B);
+            r.Flags = int16_t(e.C);
+            r.AbsentCount = 0;
+            r.Deleted = 0;
+            break;
+        }
+        }
+    }
+    // Members land in the entry table's current record: resolving them moves other cursors only.
+    int absent = 0;
+    auto readSide = [&](TCESide side, int first, int last) {
+        for (int m = first; m <= last; ++m)
+            if (!ReadCauseEffectMembers(node, e.Kind, existing, protocolVersion, side, m))
+                ++absent;
+    };
+    readSide(TCESide::Cause, e.FirstCause, e.LastCause);
+    if (e.Kind != kGroupCauses && e.Kind != kGroupCauses2)
+        readSide(TCESide::Effect, e.FirstEffect, e.LastEffect);
+    switch (e.Kind) {
+    case kAction: net.FActions->FRecord.AbsentCount = int16_t(absent); net.FActions->Post(); break;
+    case kDisable: net.FDisablements->FRecord.AbsentCount = int16_t(absent); net.FDisablements->Post(); break;
+    case kTest: net.FTests->FRecord.AbsentCount = int16_t(absent); net.FTests->Post(); break;
+    case kArea: net.FAreas->FRecord.AbsentCount = int16_t(absent); net.FAreas->Post(); break;
+    case kMode: net.FModes->FHeader.AbsentCount = absent; net.FModes->Post(0); break;
+    default: net.FGroups->FRecord.AbsentCount = int16_t(absent); net.FGroups->Post(); break;
+    }
+}
+
+bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double protocolVersion, TCESide side,
+                                    int memberIndex)
+{
+    TNetNode* nodes = Nodes();
+    if (!nodes || !FNetwork || memberIndex < 0 || memberIndex > kMaxMemberIndex)
+        return false;
+    const bool long49 = protocolVersion > 4.9;
+    const QByteArray text = ReadCEAddresses(node, memberIndex, side == TCESide::Cause ? 0x25 : 0x26);
+    if (text.isEmpty()) {
+        AddFailureLine(NodeHead(node) + QStringLiteral("No data sent from panel"));
+        return false;
+    }
+    TMemberReply m;
+    if (!m.Parse(text, kind == kMode && side == TCESide::Effect, long49)) {
+        AddFailureLine(QStringLiteral("Invalid CE Address data sent from panel."));
+        return false;
+    }
+    const bool cause = side == TCESide::Cause;
+    TNetwork& net = *FNetwork;
+
+    // Resolution to the project's records; each gives -1 when a step fails.
+    auto panel = [&]() -> int { return nodes->FindNode(m.F1) ? nodes->FRecord.RecNo : -1; };
+    auto loop = [&]() -> int {
+        const int p = panel();
+        return p >= 0 && nodes->FLoops->FindLoop(p, m.F2) ? nodes->FLoops->FRecord.RecNo : -1;
+    };
+    int subKind = 0;
+    auto subDevice = [&]() -> int64_t {
+        const int l = loop();
+        TDevice& devices = *nodes->FLoops->FDevices;
+        if (l < 0 || !devices.FindAddress(l, m.F3))
+            return -1;
+        TSubDevice& subs = *devices.FSubDevices;
+        if (!subs.FindSubAddress(devices.FRecord.RecNo, m.F4))
+            return -1;
+        subKind = subs.FRecord.Kind;
+        return subs.FRecord.RecNo;
+    };
+    auto localIO = [&](int type) -> int {
+        const int p = panel();
+        return p >= 0 && nodes->FLocalIO->FindType(uint16_t(p), type) ? nodes->FLocalIO->FRecord.RecNo : -1;
+    };
+    bool channelOutput = false;
+    auto channel = [&]() -> int {
+        const int p = panel();
+        TIOModule& modules = *nodes->FIOModules;
+        if (p < 0 || !modules.FindAddress(uint16_t(p), m.F2))
+            return -1;
+        TIOChannel& channels = *modules.FChannels;
+        if (!channels.FindChannel(modules.FRecord.RecNo, m.F3))
+            return -1;
+        channelOutput = channels.FRecord.IsOutput != 0;
+        return channels.FRecord.RecNo;
+    };
+    // The zone of a zone member, or -1 when it or its node is outside what a zone word can hold.
+    int zoneNode = 0;
+    auto zone = [&]() -> int {
+        int z = 0;
+        if (protocolVersion >= 2) {
+            z = m.F1 * 256 + m.F2;
+            zoneNode = m.F3;
+        } else {
+            if (panel() < 0)
+                return -1;
+            z = m.F2;
+            zoneNode = m.F1;
+        }
+        return z < kZonesPerNode ? z : -1;
+    };
+    auto stored = [](int64_t key, auto&& store) { return key >= 0 && store(key); };
+
+    switch (kind) {
+    case kAction: {
+        RActionRec& r = net.FActions->FRecord;
+        switch (m.Type) {
+        case kDevice:
+            return stored(subDevice(), [&](int64_t k) { return StoreKey(cause ? r.InputDevices : r.OutputDevices, k); });
+        case kZone: {
+            const int z = zone();
+            // Only a node a zone word can hold names the zone's panel.
+            const bool ok = z >= 0 && zoneNode >= 1 && zoneNode <= kMaxNode && StoreZoneWord(cause ? r.InputZones : r.OutputZones, zoneNode * kZonesPerNode + z, z);
+            if (ok && cause)
+                r.DeviceFilter = m.F5;
+            return ok || existing;
+        }
+        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
+        case kLocalOutput:
+            return stored(localIO(m.F2 + kFirstLocalOutputType), [&](int64_t k) { return StoreKey(r.OutputLocalIO, k); });
+        case kChannel:
+            return stored(channel(), [&](int64_t k) { return StoreKey(cause ? r.InputChannels : r.OutputChannels, k); });
+        case kGroupRef:
+        case kGroupNotRef:
+            r.GroupRef = m.F1;
+            if (std::find(FGroupNumberActions.begin(), FGroupNumberActions.end(), r.RecNo) == FGroupNumberActions.end())
+                FGroupNumberActions.push_back(r.RecNo);
+            return true;
+        case kStartTime: SetStartTime(r, m); return true;
+        default: return false;
+        }
+    }
+    case kDisable: {
+        RDisableRec& r = net.FDisablements->FRecord;
+        switch (m.Type) {
+        case kDevice: {
+            const int64_t k = subDevice();
+            if (cause)
+                return stored(k, [&](int64_t v) { return StoreKey(r.InputDevices, v); });
+            const bool second = subKind == 6 || subKind == 7;
+            return stored(k, [&](int64_t v) { return StoreKey(second ? r.DisabledLoopOutputs : r.DisabledLoopInputs, v); });
+        }
+        case kZone: {
+            const int z = zone();
+            return (z >= 0 && StoreNewZone(r.DisabledZones, z)) || existing;
+        }
+        case kLoop: return stored(loop(), [&](int64_t k) { return StoreKey(r.DisabledLoops, k); });
+        case kLocalInput:
+            return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(cause ? r.InputLocalIO : r.DisabledLocalIO, k); });
+        case kLocalOutput:
+            return stored(localIO(m.F2 + kFirstLocalOutputType), [&](int64_t k) { return StoreKey(r.DisabledLocalIO, k); });
+        case kChannel: {
+            const int64_t k = channel();
+            if (cause)
+                return stored(k, [&](int64_t v) { return StoreKey(r.InputChannels, v); });
+            return stored(k, [&](int64_t v) { return StoreKey(channelOutput ? r.DisabledIOOutputs : r.DisabledIOInputs, v); });
+        }
+        case kStartTime: SetStartTime(r, m); return true;
+        default: return false;
+        }
+    }
+    case kTest: {
+        RTestRec& r = net.FTests->FRecord;
+        switch (m.Type) {
+        case kDevice: return cause && stored(subDevice(), [&](int64_t k) { return StoreKey(r.InputDevices, k); });
+        case kZone: {
+            const int z = zone();
+            return (z >= 0 && StoreNewZone(r.TestZones, z)) || existing;
+        }
+        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
+        case kChannel: return stored(channel(), [&](int64_t k) { return StoreKey(r.InputChannels, k); });
+        case kStartTime: SetStartTime(r, m); return true;
+        default: return false;
+        }
+    }
+    case kArea: {
+        RAreaRec& r = net.FAreas->FRecord;
+        switch (m.Type) {
+        case kDevice:
+            return stored(subDevice(), [&](int64_t k) { return StoreKey(cause ? r.InputDevices : r.OutputDevices, k); });
+        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
+        case kLocalOutput:
+            return stored(localIO(m.F2 + kFirstLocalOutputType), [&](int64_t k) { return StoreKey(r.OutputLocalIO, k); });
+        case kChannel:
+            return stored(channel(), [&](int64_t k) { return StoreKey(cause ? r.InputChannels : r.OutputChannels, k); });
+        default: return false;
+        }
+    }
+    case kMode: {
+        TCEMode& modes = *net.FModes;
+        RModeHeaderRec& r = modes.FHeader;
+        switch (m.Type) {
+        case kDevice: {
+            if (cause)
+                return stored(subDevice(), [&](int64_t k) { return StoreKey(r.InputDevices, k); });
+            // A row names a range of addresses on one loop: f4 is its last address.
+            if (loop() < 0)
+                return false;
+            if (modes.FindEntry(r.RecNo, m.F1, m.F2, m.F3, m.F4))
+                return true;
+            const bool fineH = nodes->FRecord.Protocol == 'H';
+            auto scale = [fineH](int mode) { return fineH && mode == kFineMode ? 100 : 10; };
+            if (!modes.AppendEntry(r.RecNo))
+                return false;
+            RModeEntryRec& row = modes.FEntry;
+            row.Node = m.F1;
+            row.Loop = m.F2;
+            row.FirstAddress = m.F3;
+            row.LastAddress = m.F4;
+            row.DayMode = m.DayMode;
+            row.DayValue = m.DayValue * scale(m.DayMode);
+            row.NightMode = m.NightMode;
+            row.NightValue = m.NightValue * scale(m.NightMode);
+            modes.Post(1);
+            return true;
+        }
+        case kZone: {
+            const int z = cause ? zone() : -1;
+            return (z >= 0 && StoreNewZone(r.InputZones, z)) || existing;
+        }
+        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
+        case kChannel: return cause && stored(channel(), [&](int64_t k) { return StoreKey(r.InputChannels, k); });
+        case kModePanel1:
+        case kModePanel2: panel(); return false;
+        case kStartTime: SetStartTime(r, m); return true;
+        default: return false;
+        }
+    }
+    default: {
+        if (!IsGroup(kind))
+            return false;
+        RGroupRec& r = net.FGroups->FRecord;
+        const bool causesOnly = kind != kGroup;
+        // A group has no effect side: effect members are never stored.
+        if (!cause)
+            return m.Type == kZone && existing;
+        switch (m.Type) {
+        // Loop devices are all a group's causes the sender gives a panel, whatever the kind.
+        case kDevice: return stored(subDevice(), [&](int64_t k) { return StoreKey(r.InputDevices, k); });
+        case kZone: {
+            const int z = causesOnly ? zone() : -1;
+            return (z >= 0 && StoreNewZone(r.InputZones, z)) || existing;
+        }
+        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
+        case kChannel: return stored(channel(), [&](int64_t k) { return StoreKey(r.InputChannels, k); });
+        default: return false;
+        }
+    }
+    }
+}
+
+void TfrmPC::LinkActionGroups()
+{
+    if (!FNetwork)
+        return;
+    TWAction& actions = *FNetwork->FActions;
+    TGroup& groups = *FNetwork->FGroups;
+    for (const int recNo : FGroupNumberActions) {
+        if (!actions.GotoRecord(recNo) || actions.FRecord.Deleted)
+            continue;
+        const int number = actions.FRecord.GroupRef;
+        int match = -1;
+        for (bool found = groups.First(); found; found = groups.Next(groups.FRecNo))
+            if (groups.FRecord.GroupNumber == number) {
+                match = groups.FRecNo;
+                break;
+            }
+        if (match < 0)
+            AddFailureLine(QStringLiteral("Action ") + actions.FRecord.Name.str() +
+                           QStringLiteral(": no group %1 in the project").arg(number));
+        actions.FRecord.GroupRef = match;
+        actions.Post();
+    }
+    FGroupNumberActions.clear();
+}
