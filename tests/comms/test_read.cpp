@@ -1498,4 +1498,29 @@ TEST_F(ReadCEReplies, CreatedEntriesMissingRepliesAndGlobalMark)
     EXPECT_EQ(Action("Doors"), "absent 0 group -1 zones ");
 }
 
+// An entry reply that falls short, holds a field that is no number, or names a member index a
+// request cannot carry stores nothing and is its line; the next entry is still read.
+TEST_F(ReadCEReplies, UnreadableEntryRepliesStoreNothing)
+{
+    const QByteArray good = "01" + QByteArray("Doors").leftJustified(40, ' ') + "0101000000000000000001";
+    const struct {
+        const char* name;
+        QByteArray reply;
+    } cases[] = {
+        {"cause index past two bytes", good + "065536065535000001000000" + "00000000"},
+        {"effect index past two bytes", good + "000001000000000001065536" + "00000000"},
+        {"cut inside the indexes", good + "00000100000"},
+        {"a field no number", good + "0000010000x0000001000000" + "00000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put({{1, 0, Header(1, "Spare", 1, 1), {}, {}}, {1, 1, Header(1, "Later", 1, 2), {}, {}}});
+        panel().Records[QByteArray("\x24\x00\x00", 3)] = c.reply;
+        Read();
+        EXPECT_EQ(Lines(), QStringList{"Node 3 Cause & Effect 0. Invalid data from panel"});
+        EXPECT_EQ(Action("Doors"), "none");
+        EXPECT_EQ(Action("Later"), "absent 0 group -1 zones ");
+    }
+}
+
 }  // namespace
