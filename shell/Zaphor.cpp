@@ -53,6 +53,7 @@ int main(int argc, char* argv[])
     frmFlash = new TfrmFlash(main);
     main->SetupSplash();
     frmPC = new TfrmPC(main);
+    frmPC->UpgradeNetworkCode = [main] { main->UpgradeNetworkCode(); };
     QCoreApplication::processEvents();
     try {
         // Start dialog onwards: a failure here costs only the forms not yet made.

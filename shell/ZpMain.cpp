@@ -753,6 +753,7 @@ void TfrmMain::RemoveDeviceFromAllCE(int deviceKey, int subAddress) { FCauseEffe
 void TfrmMain::actPCConnectExecute() { FPanels->actPCConnectExecute(); }
 void TfrmMain::actDialUpExecute() { FPanels->actDialUpExecute(); }
 void TfrmMain::mnuFlashClick() { FPanels->mnuFlashClick(); }
+void TfrmMain::UpgradeNetworkCode() { FConfig->UpgradeNetworkCode(); }
 void TfrmMain::actPrintExecute() { FReports->actPrintExecute(); }
 bool TfrmMain::ImportSinglePanelFile(const QString& path) { return FReports->ImportSinglePanelFile(path); }
 

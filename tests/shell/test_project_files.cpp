@@ -350,6 +350,25 @@ TEST_F(ProjectFiles, CloseDeletesTheWorkingFilesAndAsksFirstWhenModified)
     EXPECT_EQ(main->windowTitle(), "Pellorin");
 }
 
+// The switch to the newer panel code marks the project modified and shows in the navigator's
+// title, which the saved project keeps; without a project the title is plain again.
+TEST_F(ProjectFiles, UpgradedPanelCodeShowsInTheNavigatorTitleAndIsSaved)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    EXPECT_EQ(main->lblNav->text(), "Navigator");
+    main->UpgradeNetworkCode();
+    EXPECT_TRUE(main->IsModified());
+    EXPECT_EQ(main->lblNav->text(), "Navigator - Upgraded Panel Code");
+    ASSERT_TRUE(main->actSaveExecute());
+    main->mnuCloseClick();
+    EXPECT_EQ(main->lblNav->text(), "Navigator");
+    ASSERT_TRUE(Open(site));
+    EXPECT_EQ(main->lblNav->text(), "Navigator - Upgraded Panel Code");
+    EXPECT_TRUE(script.Done());
+}
+
 // Builds a project, lets `damage` change its working files, and packs them into `path`.
 class OpenResults : public ProjectFiles {
 protected:
