@@ -97,7 +97,7 @@ struct TEmuPanel {
     std::map<QByteArray, QByteArray> Records;
 
     int AlarmVerification = 0;           // the third value of the class B read
-    int EntryCount = 0;                  // cause-and-effect entries the panel record reports
+    int EntryCount = -1;  // cause-and-effect entries the panel record reports; -1: those it holds
     int DeviceBlockLength = 140;         // device codes in a loop-device block; fewer: a cut-short block
 
     // What the panel was told.
