@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/LineBenchmark.h"
+
 #include "bench/TransferProject.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
@@ -127,16 +129,4 @@ void readAt19200(benchmark::State& state)
 
 BENCHMARK(readAt19200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_ratio > 0)
-        std::printf("read / (line time + emulator's replies): %.3f x\n", g_ratio);
-    benchmark::Shutdown();
-    return g_ratio > 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return RunLineBenchmark(argc, argv, "read / (line time + emulator's replies)", g_ratio); }
