@@ -188,11 +188,29 @@ QByteArray TPanelEmulator::Frame(quint8 seq, quint8 addr, quint8 cmd, const QByt
 
 void TPanelEmulator::onReadable()
 {
-    const QByteArray bytes = m_pty->ReadAvailable();
+    QByteArray bytes = m_pty->ReadAvailable();
     Received += bytes;
     ReceivedBytes += bytes.size();
+    if (m_modem) {
+        QByteArray reply;
+        bytes = m_modem->Take(bytes, reply);
+        if (!reply.isEmpty())
+            m_pty->Write(reply);
+    }
     for (char c : bytes)
         takeByte(quint8(c));
+}
+
+TScriptedModem& TPanelEmulator::AttachModem(const TModemScript& script)
+{
+    m_modem = std::make_unique<TScriptedModem>(script);
+    return *m_modem;
+}
+
+void TPanelEmulator::DropCarrier()
+{
+    if (m_modem && m_modem->Connected())
+        m_pty->Write(m_modem->DropCarrier());
 }
 
 qint64 TPanelEmulator::Now() const { return m_clock.nsecsElapsed(); }
