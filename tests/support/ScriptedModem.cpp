@@ -8,6 +8,8 @@ QByteArray TScriptedModem::Take(const QByteArray& bytes, QByteArray& reply)
             return bytes;
         ++Escapes;
         m_connected = false;
+        if (Heard)
+            Heard(bytes);
         reply += Line("OK");
         return {};
     }
@@ -35,6 +37,8 @@ void TScriptedModem::command(const QByteArray& line, QByteArray& reply)
     if (line.isEmpty())
         return;
     Commands << line;
+    if (Heard)
+        Heard(line);
     const QByteArray upper = line.toUpper();
     if (upper.startsWith("ATE0"))
         Script.Echo = false;

@@ -2,6 +2,8 @@
 // A modem in front of the panel emulator on the same line: it answers AT commands from a script,
 // records the numbers dialled, and once a dial connects hands the line to the panels until the
 // program escapes with "+++" or the script drops the carrier.
+#include <functional>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -22,6 +24,7 @@ public:
     QStringList Dialled;      // numbers of the dials, in order
     QList<QByteArray> Commands;  // every command line, in order
     int Escapes = 0;          // "+++" taken in data mode
+    std::function<void(const QByteArray&)> Heard;  // each command line, and "+++", as it comes
     bool Connected() const { return m_connected; }
 
     // The program's bytes: what the modem answers goes to `reply`; bytes that belong to the
