@@ -4,6 +4,7 @@
 
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
+#include "comms/ZpDialing.h"
 #include "comms/ZpPC.h"
 #include "comms/Zpflash.h"
 #include "model/unWTGeneralUtils.h"
@@ -54,6 +55,8 @@ int main(int argc, char* argv[])
     main->SetupSplash();
     frmPC = new TfrmPC(main);
     frmPC->UpgradeNetworkCode = [main] { main->UpgradeNetworkCode(); };
+    // A child of the panel connection window, so that it takes input while that window is modal.
+    frmDialer = new TfrmDialer(frmPC);
     QCoreApplication::processEvents();
     try {
         // Start dialog onwards: a failure here costs only the forms not yet made.
