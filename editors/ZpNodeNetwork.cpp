@@ -239,9 +239,9 @@ void TfrmNode::ToggleMatrixCell(QTreeWidgetItem* item, int column, bool checked)
         const QString p = MatrixCell(process, column);
         const QString d = MatrixCell(display, column);
         if (p == kTrue && d == kFalse)
-            SetCell(item == display ? process : display, column, item == display ? kFalse : kTrue);
+            SetCell(display, column, kTrue);
         else if (p == kFalse && d == kTrue)
-            SetCell(item == process ? display : process, column, item == process ? kFalse : kTrue);
+            SetCell(process, column, kTrue);
     }
     QList<QString> values;
     for (int k = 0; k < parent->childCount(); ++k)
