@@ -63,8 +63,8 @@ void Choose(QComboBox* combo, int index)
 }
 
 const QStringList kCodeDigits = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-const QString kDefaultCode2 = QStringLiteral("2413");
-const QString kDefaultCode3 = QStringLiteral("4132");
+const QString kDefaultCode2 = QString::fromLatin1(TNetNode::kDefaultAccessCode2);
+const QString kDefaultCode3 = QString::fromLatin1(TNetNode::kDefaultAccessCode3);
 
 // Inserts the panel's own number into a list of free numbers at its ascending place and selects it.
 void InsertOwnNumber(QComboBox* list, int number)
@@ -349,7 +349,6 @@ QWidget* TfrmNode::BuildPanelDataPage()
     cbDelayActiveOnInit = Check("cbDelayActiveOnInit", QStringLiteral("Delays Active on Initialise"));
     cbShowDisableEvent = Check("cbShowDisableEvent", QStringLiteral("Hide Disablement for Delays"));
     cbIgnoreGlobalCE = Check("cbIgnoreGlobalCE", QStringLiteral("Ignore Global C&&E"));
-    cbIgnoreGlobalCE->setText(QStringLiteral("Ignore Global C&E"));
     cbDisplayInvert = Check("cbDisplayInvert", QStringLiteral("Display Invert"));
     chbMarineMode = Check("chbMarineMode", QStringLiteral("Marine Mode"));
     lblDialerOptions = Named(new QLabel(QStringLiteral("Dialer fitted: these settings hold the dialer's data")),
@@ -464,6 +463,8 @@ void TfrmNode::LoadNode(int recNo)
         return;
     FRecNo = recNo;
     FNodeNumber = nodes.FRecord.NodeNumber;
+    // The header label is worded for the kind being loaded, not the one before.
+    FProtocolLetter = QString(QChar::fromLatin1(nodes.FRecord.Protocol));
     const bool singlePanel = GetProductMode() == 1;
 
     BuildVirtualNodeList();
@@ -743,6 +744,13 @@ void TfrmNode::FormShow()
     chbIntrinsicallySafe->setText(QStringLiteral("Intrinsically Safe Devices"));
     grpIntrinsicallySafe->setTitle(QStringLiteral("Intrinsically Safe"));
     radRingMode->setEnabled(true);
+    if (gProtocolUEnabled) {
+        grbArgPollingLED->show();
+    } else if (r.Protocol == 'A') {
+        lblRurevuTones->show();
+        lblDSBB->show();
+        lblSounderInstructions->hide();
+    }
     RefreshSounderPage();
 }
 
@@ -830,14 +838,19 @@ int TfrmNode::SelectedAddress(QComboBox* list, bool& ok) const
 
 void TfrmNode::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    // The form moves when dragged anywhere on its client area.
+    m_drag.Press(this, event);
     QDialog::mousePressEvent(event);
 }
 
 void TfrmNode::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - m_dragFrom);
+    m_drag.Move(this, event);
     QDialog::mouseMoveEvent(event);
+}
+
+void TfrmNode::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_drag.Release();
+    QDialog::mouseReleaseEvent(event);
 }

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include "editors/ZpStoredValue.h"
+#include "platform/DragMove.h"
 #include "model/WNetNodeRec.h"
 
 class QCheckBox;
@@ -292,10 +293,11 @@ protected:
     void done(int result) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     INodeEditorHost& m_host;
-    QPoint m_dragFrom;
+    TDragMove m_drag;
     bool m_matrixBusy = false;
     bool m_dialer = false;             // the loaded panel has a dialer fitted
     bool m_modemWasTicked = false;     // the modem box as loaded

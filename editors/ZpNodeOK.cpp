@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kDefaultCode2 = QStringLiteral("2413");
-const QString kDefaultCode3 = QStringLiteral("4132");
 const QString kAddressChanged = QStringLiteral(
     "Node Address has changed.\nPlease check network interface for all network panels.\nThe configuration must be "
     "downloaded to all network panels for this change to take effect");
@@ -262,19 +260,12 @@ void TfrmNode::WriteLCD(RNodeRec& r, int address)
     WriteChangedText(r.Name, txtLCDName->text());
     WriteChangedText(r.PanelText, cmbLCDLocation->currentText());
     r.NodeNumber = uint16_t(address);
-    WriteChangedText(r.AccessCode2, kDefaultCode2);
-    WriteChangedText(r.AccessCode3, kDefaultCode3);
+    WriteChangedText(r.AccessCode2, QString::fromLatin1(TNetNode::kDefaultAccessCode2));
+    WriteChangedText(r.AccessCode3, QString::fromLatin1(TNetNode::kDefaultAccessCode3));
     r.Pattern = 0;
     r.DefaultRingMode = 0;
     r.LoopCount = 0;
-    for (auto& day : r.DayNightTimes) {
-        day[0] = 8;
-        day[1] = 0;
-        day[2] = 18;
-        day[3] = 0;
-    }
-    r.CalibrationHour = 7;
-    r.CalibrationMinute = 0;
+    TNetNode::SetDefaultTimes(r);
     r.DefaultVolume = 85;
     r.DefaultTone = 1;
     for (uint16_t* tone : {&r.ToneFire, &r.ToneEvacuate, &r.ToneAlert, &r.TonePreAlarm, &r.ToneTechAlarm,

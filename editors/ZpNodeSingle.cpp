@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kDefaultSingleCode3 = QStringLiteral("4827");
+const QString kDefaultSingleCode3 = QString::fromLatin1(TNetNode::kDefaultSingleAccessCode3);
 const QStringList kYorvVolumes = {QStringLiteral("70"), QStringLiteral("78"), QStringLiteral("81"),
                                   QStringLiteral("85"), QStringLiteral("88"), QStringLiteral("91"),
                                   QStringLiteral("93"), QStringLiteral("94"), QStringLiteral("95"),

@@ -59,14 +59,14 @@ QWidget* TfrmNode::BuildSounderPage()
     mSounderTones->hide();
     lblRurevuTones = new QLabel(QStringLiteral("1) Select Tones for \"Common Event\" (priority) Outputs"));
     lblRurevuTones->setObjectName(QStringLiteral("lblRurevuTones"));
-    tones->addWidget(lblSounderInstructions, 0, 0, 1, 2);
-    tones->addWidget(mSounderTones, 1, 0, 1, 2);
-    tones->addWidget(lblRurevuTones, 2, 0, 1, 2);
+    tones->addWidget(lblSounderInstructions, 0, 0, 1, 3);
+    tones->addWidget(mSounderTones, 1, 0, 1, 3);
+    tones->addWidget(lblRurevuTones, 2, 0, 1, 3);
     for (int i = 0; i < 7; ++i) {
         lblTones[i] = new QLabel(QString::fromLatin1(kToneCaptions[i]));
         cmbTones[i] = new QComboBox;
         cmbTones[i]->setObjectName(QString::fromLatin1(kToneNames[i]));
-        cmbTones[i]->setMinimumWidth(260);
+        cmbTones[i]->setMinimumWidth(420);
         tones->addWidget(lblTones[i], 3 + i, 0);
         tones->addWidget(cmbTones[i], 3 + i, 1);
     }
@@ -237,20 +237,15 @@ void TfrmNode::LoadTones(const RNodeRec& r)
     if (!gProtocolUEnabled) {
         QStringList toneItems;
         if (protocolA) {
-            bevSounderTones->setMinimumHeight(434);
             cmbRurevuDefTone->setToolTip(GetTonePairList(true).join(QLatin1Char('\n')));
             const int tone = r.DefaultTone;
             const bool listed = tone >= 1 && tone <= 30;
             Fill(cmbRurevuDefTone, GetTonePairList(false), !listed ? -1 : tone < 16 ? tone - 1 : tone - 16);
             radRurevuPrimSec->SetItemIndex(!listed ? -1 : tone < 16 ? 0 : 1);
             bevRurevuSounder->show();
-            lblRurevuTones->show();
-            lblDSBB->show();
-            lblSounderInstructions->hide();
             toneItems = GetTonePairList(true);
             Fill(cmbDefVolume, GetVolumeList(true), -1);
         } else {
-            bevSounderTones->setMinimumHeight(306);
             cmbRurevuDefTone->setToolTip(QString());
             toneItems = GetToneList(m_sounders.BaseSounders);
             bevRurevuSounder->hide();
@@ -259,8 +254,6 @@ void TfrmNode::LoadTones(const RNodeRec& r)
         }
         for (QComboBox* list : cmbTones)
             Fill(list, toneItems, -1);
-    } else {
-        grbArgPollingLED->show();
     }
     for (int i = 0; i < 7; ++i) {
         const QSignalBlocker block(cmbTones[i]);

@@ -141,7 +141,6 @@ void TfrmNode::FillVirtualPanelChoices()
 void TfrmNode::ShowVirtualGroup(const RNodeRec& r)
 {
     const int n = r.NodeNumber;
-    Label23->move(150, Label23->y());
     if (CanBeVirtual(r) && r.VirtualNode()) {
         cbVirtualNode->setChecked(true);
         cbVirtualNode->setEnabled(true);
@@ -158,7 +157,6 @@ void TfrmNode::ShowVirtualGroup(const RNodeRec& r)
         cbVirtualNode->setEnabled(false);
         cmbPanels->hide();
         Label23->setText(QStringLiteral("Connected to Virtual Panel"));
-        Label23->move(120, Label23->y());
     } else {
         cbVirtualNode->setChecked(false);
         edPanels->hide();

@@ -38,14 +38,7 @@ void LcdForced(RNodeRec& r)
     r.Pattern = 0;
     r.DefaultRingMode = 0;
     r.LoopCount = 0;
-    for (auto& day : r.DayNightTimes) {
-        day[0] = 8;
-        day[1] = 0;
-        day[2] = 18;
-        day[3] = 0;
-    }
-    r.CalibrationHour = 7;
-    r.CalibrationMinute = 0;
+    TNetNode::SetDefaultTimes(r);
     r.DefaultVolume = 85;
     r.DefaultTone = 1;
     for (uint16_t* t : {&r.ToneFire, &r.ToneEvacuate, &r.ToneAlert, &r.TonePreAlarm, &r.ToneTechAlarm, &r.ToneFault,
@@ -338,6 +331,9 @@ TEST_F(NodeFixture, HeaderLabelShowsTwoDigitAddress)
     MakeProject();
     const int a = AddPanel('H', 3, QStringLiteral("North"));
     const int b = AddPanel('H', 12, QStringLiteral("South"));
+    const int lcd = AddPanel('L', 20, QStringLiteral("Lobby"));
+    Open(lcd);
+    EXPECT_EQ(form->lblName->text(), QStringLiteral("Lobby - 20"));
     Open(a);
     EXPECT_EQ(form->lblName->text(), QStringLiteral("03 - North"));
     Open(b);

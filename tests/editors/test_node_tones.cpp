@@ -142,3 +142,26 @@ TEST_F(NodeFixture, TonesAboveSevenAndTheHMModeOfAnotherHPanel)
     form->SetNetwork(&net, false);
     EXPECT_FALSE(form->SetAAForHMMode(only));
 }
+
+TEST_F(NodeFixture, PageChangesReuseTheLoadsDeviceScan)
+{
+    MakeProject();
+    const int a = AddPanel('A', 1);
+    Open(a);
+    EXPECT_EQ(Show([this, a](TfrmNode& f) {
+                  EXPECT_FALSE(IsShown(f.mRA95Warning));
+                  // A device placed behind the form's back is seen only by the next load.
+                  AddDevice(a, 0, 52, 30);
+                  f.pgcPanelSettings->setCurrentWidget(f.tabDayNight);
+                  f.pgcPanelSettings->setCurrentWidget(f.tabPanelData);
+                  EXPECT_FALSE(IsShown(f.mRA95Warning));
+                  f.cmdCancel->click();
+              }),
+              mrCancel);
+    Open(a);
+    EXPECT_EQ(Show([](TfrmNode& f) {
+                  EXPECT_TRUE(IsShown(f.mRA95Warning));
+                  f.cmdCancel->click();
+              }),
+              mrCancel);
+}
