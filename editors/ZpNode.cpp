@@ -139,6 +139,7 @@ TfrmNode::TfrmNode(INodeEditorHost& host, QWidget* parent)
     setObjectName(QStringLiteral("frmNode"));
     setWindowTitle(QStringLiteral("Configure Node"));
     BuildFrame();
+    m_locationCompleter = cmbLocation->completer();
 
     // FormCreate.
     FVirtualAssignments.clear();
@@ -383,7 +384,6 @@ QWidget* TfrmNode::BuildPanelDataPage()
     grid->setRowStretch(5, 1);
 
     connect(cmbNodeAddress, &QComboBox::currentIndexChanged, this, [this] { cmbNodeAddressChange(); });
-    connect(txtPanelName, &QLineEdit::textEdited, this, [this] { cmbNodeAddressChange(); });
     return page;
 }
 
@@ -685,10 +685,7 @@ void TfrmNode::FormShow()
     const RNodeRec& r = m_loaded;
     const bool asPanel = r.VariantMarker == 0.1;
     const bool singlePanel = GetProductMode() == 1;
-    QCompleter* completer = cmbLocation->completer();
-    if (completer)
-        completer->setCompletionMode(m_host.LocationAutoComplete() ? QCompleter::InlineCompletion
-                                                                   : QCompleter::UnfilteredPopupCompletion);
+    cmbLocation->setCompleter(m_host.LocationAutoComplete() ? m_locationCompleter : nullptr);
     // Hints stay up for ten seconds while the form is shown.
     FSavedHintHidePause = 10000;
 

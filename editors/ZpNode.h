@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QSpinBox>
 #include <QStringList>
@@ -25,6 +26,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QCompleter;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -298,6 +300,9 @@ protected:
 private:
     INodeEditorHost& m_host;
     TDragMove m_drag;
+    QCompleter* m_locationCompleter = nullptr;
+    // The matrix row pictures, made once: a panel, an LCD repeater, a response row.
+    QIcon m_panelIcon, m_lcdIcon, m_rowIcon;
     bool m_matrixBusy = false;
     bool m_dialer = false;             // the loaded panel has a dialer fitted
     bool m_modemWasTicked = false;     // the modem box as loaded

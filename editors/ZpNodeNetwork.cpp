@@ -156,18 +156,22 @@ void TfrmNode::AddMatrixRow(int n)
         return;
     const bool busy = m_matrixBusy;
     m_matrixBusy = true;
-    const QStyle* style = dxtNetInterface->style();
+    if (m_panelIcon.isNull()) {
+        const QStyle* style = dxtNetInterface->style();
+        m_panelIcon = style->standardIcon(QStyle::SP_ComputerIcon);
+        m_lcdIcon = style->standardIcon(QStyle::SP_DesktopIcon);
+        m_rowIcon = style->standardIcon(QStyle::SP_ArrowRight);
+    }
     auto* parent = new QTreeWidgetItem(dxtNetInterface);
     parent->setText(0, QString::asprintf("%.2d - ", n) + nodes.FRecord.Name.str());
     parent->setData(0, kTableRole, n);
-    parent->setIcon(0, style->standardIcon(nodes.FRecord.Protocol == 'L' ? QStyle::SP_DesktopIcon
-                                                                         : QStyle::SP_ComputerIcon));
+    parent->setIcon(0, nodes.FRecord.Protocol == 'L' ? m_lcdIcon : m_panelIcon);
     parent->setFlags(parent->flags() | Qt::ItemIsUserCheckable);
     for (int table = 0; table < 5; ++table) {
         auto* child = new QTreeWidgetItem(parent);
         child->setText(0, QString::fromLatin1(kChildNames[table]));
         child->setData(0, kTableRole, table);
-        child->setIcon(0, style->standardIcon(QStyle::SP_ArrowRight));
+        child->setIcon(0, m_rowIcon);
         child->setFlags(child->flags() | Qt::ItemIsUserCheckable);
     }
     m_matrixBusy = busy;

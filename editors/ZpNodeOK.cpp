@@ -108,7 +108,8 @@ void TfrmNode::cmdOKClick()
     int address = 0;
     int loopCount = stored.LoopCount;
     if (!lcd) {
-        if (!CheckDayTimes()) {
+        // A hidden times page holds the panel's own times as loaded: they are not the user's to mend.
+        if (PageVisible(tabDayNight) && !CheckDayTimes()) {
             pgcPanelSettings->setCurrentWidget(tabDayNight);
             return;
         }

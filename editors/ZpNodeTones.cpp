@@ -234,7 +234,12 @@ void TfrmNode::LoadTones(const RNodeRec& r)
     mRA95Warning->hide();
     mSounderTones->SetBlinking(false);
     mSounderTones->hide();
-    if (!gProtocolUEnabled) {
+    if (gProtocolUEnabled) {
+        // The 'U' panels' own tones, whatever the lists held before.
+        for (QComboBox* list : cmbTones)
+            if (list->count() != GetToneList(true).size())
+                Fill(list, GetToneList(true), -1);
+    } else {
         QStringList toneItems;
         if (protocolA) {
             cmbRurevuDefTone->setToolTip(GetTonePairList(true).join(QLatin1Char('\n')));

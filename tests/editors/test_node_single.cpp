@@ -192,3 +192,19 @@ TEST_F(NodeFixture, SinglePanelWithoutModuleLeavesTheRepeatersAlone)
               mrOk);
     EXPECT_EQ(Files().at(net.FIOChanFile), before.at(net.FIOChanFile));
 }
+
+TEST_F(NodeFixture, RepeaterWithoutLoopsKeepsItsOwnTimesUnchecked)
+{
+    MakeProject();
+    AddPanel('H', 1);
+    const int none = AddPanel('0', 2);
+    // Times a panel reported that fail the day check; the page that could mend them is hidden.
+    EditPanel(none, [](RNodeRec& r) {
+        for (auto& day : r.DayNightTimes)
+            day[0] = day[1] = day[2] = day[3] = 0;
+    });
+    Open(none);
+    EXPECT_FALSE(form->PageVisible(form->tabDayNight));
+    EXPECT_EQ(Show([](TfrmNode& f) { f.cmdOK->click(); }), mrOk);
+    EXPECT_EQ(Panel(none).DayNightTimes[3][2], 0);
+}
