@@ -200,6 +200,8 @@ bool TfrmNode::FindDSBBSounders()
 
 bool TfrmNode::TonesAboveSeven()
 {
+    if (!FNetwork)
+        return false;
     const RNodeRec& r = Nodes().FRecord;
     for (const uint16_t tone : {r.ToneFire, r.ToneEvacuate, r.ToneAlert, r.TonePreAlarm, r.ToneTechAlarm, r.ToneFault,
                                 r.ToneSecurity})
@@ -210,6 +212,8 @@ bool TfrmNode::TonesAboveSeven()
 
 bool TfrmNode::SetAAForHMMode(int recNo)
 {
+    if (!FNetwork)
+        return false;
     TNetNode& nodes = Nodes();
     bool result = false;
     for (bool ok = nodes.First(); ok; ok = nodes.Next(nodes.FRecNo)) {

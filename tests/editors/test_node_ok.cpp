@@ -220,6 +220,8 @@ const TRefusal kRefusals[] = {
          f.cmbClassb2->setCurrentIndex(2);
      },
      {QStringLiteral("Invalid Setting for Global Class B Network Node Addresses")}, nullptr, nullptr},
+    {"ClassBWithoutSelection", [](NodeFixture&, TfrmNode& f) { f.cmbClassb2->setCurrentIndex(-1); },
+     {QStringLiteral("Invalid Setting for Global Class B Network Node Addresses")}, nullptr, nullptr},
     {"ThreeFailingDays",
      [](NodeFixture&, TfrmNode& f) {
          SetDay(f, 1, 8, 0, 8, 0);
