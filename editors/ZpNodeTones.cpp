@@ -243,6 +243,8 @@ void TfrmNode::LoadTones(const RNodeRec& r)
         for (QComboBox* list : cmbTones)
             if (list->count() != GetToneList(true).size())
                 Fill(list, GetToneList(true), -1);
+        if (cmbDefVolume->count() != GetVolumeList(false).size())
+            Fill(cmbDefVolume, GetVolumeList(false), -1);
     } else {
         QStringList toneItems;
         if (protocolA) {

@@ -165,3 +165,24 @@ TEST_F(NodeFixture, PageChangesReuseTheLoadsDeviceScan)
               }),
               mrCancel);
 }
+
+TEST_F(NodeFixture, ProtocolUProjectOffersItsOwnTonesAndTheRedPollingLed)
+{
+    MakeProject(0, true);
+    const int u = AddPanel('U', 1);
+    EditPanel(u, [](RNodeRec& r) { r.IntrinsicallySafe = 1; });
+    Open(u);
+    EXPECT_EQ(Show([](TfrmNode& f) {
+                  EXPECT_EQ(f.cmbTones[0]->count(), 3);
+                  EXPECT_TRUE(IsShown(f.grbArgPollingLED));
+                  EXPECT_TRUE(f.cbLedColour->isChecked());
+                  EXPECT_FALSE(IsShown(f.cbMasterNode));
+                  EXPECT_FALSE(IsShown(f.gbVN));
+                  f.cbLedColour->setChecked(false);
+                  f.cmbTones[6]->setCurrentIndex(2);
+                  f.cmdOK->click();
+              }),
+              mrOk);
+    EXPECT_EQ(Panel(u).IntrinsicallySafe, 0);
+    EXPECT_EQ(Panel(u).ToneSecurity, 3);
+}
