@@ -337,15 +337,12 @@ private:
     void LoadPanelData(const RNodeRec& r);
     void LoadLCD(const RNodeRec& r);
     void LoadAccessCodes(const RNodeRec& r);
-    void LoadVolume(const RNodeRec& r);
     void LoadTimes(const RNodeRec& r);
     void LoadYorv(const RNodeRec& r);
     void LoadMatrix();
     void LoadTones(const RNodeRec& r);
     void ShowVirtualGroup(const RNodeRec& r);
     void ShowDialerOptions(bool dialer);
-    void FillToneLists(const RNodeRec& r);
-    void SelectTones();
     void ShowSounderWarning(bool baseSounders, char letter);
     int SelectedAddress(QComboBox* list, bool& ok) const;
     static int LeadingNumber(const QString& item);
