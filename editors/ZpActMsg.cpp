@@ -28,7 +28,7 @@ TfrmActMsg::TfrmActMsg(QWidget* parent) : TMovableDialog(parent)
     auto* listGroup = Named(new QGroupBox(QStringLiteral("User Defined Action Messages"), this), "grpMessages");
     auto* inList = new QVBoxLayout(listGroup);
     lstActMsg = Named(new QListWidget(listGroup), "lstActMsg");
-    lstActMsg->setMinimumHeight(220);
+    lstActMsg->setMinimumHeight(300);
     inList->addWidget(lstActMsg);
     body->addWidget(listGroup);
 

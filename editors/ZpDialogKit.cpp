@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -126,6 +127,26 @@ void CutLocationCells(QTableWidget* grid, int column)
         if (item->column() == column && item->text().size() > kLocationTextLength)
             item->setText(item->text().left(kLocationTextLength));
     });
+}
+
+QTableWidget* MakeLocationGrid(QWidget* parent, const char* name, int rows, const QString& firstHeader)
+{
+    auto* grid = Named(new QTableWidget(rows, 3, parent), name);
+    grid->setHorizontalHeaderLabels({firstHeader, QStringLiteral("Location Text"), QStringLiteral("Zone")});
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(24);
+    grid->setColumnWidth(0, 170);
+    grid->setColumnWidth(2, 60);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (int r = 0; r < rows; ++r) {
+        auto* caption = new QTableWidgetItem;
+        caption->setFlags(Qt::ItemIsEnabled);
+        grid->setItem(r, 0, caption);
+        grid->setItem(r, 1, new QTableWidgetItem);
+        grid->setItem(r, 2, new QTableWidgetItem(QStringLiteral("0")));
+    }
+    CutLocationCells(grid, 1);
+    return grid;
 }
 
 QString CorrectedZoneText(const QString& text, int maxZone)

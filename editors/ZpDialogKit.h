@@ -63,6 +63,9 @@ void SelectAddress(QComboBox* list, int address, int moduleType);
 inline constexpr int kLocationTextLength = 40;
 // Location cells of the grid's column `column` are cut to 40 characters as they are edited.
 void CutLocationCells(QTableWidget* grid, int column);
+// A grid of rows of three cells: the row's name (not editable), its location text and its zone
+// ("0"); the location column takes the spare width.
+QTableWidget* MakeLocationGrid(QWidget* parent, const char* name, int rows, const QString& firstHeader);
 // A zone cell's text put right: not a whole number or below 0 gives "0", above `maxZone` gives it.
 QString CorrectedZoneText(const QString& text, int maxZone);
 

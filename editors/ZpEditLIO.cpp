@@ -21,25 +21,6 @@ const char* const kOutputNames[TfrmEditLIO::kOutputRows] = {
     "Relay 2", "Fire Contact", "Alarm Contact", "Fire Routing", "Extinguishant",
     "Fault Contact", "Monitored Aux O/P", "LED 1", "LED 2", "LED 3"};
 
-QTableWidget* makeGrid(QWidget* parent, const char* name, int rows, const QString& first)
-{
-    auto* grid = Named(new QTableWidget(rows, 3, parent), name);
-    grid->setHorizontalHeaderLabels({first, QStringLiteral("Location Text"), QStringLiteral("Zone")});
-    grid->verticalHeader()->hide();
-    grid->setColumnWidth(0, 170);
-    grid->setColumnWidth(1, 290);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    for (int r = 0; r < rows; ++r) {
-        auto* caption = new QTableWidgetItem;
-        caption->setFlags(Qt::ItemIsEnabled);
-        grid->setItem(r, 0, caption);
-        grid->setItem(r, 1, new QTableWidgetItem);
-        grid->setItem(r, 2, new QTableWidgetItem(QStringLiteral("0")));
-    }
-    CutLocationCells(grid, 1);
-    return grid;
-}
-
 void setRow(QTableWidget* grid, int row, int zone, const QString& text)
 {
     if (row < 0 || row >= grid->rowCount())
@@ -53,7 +34,7 @@ TfrmEditLIO::TfrmEditLIO(QWidget* parent) : TMovableDialog(parent)
 {
     setObjectName(QStringLiteral("frmEditLIO"));
     setWindowTitle(QStringLiteral("Configure Local I/O"));
-    resize(600, 500);
+    resize(640, 520);
     const TFrame frame = BuildFrame(QStringLiteral("Configure Panel Local I/O Settings"));
 
     pgc = Named(new QTabWidget(this), "pgc");
@@ -64,12 +45,12 @@ TfrmEditLIO::TfrmEditLIO(QWidget* parent) : TMovableDialog(parent)
     bold.setBold(true);
     lblName->setFont(bold);
     inInputs->addWidget(lblName);
-    stg1 = makeGrid(inputs, "stg1", kInputRows, QStringLiteral("Input"));
+    stg1 = MakeLocationGrid(inputs, "stg1", kInputRows, QStringLiteral("Input"));
     inInputs->addWidget(stg1, 1);
     pgc->addTab(inputs, QStringLiteral("  Inputs    "));
     auto* outputs = Named(new QWidget(pgc), "tbsht2");
     auto* inOutputs = new QVBoxLayout(outputs);
-    stg2 = makeGrid(outputs, "stg2", kOutputRows, QStringLiteral("Output"));
+    stg2 = MakeLocationGrid(outputs, "stg2", kOutputRows, QStringLiteral("Output"));
     inOutputs->addWidget(stg2, 1);
     pgc->addTab(outputs, QStringLiteral("  Outputs   "));
     frame.Body->addWidget(pgc, 1);

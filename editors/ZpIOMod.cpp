@@ -204,20 +204,10 @@ QWidget* TfrmIOModule::BuildGridPage(QTableWidget*& grid, QPushButton*& clear, c
 {
     auto* page = new QWidget(pgcIOMod);
     auto* layout = new QVBoxLayout(page);
-    grid = Named(new QTableWidget(8, 3, page), gridName);
-    grid->setHorizontalHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Location Text"), QStringLiteral("Zone")});
-    grid->verticalHeader()->hide();
-    grid->setColumnWidth(0, 90);
-    grid->setColumnWidth(1, 300);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    for (int r = 0; r < 8; ++r) {
-        auto* caption = new QTableWidgetItem(QStringLiteral("Input %1").arg(firstChannel + r));
-        caption->setFlags(Qt::ItemIsEnabled);
-        grid->setItem(r, 0, caption);
-        grid->setItem(r, 1, new QTableWidgetItem);
-        grid->setItem(r, 2, new QTableWidgetItem(QStringLiteral("0")));
-    }
-    CutLocationCells(grid, 1);
+    grid = MakeLocationGrid(page, gridName, 8, QStringLiteral("Channel"));
+    grid->setColumnWidth(0, 100);
+    for (int r = 0; r < 8; ++r)
+        grid->item(r, 0)->setText(QStringLiteral("Input %1").arg(firstChannel + r));
     layout->addWidget(grid, 1);
     clear = Named(new QPushButton(QStringLiteral("Clear All"), page), clearName);
     clear->setToolTip(QStringLiteral("Click to Clear Location text and reset Zones to 0"));
@@ -399,11 +389,11 @@ void TfrmIOModule::ShowChannelPages(bool shown)
 {
     grpChannels->setVisible(shown);
     pgcIOMod->setVisible(shown);
-    // The small form of name and address only, or the full one; centred either way.
-    setMinimumSize(0, 0);
-    resize(shown ? QSize(640, 520) : QSize(460, 184));
-    if (!shown)
-        adjustSize();
+    // The small form of name and address only, or the full one; centred either way. The layout
+    // is brought up to date at once: the window may not be showing yet.
+    layout()->invalidate();
+    layout()->activate();
+    resize(shown ? QSize(640, 640).expandedTo(minimumSizeHint()) : minimumSizeHint());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -20,14 +20,15 @@ TfrmNAC* frmNAC = nullptr;
 namespace {
 constexpr int kKeyRole = Qt::UserRole;
 
+// Each kind is drawn with the program's own picture of that kind of board.
 struct TModuleKind {
     const char* Caption;
     int Type;
     int Picture;
 };
 constexpr TModuleKind kKinds[] = {
-    {"I/O Module", 1, 59},      {"I/O Sounder Brd", 3, 67}, {"I/O Relay Board", 4, 68},
-    {"I/O Zone Board", 5, 70},  {"Mimic 08 Zone", 8, 66},   {"Mimic 16 Zone", 9, 66},
+    {"I/O Module", 1, 3},      {"I/O Sounder Brd", 3, 46}, {"I/O Relay Board", 4, 47},
+    {"I/O Zone Board", 5, 49}, {"Mimic 08 Zone", 8, 29},   {"Mimic 16 Zone", 9, 29},
 };
 }  // namespace
 

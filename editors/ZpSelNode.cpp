@@ -14,8 +14,9 @@
 TfrmSelNode* frmSelNode = nullptr;
 
 namespace {
-constexpr int kPanelPicture = 57;
-constexpr int kRepeaterPicture = 58;
+// The program's own pictures of a panel and of a display repeater.
+constexpr int kPanelPicture = 1;
+constexpr int kRepeaterPicture = 25;
 constexpr int kKeyRole = Qt::UserRole;
 
 QListWidget* iconList(QWidget* parent, const char* name)

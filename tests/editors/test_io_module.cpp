@@ -227,14 +227,17 @@ TEST_F(ModuleEditTest, PagesBySizeAndType)
 {
     MakeProject();
     const int relays = MakeModule(4, 1);
+    const int fop = MakeModule(15, 2);
+    Edit(fop, [](TfrmIOModule& f) { f.cmdCancel->click(); });  // the full form first
     Edit(relays, [](TfrmIOModule& f) {
         EXPECT_TRUE(f.pgcIOMod->isHidden());
+        EXPECT_LT(f.height(), 250);  // the small form of name and address only
         EXPECT_EQ(f.txtName->text(), "Type 4");
         EXPECT_EQ(f.cmbAddress->currentText(), "1");
         f.cmdCancel->click();
     });
-    const int fop = MakeModule(15, 2);
     Edit(fop, [](TfrmIOModule& f) {
+        EXPECT_GT(f.height(), 400);
         EXPECT_FALSE(f.pgcIOMod->isHidden());
         EXPECT_FALSE(f.pgcIOMod->isTabVisible(TfrmIOModule::pgChannels));
         EXPECT_TRUE(f.pgcIOMod->isTabVisible(TfrmIOModule::pgChannels1to8));
