@@ -348,6 +348,31 @@ TEST_F(ModuleEditTest, AddedSixteenZoneMimicIsPairedHoweverItsPageCloses)
     EXPECT_EQ(Channel(added, 1).ModuleSettings, 4);
 }
 
+TEST_F(ModuleEditTest, GroupButtonsAndClearAll)
+{
+    MakeProject();
+    const int m = MakeModule(1, 1);
+    const QByteArray before = ModuleBytes();
+    Edit(m, [](TfrmIOModule& f) {
+        f.cmdrightoutput->click();
+        for (int ch = 1; ch <= 16; ++ch)
+            EXPECT_EQ(f.IsChannelOutput(ch), ch >= 9) << ch;
+        EXPECT_EQ(f.stg916->item(0, 0)->text(), " Output 9");
+        EXPECT_EQ(f.ChannelName(9), "New I/0 Channel 09");  // names stay
+        f.cmdrightinput->click();
+        EXPECT_FALSE(f.IsChannelOutput(16));
+        f.stg18->item(3, 2)->setText("12");
+        f.cmdClear18->click();
+        for (int ch = 1; ch <= 8; ++ch) {
+            EXPECT_TRUE(f.ChannelName(ch).isEmpty()) << ch;
+            EXPECT_EQ(f.ChannelZone(ch), "0") << ch;
+        }
+        EXPECT_EQ(f.ChannelName(9), "New I/0 Channel 09");
+        f.cmdCancel->click();
+    });
+    EXPECT_EQ(ModuleBytes(), before);
+}
+
 TEST_F(ModuleEditTest, GridNamesAndZonesAreStoredCorrected)
 {
     MakeProject();

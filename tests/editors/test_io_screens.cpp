@@ -21,6 +21,7 @@
 #include "editors/ZpModem.h"
 #include "editors/ZpSelNode.h"
 #include "editors/ZpUSADial.h"
+#include "model/WAction.h"
 #include "model/unBaseConsts.h"
 #include "tests/editors/IOEditorFixture.h"
 
@@ -91,6 +92,40 @@ TEST_F(IOScreens, EveryDialogOnAGeneratedProject)
             f->cmdCancel->click();
         });
         EditIOModuleRecord(*ctx, QStringLiteral("H%1").arg(m), nullptr);
+        ASSERT_TRUE(nodes().GotoRecord(panel));
+    }
+    {
+        // A channel of the first I/O module that an action uses, turned into an output: the uses
+        // are listed and the channel stays an input.
+        ASSERT_TRUE(modules().FindFirstOfNode(panel));
+        while (modules().FRecord.ModuleType != 1)
+            ASSERT_TRUE(modules().FindNextOfNode(panel));
+        const int m = modules().FRecNo;
+        const int channel = Channel(m, 3).RecNo;
+        ASSERT_TRUE(net().FActions->First());
+        bool used = false;
+        for (int i = 0; i < 512 && !used; ++i)
+            used = net().FActions->FRecord.InputChannels.Get(i) == channel;
+        if (!used) {
+            int slot = 0;
+            while (net().FActions->FRecord.InputChannels.Get(slot) >= 0)
+                ++slot;
+            net().FActions->FRecord.InputChannels.Set(slot, channel);
+            net().FActions->Post();
+        }
+        DialogScript script;
+        script.Form("frmIOModule", [&](QDialog* d) {
+            auto* f = static_cast<TfrmIOModule*>(d);
+            f->radOutputC[2]->click();
+            Shoot(f, QStringLiteral("direction-change"));
+            f->cmdOK->click();
+        });
+        script.Form("frmStrings", [&](QDialog* d) {
+            Shoot(d, QStringLiteral("direction-refused"));
+            d->accept();
+        });
+        EditIOModuleRecord(*ctx, QStringLiteral("H%1").arg(m), nullptr);
+        EXPECT_EQ(Channel(m, 3).IsOutput, 0);
         ASSERT_TRUE(nodes().GotoRecord(panel));
     }
     {
