@@ -46,7 +46,7 @@ Form& formOf(Form*& global, IMainContext& context)
 }
 
 constexpr int kChannels = TfrmIOModule::kChannels;
-constexpr int kMimicModeNone = 3;
+constexpr int kMimicModeNone = 3;  // "All outputs continuous": the mode of a mimic that stores none
 
 // Per channel of the module being edited.
 enum TDirection { dirInput = 0, dirOutput = 1, dirChanged = 2, dirRefused = 3 };
@@ -157,9 +157,8 @@ QString entryName(TNetwork& net, char kind, int recNo, QString& word)
 
 }  // namespace
 
-QStringList ChannelUseLines(TNetwork& net, int channelRecNo, int channelNumber)
+QStringList ChannelUseLines(TNetwork& net, TWhereUsed& whereUsed, int channelRecNo, int channelNumber)
 {
-    TWhereUsed whereUsed(net);
     const QStringList keys = whereUsed.ShowWhereUsed(QStringLiteral("I%1").arg(channelRecNo));
     QStringList lines;
     for (const char kind : {'G', 'F', 'g', 'y', 'x', '1'}) {
@@ -275,11 +274,12 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
 
         // A channel that cause-and-effect entries use keeps its direction.
         QStringList refusals;
+        TWhereUsed whereUsed(net);
         for (int ch = 1; ch <= kChannels; ++ch) {
             int& state = direction[size_t(ch - 1)];
             if (state != dirChanged || !channels.FindChannel(moduleKey, ch))
                 continue;
-            const QStringList lines = ChannelUseLines(net, channels.FRecNo, ch);
+            const QStringList lines = ChannelUseLines(net, whereUsed, channels.FRecNo, ch);
             if (!lines.isEmpty()) {
                 refusals << lines;
                 state = dirRefused;

@@ -11,6 +11,7 @@
 class IMainContext;
 class TNavNode;
 class TNetwork;
+class TWhereUsed;
 struct TMimicSetup;
 
 // 'H': module `key` ("H" + record number); `treeNode` is the node whose children include the
@@ -32,4 +33,4 @@ void ShowMimicModuleSetup(IMainContext& context, const TMimicSetup& setup);
 // The entries that use the I/O channel of that record number, one line each in the form
 // "Channel 03 - Action - Lobby": actions, disablements, test modes, groups, areas and sensor mode
 // changes, in that order.
-QStringList ChannelUseLines(TNetwork& net, int channelRecNo, int channelNumber);
+QStringList ChannelUseLines(TNetwork& net, TWhereUsed& whereUsed, int channelRecNo, int channelNumber);

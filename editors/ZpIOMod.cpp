@@ -71,8 +71,6 @@ QStringList numbers(int from, int to, int step)
     return items;
 }
 
-constexpr int kMimicModeNone = 3;  // "All outputs continuous": the mode of a mimic that has none
-
 }  // namespace
 
 TExtinguishOptionWords EncodeExtinguishOptions(const TExtinguishOptionIndices& indices)
