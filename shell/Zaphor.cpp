@@ -7,6 +7,14 @@
 #include "comms/ZpDialing.h"
 #include "comms/ZpPC.h"
 #include "comms/Zpflash.h"
+#include "editors/ZpActMsg.h"
+#include "editors/ZpEditLIO.h"
+#include "editors/ZpEditNet.h"
+#include "editors/ZpIOMod.h"
+#include "editors/ZpIONAC.h"
+#include "editors/ZpModem.h"
+#include "editors/ZpSelNode.h"
+#include "editors/ZpUSADial.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
@@ -68,6 +76,14 @@ int main(int argc, char* argv[])
         frmOptions = new TfrmOptions(main);
         frmLoad = new TfrmLoad(main);
         frmInfo = new TfrmInfo(main);
+        frmNAC = new TfrmNAC(main);
+        frmIOModule = new TfrmIOModule(main);
+        frmEditSite = new TfrmEditSite(main);
+        frmEditLIO = new TfrmEditLIO(main);
+        frmActMsg = new TfrmActMsg(main);
+        frmSelNode = new TfrmSelNode(main);
+        frmModem = new TfrmModem(main);
+        frmUSADialer = new TfrmUSADialer(main);
     } catch (...) {
         Beep();
     }
