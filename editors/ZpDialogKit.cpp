@@ -13,6 +13,7 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
+#include "platform/Modem.h"
 
 TMovableDialog::TMovableDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -160,13 +161,7 @@ QString CorrectedZoneText(const QString& text, int maxZone)
 
 // ---- Phone numbers ----
 
-bool IsValidPhoneNumber(const QString& number)
-{
-    for (const QChar c : number)
-        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char(',') && c != QLatin1Char(' '))
-            return false;
-    return true;
-}
+bool IsValidPhoneNumber(const QString& number) { return IsPhoneNumberText(number); }
 
 // ---- Modules ----
 

@@ -1,5 +1,7 @@
 #include "platform/Modem.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 
 namespace {
@@ -22,16 +24,17 @@ TModem::TModem(TPanelLine* line, QObject* parent) : QObject(parent), m_line(line
 
 TModem::~TModem() = default;
 
+bool IsPhoneNumberText(const QString& number)
+{
+    for (const QChar c : number)
+        if (!(c >= u'0' && c <= u'9') && c != u',' && c != u' ')
+            return false;
+    return true;
+}
+
 bool TModem::IsDiallable(const QString& number)
 {
-    bool digit = false;
-    for (const QChar c : number) {
-        if (c.isDigit() && c.unicode() < 128)
-            digit = true;
-        else if (c != u',' && c != u' ')
-            return false;
-    }
-    return digit;
+    return IsPhoneNumberText(number) && std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
 }
 
 bool TModem::Initialize()

@@ -12,6 +12,10 @@
 
 #include "platform/PanelLine.h"
 
+// Digits, commas (dial pauses) and blanks only: what a modem is given to dial, and what the
+// project's modem and dialer numbers may hold. An empty text passes.
+bool IsPhoneNumberText(const QString& number);
+
 class TModem : public QObject {
     Q_OBJECT
 public:
@@ -33,8 +37,8 @@ public:
     // Starts the initialisation ("ATZ", then "ATE0V1", each answered "OK"); ModemOK at its end.
     // False when the line is not open: nothing is sent.
     bool Initialize();
-    // Dials the number: digits, commas (pauses) and blanks only. False, nothing sent, when the
-    // line is closed, another command is under way or the number holds anything else.
+    // Dials the number (phone-number text with a digit at least). False, nothing sent, when the
+    // line is closed, another command is under way or the number is no such text.
     bool Dial(const QString& number);
     static bool IsDiallable(const QString& number);
     // Ends a call: the escape between two guard silences, then "ATH0". The line stays as it is;
