@@ -13,9 +13,11 @@
 #include "platform/UserTempFolder.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpMain.h"
+#include "shell/ZpInfoTip.h"
 #include "shell/ZpNew.h"
 #include "shell/ZpOption.h"
 #include "shell/ZpProg.h"
+#include "shell/ZpSearch.h"
 #include "shell/ZpSplash.h"
 #include "shell/ZpStartup.h"
 #include "shell/ZpStrings.h"
@@ -57,6 +59,8 @@ int main(int argc, char* argv[])
     try {
         // Start dialog onwards: a failure here costs only the forms not yet made.
         frmNew = new TfrmNew(*main, main);
+        frmSearch = new TfrmSearch(*main, *frmNew, main);
+        frmInfoTip = new TfrmInfoTip(*main, frmNew);
         frmStrings = new TfrmStrings(main);
         frmNetFnd = new TfrmNetFnd(main);
         frmTrans = new TfrmTrans(main);

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTextEdit>
@@ -53,6 +54,7 @@
 #include "shell/ZpProjectArchive.h"
 #include "shell/ZpProjectFiles.h"
 #include "shell/ZpRecentProjects.h"
+#include "shell/ZpSearch.h"
 #include "shell/ZpTask.h"
 #include "shell/ZpViewCommands.h"
 
@@ -67,6 +69,7 @@ namespace {
 }();
 
 constexpr int kPollInterval = 5000;
+constexpr int kAddBarHeight = 200;
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 700;
 constexpr int kLongNamesNavigator = 300;
@@ -94,6 +97,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FProjectFiles = std::make_unique<TProjectFiles>(*this);
     FRecent = std::make_unique<TRecentProjects>(*this, RecentWidgets());
     FNotes = std::make_unique<TNotes>(*this, txtnotes, tlbnotes, mnuShowtlbNotes);
+    FNotes->SetPages(pgcMain, tabNotes);
     FEdits = std::make_unique<TEditDispatcher>(*this);
     FConfig = std::make_unique<TConfigCommands>(*this);
     FCauseEffect = std::make_unique<TCauseEffectCommands>(*this);
@@ -160,6 +164,7 @@ void TfrmMain::buildComponents()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuFile, "munSave", QStringLiteral("&Save")), actSave);
     mnuSaveAs = fileItem("mnuSaveAs", QStringLiteral("Save &As..."), &TfrmMain::mnuSaveAsClick);
     mnuClose = fileItem("mnuClose", QStringLiteral("&Close Current Project"), &TfrmMain::mnuCloseClick);
+    fileItem("mnuSearchforFiles", QStringLiteral("Search for Files..."), &TfrmMain::mnuSearchforFilesClick);
     mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
@@ -200,23 +205,46 @@ void TfrmMain::buildComponents()
     rightLayout->setContentsMargins(0, 0, 0, 0);
     ListView = new TListView(right);
     ListView->setObjectName(QStringLiteral("ListView"));
-    tlbnotes = new QToolBar(right);
+    // The add bar below the list: its pages Items, Notes and Web, tabs on the left.
+    pnlAddbar = new QWidget(right);
+    pnlAddbar->setObjectName(QStringLiteral("pnlAddbar"));
+    pnlAddbar->setFixedHeight(kAddBarHeight);
+    auto* addBarLayout = new QVBoxLayout(pnlAddbar);
+    addBarLayout->setContentsMargins(0, 0, 0, 0);
+    pgcMain = new QTabWidget(pnlAddbar);
+    pgcMain->setObjectName(QStringLiteral("pgcMain"));
+    pgcMain->setTabPosition(QTabWidget::West);
+    addBarLayout->addWidget(pgcMain);
+    tabItems = new QWidget(pgcMain);
+    tabItems->setObjectName(QStringLiteral("tabItems"));
+    pgcMain->addTab(tabItems, QStringLiteral("Items"));
+    tabNotes = new QWidget(pgcMain);
+    tabNotes->setObjectName(QStringLiteral("tabNotes"));
+    pgcMain->addTab(tabNotes, QStringLiteral("Notes"));
+    tabweb = new QWidget(pgcMain);
+    tabweb->setObjectName(QStringLiteral("tabweb"));
+    pgcMain->addTab(tabweb, QStringLiteral("Web"));
+    auto* notesLayout = new QVBoxLayout(tabNotes);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->setSpacing(0);
+    tlbnotes = new QToolBar(tabNotes);
     tlbnotes->setObjectName(QStringLiteral("tlbnotes"));
     tlbnotes->hide();
     mnuShowtlbNotes = new QAction(QStringLiteral("Show Notes Toolbar"), this);
     mnuShowtlbNotes->setObjectName(QStringLiteral("mnuShowtlbNotes"));
     mnuShowtlbNotes->setCheckable(true);
-    txtnotes = new QTextEdit(right);
+    txtnotes = new TNotesEdit(tabNotes);
     txtnotes->setObjectName(QStringLiteral("txtnotes"));
     txtnotes->setEnabled(false);
+    notesLayout->addWidget(tlbnotes);
+    notesLayout->addWidget(txtnotes, 1);
     rightLayout->addWidget(ListView, 3);
     // The list's rows as icons, for the View menu's icon styles.
     lstIcons = new QListView(right);
     lstIcons->setObjectName(QStringLiteral("lstIcons"));
     lstIcons->hide();
     rightLayout->addWidget(lstIcons, 3);
-    rightLayout->addWidget(tlbnotes);
-    rightLayout->addWidget(txtnotes, 1);
+    rightLayout->addWidget(pnlAddbar);
     split->addWidget(pnlTree);
     split->addWidget(right);
     split->setSizes({220, kDesignWidth - 220});
@@ -713,6 +741,7 @@ QString TfrmMain::ProjectKindName() const { return FRecent->ProjectKindName(); }
 void TfrmMain::RefreshRecentLists(bool startPage) { FRecent->RefreshRecentLists(startPage); }
 bool TfrmMain::RecentItemListed(const QString& caption) const { return FRecent->RecentItemListed(caption); }
 void TfrmMain::mnuReopenclick(const QAction* item) { FRecent->mnuReopenclick(item); }
+void TfrmMain::mnuSearchforFilesClick() { SearchForFiles(*this); }
 void TfrmMain::ShowStartPage() { FRecent->ShowStartPage(); }
 void TfrmMain::PrepareStartDialog() { FRecent->PrepareStartDialog(); }
 void TfrmMain::mnuLoadConfigClick() { FRecent->mnuLoadConfigClick(); }

@@ -18,6 +18,7 @@ class QListView;
 class QMenu;
 class QProgressBar;
 class QSplitter;
+class QTabWidget;
 class QTextEdit;
 class QTimer;
 class QToolBar;
@@ -96,6 +97,7 @@ public:
     void RefreshRecentLists(bool startPage);
     bool RecentItemListed(const QString& caption) const;
     void mnuReopenclick(const QAction* item);
+    void mnuSearchforFilesClick();
     void ShowStartPage();
     void PrepareStartDialog();
     void mnuLoadConfigClick();
@@ -228,6 +230,11 @@ public:
     QTreeView* TreeView = nullptr;
     TListView* ListView = nullptr;
     QListView* lstIcons = nullptr;
+    QWidget* pnlAddbar = nullptr;
+    QTabWidget* pgcMain = nullptr;
+    QWidget* tabItems = nullptr;
+    QWidget* tabNotes = nullptr;
+    QWidget* tabweb = nullptr;
     QToolBar* tlbnotes = nullptr;
     QTextEdit* txtnotes = nullptr;
     std::array<QProgressBar*, 4> FLoopCurrentBars{};
