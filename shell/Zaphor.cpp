@@ -13,6 +13,7 @@
 #include "platform/UserTempFolder.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpMain.h"
+#include "shell/ZpAbout.h"
 #include "shell/ZpInfoTip.h"
 #include "shell/ZpNew.h"
 #include "shell/ZpOption.h"
@@ -21,6 +22,7 @@
 #include "shell/ZpSplash.h"
 #include "shell/ZpStartup.h"
 #include "shell/ZpStrings.h"
+#include "shell/ZpWhatNew.h"
 #include "shell/Zpinfo.h"
 
 int main(int argc, char* argv[])
@@ -52,6 +54,7 @@ int main(int argc, char* argv[])
     frmMain = main;
     QObject::connect(&instance, &TSingleInstance::MessageReceived, main, &TfrmMain::MainWindowProc);
     frmSplash = new TfrmSplash;
+    frmWhatNew = new TfrmWhatNew(main->Settings(), main);
     frmFlash = new TfrmFlash(main);
     main->SetupSplash();
     frmPC = new TfrmPC(main);
@@ -68,6 +71,7 @@ int main(int argc, char* argv[])
         frmOptions = new TfrmOptions(main);
         frmLoad = new TfrmLoad(main);
         frmInfo = new TfrmInfo(main);
+        frmAboutBox = new TfrmAboutBox(main);
     } catch (...) {
         Beep();
     }
