@@ -24,7 +24,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
 
     // The box is a dock site: an inner window whose one dock holds the product panel.
-    auto* site = new QMainWindow(this, Qt::Widget);
+    auto* site = new QMainWindow(this);
     site->setObjectName(QStringLiteral("dockSite"));
     auto* decoration = new QLabel(site);
     decoration->setFixedWidth(73);
@@ -68,6 +68,9 @@ TfrmAboutBox::TfrmAboutBox(QWidget* parent) : QDialog(parent)
     pnlAbout->setWidget(panel);
     site->addDockWidget(Qt::RightDockWidgetArea, pnlAbout);
     layout->addWidget(site, 1);
+    // A main window is always made as a window of its own: here it is a part of the box.
+    site->setWindowFlags(Qt::Widget);
+    site->setVisible(true);
 
     auto* system = new QFormLayout;
     lblos = new QLabel(this);

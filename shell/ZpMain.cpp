@@ -1066,7 +1066,8 @@ void TfrmMain::buildHelpCommands()
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    TCommandItems::BindItem(FCommandItems->MenuItem(mnuHelp, "mnuOfflinehlp", QStringLiteral("Pellorin Help")), actHelp);
+    TCommandItems::BindItem(FCommandItems->MenuItem(mnuHelp, "mnuOfflinehlp", QStringLiteral("Pellorin Help")), actHelp,
+                            false);
     item(mnuHelp, "mnuContents", QStringLiteral("Online Help"), &TfrmMain::ShowOnlineHelp)->setVisible(false);
     item(mnuHelp, "AboutHelp1", QStringLiteral("About Online Help"), &TfrmMain::AboutHelp1Click)->setVisible(false);
     item(mnuHelp, "mnuWhatsNew", QStringLiteral("What's New?"), &TfrmMain::mnuWhatsNewClick);
@@ -1075,8 +1076,9 @@ void TfrmMain::buildHelpCommands()
 
     item(mnuTools, "mnuSubmitCommentBugReport", QStringLiteral("Submit Bug/Comment Report"),
          &TfrmMain::mnuSubmitCommentBugReportClick);
-    QAction* mnuCheckForUpdates = FCommandItems->MenuItem(mnuTools, "mnuCheckForUpdates", QString());
-    TCommandItems::BindItem(mnuCheckForUpdates, actUpdate);
+    QAction* mnuCheckForUpdates =
+        FCommandItems->MenuItem(mnuTools, "mnuCheckForUpdates", QStringLiteral("Check for updates..."));
+    TCommandItems::BindItem(mnuCheckForUpdates, actUpdate, false);
     mnuCheckForUpdates->setVisible(false);
 
     QToolButton* cmdhelp = FCommandItems->ToolButton("cmdhelp", QStringLiteral("Help"));

@@ -543,8 +543,15 @@ void TfrmNew::ShowFileTip(QTreeWidgetItem* item)
     const QRect list = lsvRecentConfig->geometry();
     const QPoint listInDialog = lsvRecentConfig->mapTo(this, QPoint(0, 0));
     const QPoint at = mapToGlobal(QPoint(0, 0));
-    frmInfoTip->move(listInDialog.x() + at.x() + list.width() + 20,
-                     listInDialog.y() + at.y() + list.height() + grpNew->height() - 10);
+    QPoint place(listInDialog.x() + at.x() + list.width() + 20,
+                 listInDialog.y() + at.y() + list.height() + grpNew->height() - 10);
+    // Beside the list, but never off the screen.
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - frmInfoTip->width())));
+        place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() - frmInfoTip->height())));
+    }
+    frmInfoTip->move(place);
     if (frmInfoTip->isHidden())
         frmInfoTip->show();
     lsvRecentConfig->setFocus();

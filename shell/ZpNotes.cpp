@@ -213,37 +213,38 @@ void TNotes::buildCommands()
         const char* Item;
         const char* Caption;
         const char* Button;
+        const char* Short;  // the tool button's own caption: the bar holds them all in one row
         const char* Hint;
         QKeySequence Key;
         void (TNotes::*Handler)();
     };
     const Command commands[] = {
-        {"mnutxtUndo", "Undo", "cmdundo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &TNotes::mnutxtUndoClick},
-        {"mnutxtCut", "Cut", "cmdcut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), &TNotes::mnutxtCutClick},
-        {"mnutxtCopy", "Copy", "cmdcopy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TNotes::mnutxtCopyClick},
-        {"mnutxtPaste", "Paste", "cmdpaste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TNotes::mnutxtPasteClick},
-        {"mnutxtSelAll", "Select All", "cmdselall", "Select All", QKeySequence(), &TNotes::mnutxtSelAllClick},
-        {"mnuPrintNotes", "Print...", "cmdprintxt", "Print", QKeySequence(Qt::CTRL | Qt::Key_P),
+        {"mnutxtUndo", "Undo", "cmdundo", "Undo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &TNotes::mnutxtUndoClick},
+        {"mnutxtCut", "Cut", "cmdcut", "Cut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), &TNotes::mnutxtCutClick},
+        {"mnutxtCopy", "Copy", "cmdcopy", "Copy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TNotes::mnutxtCopyClick},
+        {"mnutxtPaste", "Paste", "cmdpaste", "Paste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TNotes::mnutxtPasteClick},
+        {"mnutxtSelAll", "Select All", "cmdselall", "All", "Select All", QKeySequence(), &TNotes::mnutxtSelAllClick},
+        {"mnuPrintNotes", "Print...", "cmdprintxt", "Print", "Print", QKeySequence(Qt::CTRL | Qt::Key_P),
          &TNotes::mnuPrintNotesClick},
-        {"mnutxtFont", "Font...", "cmdfont", "Font", QKeySequence(Qt::CTRL | Qt::Key_F), &TNotes::mnutxtFontClick},
-        {"mnutxtBold", "Toggle Bold", "cmdbold", "Toggle Bold", QKeySequence(Qt::CTRL | Qt::Key_B),
+        {"mnutxtFont", "Font...", "cmdfont", "Font", "Font", QKeySequence(Qt::CTRL | Qt::Key_F), &TNotes::mnutxtFontClick},
+        {"mnutxtBold", "Toggle Bold", "cmdbold", "B", "Toggle Bold", QKeySequence(Qt::CTRL | Qt::Key_B),
          &TNotes::mnutxtBoldClick},
-        {"mnutxtItalic", "Toggle Italic", "cmditalic", "Toggle Italic", QKeySequence(Qt::CTRL | Qt::Key_I),
+        {"mnutxtItalic", "Toggle Italic", "cmditalic", "I", "Toggle Italic", QKeySequence(Qt::CTRL | Qt::Key_I),
          &TNotes::mnutxtItalicClick},
-        {"mnutxtUnderl", "Toggle Underline", "cmdunderl", "Toggle Underline", QKeySequence(Qt::CTRL | Qt::Key_U),
+        {"mnutxtUnderl", "Toggle Underline", "cmdunderl", "U", "Toggle Underline", QKeySequence(Qt::CTRL | Qt::Key_U),
          &TNotes::mnutxtUnderlClick},
-        {"mnuWordWrap", "Toggle Word Wrap", "cmdowrdw", "Toggle Word Wrap", QKeySequence(Qt::CTRL | Qt::Key_W),
+        {"mnuWordWrap", "Toggle Word Wrap", "cmdowrdw", "Wrap", "Toggle Word Wrap", QKeySequence(Qt::CTRL | Qt::Key_W),
          &TNotes::mnuWordWrapClick},
-        {"mnutxtLeftJ", "Left Justify Selection", "cmdleftj", "Left Justify", QKeySequence(), &TNotes::mnutxtLeftJClick},
-        {"mnutxtCentJ", "Center Justify Selection", "cmdcenterj", "Center Justify", QKeySequence(),
+        {"mnutxtLeftJ", "Left Justify Selection", "cmdleftj", "Left", "Left Justify", QKeySequence(), &TNotes::mnutxtLeftJClick},
+        {"mnutxtCentJ", "Center Justify Selection", "cmdcenterj", "Centre", "Center Justify", QKeySequence(),
          &TNotes::mnutxtCentJClick},
-        {"mnutxtRightJ", "Right Justify Selection", "cmdrightj", "Right Justify", QKeySequence(),
+        {"mnutxtRightJ", "Right Justify Selection", "cmdrightj", "Right", "Right Justify", QKeySequence(),
          &TNotes::mnutxtRightJClick},
-        {"mnuInsertDateandTime", "Insert Date and Time", "cmddatetime", "Insert Date and Time", QKeySequence(),
+        {"mnuInsertDateandTime", "Insert Date and Time", "cmddatetime", "Date", "Insert Date and Time", QKeySequence(),
          &TNotes::mnuInsertDateandTimeClick},
-        {"mnuexport", "Export Text to File...", "cmdExport", "Export Text to a File", QKeySequence(),
+        {"mnuexport", "Export Text to File...", "cmdExport", "Export", "Export Text to a File", QKeySequence(),
          &TNotes::mnuexportClick},
-        {"mnuImportText", "Import Text from File...", "cmdimporttxt", "Import Text from a File", QKeySequence(),
+        {"mnuImportText", "Import Text from File...", "cmdimporttxt", "Import", "Import Text from a File", QKeySequence(),
          &TNotes::mnuImportTextClick},
     };
     // The popup's item and the tool bar's button toggle the same tick.
@@ -251,7 +252,7 @@ void TNotes::buildCommands()
     connect(mnuShowtlbNotes, &QAction::triggered, this, [this] { mnuShowNotesToolbarClick(); });
     auto* cmdclosetlb = new QToolButton(tlbnotes);
     cmdclosetlb->setObjectName(QStringLiteral("cmdclosetlb"));
-    cmdclosetlb->setText(QStringLiteral("X"));
+    cmdclosetlb->setText(QStringLiteral("x"));
     cmdclosetlb->setToolTip(QStringLiteral("Close"));
     connect(cmdclosetlb, &QToolButton::clicked, mnuShowtlbNotes, &QAction::trigger);
     tlbnotes->addWidget(cmdclosetlb);
@@ -269,7 +270,7 @@ void TNotes::buildCommands()
         }
         auto* button = new QToolButton(tlbnotes);
         button->setObjectName(QLatin1String(c.Button));
-        button->setText(QString::fromLatin1(c.Caption).remove(QStringLiteral("...")));
+        button->setText(QString::fromLatin1(c.Short));
         button->setToolTip(QString::fromLatin1(c.Hint));
         connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
         tlbnotes->addWidget(button);

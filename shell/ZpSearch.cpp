@@ -21,6 +21,7 @@
 #include "platform/RecycleBin.h"
 #include "platform/ShellLaunch.h"
 #include "shell/ZpMainContext.h"
+#include "shell/ZpMainSettings.h"
 #include "shell/ZpNew.h"
 #include "shell/ZpProjectFiles.h"
 #include "shell/ZpRecentProjects.h"
@@ -29,7 +30,7 @@ TfrmSearch* frmSearch = nullptr;
 
 namespace {
 enum Column { colName = 0, colFolder = 1, colSize = 2, colOpened = 3 };
-constexpr int kDesignWidth = 668;
+constexpr int kDesignWidth = 700;
 constexpr int kDesignHeight = 459;
 
 // Text order that folds only the letters a to z, as the list's sort always did.
@@ -163,7 +164,8 @@ void TfrmSearch::buildComponents()
     ListView->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("In Folder"), QStringLiteral("Size"),
                                QStringLiteral("Last Opened")});
     ListView->setColumnWidth(colName, 180);
-    ListView->setColumnWidth(colFolder, 290);
+    ListView->setColumnWidth(colFolder, 260);
+    ListView->setColumnWidth(colSize, 70);
     ListView->setColumnWidth(colOpened, 120);
     ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -224,7 +226,8 @@ void TfrmSearch::FormShow()
     chkQuick->setChecked(m_start.chkQuick->isChecked());
     ListView->clear();
     enableFileButtons(false);
-    FDirectory = m_start.FDefaultFolder;
+    // Before the start dialog has been prepared it has no folder: the default project folder then.
+    FDirectory = m_start.FDefaultFolder.isEmpty() ? m_context.Settings().FDefFolder : m_start.FDefaultFolder;
     lbllook->setText(QDir::toNativeSeparators(FDirectory));
 }
 

@@ -270,4 +270,26 @@ TEST_F(FileManager, TheTipClosesAfterThreeSecondsAndItsDeleteRefreshesTheStartDi
     EXPECT_EQ(closed, 2);
 }
 
+TEST_F(FileManager, TheStartDialogShowsTheTipForTheRecentItemUnderTheMouse)
+{
+    TfrmInfoTip tip(context);
+    frmInfoTip = &tip;
+    start->FillRecentLists({root + "a.avl"}, {"Panels: 2\r"}, {root + "a.avl"});
+    QTreeWidgetItem* item = start->lsvRecentConfig->topLevelItem(0);
+    ASSERT_NE(item, nullptr);
+    start->ShowFileTip(item);
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(start->FTipItem, item);
+    EXPECT_EQ(tip.FFilePath, root + "a.avl");
+    EXPECT_EQ(tip.txt->toPlainText(),
+              "Name             : a.avl\nPanels: 2\nPath               : " + root + "\n");
+    // However the tip closes, the next movement over the item shows it again.
+    tip.tmrShowTimer();
+    EXPECT_EQ(start->FTipItem, nullptr);
+    start->ShowFileTip(item);
+    start->CloseFileTip();
+    EXPECT_FALSE(tip.isVisible());
+    frmInfoTip = nullptr;
+}
+
 }  // namespace

@@ -182,12 +182,15 @@ TEST_F(Help, AboutShowsVersionMemoryAndLoad)
     TfrmAboutBox about;
     EXPECT_EQ(about.lblVersionNo->text(), "6.0082");
     EXPECT_TRUE(about.pnlAbout->features().testFlag(QDockWidget::DockWidgetFloatable));
+    // The dock site is part of the box, not a window of its own.
+    EXPECT_FALSE(about.pnlAbout->parentWidget()->isWindow());
     DialogScript script;
     script.Form("frmAboutBox", [](QDialog* form) {
         auto* box = static_cast<TfrmAboutBox*>(form);
         EXPECT_TRUE(box->PhysMem->text().endsWith(" MB"));
         EXPECT_TRUE(box->FreeRes->text().endsWith(" %"));
         EXPECT_FALSE(box->lblos->text().isEmpty());
+        EXPECT_TRUE(box->pnlAbout->isVisible());
         box->imgDorvantMouseDown();
         box->cmdOK->click();
     });
