@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -335,6 +337,48 @@ TEST_F(Help, TheWebSourceWithoutAnAddressFailsLaterWithAReason)
     EXPECT_FALSE(ParseVersionText("<html>not found</html>", parsed));
     EXPECT_GT(CompareVersions("6.0100", "6.0082"), 0);
     EXPECT_EQ(CompareVersions("6.0082", "6.0082"), 0);
+}
+
+// The web source against a server on this machine: one that answers, one that never does.
+TEST_F(Help, TheWebSourceReadsTheVersionTextOrGivesUpAfterItsTimeOut)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    bool answer = true;
+    QList<QTcpSocket*> held;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        held << socket;
+        if (!answer)
+            return;
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 20\r\nConnection: close\r\n\r\n6.0090\r\n01/05/2026\r\n");
+            socket->disconnectFromHost();
+        });
+    });
+    const QUrl address(QString("http://127.0.0.1:%1/version.txt").arg(server.serverPort()));
+    for (bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "answers" : "silent");
+        answer = answers;
+        TWebUpdateSource source(address);
+        source.FTimeoutMs = 300;
+        QEventLoop loop;
+        TUpdateResult got;
+        source.Check([&](const TUpdateResult& r) {
+            got = r;
+            loop.quit();
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);  // a bound on the test, not a pause
+        loop.exec();
+        if (answers) {
+            EXPECT_TRUE(got.Ok) << got.Reason.toStdString();
+            EXPECT_EQ(got.Version, "6.0090");
+        } else {
+            EXPECT_FALSE(got.Ok);
+            EXPECT_EQ(got.Reason, "The update server did not answer in time.");
+        }
+    }
 }
 
 TEST_F(Help, TheUpdateCommandRunsTheWizardWithItsSource)

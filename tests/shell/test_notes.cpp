@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -137,6 +138,47 @@ TEST_F(Notes, UntouchedNotesAreSavedByteForByteEditedOnesAsRichText)
     QTextDocument back;
     ReadRichText(saved, back);
     EXPECT_EQ(back.toPlainText(), u"More Caf\u00e9 notes");
+}
+
+TEST_F(Notes, FontAppliesToTheSelectionOrToWhatIsTypedNext)
+{
+    notes->NewNotes();
+    text->setPlainText("Panel");
+    text->moveCursor(QTextCursor::End);
+    const auto pick = [](int points) {
+        return [points](QDialog* form) {
+            QFont font(QStringLiteral("Courier New"));
+            font.setPointSize(points);
+            static_cast<QFontDialog*>(form)->setCurrentFont(font);
+            form->done(QDialog::Accepted);
+        };
+    };
+    {
+        DialogScript script;
+        script.Form("FontDialog", pick(20));
+        notes->mnutxtFontClick();
+    }
+    text->textCursor().insertText(" two");
+    QTextCursor c(text->document());
+    c.setPosition(3);
+    EXPECT_NE(c.charFormat().fontPointSize(), 20);
+    c.setPosition(9);
+    EXPECT_EQ(c.charFormat().fontPointSize(), 20);
+
+    select(0, 5);
+    {
+        DialogScript script;
+        script.Form("FontDialog", pick(9));
+        notes->mnutxtFontClick();
+    }
+    c.setPosition(3);
+    EXPECT_EQ(c.charFormat().fontPointSize(), 9);
+    // Cancel changes nothing.
+    DialogScript script;
+    script.Form("FontDialog", [](QDialog* form) { form->done(QDialog::Rejected); });
+    notes->mnutxtFontClick();
+    c.setPosition(3);
+    EXPECT_EQ(c.charFormat().fontPointSize(), 9);
 }
 
 TEST_F(Notes, ImportAsksBeforeReplacingAndAFailureKeepsTheText)
