@@ -73,6 +73,7 @@ namespace {
 constexpr int kPollInterval = 5000;
 constexpr int kAddBarHeight = 200;
 constexpr int kAddBarRolledUp = 21;
+constexpr int kListMinimumHeight = 24;
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 700;
 constexpr int kLongNamesNavigator = 300;
@@ -103,7 +104,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FNotes->SetPages(pgcMain, tabNotes);
     FHelp = std::make_unique<THelpCommands>(
         *this, THelpHost{pgcMain, tabweb, WebBrowser, [this] { cmdfullsizeClick(); },
-                         [this] { pnlAddbar->setFixedHeight(kAddBarHeight); },
+                         [this] { setAddBarHeight(kAddBarHeight); },
                          [this](const QString& file) { return ShellOpen(file, QString(), QString(), 1); }});
     buildHelpCommands();
     FEdits = std::make_unique<TEditDispatcher>(*this);
@@ -219,6 +220,11 @@ void TfrmMain::buildComponents()
     pnlAddbar->setFixedHeight(kAddBarHeight);
     auto* addBarLayout = new QVBoxLayout(pnlAddbar);
     addBarLayout->setContentsMargins(0, 0, 0, 0);
+    // Shown in place of the pages while the bar is rolled up.
+    lblAddBarRolledUp = new QLabel(QStringLiteral("Click to Show"), pnlAddbar);
+    lblAddBarRolledUp->setObjectName(QStringLiteral("lblAddBarRolledUp"));
+    lblAddBarRolledUp->hide();
+    addBarLayout->addWidget(lblAddBarRolledUp);
     pgcMain = new QTabWidget(pnlAddbar);
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
     pgcMain->setTabPosition(QTabWidget::West);
@@ -262,6 +268,8 @@ void TfrmMain::buildComponents()
     lstIcons->hide();
     rightLayout->addWidget(lstIcons, 3);
     rightLayout->addWidget(pnlAddbar);
+    // The enlarged add bar leaves the list a strip: the window keeps its height.
+    ListView->setMinimumHeight(kListMinimumHeight);
     split->addWidget(pnlTree);
     split->addWidget(right);
     split->setSizes({220, kDesignWidth - 220});
@@ -1017,7 +1025,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pnlAddbar) {
         if (event->type() == QEvent::MouseButtonPress && pnlAddbar->height() <= kAddBarRolledUp)
-            pnlAddbar->setFixedHeight(kAddBarHeight);
+            setAddBarHeight(kAddBarHeight);
         return QMainWindow::eventFilter(watched, event);
     }
     // The notes editor keeps its keys: Delete there deletes text, Enter starts a line.
@@ -1035,17 +1043,25 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 
 // Until the add bar has its own splitter and roll-up, it stands at a fixed height: its working
 // height, enlarged for the help, or rolled up to a strip a click opens again.
+void TfrmMain::setAddBarHeight(int height)
+{
+    const bool rolledUp = height <= kAddBarRolledUp;
+    pgcMain->setVisible(!rolledUp);
+    lblAddBarRolledUp->setVisible(rolledUp);
+    pnlAddbar->setFixedHeight(height);
+}
+
 void TfrmMain::cmdfullsizeClick()
 {
     if (height() > 170)
-        pnlAddbar->setFixedHeight(height() - 146);
+        setAddBarHeight(height() - 146);
     if (FNavigator)
         FNavigator->TreeViewChange(FNavigator->SelectedNode());
 }
 
 void TfrmMain::CollapseAddBar()
 {
-    pnlAddbar->setFixedHeight(kAddBarRolledUp);
+    setAddBarHeight(kAddBarRolledUp);
 }
 
 void TfrmMain::buildHelpCommands()

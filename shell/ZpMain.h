@@ -288,6 +288,8 @@ private:
     void buildCommands();
     void wireNavigator();
     void buildHelpCommands();
+    void setAddBarHeight(int height);
+    QLabel* lblAddBarRolledUp = nullptr;
 
     // Declared in the order they are made; the project first, as everything stands on it.
     std::unique_ptr<TNetwork> FNetwork;

@@ -53,7 +53,9 @@ TEST_F(Help, F1ShowsTheLocalHelpPageOnTheEnlargedWebPage)
     main.resize(1024, 700);
     main.CollapseAddBar();
     ASSERT_LT(main.pnlAddbar->height(), 30);
+    EXPECT_TRUE(main.pgcMain->isHidden());
     main.CommandItem("actHelp")->trigger();
+    EXPECT_FALSE(main.pgcMain->isHidden());
     EXPECT_EQ(main.pgcMain->currentWidget(), main.tabweb);
     EXPECT_EQ(main.pnlAddbar->height(), main.height() - 146);
     EXPECT_EQ(main.WebBrowser->source(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Zaphor.htm"));
