@@ -107,6 +107,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
                          [this] { setAddBarHeight(kAddBarHeight); },
                          [this](const QString& file) { return ShellOpen(file, QString(), QString(), 1); }});
     buildHelpCommands();
+    frmTask->OnOnlineHelp = [this] { ShowOnlineHelp(); };
     FEdits = std::make_unique<TEditDispatcher>(*this);
     FConfig = std::make_unique<TConfigCommands>(*this);
     FCauseEffect = std::make_unique<TCauseEffectCommands>(*this);

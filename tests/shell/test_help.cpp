@@ -25,6 +25,7 @@
 #include "shell/ZpHelp.h"
 #include "shell/ZpMain.h"
 #include "shell/ZpMainSettings.h"
+#include "shell/ZpTask.h"
 #include "shell/ZpUpdate.h"
 #include "shell/ZpWhatNew.h"
 #include "tests/shell/ShellFixtures.h"
@@ -71,6 +72,18 @@ TEST_F(Help, F1ShowsTheLocalHelpPageOnTheEnlargedWebPage)
     EXPECT_FALSE(main.CommandItem("mnuContents")->isVisible());
     EXPECT_FALSE(main.CommandItem("AboutHelp1")->isVisible());
     EXPECT_FALSE(main.CommandItem("mnuCheckForUpdates")->isVisible());
+}
+
+TEST_F(Help, OnlineHelpFromTheMenuOrTheTaskPaneOpensTheMakersPageOnTheWebPage)
+{
+    MailCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    TfrmMain main;
+    main.frmTask->lblHelpClick();
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(main.pgcMain->currentWidget(), main.tabweb);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_TRUE(catcher.urls.first().toString().endsWith("/onlinehelp.htm"));
 }
 
 TEST_F(Help, TheProblemReportMailNamesTheVersionInItsSubject)
