@@ -270,8 +270,16 @@ void TfrmNew::buildComponents()
     setFixedSize(sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight)));
 }
 
+TfrmNew::~TfrmNew()
+{
+    // The tip may outlive the dialog: it no longer tells it of closing.
+    if (frmInfoTip)
+        frmInfoTip->OnClosed = nullptr;
+}
+
 void TfrmNew::FillRecentLists(const QStringList& Paths, const QStringList& Summaries, const QStringList& SummaryPaths)
 {
+    FTipItem = nullptr;
     lsvRecentConfig->clear();
     FRecentSummaries = Summaries;
     FRecentSummaryPaths = SummaryPaths;

@@ -27,6 +27,7 @@ class TfrmNew : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmNew(IMainContext& context, QWidget* parent = nullptr);
+    ~TfrmNew() override;
 
     // Rebuilds the recent list from Paths (recent order) and keeps the summaries stored for the
     // paths that have one: Summaries[i] belongs to SummaryPaths[i].

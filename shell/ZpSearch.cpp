@@ -337,6 +337,11 @@ void TfrmSearch::cmdcancelClick()
     done(mrCancel);
 }
 
+void TfrmSearch::reject()
+{
+    cmdcancelClick();
+}
+
 void TfrmSearch::chkQuickClick()
 {
     m_start.chkQuick->setChecked(chkQuick->isChecked());

@@ -73,6 +73,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The close box and Escape stop a running search too.
+    void reject() override;
 
 private:
     void buildComponents();
