@@ -148,9 +148,13 @@ void TNotes::SetPages(QTabWidget* pages, QWidget* notesPage)
 void TNotes::setQuietly(const QByteArray& file)
 {
     {
-        const QSignalBlocker quiet(txtnotes->document());
-        ReadRichText(file, *txtnotes->document());
-        txtnotes->document()->setModified(false);
+        QTextDocument* document = txtnotes->document();
+        const QSignalBlocker quiet(document);
+        // Loading is no step the user can undo.
+        document->setUndoRedoEnabled(false);
+        ReadRichText(file, *document);
+        document->setUndoRedoEnabled(true);
+        document->setModified(false);
     }
     // The editor paints what the blocked signals did not tell it.
     txtnotes->viewport()->update();

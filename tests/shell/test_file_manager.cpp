@@ -1,5 +1,6 @@
 // The project file manager and the file tip: the search's order and what it passes over, the
 // list's texts and sort, open, rename and trash, and the tip's timer and Delete.
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,14 @@
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
+
+class FolderCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 class NotedFiles : public TProjectFiles {
 public:
@@ -177,6 +186,18 @@ TEST_F(FileManager, RenameKeepsTheExtensionAndRefusesWhatItCannotDoCleanly)
     EXPECT_EQ(ReadBytes(root + "Other.avl"), "o");
 }
 
+TEST_F(FileManager, OpenFolderHandsTheRowsFolderToTheDesktop)
+{
+    FolderCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    searchRoot();
+    selectRow("b.avl");
+    search->cmdopenfldClick();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(QDir(catcher.urls.first().toLocalFile()).absolutePath(), QDir(root + "x").absolutePath());
+}
+
 TEST_F(FileManager, DeleteAsksAndMovesTheFileToTheTrash)
 {
     searchRoot();
@@ -293,3 +314,5 @@ TEST_F(FileManager, TheStartDialogShowsTheTipForTheRecentItemUnderTheMouse)
 }
 
 }  // namespace
+
+#include "test_file_manager.moc"

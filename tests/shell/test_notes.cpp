@@ -111,6 +111,8 @@ TEST_F(Notes, TypingMarksTheProjectModifiedLoadingDoesNot)
     EXPECT_EQ(text->toPlainText(), "Key safe: reception");
     EXPECT_TRUE(boldAt(14));
     EXPECT_FALSE(context.modified);
+    // Nothing to undo: Undo cannot take the loaded notes away.
+    EXPECT_FALSE(text->document()->isUndoAvailable());
 
     text->textCursor().insertText("x");
     EXPECT_TRUE(context.modified);
