@@ -163,6 +163,7 @@ void TNotes::setQuietly(const QByteArray& file)
 
 void TNotes::NewNotes()
 {
+    txtnotes->setReadOnly(false);
     txtnotes->setEnabled(true);
     setQuietly(QByteArray());
     if (mnuShowtlbNotes->isChecked())
@@ -172,17 +173,26 @@ void TNotes::NewNotes()
 void TNotes::ClearNotes()
 {
     setQuietly(QByteArray());
+    txtnotes->setReadOnly(false);
     txtnotes->setEnabled(false);
     tlbnotes->hide();
 }
 
 void TNotes::LoadNotes()
 {
+    const QString path = m_context.Network().FNotesFileName;
     QByteArray bytes;
-    if (!readSmallFile(m_context.Network().FNotesFileName, bytes))
+    // Notes that cannot be read are kept as they are: shown empty, they could be saved over.
+    const bool unreadable = !readSmallFile(path, bytes) && QFileInfo::exists(path);
+    if (unreadable)
         bytes.clear();
     setQuietly(bytes);
+    txtnotes->setReadOnly(unreadable);
     txtnotes->setEnabled(true);
+    if (unreadable)
+        m_context.Message(QStringLiteral("The notes of this project could not be read. They are kept as they are and "
+                                         "cannot be edited."),
+                          TMsgDlgType::mtWarning, mbOK);
     const bool bar = m_context.Settings().FNotesBar;
     tlbnotes->setVisible(bar);
     mnuShowtlbNotes->setChecked(bar);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -181,6 +182,25 @@ TEST_F(Notes, FontAppliesToTheSelectionOrToWhatIsTypedNext)
     notes->mnutxtFontClick();
     c.setPosition(3);
     EXPECT_EQ(c.charFormat().fontPointSize(), 9);
+}
+
+TEST_F(Notes, NotesThatCannotBeReadAreKeptAsTheyAre)
+{
+    const QString path = context.network.FNotesFileName;
+    {
+        QFile big(path);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1));  // past what a notes file can be
+    }
+    DialogScript script;
+    script.Message("The notes of this project could not be read. They are kept as they are and cannot be edited.");
+    notes->LoadNotes();
+    EXPECT_TRUE(text->isReadOnly());
+    ASSERT_TRUE(notes->SaveNotes());
+    EXPECT_EQ(QFileInfo(path).size(), 16 * 1024 * 1024 + 1);
+    notes->ClearNotes();
+    notes->NewNotes();
+    EXPECT_FALSE(text->isReadOnly());
 }
 
 TEST_F(Notes, ImportAsksBeforeReplacingAndAFailureKeepsTheText)
