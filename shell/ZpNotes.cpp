@@ -287,6 +287,12 @@ void TNotes::buildCommands()
         button->setText(QString::fromLatin1(c.Short));
         button->setToolTip(QString::fromLatin1(c.Hint));
         connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        // The style buttons show their style.
+        QFont look = button->font();
+        look.setBold(handler == &TNotes::mnutxtBoldClick);
+        look.setItalic(handler == &TNotes::mnutxtItalicClick);
+        look.setUnderline(handler == &TNotes::mnutxtUnderlClick);
+        button->setFont(look);
         tlbnotes->addWidget(button);
     }
 }
