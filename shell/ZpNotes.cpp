@@ -95,7 +95,7 @@ QMimeData* TNotesEdit::createMimeDataFromSelection() const
 {
     QMimeData* data = QTextEdit::createMimeDataFromSelection();
     const QString key = DragKey(textCursor().selectedText());
-    const_cast<TNotesEdit*>(this)->FDragKey = key;
+    FDragKey = key;
     data->setData(DragKeyFormat(), key.toUtf8());
     return data;
 }

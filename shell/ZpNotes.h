@@ -30,8 +30,8 @@ public:
     // The format the payload travels under, besides the plain text.
     static QString DragKeyFormat();
 
-    // The payload of the drag that is running (or ran last).
-    QString FDragKey;
+    // The payload of the drag that is running (or ran last); set as the drag's data is made.
+    mutable QString FDragKey;
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
