@@ -203,6 +203,34 @@ TEST(RichText, HostileFilesNeitherCrashNorHang)
     }
 }
 
+// Random files made of the format's own pieces: whatever they hold, reading ends and writing what
+// was read gives a file that reads back to the same text.
+TEST(RichText, RandomPiecesNeverCrashAndReadBackTheSame)
+{
+    const char* const pieces[] = {"{", "}", "\\b", "\\b0", "\\i ", "\\par ", "\\'e9", "\\'", "\\u8364?", "\\u-1 ",
+                                  "\\uc3 ", "\\bin3 ", "{\\*\\x ", "{\\fonttbl{\\f0 A;}", "\\f7 ", "\\fs99999 ",
+                                  "{\\colortbl;\\red9;}", "\\cf1 ", "\\qc ", "\\pard ", "\\tab", "\\line", "text ",
+                                  "\x80\x9f", "\\", "\\123", ";", "\r\n"};
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray rtf("{\\rtf1 ");
+        const int length = int(next() % 60);
+        for (int i = 0; i < length; ++i)
+            rtf += pieces[next() % std::size(pieces)];
+        QTextDocument doc;
+        setDefaults(doc);
+        ReadRichText(rtf, doc);
+        QTextDocument back;
+        setDefaults(back);
+        ReadRichText(WriteRichText(doc), back);
+        ASSERT_EQ(back.toPlainText(), doc.toPlainText()) << rtf.toStdString();
+    }
+}
+
 TEST(RichText, EmptyDocumentRoundTrips)
 {
     QTextDocument doc;
