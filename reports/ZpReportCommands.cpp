@@ -1,9 +1,79 @@
 #include "reports/ZpReportCommands.h"
 
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/Dialogs.h"
 #include "shell/ZpMainContext.h"
+#include "shell/ZpNavigator.h"
 
-// Placeholder until the configuration report exists.
-void TReportCommands::actPrintExecute() {}
+namespace {
+// Placeholder until the panel picker's unit exists: it offers nothing, so the command ends as if
+// the user had cancelled.
+class TPendingPanelPicker : public IPanelPicker {
+public:
+    bool FillPanels(TNetwork&, bool) override { return true; }
+    int ShowModal() override { return mrCancel; }
+    int SelectedPanel() const override { return -1; }
+};
+
+// Placeholder until the configuration report exists: it writes and shows nothing.
+class TPendingPanelReport : public IPanelReport {
+public:
+    void SetupForPanel(TNetwork&, int) override {}
+    void TickLastOptions(int) override {}
+    void BuildReport() override {}
+    int ShowModal() override { return mrCancel; }
+};
+
+constexpr int kTickedOptions = 3;
+}  // namespace
+
+TReportCommands::TReportCommands(IMainContext& context) : m_context(context)
+{
+    FPanelPickers = [] { return std::make_unique<TPendingPanelPicker>(); };
+    FPanelReports = [] { return std::make_unique<TPendingPanelReport>(); };
+}
+
+void TReportCommands::actPrintExecute()
+{
+    // The list's selection, else the navigator's.
+    const QString listKey = m_context.ListSelectedKey();
+    PrintPanelOf(listKey.isEmpty() ? m_context.SelectedKey() : listKey);
+}
+
+int TReportCommands::ChoosePrintPanel(const QString& key)
+{
+    TNetwork& network = m_context.Network();
+    TNetNode* nodes = network.FNodes.get();
+    if (!nodes || network.NodeCount() <= 0)
+        return -1;
+    if (GetProductMode() == 1)
+        return nodes->RecNoOfNode(1);
+    if (key.startsWith(u'B'))
+        return int(ParseMemberKey(key));
+    if (network.NodeCount() < 2)
+        return nodes->First() ? nodes->FRecNo : -1;
+    std::unique_ptr<IPanelPicker> picker = FPanelPickers();
+    picker->FillPanels(network, true);
+    if (picker->ShowModal() == mrCancel)
+        return -1;
+    return picker->SelectedPanel();
+}
+
+void TReportCommands::PrintPanelOf(const QString& key)
+{
+    const int panel = ChoosePrintPanel(key);
+    if (panel < 0)
+        return;
+    std::unique_ptr<IPanelReport> report = FPanelReports();
+    report->SetupForPanel(m_context.Network(), panel);
+    report->TickLastOptions(kTickedOptions);
+    report->BuildReport();
+    report->ShowModal();
+    // What the report read moved the tables: the selection positions them again.
+    m_context.Navigator().TreeViewChange(m_context.SelectedNode());
+}
 
 // Placeholder until the single-panel import exists: nothing is read.
 bool TReportCommands::ImportSinglePanelFile(const QString&)

@@ -1,17 +1,52 @@
 #pragma once
 // The report, export and single-panel import commands.
+#include <functional>
+#include <memory>
+
 #include <QString>
 
 class IMainContext;
+class TNetwork;
+
+// The panel picker as the print command uses it ("Select Item").
+class IPanelPicker {
+public:
+    virtual ~IPanelPicker() = default;
+    // Lists the project's live panels; false when it has none.
+    virtual bool FillPanels(TNetwork& network, bool withRepeaters) = 0;
+    // Shown modally: the modal result.
+    virtual int ShowModal() = 0;
+    // The picked panel's record number, -1 when none is picked.
+    virtual int SelectedPanel() const = 0;
+};
+
+// The configuration report window as the print command uses it.
+class IPanelReport {
+public:
+    virtual ~IPanelReport() = default;
+    virtual void SetupForPanel(TNetwork& network, int panelRecNo) = 0;
+    // Ticks the option list's last `count` items, where it has items.
+    virtual void TickLastOptions(int count) = 0;
+    virtual void BuildReport() = 0;
+    virtual int ShowModal() = 0;
+};
 
 class TReportCommands {
 public:
-    explicit TReportCommands(IMainContext& context) : m_context(context) {}
+    explicit TReportCommands(IMainContext& context);
     virtual ~TReportCommands() = default;
 
+    // Print/Pre View for the selected item: its panel, or one the user picks.
     virtual void actPrintExecute();
+    void PrintPanelOf(const QString& key);
+    // The panel the report is for, from the key of the selected item; -1 ends the command.
+    int ChoosePrintPanel(const QString& key);
     // Reads a single-panel text file into the open (new) project; false when nothing was read.
     virtual bool ImportSinglePanelFile(const QString& path);
+
+    // The picker and the report window; tests and the units that build them set their own.
+    std::function<std::unique_ptr<IPanelPicker>()> FPanelPickers;
+    std::function<std::unique_ptr<IPanelReport>()> FPanelReports;
 
 protected:
     IMainContext& m_context;

@@ -22,12 +22,16 @@
 #include "platform/UserTempFolder.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpMain.h"
+#include "shell/ZpAbout.h"
+#include "shell/ZpInfoTip.h"
 #include "shell/ZpNew.h"
 #include "shell/ZpOption.h"
 #include "shell/ZpProg.h"
+#include "shell/ZpSearch.h"
 #include "shell/ZpSplash.h"
 #include "shell/ZpStartup.h"
 #include "shell/ZpStrings.h"
+#include "shell/ZpWhatNew.h"
 #include "shell/Zpinfo.h"
 
 int main(int argc, char* argv[])
@@ -59,6 +63,7 @@ int main(int argc, char* argv[])
     frmMain = main;
     QObject::connect(&instance, &TSingleInstance::MessageReceived, main, &TfrmMain::MainWindowProc);
     frmSplash = new TfrmSplash;
+    frmWhatNew = new TfrmWhatNew(main->Settings(), main);
     frmFlash = new TfrmFlash(main);
     main->SetupSplash();
     frmPC = new TfrmPC(main);
@@ -69,6 +74,8 @@ int main(int argc, char* argv[])
     try {
         // Start dialog onwards: a failure here costs only the forms not yet made.
         frmNew = new TfrmNew(*main, main);
+        frmSearch = new TfrmSearch(*main, *frmNew, main);
+        frmInfoTip = new TfrmInfoTip(*main, frmNew);
         frmStrings = new TfrmStrings(main);
         frmNetFnd = new TfrmNetFnd(main);
         frmTrans = new TfrmTrans(main);
@@ -84,6 +91,7 @@ int main(int argc, char* argv[])
         frmSelNode = new TfrmSelNode(main);
         frmModem = new TfrmModem(main);
         frmUSADialer = new TfrmUSADialer(main);
+        frmAboutBox = new TfrmAboutBox(main);
     } catch (...) {
         Beep();
     }

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTextEdit>
@@ -36,6 +37,7 @@
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAssociations.h"
+#include "platform/HtmlView.h"
 #include "platform/ListView.h"
 #include "platform/ShellLaunch.h"
 #include "platform/StatusBar.h"
@@ -43,6 +45,7 @@
 #include "ruzuroda/ZpConfigCommands.h"
 #include "ruzuroda/ZpRuzurodaList.h"
 #include "shell/ZpCommandItems.h"
+#include "shell/ZpHelp.h"
 #include "shell/ZpKeys.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpMainHosts.h"
@@ -53,6 +56,7 @@
 #include "shell/ZpProjectArchive.h"
 #include "shell/ZpProjectFiles.h"
 #include "shell/ZpRecentProjects.h"
+#include "shell/ZpSearch.h"
 #include "shell/ZpTask.h"
 #include "shell/ZpViewCommands.h"
 
@@ -67,6 +71,9 @@ namespace {
 }();
 
 constexpr int kPollInterval = 5000;
+constexpr int kAddBarHeight = 200;
+constexpr int kAddBarRolledUp = 21;
+constexpr int kListMinimumHeight = 24;
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 700;
 constexpr int kLongNamesNavigator = 300;
@@ -94,6 +101,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FProjectFiles = std::make_unique<TProjectFiles>(*this);
     FRecent = std::make_unique<TRecentProjects>(*this, RecentWidgets());
     FNotes = std::make_unique<TNotes>(*this, txtnotes, tlbnotes, mnuShowtlbNotes);
+    FNotes->SetPages(pgcMain, tabNotes);
+    FHelp = std::make_unique<THelpCommands>(
+        *this, THelpHost{pgcMain, tabweb, WebBrowser, [this] { cmdfullsizeClick(); },
+                         [this] { setAddBarHeight(kAddBarHeight); },
+                         [this](const QString& file) { return ShellOpen(file, QString(), QString(), 1); }});
+    buildHelpCommands();
+    frmTask->OnOnlineHelp = [this] { ShowOnlineHelp(); };
     FEdits = std::make_unique<TEditDispatcher>(*this);
     FConfig = std::make_unique<TConfigCommands>(*this);
     FCauseEffect = std::make_unique<TCauseEffectCommands>(*this);
@@ -162,6 +176,7 @@ void TfrmMain::buildComponents()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuFile, "munSave", QStringLiteral("&Save")), actSave);
     mnuSaveAs = fileItem("mnuSaveAs", QStringLiteral("Save &As..."), &TfrmMain::mnuSaveAsClick);
     mnuClose = fileItem("mnuClose", QStringLiteral("&Close Current Project"), &TfrmMain::mnuCloseClick);
+    fileItem("mnuSearchforFiles", QStringLiteral("Search for Files..."), &TfrmMain::mnuSearchforFilesClick);
     mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
@@ -202,23 +217,62 @@ void TfrmMain::buildComponents()
     rightLayout->setContentsMargins(0, 0, 0, 0);
     ListView = new TListView(right);
     ListView->setObjectName(QStringLiteral("ListView"));
-    tlbnotes = new QToolBar(right);
+    // The add bar below the list: its pages Items, Notes and Web, tabs on the left.
+    pnlAddbar = new QWidget(right);
+    pnlAddbar->setObjectName(QStringLiteral("pnlAddbar"));
+    pnlAddbar->setFixedHeight(kAddBarHeight);
+    auto* addBarLayout = new QVBoxLayout(pnlAddbar);
+    addBarLayout->setContentsMargins(0, 0, 0, 0);
+    // Shown in place of the pages while the bar is rolled up.
+    lblAddBarRolledUp = new QLabel(QStringLiteral("Click to Show"), pnlAddbar);
+    lblAddBarRolledUp->setObjectName(QStringLiteral("lblAddBarRolledUp"));
+    lblAddBarRolledUp->hide();
+    addBarLayout->addWidget(lblAddBarRolledUp);
+    pgcMain = new QTabWidget(pnlAddbar);
+    pgcMain->setObjectName(QStringLiteral("pgcMain"));
+    pgcMain->setTabPosition(QTabWidget::West);
+    addBarLayout->addWidget(pgcMain);
+    tabItems = new QWidget(pgcMain);
+    tabItems->setObjectName(QStringLiteral("tabItems"));
+    pgcMain->addTab(tabItems, QStringLiteral("Items"));
+    tabNotes = new QWidget(pgcMain);
+    tabNotes->setObjectName(QStringLiteral("tabNotes"));
+    pgcMain->addTab(tabNotes, QStringLiteral("Notes"));
+    tabweb = new QWidget(pgcMain);
+    tabweb->setObjectName(QStringLiteral("tabweb"));
+    pgcMain->addTab(tabweb, QStringLiteral("Web"));
+    auto* webLayout = new QVBoxLayout(tabweb);
+    webLayout->setContentsMargins(0, 0, 0, 0);
+    webLayout->setSpacing(0);
+    tlbWeb = new QToolBar(tabweb);
+    tlbWeb->setObjectName(QStringLiteral("tlbWeb"));
+    WebBrowser = new THtmlView(tabweb);
+    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    webLayout->addWidget(tlbWeb);
+    webLayout->addWidget(WebBrowser, 1);
+    auto* notesLayout = new QVBoxLayout(tabNotes);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->setSpacing(0);
+    tlbnotes = new QToolBar(tabNotes);
     tlbnotes->setObjectName(QStringLiteral("tlbnotes"));
     tlbnotes->hide();
     mnuShowtlbNotes = new QAction(QStringLiteral("Show Notes Toolbar"), this);
     mnuShowtlbNotes->setObjectName(QStringLiteral("mnuShowtlbNotes"));
     mnuShowtlbNotes->setCheckable(true);
-    txtnotes = new QTextEdit(right);
+    txtnotes = new TNotesEdit(tabNotes);
     txtnotes->setObjectName(QStringLiteral("txtnotes"));
     txtnotes->setEnabled(false);
+    notesLayout->addWidget(tlbnotes);
+    notesLayout->addWidget(txtnotes, 1);
     rightLayout->addWidget(ListView, 3);
     // The list's rows as icons, for the View menu's icon styles.
     lstIcons = new QListView(right);
     lstIcons->setObjectName(QStringLiteral("lstIcons"));
     lstIcons->hide();
     rightLayout->addWidget(lstIcons, 3);
-    rightLayout->addWidget(tlbnotes);
-    rightLayout->addWidget(txtnotes, 1);
+    rightLayout->addWidget(pnlAddbar);
+    // The enlarged add bar leaves the list a strip: the window keeps its height.
+    ListView->setMinimumHeight(kListMinimumHeight);
     split->addWidget(pnlTree);
     split->addWidget(right);
     split->setSizes({220, kDesignWidth - 220});
@@ -716,6 +770,20 @@ QString TfrmMain::ProjectKindName() const { return FRecent->ProjectKindName(); }
 void TfrmMain::RefreshRecentLists(bool startPage) { FRecent->RefreshRecentLists(startPage); }
 bool TfrmMain::RecentItemListed(const QString& caption) const { return FRecent->RecentItemListed(caption); }
 void TfrmMain::mnuReopenclick(const QAction* item) { FRecent->mnuReopenclick(item); }
+void TfrmMain::mnuSearchforFilesClick() { SearchForFiles(*this); }
+void TfrmMain::actHelpExecute() { FHelp->actHelpExecute(); }
+void TfrmMain::ShowOnlineHelp() { FHelp->ShowOnlineHelp(); }
+void TfrmMain::AboutHelp1Click() { FHelp->AboutHelp1Click(); }
+void TfrmMain::mnuwebstopClick() { FHelp->mnuwebstopClick(); }
+void TfrmMain::mnuwebbackClick() { FHelp->mnuwebbackClick(); }
+void TfrmMain::mnuwebforwardClick() { FHelp->mnuwebforwardClick(); }
+void TfrmMain::mnuwebrefreshClick() { FHelp->mnuwebrefreshClick(); }
+void TfrmMain::cmdConnectWebClick() { FHelp->cmdConnectWebClick(); }
+void TfrmMain::btnCloseHelpClick() { FHelp->btnCloseHelpClick(); }
+void TfrmMain::mnuSubmitCommentBugReportClick() { FHelp->mnuSubmitCommentBugReportClick(); }
+void TfrmMain::mnuWhatsNewClick() { FHelp->mnuWhatsNewClick(); }
+void TfrmMain::mnuAboutClick() { FHelp->mnuAboutClick(); }
+void TfrmMain::actUpdateExecute() { FHelp->actUpdateExecute(); }
 void TfrmMain::ShowStartPage() { FRecent->ShowStartPage(); }
 void TfrmMain::PrepareStartDialog() { FRecent->PrepareStartDialog(); }
 void TfrmMain::mnuLoadConfigClick() { FRecent->mnuLoadConfigClick(); }
@@ -770,6 +838,12 @@ QString TfrmMain::SelectedKey() const
 TNavNode* TfrmMain::SelectedNode() const
 {
     return FNavigator ? FNavigator->SelectedNode() : nullptr;
+}
+
+QString TfrmMain::ListSelectedKey() const
+{
+    const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->data(0, TRuzurodaList::KeyRole).toString();
 }
 
 void TfrmMain::RefreshNode(TNavNode* node)
@@ -954,6 +1028,11 @@ void TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == pnlAddbar) {
+        if (event->type() == QEvent::MouseButtonPress && pnlAddbar->height() <= kAddBarRolledUp)
+            setAddBarHeight(kAddBarHeight);
+        return QMainWindow::eventFilter(watched, event);
+    }
     // The notes editor keeps its keys: Delete there deletes text, Enter starts a line.
     if (event->type() == QEvent::KeyPress && watched != txtnotes) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -964,3 +1043,97 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+
+// ---- The add bar's size and the help's commands ----
+
+// Until the add bar has its own splitter and roll-up, it stands at a fixed height: its working
+// height, enlarged for the help, or rolled up to a strip a click opens again.
+void TfrmMain::setAddBarHeight(int height)
+{
+    const bool rolledUp = height <= kAddBarRolledUp;
+    pgcMain->setVisible(!rolledUp);
+    lblAddBarRolledUp->setVisible(rolledUp);
+    pnlAddbar->setFixedHeight(height);
+}
+
+void TfrmMain::cmdfullsizeClick()
+{
+    if (height() > 170)
+        setAddBarHeight(height() - 146);
+    if (FNavigator)
+        FNavigator->TreeViewChange(FNavigator->SelectedNode());
+}
+
+void TfrmMain::CollapseAddBar()
+{
+    setAddBarHeight(kAddBarRolledUp);
+}
+
+void TfrmMain::buildHelpCommands()
+{
+    QAction* actHelp = FCommandItems->NewAction("actHelp", QStringLiteral("Help"));
+    actHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    actHelp->setShortcutContext(Qt::ApplicationShortcut);
+    actHelp->setStatusTip(QStringLiteral("Help|Display Help Contents"));
+    connect(actHelp, &QAction::triggered, this, &TfrmMain::actHelpExecute);
+    addAction(actHelp);
+    QAction* actUpdate = FCommandItems->NewAction("actUpdate", QStringLiteral("Check for updates..."));
+    connect(actUpdate, &QAction::triggered, this, &TfrmMain::actUpdateExecute);
+
+    QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TfrmMain::*handler)()) {
+        QAction* a = FCommandItems->MenuItem(menu, name, caption);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    TCommandItems::BindItem(FCommandItems->MenuItem(mnuHelp, "mnuOfflinehlp", QStringLiteral("Pellorin Help")), actHelp,
+                            false);
+    item(mnuHelp, "mnuContents", QStringLiteral("Online Help"), &TfrmMain::ShowOnlineHelp)->setVisible(false);
+    item(mnuHelp, "AboutHelp1", QStringLiteral("About Online Help"), &TfrmMain::AboutHelp1Click)->setVisible(false);
+    item(mnuHelp, "mnuWhatsNew", QStringLiteral("What's New?"), &TfrmMain::mnuWhatsNewClick);
+    mnuHelp->addSeparator();
+    item(mnuHelp, "mnuAbout", QStringLiteral("About"), &TfrmMain::mnuAboutClick);
+
+    item(mnuTools, "mnuSubmitCommentBugReport", QStringLiteral("Submit Bug/Comment Report"),
+         &TfrmMain::mnuSubmitCommentBugReportClick);
+    QAction* mnuCheckForUpdates =
+        FCommandItems->MenuItem(mnuTools, "mnuCheckForUpdates", QStringLiteral("Check for updates..."));
+    TCommandItems::BindItem(mnuCheckForUpdates, actUpdate, false);
+    mnuCheckForUpdates->setVisible(false);
+
+    QToolButton* cmdhelp = FCommandItems->ToolButton("cmdhelp", QStringLiteral("Help"));
+    connect(cmdhelp, &QToolButton::clicked, actHelp, &QAction::trigger);
+
+    // The Web page's tool bar and popup.
+    const auto webButton = [this](const char* name, const QString& caption, const QString& hint,
+                                  void (TfrmMain::*handler)()) {
+        auto* b = new QToolButton(tlbWeb);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setToolTip(hint);
+        connect(b, &QToolButton::clicked, this, handler);
+        tlbWeb->addWidget(b);
+        return b;
+    };
+    webButton("tlbback", QStringLiteral("Back"), QStringLiteral("Back"), &TfrmMain::mnuwebbackClick);
+    webButton("tlbforward", QStringLiteral("Forward"), QStringLiteral("Forward"), &TfrmMain::mnuwebforwardClick);
+    webButton("tlbstop", QStringLiteral("Stop"), QStringLiteral("Stop"), &TfrmMain::mnuwebstopClick);
+    webButton("tlbrefresh", QStringLiteral("Refresh"), QStringLiteral("Refresh"), &TfrmMain::mnuwebrefreshClick);
+    tlbWeb->addSeparator();
+    webButton("cmdConnectWeb", QStringLiteral("Connect"), QStringLiteral("Connect to Website"), &TfrmMain::cmdConnectWebClick);
+    webButton("btnCloseHelp", QStringLiteral("Close"), QStringLiteral("Close Help"), &TfrmMain::btnCloseHelpClick);
+    webButton("Button2", QStringLiteral("Hide"), QStringLiteral("Hide Panel"), &TfrmMain::CollapseAddBar);
+    webButton("cmdmin", QStringLiteral("Help"), QStringLiteral("Help"), &TfrmMain::actHelpExecute);
+    auto* mnupopWeb = new QMenu(WebBrowser);
+    mnupopWeb->setObjectName(QStringLiteral("mnupopWeb"));
+    connect(mnupopWeb->addAction(QStringLiteral("Stop")), &QAction::triggered, this, &TfrmMain::mnuwebstopClick);
+    connect(mnupopWeb->addAction(QStringLiteral("Back")), &QAction::triggered, this, &TfrmMain::mnuwebbackClick);
+    connect(mnupopWeb->addAction(QStringLiteral("Forward")), &QAction::triggered, this, &TfrmMain::mnuwebforwardClick);
+    connect(mnupopWeb->addAction(QStringLiteral("Refresh")), &QAction::triggered, this, &TfrmMain::mnuwebrefreshClick);
+    WebBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(WebBrowser, &QWidget::customContextMenuRequested, mnupopWeb,
+            [this, mnupopWeb](const QPoint& at) { mnupopWeb->popup(WebBrowser->viewport()->mapToGlobal(at)); });
+    // A click on the rolled-up bar opens it again.
+    pnlAddbar->installEventFilter(this);
+}

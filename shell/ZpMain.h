@@ -18,6 +18,7 @@ class QListView;
 class QMenu;
 class QProgressBar;
 class QSplitter;
+class QTabWidget;
 class QTextEdit;
 class QTimer;
 class QToolBar;
@@ -31,6 +32,8 @@ class TListView;
 class TMainHosts;
 class TMainSettings;
 class TNavigatorView;
+class THelpCommands;
+class THtmlView;
 class TNotes;
 class TPanelCommands;
 class TProjectFiles;
@@ -96,6 +99,26 @@ public:
     void RefreshRecentLists(bool startPage);
     bool RecentItemListed(const QString& caption) const;
     void mnuReopenclick(const QAction* item);
+    void mnuSearchforFilesClick();
+
+    // Help, the Web page and the Help and Tools windows.
+    void actHelpExecute();
+    void ShowOnlineHelp();
+    void AboutHelp1Click();
+    void mnuwebstopClick();
+    void mnuwebbackClick();
+    void mnuwebforwardClick();
+    void mnuwebrefreshClick();
+    void cmdConnectWebClick();
+    void btnCloseHelpClick();
+    void mnuSubmitCommentBugReportClick();
+    void mnuWhatsNewClick();
+    void mnuAboutClick();
+    void actUpdateExecute();
+    // The add bar enlarged for the help, or rolled up.
+    void cmdfullsizeClick();
+    void CollapseAddBar();
+    THelpCommands& Help() { return *FHelp; }
     void ShowStartPage();
     void PrepareStartDialog();
     void mnuLoadConfigClick();
@@ -157,6 +180,7 @@ public:
     TNavigator& Navigator() override { return *FNavigator; }
     QString SelectedKey() const override;
     TNavNode* SelectedNode() const override;
+    QString ListSelectedKey() const override;
     bool IsLiteProject() const override { return FLiteProject; }
     void SetLiteProject(bool value) override { FLiteProject = value; }
     bool IsModified() const override { return FModified; }
@@ -229,6 +253,13 @@ public:
     QTreeView* TreeView = nullptr;
     TListView* ListView = nullptr;
     QListView* lstIcons = nullptr;
+    QWidget* pnlAddbar = nullptr;
+    QTabWidget* pgcMain = nullptr;
+    QWidget* tabItems = nullptr;
+    QWidget* tabNotes = nullptr;
+    QWidget* tabweb = nullptr;
+    QToolBar* tlbWeb = nullptr;
+    THtmlView* WebBrowser = nullptr;
     QToolBar* tlbnotes = nullptr;
     QTextEdit* txtnotes = nullptr;
     std::array<QProgressBar*, 4> FLoopCurrentBars{};
@@ -257,6 +288,9 @@ private:
     void buildComponents();
     void buildCommands();
     void wireNavigator();
+    void buildHelpCommands();
+    void setAddBarHeight(int height);
+    QLabel* lblAddBarRolledUp = nullptr;
 
     // Declared in the order they are made; the project first, as everything stands on it.
     std::unique_ptr<TNetwork> FNetwork;
@@ -270,6 +304,7 @@ private:
     std::unique_ptr<TProjectFiles> FProjectFiles;
     std::unique_ptr<TRecentProjects> FRecent;
     std::unique_ptr<TNotes> FNotes;
+    std::unique_ptr<THelpCommands> FHelp;
     std::unique_ptr<TEditDispatcher> FEdits;
     std::unique_ptr<TConfigCommands> FConfig;
     std::unique_ptr<TCauseEffectCommands> FCauseEffect;

@@ -32,6 +32,8 @@ public:
     // The key of the selected node, "0" when none is.
     virtual QString SelectedKey() const = 0;
     virtual TNavNode* SelectedNode() const = 0;
+    // The key of the list's selected item, empty when it has none.
+    virtual QString ListSelectedKey() const { return QString(); }
     virtual bool IsLiteProject() const = 0;
     virtual void SetLiteProject(bool value) = 0;
 

@@ -28,6 +28,8 @@
 #include "shell/ZpMainContext.h"
 #include "shell/ZpNavigatorView.h"
 #include "shell/ZpRecentProjects.h"
+#include "shell/ZpInfoTip.h"
+#include "shell/ZpSearch.h"
 
 TfrmNew* frmNew = nullptr;
 
@@ -190,11 +192,9 @@ void TfrmNew::buildComponents()
     cmdFind->setObjectName(QStringLiteral("cmdFind"));
     cmdFind->setAutoDefault(false);
     buttons->addWidget(cmdFind);
-    // The project file manager it opens is not part of the program yet.
     cmdSearch = new QPushButton(QStringLiteral("Search..."), grpExisting);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setAutoDefault(false);
-    cmdSearch->hide();
     buttons->addWidget(cmdSearch);
     buttons->addStretch();
     existingLayout->addLayout(buttons);
@@ -213,6 +213,8 @@ void TfrmNew::buildComponents()
                          listColours.color(QPalette::Disabled, QPalette::Text));
     lsvRecentConfig->setPalette(listColours);
     lsvRecentConfig->installEventFilter(this);
+    lsvRecentConfig->setMouseTracking(true);
+    lsvRecentConfig->viewport()->installEventFilter(this);
     existingLayout->addWidget(lsvRecentConfig);
     page->addWidget(grpExisting, 1);
     layout->addWidget(pgcNew, 1);
@@ -252,6 +254,8 @@ void TfrmNew::buildComponents()
         group->installEventFilter(this);
     }
     connect(cmdFind, &QPushButton::clicked, this, &TfrmNew::cmdFindClick);
+    connect(cmdSearch, &QPushButton::clicked, this, &TfrmNew::cmdSearchClick);
+    connect(pgcNew, &QTabWidget::currentChanged, this, &TfrmNew::CloseFileTip);
     connect(cmdOK, &QPushButton::clicked, this, &TfrmNew::cmdOKClick);
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmNew::cmdCancelClick);
     connect(lsvRecentConfig, &QTreeWidget::itemDoubleClicked, this, [this] { cmdOKClick(); });
@@ -266,8 +270,16 @@ void TfrmNew::buildComponents()
     setFixedSize(sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight)));
 }
 
+TfrmNew::~TfrmNew()
+{
+    // The tip may outlive the dialog: it no longer tells it of closing.
+    if (frmInfoTip)
+        frmInfoTip->OnClosed = nullptr;
+}
+
 void TfrmNew::FillRecentLists(const QStringList& Paths, const QStringList& Summaries, const QStringList& SummaryPaths)
 {
+    FTipItem = nullptr;
     lsvRecentConfig->clear();
     FRecentSummaries = Summaries;
     FRecentSummaryPaths = SummaryPaths;
@@ -377,6 +389,7 @@ void TfrmNew::endWith(const QString& fileName)
 
 void TfrmNew::cmdOKClick()
 {
+    CloseFileTip();
     FNewProject = 1;
     FConnectToPanel = 0;
     if (!radOpenExisitingArevl->isChecked()) {
@@ -465,6 +478,7 @@ void TfrmNew::makeOpaque()
 
 void TfrmNew::hideEvent(QHideEvent* event)
 {
+    CloseFileTip();
     // However it ended, the window is whole the next time it shows.
     tmrFade->stop();
     makeOpaque();
@@ -481,6 +495,12 @@ bool TfrmNew::eventFilter(QObject* watched, QEvent* event)
             colourChoices(radio);
     } else if (event->type() == QEvent::MouseMove && (watched == grpNew || watched == grpExisting)) {
         colourChoices(nullptr);
+        if (watched == grpExisting)
+            FTipItem = nullptr;
+    } else if (event->type() == QEvent::MouseMove && watched == lsvRecentConfig->viewport()) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (QTreeWidgetItem* item = lsvRecentConfig->itemAt(move->position().toPoint()); item && item != FTipItem)
+            ShowFileTip(item);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -502,4 +522,52 @@ void TfrmNew::mouseReleaseEvent(QMouseEvent* event)
 {
     m_drag.Release();
     QDialog::mouseReleaseEvent(event);
+}
+
+void TfrmNew::cmdSearchClick()
+{
+    if (!frmSearch)
+        return;
+    CloseFileTip();
+    frmSearch->SetSearchKind(true, false, false);
+    if (m_context.ShowForm(frmSearch) == mrOk && !FFileName.isEmpty()) {
+        FNewProject = 0;
+        done(mrOk);
+    }
+}
+
+void TfrmNew::ShowFileTip(QTreeWidgetItem* item)
+{
+    if (!frmInfoTip || !item)
+        return;
+    FTipItem = item;
+    const QString path = ItemPath(item);
+    frmInfoTip->txt->setPlainText(QString(QStringLiteral("Name             : ") + item->text(colName) + u'\r'
+                                          + GetRecentSummary(path) + QStringLiteral("Path               : ")
+                                          + item->text(colFullFolder) + u'\r')
+                                      .replace(u'\r', u'\n'));
+    frmInfoTip->FFilePath = path;
+    frmInfoTip->OnClosed = [this] { FTipItem = nullptr; };
+    const QRect list = lsvRecentConfig->geometry();
+    const QPoint listInDialog = lsvRecentConfig->mapTo(this, QPoint(0, 0));
+    const QPoint at = mapToGlobal(QPoint(0, 0));
+    QPoint place(listInDialog.x() + at.x() + list.width() + 20,
+                 listInDialog.y() + at.y() + list.height() + grpNew->height() - 10);
+    // Beside the list, but never off the screen.
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - frmInfoTip->width())));
+        place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() - frmInfoTip->height())));
+    }
+    frmInfoTip->move(place);
+    if (frmInfoTip->isHidden())
+        frmInfoTip->show();
+    lsvRecentConfig->setFocus();
+}
+
+void TfrmNew::CloseFileTip()
+{
+    if (frmInfoTip && frmInfoTip->isVisible())
+        frmInfoTip->close();
+    FTipItem = nullptr;
 }

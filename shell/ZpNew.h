@@ -27,6 +27,7 @@ class TfrmNew : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmNew(IMainContext& context, QWidget* parent = nullptr);
+    ~TfrmNew() override;
 
     // Rebuilds the recent list from Paths (recent order) and keeps the summaries stored for the
     // paths that have one: Summaries[i] belongs to SummaryPaths[i].
@@ -38,6 +39,11 @@ public:
     void cmdOKClick();
     void cmdFindClick();
     void cmdCancelClick();
+    // "Search...": the project file manager; its Open ends this dialog with the file it found.
+    void cmdSearchClick();
+    // The file tip for the recent item under the mouse.
+    void ShowFileTip(QTreeWidgetItem* item);
+    void CloseFileTip();
     // A "New" choice or the existing-project choice was made.
     void radNewClick();
     void radOpenExisitingArevlClick();
@@ -53,6 +59,8 @@ public:
     QString FFileName;
     QStringList FRecentSummaries;
     QStringList FRecentSummaryPaths;
+    // The recent item whose file tip is showing.
+    QTreeWidgetItem* FTipItem = nullptr;
     // Whether showing fades the window in: only where the platform has window opacity.
     bool FFadeIn = false;
 

@@ -1,38 +1,106 @@
 #pragma once
-// The project's notes below the list: the editor's state as projects open and close, and the
-// notes file read and written with the project.
+// The project's notes on the add bar's Notes page: the editor's state as projects open and close,
+// the notes file read and written with the project, and the editor's commands (clipboard, styles,
+// alignment, font, word wrap, import, export, date and time, print, and the drag of a location
+// text onto the navigator).
+#include <QHash>
+#include <QKeySequence>
 #include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QTextEdit>
 
 class IMainContext;
 class QAction;
-class QTextEdit;
+class QMenu;
+class QMimeData;
+class QTabWidget;
+class QTextCharFormat;
 class QToolBar;
 
-class TNotes {
+// The notes editor: a drag carries the selection as a location text, and a drop onto the notes
+// inserts nothing (text is dragged out of the notes, never into them).
+class TNotesEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TNotesEdit(QWidget* parent = nullptr);
+    // What a drag of this selection carries to the navigator: "|" and at most its first 40
+    // characters, with line breaks and tabs as blanks.
+    static QString DragKey(const QString& selected);
+    // The format the payload travels under, besides the plain text.
+    static QString DragKeyFormat();
+
+    // The payload of the drag that is running (or ran last); set as the drag's data is made.
+    mutable QString FDragKey;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+class TNotes : public QObject {
 public:
     TNotes(IMainContext& context, QTextEdit* txtnotes, QToolBar* tlbnotes, QAction* mnuShowtlbNotes);
-    virtual ~TNotes();
+    ~TNotes() override;
     TNotes(const TNotes&) = delete;
     TNotes& operator=(const TNotes&) = delete;
+
+    // The add bar the notes page sits on, so that the bar's commands can bring it forward.
+    void SetPages(QTabWidget* pgcMain, QWidget* tabNotes);
 
     // A new project: empty notes, ready to type, with the notes bar as the View menu has it.
     void NewNotes();
     // No project, or one being opened: nothing to edit.
     void ClearNotes();
-    // The notes file of the project just opened, as plain Windows-1252 text.
+    // The notes file of the project just opened: rich text, or plain Windows-1252 text.
     virtual void LoadNotes();
     // Into the notes file, before the project file is packed. A file whose text was not edited
     // keeps its bytes exactly.
     virtual bool SaveNotes();
 
+    // The editor's commands.
+    QTextCharFormat NotesAttributes() const;
+    void mnutxtUndoClick();
+    void mnutxtCutClick();
+    void mnutxtCopyClick();
+    void mnutxtPasteClick();
+    void mnutxtSelAllClick();
+    void mnutxtBoldClick();
+    void mnutxtItalicClick();
+    void mnutxtUnderlClick();
+    void mnutxtLeftJClick();
+    void mnutxtCentJClick();
+    void mnutxtRightJClick();
+    void mnutxtFontClick();
+    void mnuWordWrapClick();
+    void mnuImportTextClick();
+    void mnuexportClick();
+    void mnuInsertDateandTimeClick();
+    void mnuPrintNotesClick();
+    void mnuShowNotesToolbarClick();
+
+    QMenu* mnupopText = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    // Sets the editor's text without the change counting as the user's.
-    void setQuietly(const QString& text);
+    // Sets the editor's contents without the change counting as the user's.
+    void setQuietly(const QByteArray& file);
+    void buildCommands();
+    void toggleStyle(QTextCharFormat (*invert)(const QTextCharFormat&));
+    void setAlignment(Qt::Alignment alignment);
 
     IMainContext& m_context;
     QTextEdit* txtnotes;
     QToolBar* tlbnotes;
     QAction* mnuShowtlbNotes;
+    QTabWidget* pgcMain = nullptr;
+    QWidget* tabNotes = nullptr;
     QMetaObject::Connection m_typing;
     bool m_edited = false;  // the text differs from the notes file
+    // The popup's keys, which the editor keeps while it has the focus.
+    QHash<QKeySequence, QAction*> m_keys;
 };

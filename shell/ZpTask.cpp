@@ -181,9 +181,8 @@ void TfrmTaskPane::buildComponents()
     lblSave = addLink(pnlOpt, "lblSave", QStringLiteral("Save Current Project"),
             QStringLiteral("Save the current project to the pre - chosen file\r\nand continue working on it"),
             &TfrmTaskPane::lblSaveClick);
-    // Nor is the help: its link stays hidden as well.
-    lblHelp = addLink(pnlOpt, "lblHelp", QStringLiteral("Pellorin Help"), QStringLiteral("Pellorin Help Online"), nullptr);
-    lblHelp->hide();
+    lblHelp = addLink(pnlOpt, "lblHelp", QStringLiteral("Pellorin Help"), QStringLiteral("Pellorin Help Online"),
+                      &TfrmTaskPane::lblHelpClick);
     chkShow = new QCheckBox(QStringLiteral("Show at Startup"), pnlOpt);
     chkShow->setObjectName(QStringLiteral("chkShow"));
     chkShow->setToolTip(QStringLiteral("Show This task pane at the Startup of Pellorin"));
@@ -395,6 +394,12 @@ void TfrmTaskPane::lblCeClick() { m_context.CauseEffect().actNewCEExecute(); }
 void TfrmTaskPane::lblSaveClick() { m_context.ProjectFiles().actSaveExecute(); }
 
 void TfrmTaskPane::lblflashClick() { m_context.Panels().mnuFlashClick(); }
+
+void TfrmTaskPane::lblHelpClick()
+{
+    if (OnOnlineHelp)
+        OnOnlineHelp();
+}
 
 bool TfrmTaskPane::eventFilter(QObject* watched, QEvent* event)
 {

@@ -4,6 +4,7 @@
 // title bar, snapped to the tool bar or closed; the main window decides when it shows and which of
 // its sections it offers.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QFrame>
@@ -40,6 +41,9 @@ public:
     void lblCeClick();
     void lblSaveClick();
     void lblflashClick();
+    void lblHelpClick();
+    // The online help, which the window's help commands show.
+    std::function<void()> OnOnlineHelp;
     // The main window has been resized: the pane stays inside it.
     void MainWindowResized();
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -28,29 +29,18 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/RichText.h"
 #include "platform/StatusBar.h"
 #include "platform/ZipArchive.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpStrings.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <zip.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
 
 // An archive of the given entries exactly as named: what a hostile tool could write.
 void WriteRawZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
@@ -746,8 +736,8 @@ TEST_F(ProjectFiles, NotesTypedAreSavedWithTheProjectAndNeverLostUnasked)
     BuildProject(site);
     ASSERT_TRUE(Open(site));
     const QByteArray untouched = ReadBytes(Net().FNotesFileName);
-    // The file as it came, shown as text.
-    EXPECT_TRUE(main->txtnotes->toPlainText().startsWith("{\\rtf1 Caf\u00e9 notes\nline two}"));
+    // The file's rich text, shown as text.
+    EXPECT_EQ(main->txtnotes->toPlainText(), QStringLiteral("Caf\u00e9 notesline two"));
     EXPECT_FALSE(main->IsModified());
 
     main->txtnotes->setPlainText(QStringLiteral("Panel 2 key is with the caretaker.\nCaf\u00e9 door: 1234"));
@@ -761,7 +751,9 @@ TEST_F(ProjectFiles, NotesTypedAreSavedWithTheProjectAndNeverLostUnasked)
     ASSERT_TRUE(main->actSaveExecute());
     ASSERT_TRUE(Open(site));
     EXPECT_EQ(main->txtnotes->toPlainText(), QStringLiteral("Panel 2 key is with the caretaker.\nCaf\u00e9 door: 1234"));
-    EXPECT_EQ(ReadBytes(Net().FNotesFileName), QByteArray("Panel 2 key is with the caretaker.\r\nCaf\xe9 door: 1234"));
+    QTextDocument saved;
+    ReadRichText(ReadBytes(Net().FNotesFileName), saved);
+    EXPECT_EQ(saved.toPlainText(), QStringLiteral("Panel 2 key is with the caretaker.\nCaf\u00e9 door: 1234"));
     EXPECT_NE(ReadBytes(Net().FNotesFileName), untouched);
     EXPECT_FALSE(main->IsModified());
 }

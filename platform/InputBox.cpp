@@ -1,0 +1,32 @@
+#include "platform/InputBox.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/Dialogs.h"
+
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
+{
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(new QLabel(prompt, &box));
+    auto* txtValue = new QLineEdit(value, &box);
+    txtValue->setObjectName(QStringLiteral("txtValue"));
+    txtValue->selectAll();
+    layout->addWidget(txtValue);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, [&box] { box.done(mrOk); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, [&box] { box.done(mrCancel); });
+    layout->addWidget(buttons);
+    box.setMinimumWidth(300);
+    if (ShowModal(&box) != mrOk)
+        return false;
+    value = txtValue->text();
+    return true;
+}

@@ -1,0 +1,334 @@
+// The notes editor: its styles, import and export, printing, keys, the location-text drag, and
+// the notes file kept byte for byte until the user edits it.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include "model/TimeStamp.h"
+#include "platform/RichText.h"
+#include "shell/ZpNotes.h"
+#include "tests/support/FakeMainContext.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+class Notes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        context.network.FNotesFileName = temp.filePath("Notes.txt");
+        text = context.notesText.get();
+        notes = &context.Notes();
+    }
+    void select(int from, int to)
+    {
+        QTextCursor c(text->document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        text->setTextCursor(c);
+    }
+    bool boldAt(int position)
+    {
+        QTextCursor c(text->document());
+        c.setPosition(position);
+        return c.charFormat().fontWeight() >= QFont::DemiBold;
+    }
+
+    QTemporaryDir temp;
+    FakeMainContext context;
+    QTextEdit* text = nullptr;
+    TNotes* notes = nullptr;
+};
+
+TEST_F(Notes, DragCarriesAtMostFortyCharactersAsOneLine)
+{
+    const QString forty(40, u'a');
+    const struct {
+        QString Selected;
+        QString Key;
+    } cases[] = {
+        {forty, "|" + forty},
+        {forty + QString(15, u'b'), "|" + forty},
+        {"Stair 1\nNorth\tside", "|Stair 1 North side"},
+        {QString::fromUtf16(u"Plant\u2029Room"), "|Plant Room"},  // as a selection spans paragraphs
+        {QString(), "|"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TNotesEdit::DragKey(c.Selected), c.Key) << c.Selected.toStdString();
+
+    // The drag's data carries the key, taken from the editor's selection.
+    TNotesEdit edit;
+    edit.setPlainText("Plant room\nlevel 2");
+    QTextCursor c(edit.document());
+    c.setPosition(6);
+    c.setPosition(16, QTextCursor::KeepAnchor);
+    edit.setTextCursor(c);
+    struct Probe : TNotesEdit {
+        using TNotesEdit::createMimeDataFromSelection;
+    };
+    std::unique_ptr<QMimeData> data(static_cast<Probe&>(edit).createMimeDataFromSelection());
+    EXPECT_EQ(QString::fromUtf8(data->data(TNotesEdit::DragKeyFormat())), "|room level");
+    EXPECT_EQ(edit.FDragKey, "|room level");
+}
+
+TEST_F(Notes, BoldTwiceRestoresAndNothingSelectedDoesNothing)
+{
+    notes->NewNotes();
+    text->setPlainText("Panel two");
+    select(0, 5);
+    notes->mnutxtBoldClick();
+    EXPECT_TRUE(boldAt(1));
+    EXPECT_TRUE(boldAt(5));
+    EXPECT_FALSE(boldAt(7));
+    notes->mnutxtBoldClick();
+    EXPECT_FALSE(boldAt(1));
+
+    select(2, 2);
+    notes->mnutxtItalicClick();
+    notes->mnutxtUnderlClick();
+    notes->mnutxtBoldClick();
+    QTextCursor c(text->document());
+    c.setPosition(2);
+    EXPECT_FALSE(c.charFormat().fontItalic() || c.charFormat().fontUnderline() || boldAt(2));
+}
+
+TEST_F(Notes, TypingMarksTheProjectModifiedLoadingDoesNot)
+{
+    WriteBytes(context.network.FNotesFileName, "{\\rtf1 Key safe: \\b reception\\b0}");
+    notes->LoadNotes();
+    EXPECT_EQ(text->toPlainText(), "Key safe: reception");
+    EXPECT_TRUE(boldAt(14));
+    EXPECT_FALSE(context.modified);
+    // Nothing to undo: Undo cannot take the loaded notes away.
+    EXPECT_FALSE(text->document()->isUndoAvailable());
+
+    text->textCursor().insertText("x");
+    EXPECT_TRUE(context.modified);
+
+    // With no project the editor is disabled and its changes count for nothing.
+    context.modified = false;
+    notes->ClearNotes();
+    text->setPlainText("not the user's");
+    EXPECT_FALSE(context.modified);
+}
+
+TEST_F(Notes, UntouchedNotesAreSavedByteForByteEditedOnesAsRichText)
+{
+    const QByteArray original("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Caf\\'e9 {\\*\\unknown kept}notes}\r\n");
+    WriteBytes(context.network.FNotesFileName, original);
+    notes->LoadNotes();
+    ASSERT_TRUE(notes->SaveNotes());
+    EXPECT_EQ(ReadBytes(context.network.FNotesFileName), original);
+
+    QTextCursor start(text->document());
+    start.insertText("More ");
+    ASSERT_TRUE(notes->SaveNotes());
+    const QByteArray saved = ReadBytes(context.network.FNotesFileName);
+    EXPECT_TRUE(IsRichText(saved));
+    QTextDocument back;
+    ReadRichText(saved, back);
+    EXPECT_EQ(back.toPlainText(), u"More Caf\u00e9 notes");
+}
+
+TEST_F(Notes, FontAppliesToTheSelectionOrToWhatIsTypedNext)
+{
+    notes->NewNotes();
+    text->setPlainText("Panel");
+    text->moveCursor(QTextCursor::End);
+    const auto pick = [](int points) {
+        return [points](QDialog* form) {
+            QFont font(QStringLiteral("Courier New"));
+            font.setPointSize(points);
+            static_cast<QFontDialog*>(form)->setCurrentFont(font);
+            form->done(QDialog::Accepted);
+        };
+    };
+    {
+        DialogScript script;
+        script.Form("FontDialog", pick(20));
+        notes->mnutxtFontClick();
+    }
+    text->textCursor().insertText(" two");
+    QTextCursor c(text->document());
+    c.setPosition(3);
+    EXPECT_NE(c.charFormat().fontPointSize(), 20);
+    c.setPosition(9);
+    EXPECT_EQ(c.charFormat().fontPointSize(), 20);
+
+    select(0, 5);
+    {
+        DialogScript script;
+        script.Form("FontDialog", pick(9));
+        notes->mnutxtFontClick();
+    }
+    c.setPosition(3);
+    EXPECT_EQ(c.charFormat().fontPointSize(), 9);
+    // Cancel changes nothing.
+    DialogScript script;
+    script.Form("FontDialog", [](QDialog* form) { form->done(QDialog::Rejected); });
+    notes->mnutxtFontClick();
+    c.setPosition(3);
+    EXPECT_EQ(c.charFormat().fontPointSize(), 9);
+}
+
+TEST_F(Notes, NotesThatCannotBeReadAreKeptAsTheyAre)
+{
+    const QString path = context.network.FNotesFileName;
+    {
+        QFile big(path);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1));  // past what a notes file can be
+    }
+    DialogScript script;
+    script.Message("The notes of this project could not be read. They are kept as they are and cannot be edited.");
+    notes->LoadNotes();
+    EXPECT_TRUE(text->isReadOnly());
+    ASSERT_TRUE(notes->SaveNotes());
+    EXPECT_EQ(QFileInfo(path).size(), 16 * 1024 * 1024 + 1);
+    notes->ClearNotes();
+    notes->NewNotes();
+    EXPECT_FALSE(text->isReadOnly());
+}
+
+TEST_F(Notes, ImportAsksBeforeReplacingAndAFailureKeepsTheText)
+{
+    notes->NewNotes();
+    const QString rtf = temp.filePath("in.rtf");
+    WriteBytes(rtf, "{\\rtf1 imported \\i text}");
+    {
+        // Into empty notes: no question.
+        DialogScript script;
+        script.File(TFileChoice::Open, rtf);
+        notes->mnuImportTextClick();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(text->toPlainText(), "imported text");
+    EXPECT_TRUE(context.modified);
+
+    const QString question =
+        "This will Clear all text currently in the Notes, and be replaced with file contents - Proceed?";
+    {
+        DialogScript script;
+        script.Message(question, mrNo);
+        notes->mnuImportTextClick();
+    }
+    EXPECT_EQ(text->toPlainText(), "imported text");
+    const QString missing = temp.filePath("gone.txt");
+    {
+        DialogScript script;
+        script.Message(question, mrYes).File(TFileChoice::Open, missing);
+        script.Message("Unable to read the file \"" + missing + "\".");
+        notes->mnuImportTextClick();
+    }
+    EXPECT_EQ(text->toPlainText(), "imported text");
+    const QString plain = temp.filePath("plain.txt");
+    WriteBytes(plain, "Caf\xe9\r\nline 2");
+    {
+        DialogScript script;
+        script.Message(question, mrYes).File(TFileChoice::Open, plain);
+        notes->mnuImportTextClick();
+    }
+    EXPECT_EQ(text->toPlainText(), u"Caf\u00e9\nline 2");
+}
+
+TEST_F(Notes, ExportWritesRichTextAndReportsAFailure)
+{
+    notes->NewNotes();
+    text->setPlainText("Panel 1 in the plant room");
+    const QString out = temp.filePath("out");
+    {
+        DialogScript script;
+        script.File(TFileChoice::Save, out);
+        notes->mnuexportClick();
+    }
+    QTextDocument back;
+    ReadRichText(ReadBytes(out + ".rtf"), back);
+    EXPECT_EQ(back.toPlainText(), "Panel 1 in the plant room");
+
+    const QString bad = temp.filePath("no such folder/out.rtf");
+    DialogScript script;
+    script.File(TFileChoice::Save, bad).Message("Unable to write the file \"" + bad + "\".");
+    notes->mnuexportClick();
+}
+
+TEST_F(Notes, PrintGoesThroughThePrintDialogToAPdf)
+{
+    notes->NewNotes();
+    text->setPlainText("Printed notes");
+    const QString pdf = temp.filePath("notes.pdf");
+    {
+        DialogScript script;
+        script.Form("dlgPrintDialog", [&](QDialog* form) {
+            QPrinter* printer = static_cast<QPrintDialog*>(form)->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            form->done(QDialog::Accepted);
+        });
+        notes->mnuPrintNotesClick();
+    }
+    EXPECT_TRUE(ReadBytes(pdf).startsWith("%PDF"));
+
+    // Cancel prints nothing.
+    QFile::remove(pdf);
+    DialogScript script;
+    script.Form("dlgPrintDialog", [](QDialog* form) { form->done(QDialog::Rejected); });
+    notes->mnuPrintNotesClick();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(Notes, DateAndTimeArePastedAndStayOnTheClipboard)
+{
+    SetClockForTests([] { return QDateTime(QDate(2026, 3, 4), QTime(13, 5, 6)); });
+    notes->NewNotes();
+    text->setPlainText("at ");
+    text->moveCursor(QTextCursor::End);
+    notes->mnuInsertDateandTimeClick();
+    SetClockForTests({});
+    const QString stamp = QApplication::clipboard()->text();
+    EXPECT_TRUE(stamp.contains("13") && stamp.contains("05") && stamp.contains("06")) << stamp.toStdString();
+    EXPECT_EQ(text->toPlainText(), "at " + stamp);
+}
+
+TEST_F(Notes, TheEditorKeepsItsKeysAheadOfTheWindow)
+{
+    notes->NewNotes();
+    text->setPlainText("abc");
+    const auto send = [this](QEvent::Type type, int key) {
+        QKeyEvent event(type, key, Qt::ControlModifier);
+        event.ignore();
+        QApplication::sendEvent(text, &event);
+        return event.isAccepted();
+    };
+    for (int key : {Qt::Key_X, Qt::Key_C, Qt::Key_P, Qt::Key_U, Qt::Key_W})
+        EXPECT_TRUE(send(QEvent::ShortcutOverride, key)) << key;
+    ASSERT_EQ(text->lineWrapMode(), QTextEdit::WidgetWidth);
+    send(QEvent::KeyPress, Qt::Key_W);
+    EXPECT_EQ(text->lineWrapMode(), QTextEdit::NoWrap);
+}
+
+TEST_F(Notes, TheToolBarToggleFollowsTheTick)
+{
+    notes->NewNotes();
+    context.showNotesBar->trigger();
+    EXPECT_TRUE(context.showNotesBar->isChecked());
+    EXPECT_FALSE(context.notesBar->isHidden());
+    EXPECT_TRUE(context.Settings().FNotesBar);
+    context.showNotesBar->trigger();
+    EXPECT_TRUE(context.notesBar->isHidden());
+    EXPECT_FALSE(context.Settings().FNotesBar);
+}
+
+}  // namespace
