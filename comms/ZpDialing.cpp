@@ -14,6 +14,7 @@
 
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
+#include "platform/InputBox.h"
 #include "platform/Registry.h"
 
 TfrmDialer* frmDialer = nullptr;

@@ -63,6 +63,16 @@ protected:
         }
     }
 
+    // The panel-name box answered with `text` and the button of `result`.
+    static std::function<void(QDialog*)> Answer(const QString& text, int result)
+    {
+        return [text, result](QDialog* box) {
+            EXPECT_EQ(box->windowTitle(), "Enter Panel Name");
+            box->findChild<QLineEdit*>("txtValue")->setText(text);
+            box->done(result);
+        };
+    }
+
     TfrmDialer form;
     QStringList dialled;
     bool m_mode = false;
@@ -97,14 +107,14 @@ TEST_F(Dialer, SaveAsksForANameOnceAndDeleteWritesAtOnce)
     form.show();
     {
         DialogScript script;
-        script.Input("Enter Panel Name", "  Three  ");
+        script.Form("InputBox", Answer("  Three  ", mrOk));
         form.txtNewnum->setText(" 333 ");
         form.cmdSave->click();
         // The same number again is only listed again: no name is asked.
         form.txtNewnum->setText("333");
         form.cmdSave->click();
         // A cancelled name adds nothing.
-        script.Input("Enter Panel Name", "Four", false);
+        script.Form("InputBox", Answer("Four", mrCancel));
         form.txtNewnum->setText("444");
         form.cmdSave->click();
         EXPECT_TRUE(script.Done());
