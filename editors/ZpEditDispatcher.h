@@ -5,9 +5,9 @@
 // refreshes what shows the object.
 //
 // The frame and the letter table live in ZpEditDispatcher.cpp; loop points (letters D and E) in
-// ZpEditLoopPoint.cpp with their sensor and output settings in ZpEditLoopSensor.cpp and
-// ZpEditLoopOutput.cpp; I/O channels and panel I/O points (I and p) in ZpEditIOPoint.cpp. The
-// panel cases (B and r) live in ZpEditPanelCase.cpp.
+// ZpEditLoopPoint.cpp; I/O channels and panel I/O points (I and p) in ZpEditIOPoint.cpp; the
+// filling of the point editor for them in TPointFill (ZpEditFill.h). The panel cases (B and r)
+// live in ZpEditPanelCase.cpp.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -86,20 +86,9 @@ protected:
     IMainContext& m_context;
 
 private:
-    // Loop point steps (ZpEditLoopPoint.cpp, ZpEditLoopSensor.cpp, ZpEditLoopOutput.cpp).
+    // Loop point steps (ZpEditLoopPoint.cpp).
     bool PositionLoopPoint(char letter, int n);
-    void FillCommon(const RSubDeviceRec& point, int type);
-    void FillInputs(RSubDeviceRec& point, int type, int code);
-    void FillZoneDisablementInput(const RSubDeviceRec& point);
-    void FillThresholdPage(RSubDeviceRec& point);
-    void FillSensor(const RSubDeviceRec& point, int type);
-    void FillOutputs(RSubDeviceRec& point, int type);
-    void FillOutputFlags(const RSubDeviceRec& point);
     void WriteLoopPoint(const QString& key, const RSubDeviceRec& edited);
-    // The fields of a loop point and the form's values for them, by kind and device type.
-    void LoopPointFields(TFieldMap& map, RSubDeviceRec& point, int type, int code);
-    void SensorFields(TFieldMap& map, RSubDeviceRec& point, int type);
-    void OutputFields(TFieldMap& map, RSubDeviceRec& point, int type);
     void ClearInputInclusions(int deviceRecNo, int subAddressCount);
     void UpdateBaseSounder(const RSubDeviceRec& point);
     // Puts back the list row of `key`: `item` when given (and still in the list), else the row

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "editors/ZpEditDispatcher.h"
+#include "editors/ZpEditFill.h"
 #include "editors/ZpEditFieldMap.h"
 #include "editors/ZpEditRules.h"
 #include "model/WIOChan.h"
@@ -170,20 +171,14 @@ QString ChannelDescription(const RIOModuleRec& module, const RIOChannelRec& chan
 }
 }  // namespace
 
-// ---- I/O channel ------------------------------------------------------------------------------
+// ---- The form filled for a channel or a panel point ------------------------------------------
 
-void TEditDispatcher::EditIOChannel(int n)
+bool TPointFill::FillIOChannel()
 {
     TNetwork& net = Network();
-    if (!net.FNodes || !net.FNodes->IsOpen())
-        return;
     TNetNode& nodes = *net.FNodes;
     TIOModule& modules = *nodes.FIOModules;
     TIOChannel& channels = *modules.FChannels;
-    // The key's records, checked: a channel whose module is gone opens nothing.
-    if (!channels.GotoRecord(n) || !modules.FindRecNo(channels.FRecord.ModuleKey)
-        || !nodes.GotoRecord(modules.FRecord.NodeKey))
-        return;
     TfrmEdit& f = PointEditor();
     RIOChannelRec& channel = channels.FRecord;
     const RIOModuleRec module = modules.FRecord;
@@ -196,7 +191,7 @@ void TEditDispatcher::EditIOChannel(int n)
         f.FPointMarker = 2;
     // 2. Half of a zone board's channels are the other half's fault lines.
     if (moduleType == kZoneBoard && IsOneOf(number, {2, 4, 7, 8, 10, 12, 14, 16}))
-        return;
+        return false;
     // 3.
     f.ResetControls();
     f.SetupNonLoopPoint();
@@ -261,41 +256,14 @@ void TEditDispatcher::EditIOChannel(int n)
     }
     // 7.
     nodes.FLocalIO->FindFirstOfNode(uint16_t(nodes.FRecNo));
-    // 8.
-    TakeFilledValues([&](TFieldMap& map) { ChannelFields(map, f, channel, moduleType); });
-    const QString key = MakeKey('I', n);
-    m_editedKey = key;
-    const int result = m_context.ShowForm(&f);
-    m_editedKey.clear();
-    if (result != mrOk || !channels.GotoRecord(n))
-        return;
-
-    // Write-back 1-3.
-    RIOChannelRec& edited = channels.FRecord;
-    WriteChangedValues(edited.Location, [&](TFieldMap& map) { ChannelFields(map, f, edited, moduleType); });
-    // 4.
-    if (moduleType == kNacModule) {
-        if (edited.Location.str().isEmpty())
-            edited.Location = QStringLiteral("NAC Fault");
-        if (TNavNode* node = m_context.SelectedNode(); node && node->Key() == key)
-            m_context.Navigator().Model().SetCaption(node, edited.Location.str());
-    }
-    // 5, 6.
-    channels.Post();
-    RebuildListRow(key, m_listItem);
+    return true;
 }
 
-// ---- Panel I/O point ---------------------------------------------------------------------------
-
-void TEditDispatcher::EditLocalIOPoint(int n)
+void TPointFill::FillLocalIO()
 {
     TNetwork& net = Network();
-    if (!net.FNodes || !net.FNodes->IsOpen())
-        return;
     TNetNode& nodes = *net.FNodes;
     TLocalIO& localIO = *nodes.FLocalIO;
-    if (!localIO.GotoRecord(n) || !nodes.GotoRecord(localIO.FRecord.NodeKey))
-        return;
     TfrmEdit& f = PointEditor();
     RLocalIORec& point = localIO.FRecord;
     const bool single = GetProductMode() == 1;
@@ -347,7 +315,7 @@ void TEditDispatcher::EditLocalIOPoint(int n)
                     // A colour only the LED outputs have is cleared at once, whatever the user then does.
                     point.LedColour = 0;
                     localIO.Post();
-                    m_context.SetModified(true);
+                    Corrected = true;
                 }
             }
         }
@@ -356,7 +324,76 @@ void TEditDispatcher::EditLocalIOPoint(int n)
         f.ShowInputPage(false);
         FillInputPoint(f, point, net.FUserMessages);
     }
-    TakeFilledValues([&](TFieldMap& map) { LocalIOFields(map, f, point); });
+}
+
+void TPointFill::ChannelFields(TFieldMap& map, RIOChannelRec& channel, int moduleType)
+{
+    ::ChannelFields(map, PointEditor(), channel, moduleType);
+}
+
+void TPointFill::LocalIOFields(TFieldMap& map, RLocalIORec& point)
+{
+    ::LocalIOFields(map, PointEditor(), point);
+}
+
+// ---- The dispatcher's cases ----------------------------------------------------------------------
+
+void TEditDispatcher::EditIOChannel(int n)
+{
+    TNetwork& net = Network();
+    if (!net.FNodes || !net.FNodes->IsOpen())
+        return;
+    TNetNode& nodes = *net.FNodes;
+    TIOModule& modules = *nodes.FIOModules;
+    TIOChannel& channels = *modules.FChannels;
+    // The key's records, checked: a channel whose module is gone opens nothing.
+    if (!channels.GotoRecord(n) || !modules.FindRecNo(channels.FRecord.ModuleKey)
+        || !nodes.GotoRecord(modules.FRecord.NodeKey))
+        return;
+    TfrmEdit& f = PointEditor();
+    TPointFill fill(f, net);
+    if (!fill.FillIOChannel())
+        return;
+    const int moduleType = modules.FRecord.ModuleType;
+    // 8.
+    TakeFilledValues([&](TFieldMap& map) { fill.ChannelFields(map, channels.FRecord, moduleType); });
+    const QString key = MakeKey('I', n);
+    m_editedKey = key;
+    const int result = m_context.ShowForm(&f);
+    m_editedKey.clear();
+    if (result != mrOk || !channels.GotoRecord(n))
+        return;
+
+    // Write-back 1-3.
+    RIOChannelRec& edited = channels.FRecord;
+    WriteChangedValues(edited.Location, [&](TFieldMap& map) { fill.ChannelFields(map, edited, moduleType); });
+    // 4.
+    if (moduleType == kNacModule) {
+        if (edited.Location.str().isEmpty())
+            edited.Location = QStringLiteral("NAC Fault");
+        if (TNavNode* node = m_context.SelectedNode(); node && node->Key() == key)
+            m_context.Navigator().Model().SetCaption(node, edited.Location.str());
+    }
+    // 5, 6.
+    channels.Post();
+    RebuildListRow(key, m_listItem);
+}
+
+void TEditDispatcher::EditLocalIOPoint(int n)
+{
+    TNetwork& net = Network();
+    if (!net.FNodes || !net.FNodes->IsOpen())
+        return;
+    TNetNode& nodes = *net.FNodes;
+    TLocalIO& localIO = *nodes.FLocalIO;
+    if (!localIO.GotoRecord(n) || !nodes.GotoRecord(localIO.FRecord.NodeKey))
+        return;
+    TfrmEdit& f = PointEditor();
+    TPointFill fill(f, net);
+    fill.FillLocalIO();
+    if (fill.Corrected)
+        m_context.SetModified(true);
+    TakeFilledValues([&](TFieldMap& map) { fill.LocalIOFields(map, localIO.FRecord); });
     const QString key = MakeKey('p', n);
     m_editedKey = key;
     const int result = m_context.ShowForm(&f);
@@ -366,7 +403,7 @@ void TEditDispatcher::EditLocalIOPoint(int n)
         return;
     // Write-back 1-6.
     RLocalIORec& edited = localIO.FRecord;
-    WriteChangedValues(edited.Location, [&](TFieldMap& map) { LocalIOFields(map, f, edited); });
+    WriteChangedValues(edited.Location, [&](TFieldMap& map) { fill.LocalIOFields(map, edited); });
     localIO.Post();
     // 7.
     RebuildListRow(key, m_listItem);

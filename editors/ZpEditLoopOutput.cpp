@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "editors/ZpEditDispatcher.h"
+#include "editors/ZpEdit.h"
+#include "editors/ZpEditFill.h"
 #include "editors/ZpEditFieldMap.h"
 #include "editors/ZpEditRules.h"
 #include "model/WDevice.h"
@@ -36,7 +37,7 @@ bool OffersZoneDisablementOutput(int type)
 }
 }  // namespace
 
-void TEditDispatcher::FillOutputFlags(const RSubDeviceRec& point)
+void TPointFill::FillOutputFlags(const RSubDeviceRec& point)
 {
     TfrmEdit& f = PointEditor();
     f.chbEvacuatable->setChecked(point.Evacuatable);
@@ -47,7 +48,7 @@ void TEditDispatcher::FillOutputFlags(const RSubDeviceRec& point)
     f.SetOutputDelay(2, point.DelayStage2);
 }
 
-void TEditDispatcher::FillOutputs(RSubDeviceRec& point, int type)
+void TPointFill::FillOutputs(RSubDeviceRec& point, int type)
 {
     TfrmEdit& f = PointEditor();
     TNetNode& nodes = *Network().FNodes;
@@ -150,7 +151,7 @@ void TEditDispatcher::FillOutputs(RSubDeviceRec& point, int type)
     }
 }
 
-void TEditDispatcher::OutputFields(TFieldMap& map, RSubDeviceRec& point, int type)
+void TPointFill::OutputFields(TFieldMap& map, RSubDeviceRec& point, int type)
 {
     TfrmEdit& f = PointEditor();
     const char protocol = Network().FNodes->FRecord.Protocol;

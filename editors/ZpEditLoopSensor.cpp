@@ -5,7 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "editors/ZpEditDispatcher.h"
+#include "editors/ZpEdit.h"
+#include "editors/ZpEditFill.h"
 #include "editors/ZpEditFieldMap.h"
 #include "editors/ZpEditRules.h"
 #include "model/WDevice.h"
@@ -45,7 +46,7 @@ const TSensorRange kRanges[] = {{{11, 135}, "%m Smoke density", 5, 1, "5.0", "1.
                                 {{17}, "%/ft Smoke density", 2.75, 0.88, "2.75", "0.88"}};
 }  // namespace
 
-void TEditDispatcher::FillSensor(const RSubDeviceRec& point, int type)
+void TPointFill::FillSensor(const RSubDeviceRec& point, int type)
 {
     TfrmEdit& f = PointEditor();
     // 1-4.
@@ -100,7 +101,6 @@ void TEditDispatcher::FillSensor(const RSubDeviceRec& point, int type)
             SelectEntry(f.cmbQMB_N, point.Data2);
             f.UpdateHeatModeSensitivity();
         }
-        f.bevPreAlarm->setFixedWidth(125);
         f.chbFlashPollLed->setChecked(bool(point.FlashPollLed) != gProtocolUEnabled);
     }
     // 8.
@@ -115,7 +115,7 @@ void TEditDispatcher::FillSensor(const RSubDeviceRec& point, int type)
         f.ShowDayNightOption(point.DayNight);
 }
 
-void TEditDispatcher::SensorFields(TFieldMap& map, RSubDeviceRec& point, int type)
+void TPointFill::SensorFields(TFieldMap& map, RSubDeviceRec& point, int type)
 {
     TfrmEdit& f = PointEditor();
     // 1.
