@@ -94,6 +94,8 @@ private:
     // Puts back the list row of `key`: `item` when given (and still in the list), else the row
     // that carries the key; the list is refilled when there is none.
     void RebuildListRow(const QString& key, QTreeWidgetItem* item);
+    // Marks the project modified (a point edit changes no cause-and-effect entry).
+    void MarkModified();
     // Notes what the form gives for `fields` once it is filled.
     void TakeFilledValues(const std::function<void(TFieldMap&)>& fields);
     // On OK: stamps the panel, marks the project modified, stores the location text and every

@@ -392,7 +392,7 @@ void TEditDispatcher::EditLocalIOPoint(int n)
     TPointFill fill(f, net);
     fill.FillLocalIO();
     if (fill.Corrected)
-        m_context.SetModified(true);
+        MarkModified();
     TakeFilledValues([&](TFieldMap& map) { fill.LocalIOFields(map, localIO.FRecord); });
     const QString key = MakeKey('p', n);
     m_editedKey = key;

@@ -72,13 +72,13 @@ void TEditDispatcher::EditLoopPoint(char letter, int n)
         point.Kind = uint16_t(tmpl.Kind);
         subs.Post();
         devices.Post();
-        m_context.SetModified(true);
+        MarkModified();
         return;
     }
     TPointFill fill(f, net);
     const bool shown = fill.FillLoopPoint();
     if (fill.Corrected)
-        m_context.SetModified(true);
+        MarkModified();
     if (!shown)
         return;
 
@@ -96,6 +96,14 @@ void TEditDispatcher::EditLoopPoint(char letter, int n)
     WriteLoopPoint(key, subs.FRecord);
 }
 
+// Marking a project that is modified already would only make the list forget its where-used index,
+// which no point edit changes: rebuilding it would cost every edit more than the edit itself.
+void TEditDispatcher::MarkModified()
+{
+    if (!m_context.IsModified())
+        m_context.SetModified(true);
+}
+
 void TEditDispatcher::TakeFilledValues(const std::function<void(TFieldMap&)>& fields)
 {
     TFieldMap map;
@@ -108,7 +116,7 @@ void TEditDispatcher::WriteChangedValues(ShortString<40>& location, const std::f
 {
     TfrmEdit& f = PointEditor();
     m_context.StampPanel(Network().FNodes->FRecNo);
-    m_context.SetModified(true);
+    MarkModified();
     // The location text as typed, at most 40 characters; the recent texts learn it when it can be typed.
     const QString text = f.cmbLocation->currentText().left(40);
     if (f.cmbLocation->currentText() != m_filledLocation)
