@@ -122,15 +122,10 @@ void TEditDispatcher::RefreshEditActionMessages()
 
 void TEditDispatcher::EditRecord(const QString& key, TNavNode* node)
 {
-    // The message queue runs once below: a click it delivers must not start a second edit.
+    // A click delivered by the message-queue turn below must not start a second dispatch. A case
+    // may itself dispatch once its form is filled (the panel editor edits a repeater so).
     if (m_dispatching)
         return;
-    struct TBusy {
-        bool& flag;
-        explicit TBusy(bool& f) : flag(f) { flag = true; }
-        ~TBusy() { flag = false; }
-    } busy(m_dispatching);
-
     // 1, 2.
     const QString copy = key;
     FASPanelSelected = copy.endsWith(u'N');
@@ -138,7 +133,9 @@ void TEditDispatcher::EditRecord(const QString& key, TNavNode* node)
     // 3.
     if (m_pointEditor)
         m_pointEditor->FDeviceType = -1;
+    m_dispatching = true;
     QApplication::processEvents();
+    m_dispatching = false;
     if (m_pointEditor) {
         m_pointEditor->bevSensitivity->setTitle(QStringLiteral("Sensitivity"));
         m_pointEditor->grbInvertInput->hide();

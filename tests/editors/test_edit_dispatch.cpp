@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "model/WDevice.h"
@@ -641,6 +642,63 @@ TEST_F(DispatchEdit, EditSettingsEditsTheTreeNodeWhenTheListHasNoSelection)
     context->listView->clearSelection();
     recording->actEditExecute();
     EXPECT_EQ(recording->edited, QStringList{MakeKey('D', device)});
+}
+
+TEST_F(DispatchEdit, AClickDeliveredWhileTheDispatchStartsOpensNoSecondForm)
+{
+    MakeProject({'H', false});
+    const int first = AddDevice(11, 5);
+    const int second = AddDevice(6, 6);
+    // Queued before the dispatch: delivered by its one turn of the message queue.
+    QTimer::singleShot(0, [&] { edits().EditRecord(MakeKey('D', second), nullptr); });
+    EXPECT_EQ(EditOK(MakeKey('D', first)), mrOk);
+}
+
+TEST_F(DispatchEdit, ThresholdInputStoresItsFunctionAndPutsAnUnknownOneRight)
+{
+    MakeProject({'H', false});
+    const int device = AddDevice(103, 5);
+    ASSERT_GE(device, 0);
+    RSubDeviceRec& common = subs().At(SubRecNo(device, 0));
+    common.DaySensitivity = 200;
+    common.NightSensitivity = 150;
+    RSubDeviceRec& input = subs().At(SubRecNo(device, 1));
+    input.DaySensitivity = 100;
+    input.NightSensitivity = 50;
+    input.Data3 = 15;
+    // Put right and posted while the form is filled, also when the user then cancels.
+    Edit(MakeKey('E', SubRecNo(device, 1)), [](TfrmEdit& f) {
+        EXPECT_EQ(f.cmbfrcme->currentIndex(), 0);
+        EXPECT_EQ(f.edThresh1->text(), QStringLiteral("20"));
+        EXPECT_EQ(f.edThresh4->text(), QStringLiteral("5"));
+        f.cmdCancel->click();
+    });
+    EXPECT_EQ(subs().At(SubRecNo(device, 1)).Data3, 0);
+    EXPECT_TRUE(context->modified);
+    // The function chosen is what the word keeps, not the call-point flash.
+    ASSERT_EQ(EditOK(MakeKey('E', SubRecNo(device, 1)), [](TfrmEdit& f) { f.cmbfrcme->setCurrentIndex(3); }), mrOk);
+    EXPECT_EQ(subs().At(SubRecNo(device, 1)).Data3, 3);
+}
+
+TEST_F(DispatchEdit, SinglePanelInputActionAndZoneComeFromTheirRadioGroups)
+{
+    MakeProject({'H', true});
+    const int device = AddDevice(3, 5, 2);
+    ASSERT_GE(device, 0);
+    struct TCase {
+        int Entry;
+        int Action;
+    };
+    for (const TCase c : {TCase{1, 2}, TCase{3, InputActionTransparent}, TCase{4, InputActionDisablement}, TCase{5, 4}}) {
+        ASSERT_EQ(EditOK(MakeKey('D', device),
+                         [&c](TfrmEdit& f) {
+                             f.radInputAct->SetItemIndex(c.Entry);
+                             f.radZone->SetItemIndex(6);
+                         }),
+                  mrOk);
+        EXPECT_EQ(subs().At(SubRecNo(device, 0)).InputAction, c.Action) << c.Entry;
+        EXPECT_EQ(subs().At(SubRecNo(device, 0)).Zone, 7) << c.Entry;
+    }
 }
 
 TEST_F(DispatchEdit, VariantMarkFollowsTheKey)
