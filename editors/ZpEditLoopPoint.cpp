@@ -181,8 +181,10 @@ void TEditDispatcher::ClearInputInclusions(int deviceRecNo, int subAddressCount)
     subs.GotoRecordAt(recNo, false);
 }
 
-void TEditDispatcher::UpdateBaseSounder(const RSubDeviceRec& point)
+void TEditDispatcher::UpdateBaseSounder(const RSubDeviceRec& edited)
 {
+    // A copy: the cursor below moves off the edited point.
+    const RSubDeviceRec point = edited;
     TDevice& devices = *Network().FNodes->FLoops->FDevices;
     TSubDevice& subs = *devices.FSubDevices;
     if (!devices.FRecord.HasBaseSounder)

@@ -319,6 +319,32 @@ TEST_F(DispatchEdit, HighOutputSounderStoresItsSounderOffTime)
     EXPECT_EQ(subs().At(SubRecNo(device, 0)).DaySensitivity, 12);
 }
 
+TEST_F(DispatchEdit, AttachedBaseSounderTakesTheZoneAndLocation)
+{
+    MakeProject({'H', false});
+    for (const int soundertype : {112, 113}) {
+        SCOPED_TRACE(soundertype);
+        ASSERT_TRUE(IsBaseSounderTypeEx(soundertype, false));
+        const int sensor = AddDevice(11, soundertype, 1, QStringLiteral("Hall"));
+        const int sounder = AddDevice(soundertype, soundertype + 127, 1, QStringLiteral("Hall"));
+        ASSERT_GE(sounder, 0);
+        devices().At(sensor).HasBaseSounder = 1;
+        devices().At(sensor).BaseSounderRecNo = uint16_t(sounder);
+        ASSERT_EQ(EditOK(MakeKey('D', sensor),
+                         [](TfrmEdit& f) {
+                             f.speZone->setText(QStringLiteral("9"));
+                             f.cmbLocation->setEditText(QStringLiteral("Atrium"));
+                         }),
+                  mrOk);
+        const int points = soundertype == 113 ? 2 : 1;
+        for (int k = 0; k < points; ++k) {
+            EXPECT_EQ(subs().At(SubRecNo(sounder, k)).Zone, 9) << k;
+            EXPECT_EQ(subs().At(SubRecNo(sounder, k)).Location.str(), QStringLiteral("Atrium")) << k;
+        }
+        EXPECT_EQ(devices().FRecNo, sensor);
+    }
+}
+
 // ---- Zone disablement ---------------------------------------------------------------------------
 
 TEST_F(DispatchEdit, ExcludeIsOfferedOnlyInAnotherZoneOfAnIncludedDevice)
