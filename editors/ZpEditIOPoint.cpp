@@ -347,7 +347,7 @@ void TEditDispatcher::EditIOChannel(int n)
     TIOModule& modules = *nodes.FIOModules;
     TIOChannel& channels = *modules.FChannels;
     // The key's records, checked: a channel whose module is gone opens nothing.
-    if (!channels.GotoRecord(n) || !modules.FindRecNo(channels.FRecord.ModuleKey)
+    if (!channels.GotoRecord(n) || !modules.FindRecNo(channels.FRecord.ModuleKey) || modules.FRecord.Deleted
         || !nodes.GotoRecord(modules.FRecord.NodeKey))
         return;
     TfrmEdit& f = PointEditor();

@@ -520,6 +520,13 @@ TEST_F(DispatchEdit, MissingOrDeletedRecordsOpenNothing)
     subs().At(SubRecNo(device, 0)).DeviceKey = uint16_t(deletedPoint + 10);
     EditNothingOpens(MakeKey('E', SubRecNo(device, 0)));
     subs().At(SubRecNo(device, 0)).DeviceKey = uint16_t(device);
+    // A channel of a deleted module.
+    const int channel = ChannelRecNo(1, 1);
+    TIOModule& modules = *nodes().FIOModules;
+    ASSERT_TRUE(modules.FindRecNo(0));
+    modules.FRecord.Deleted = 1;
+    modules.Post();
+    EditNothingOpens(MakeKey('I', channel));
     EXPECT_EQ(SubDeviceBytes(), before);
     EXPECT_FALSE(context->modified);
 }
