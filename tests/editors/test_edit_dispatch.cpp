@@ -592,6 +592,37 @@ TEST_F(DispatchEdit, EditFromTheListPutsTheRowBackUpdated)
     EXPECT_EQ(context->refills, refills + 1);
 }
 
+TEST_F(DispatchEdit, PanelPointEditedFromTheFolderListKeepsItsRowUpdated)
+{
+    MakeProject({'H', false});
+    context->navigator->BuildNavigator();
+    TNavNode* folder = context->navigator->Model().FindKey(MakeKey('o', 0));
+    ASSERT_NE(folder, nullptr);
+    context->navigator->SelectNode(folder);
+    QTreeWidget& list = *context->listView;
+    const int rows = list.topLevelItemCount();
+    QTreeWidgetItem* row = RowOf(list, MakeKey('p', 0));
+    ASSERT_NE(row, nullptr);
+    row->setSelected(true);
+    const int refills = context->refills;
+    DialogScript script;
+    script.Form(QStringLiteral("frmEdit"), [](QDialog* d) {
+        auto& f = *static_cast<TfrmEdit*>(d);
+        f.speZone->setText(QStringLiteral("12"));
+        f.cmdOK->click();
+    });
+    edits().EditSelectedFromList();
+    EXPECT_EQ(list.topLevelItemCount(), rows);
+    EXPECT_EQ(context->refills, refills);
+    bool found = false;
+    for (const TRuzurodaRow& r : context->list->Rows())
+        if (r.Key == MakeKey('p', 0)) {
+            found = true;
+            EXPECT_TRUE(r.Cells.contains(QStringLiteral("12"))) << r.Cells.join(u'|').toStdString();
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(DispatchEdit, PanelPointEditedFromItsNodeRefillsTheList)
 {
     MakeProject({'H', false});
