@@ -554,73 +554,74 @@ QTreeWidgetItem* RowOf(QTreeWidget& list, const QString& key)
     return nullptr;
 }
 
+// Selects the tree node, then the list row of `rowKey`, edits it from the list with `change` and
+// OK; the cells of that row afterwards (none when it is gone). `rowsKept` tells whether the list
+// has as many rows as before, `refilled` how often it was refilled.
+QStringList EditRowFromList(DispatchContext& context, const QString& nodeKey,
+                            const QString& rowKey, const std::function<void(TfrmEdit&)>& change, bool& rowsKept,
+                            int& refilled)
+{
+    TNavNode* node = context.navigator->Model().FindKey(nodeKey);
+    EXPECT_NE(node, nullptr);
+    if (!node)
+        return {};
+    context.navigator->SelectNode(node);
+    QTreeWidget& list = *context.listView;
+    const int rows = list.topLevelItemCount();
+    QTreeWidgetItem* row = RowOf(list, rowKey);
+    EXPECT_NE(row, nullptr);
+    if (!row)
+        return {};
+    row->setSelected(true);
+    const int refills = context.refills;
+    {
+        DialogScript script;
+        script.Form(QStringLiteral("frmEdit"), [&change](QDialog* d) {
+            auto& f = *static_cast<TfrmEdit*>(d);
+            change(f);
+            f.cmdOK->click();
+        });
+        context.Edits().EditSelectedFromList();
+    }
+    rowsKept = list.topLevelItemCount() == rows;
+    refilled = context.refills - refills;
+    QTreeWidgetItem* again = RowOf(list, rowKey);
+    EXPECT_TRUE(again && again->isSelected());
+    for (const TRuzurodaRow& r : context.list->Rows())
+        if (r.Key == rowKey)
+            return r.Cells;
+    return {};
+}
+
 TEST_F(DispatchEdit, EditFromTheListPutsTheRowBackUpdated)
 {
     MakeProject({'H', false});
     const int device = AddDevice(6, 5, 1, QStringLiteral("Hall"));
     AddDevice(11, 6);
     context->navigator->BuildNavigator();
-    TNavNode* loop = context->navigator->Model().FindKey(MakeKey('C', devices().At(device).LoopKey));
-    ASSERT_NE(loop, nullptr);
-    context->navigator->SelectNode(loop);
-    QTreeWidget& list = *context->listView;
-    const int rows = list.topLevelItemCount();
-    QTreeWidgetItem* row = RowOf(list, MakeKey('D', device));
-    ASSERT_NE(row, nullptr);
-    row->setSelected(true);
-    const int refills = context->refills;
-    DialogScript script;
-    script.Form(QStringLiteral("frmEdit"), [](QDialog* d) {
-        auto& f = *static_cast<TfrmEdit*>(d);
-        f.cmbLocation->setEditText(QStringLiteral("Stairs"));
-        f.cmdOK->click();
-    });
-    edits().EditSelectedFromList();
-    EXPECT_EQ(list.topLevelItemCount(), rows);
-    QTreeWidgetItem* again = RowOf(list, MakeKey('D', device));
-    ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(again->isSelected());
-    const auto rowsNow = context->list->Rows();
-    bool found = false;
-    for (const TRuzurodaRow& r : rowsNow)
-        if (r.Key == MakeKey('D', device)) {
-            found = true;
-            EXPECT_TRUE(r.Cells.contains(QStringLiteral("Stairs")));
-        }
-    EXPECT_TRUE(found);
+    bool rowsKept = false;
+    int refilled = 0;
+    const QStringList cells = EditRowFromList(
+        *context, MakeKey('C', devices().At(device).LoopKey), MakeKey('D', device),
+        [](TfrmEdit& f) { f.cmbLocation->setEditText(QStringLiteral("Stairs")); }, rowsKept, refilled);
+    EXPECT_TRUE(cells.contains(QStringLiteral("Stairs"))) << cells.join(u'|').toStdString();
+    EXPECT_TRUE(rowsKept);
     // One refill (the write-back's first step); the row itself is rebuilt, not the list.
-    EXPECT_EQ(context->refills, refills + 1);
+    EXPECT_EQ(refilled, 1);
 }
 
 TEST_F(DispatchEdit, PanelPointEditedFromTheFolderListKeepsItsRowUpdated)
 {
     MakeProject({'H', false});
     context->navigator->BuildNavigator();
-    TNavNode* folder = context->navigator->Model().FindKey(MakeKey('o', 0));
-    ASSERT_NE(folder, nullptr);
-    context->navigator->SelectNode(folder);
-    QTreeWidget& list = *context->listView;
-    const int rows = list.topLevelItemCount();
-    QTreeWidgetItem* row = RowOf(list, MakeKey('p', 0));
-    ASSERT_NE(row, nullptr);
-    row->setSelected(true);
-    const int refills = context->refills;
-    DialogScript script;
-    script.Form(QStringLiteral("frmEdit"), [](QDialog* d) {
-        auto& f = *static_cast<TfrmEdit*>(d);
-        f.speZone->setText(QStringLiteral("12"));
-        f.cmdOK->click();
-    });
-    edits().EditSelectedFromList();
-    EXPECT_EQ(list.topLevelItemCount(), rows);
-    EXPECT_EQ(context->refills, refills);
-    bool found = false;
-    for (const TRuzurodaRow& r : context->list->Rows())
-        if (r.Key == MakeKey('p', 0)) {
-            found = true;
-            EXPECT_TRUE(r.Cells.contains(QStringLiteral("12"))) << r.Cells.join(u'|').toStdString();
-        }
-    EXPECT_TRUE(found);
+    bool rowsKept = false;
+    int refilled = 0;
+    const QStringList cells = EditRowFromList(
+        *context, MakeKey('o', 0), MakeKey('p', 0), [](TfrmEdit& f) { f.speZone->setText(QStringLiteral("12")); },
+        rowsKept, refilled);
+    EXPECT_TRUE(cells.contains(QStringLiteral("12"))) << cells.join(u'|').toStdString();
+    EXPECT_TRUE(rowsKept);
+    EXPECT_EQ(refilled, 0);
 }
 
 TEST_F(DispatchEdit, PanelPointEditedFromItsNodeRefillsTheList)
