@@ -201,8 +201,8 @@ bool TPointFill::FillIOChannel()
     // 4.
     bool described = false;
     const QString description = ChannelDescription(module, channel, described);
-    if (described)
-        f.lblDescription->setText(description);
+    // A kind with no description of its own shows none, rather than the last point's.
+    f.lblDescription->setText(described ? description : QString());
     if (moduleType == 8 || moduleType == 9) {
         f.bevAckAlarm->hide();
         f.IOMimicAttributes(true);

@@ -432,6 +432,17 @@ TEST_F(DispatchEdit, ChannelDescriptionsByModuleKind)
     }
 }
 
+TEST_F(DispatchEdit, ChannelWithoutADescriptionShowsNoneRatherThanTheLastOne)
+{
+    MakeProject({'H', false});
+    AddModules({4, 3});
+    Edit(MakeKey('I', ChannelRecNo(4, 5)), [](TfrmEdit& f) { f.cmdCancel->click(); });
+    Edit(MakeKey('I', ChannelRecNo(3, 10)), [](TfrmEdit& f) {
+        EXPECT_EQ(f.lblDescription->text(), QString());
+        f.cmdCancel->click();
+    });
+}
+
 TEST_F(DispatchEdit, ZoneBoardFaultLinesOpenNothing)
 {
     MakeProject({'H', false});
