@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/LineBenchmark.h"
+
 #include "comms/Zpflash.h"
 #include "platform/Dialogs.h"
 #include "tests/support/FlashLoader.h"
@@ -102,15 +104,4 @@ void uploadAt115200(benchmark::State& state)
 
 BENCHMARK(uploadAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_ratio > 0)
-        std::printf("upload / (line time + loader's answers): %.3f x\n", g_ratio);
-    benchmark::Shutdown();
-    return g_ratio > 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return RunLineBenchmark(argc, argv, "upload / (line time + loader's answers)", g_ratio); }

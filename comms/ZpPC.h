@@ -215,6 +215,9 @@ public:
     std::vector<int> FGroupNumberActions;  // actions whose group field holds a panel group number
     // 0xD2: the panel's virtual-panel table, the bytes of the reply inside its length (at most 61).
     QByteArray RequestNodeAssignments(int node);
+    // The main window's switch of the open network to the newer panel code's hour masks, made
+    // when a panel read reports code version 7 or more. Unset: nothing is switched.
+    std::function<void()> UpgradeNetworkCode;
     double FProtocolVersion = 0;  // comms version of the panel read last
     double FCodeVersion = 0;
     bool FBecameLite = false;

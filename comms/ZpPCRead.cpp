@@ -418,6 +418,8 @@ void TfrmPC::ReadNodeFromPanel(int node)
     FCodeVersion = StrToFloatLenient(QString::fromLatin1(ReadProtocolVersion(node)), &ok);
     if (!ok)
         FCodeVersion = 0;
+    if (FCodeVersion >= 7 && UpgradeNetworkCode)
+        UpgradeNetworkCode();
     if (frmTrans) {
         frmTrans->setWindowTitle(QStringLiteral("Synchronising Panel Code %1").arg(FCodeVersion));
         frmTrans->SetNodeAddress(node);

@@ -11,6 +11,7 @@
 #include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryCounts.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -119,6 +120,9 @@ struct TMemberReply {
         const int needed = FieldsOf(long49);
         for (int k = 0; k < needed && k < 5; ++k)
             *fields[k] = c.Num(3);
+        // An action's zone range carries its last zone in f3 and f4; older replies may stop before.
+        if (Type == kZone && !long49 && c.Ok && text.size() >= 15)
+            F4 = c.Num(3);
         if (F1 > 127)
             F1 -= 127;
         if (modeRow && Type == kDevice) {
@@ -178,6 +182,24 @@ struct TEntryReply {
         return c.Ok && indexesFit;
     }
 };
+
+// A range of zones on an action's side (a zone word never has f4): stored when the side holds no
+// zones yet or this very range; a range would hide zone words the side already lists.
+bool StoreZoneRange(RActionRec& r, bool cause, const TMemberReply& m)
+{
+    const int from = m.F1 * 256 + m.F2;
+    const int to = m.F3 * 256 + m.F4;
+    int32_t& zoneFrom = cause ? r.InputZoneFrom : r.OutputZoneFrom;
+    int32_t& zoneTo = cause ? r.InputZoneTo : r.OutputZoneTo;
+    const bool noZones = zoneFrom <= 0 && UsedSlots(cause ? r.InputZones : r.OutputZones) == 0;
+    if (from <= 0 || to < from || to >= kZonesPerNode || !(noZones || (zoneFrom == from && zoneTo == to)))
+        return false;
+    zoneFrom = from;
+    zoneTo = to;
+    if (cause)
+        r.DeviceFilter = m.F5;
+    return true;
+}
 
 template <typename Rec>
 void SetStartTime(Rec& r, const TMemberReply& m)
@@ -325,13 +347,23 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     readSide(TCESide::Cause, e.FirstCause, e.LastCause);
     if (e.Kind != kGroupCauses && e.Kind != kGroupCauses2)
         readSide(TCESide::Effect, e.FirstEffect, e.LastEffect);
+    // The counts follow the lists: the navigator drops an entry whose counts say a side is empty.
+    auto finish = [absent](auto& table, auto& r) {
+        r.AbsentCount = decltype(r.AbsentCount)(absent);
+        CountMembers(r);
+        table.Post();
+    };
     switch (e.Kind) {
-    case kAction: net.FActions->FRecord.AbsentCount = int16_t(absent); net.FActions->Post(); break;
-    case kDisable: net.FDisablements->FRecord.AbsentCount = int16_t(absent); net.FDisablements->Post(); break;
-    case kTest: net.FTests->FRecord.AbsentCount = int16_t(absent); net.FTests->Post(); break;
-    case kArea: net.FAreas->FRecord.AbsentCount = int16_t(absent); net.FAreas->Post(); break;
-    case kMode: net.FModes->FHeader.AbsentCount = absent; net.FModes->Post(0); break;
-    default: net.FGroups->FRecord.AbsentCount = int16_t(absent); net.FGroups->Post(); break;
+    case kAction: finish(*net.FActions, net.FActions->FRecord); break;
+    case kDisable: finish(*net.FDisablements, net.FDisablements->FRecord); break;
+    case kTest: finish(*net.FTests, net.FTests->FRecord); break;
+    case kArea: finish(*net.FAreas, net.FAreas->FRecord); break;
+    case kMode:
+        net.FModes->FHeader.AbsentCount = absent;
+        CountMembers(net.FModes->FHeader);
+        net.FModes->Post(0);
+        break;
+    default: finish(*net.FGroups, net.FGroups->FRecord); break;
     }
 }
 
@@ -413,6 +445,8 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
         case kDevice:
             return stored(subDevice(), [&](int64_t k) { return StoreKey(cause ? r.InputDevices : r.OutputDevices, k); });
         case kZone: {
+            if (protocolVersion >= 2 && m.F4 != 0)
+                return StoreZoneRange(r, cause, m) || existing;
             const int z = zone();
             // Only a node a zone word can hold names the zone's panel.
             const bool ok = z >= 0 && zoneNode >= 1 && zoneNode <= kMaxNode && StoreZoneWord(cause ? r.InputZones : r.OutputZones, zoneNode * kZonesPerNode + z, z);
@@ -574,6 +608,7 @@ void TfrmPC::LinkActionGroups()
             AddFailureLine(QStringLiteral("Action ") + actions.FRecord.Name.str() +
                            QStringLiteral(": no group %1 in the project").arg(number));
         actions.FRecord.GroupRef = match;
+        CountMembers(actions.FRecord);
         actions.Post();
     }
     FGroupNumberActions.clear();

@@ -120,6 +120,18 @@ bool TNetNode::OpenFile(const TNodeFileNames& files)
     return FLocalIO->OpenFile(files.LocalIO);
 }
 
+void TNetNode::SetDefaultTimes(RNodeRec& r)
+{
+    for (auto& day : r.DayNightTimes) {
+        day[0] = 8;
+        day[1] = 0;
+        day[2] = 18;
+        day[3] = 0;
+    }
+    r.CalibrationHour = 7;
+    r.CalibrationMinute = 0;
+}
+
 void TNetNode::SetNewPanelDefaults(const QString& name, const QString& protocol, bool Variant)
 {
     RNodeRec& r = FRecord;
@@ -129,19 +141,12 @@ void TNetNode::SetNewPanelDefaults(const QString& name, const QString& protocol,
     r.Name = name.left(15);
     r.ChangeTime = CurrentStamp();
     r.NodeNumber = 1;
-    for (auto& day : r.DayNightTimes) {
-        day[0] = 8;
-        day[1] = 0;
-        day[2] = 18;
-        day[3] = 0;
-    }
-    r.CalibrationHour = 7;
-    r.CalibrationMinute = 0;
+    SetDefaultTimes(r);
     r.DefaultVolume = protocol == QStringLiteral("A") ? 86 : 85;
     r.DefaultTone = singlePanelMode() ? 0 : 1;
     r.DefaultRingMode = 0;
-    r.AccessCode2 = QStringLiteral("2413");
-    r.AccessCode3 = singlePanelMode() ? QStringLiteral("4827") : QStringLiteral("4132");
+    r.AccessCode2 = QString::fromLatin1(kDefaultAccessCode2);
+    r.AccessCode3 = QString::fromLatin1(singlePanelMode() ? kDefaultSingleAccessCode3 : kDefaultAccessCode3);
     r.IntrinsicallySafe = 0;
     r.Pattern = 2;
     r.LoopCount = 2;

@@ -99,6 +99,13 @@ public:
     static bool UpgradeLoopFile(const QString& loopFile);
     static bool UpgradeDeviceFile(const QString& deviceFile);
 
+    // A new panel's access codes and its day (08:00 to 18:00) and calibration (07:00) times; an
+    // LCD repeater is always given these.
+    static constexpr const char* kDefaultAccessCode2 = "2413";
+    static constexpr const char* kDefaultAccessCode3 = "4132";
+    static constexpr const char* kDefaultSingleAccessCode3 = "4827";
+    static void SetDefaultTimes(RNodeRec& r);
+
     static constexpr int kPointLimit = 800;
     static constexpr int kSinglePanelPointLimit = 200;
 

@@ -14,6 +14,7 @@
 #include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryCounts.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -466,50 +467,17 @@ bool CleanList(TZoneWordList<N>& list)
     return changed;
 }
 
-template <typename T, int N>
-int UsedSlots(const TMemberList<T, N>& list)
-{
-    return list.CountUsed();
-}
-
-template <int N>
-int UsedSlots(const TZoneWordList<N>& list)
-{
-    int used = 0;
-    for (int i = 0; i < N; ++i)
-        used += list.GetZone(i) >= 0 ? 1 : 0;
-    return used;
-}
-
 template <typename... Lists>
 bool CleanAll(Lists&... lists)
 {
     return (CleanList(lists) | ...);
 }
 
-template <typename... Lists>
-int UsedIn(const Lists&... lists)
-{
-    return (UsedSlots(lists) + ...);
-}
-
-template <typename Rec>
-bool StoreCounts(Rec& r, int in, int out)
-{
-    const bool changed = r.InputCount != in || r.OutputCount != out;
-    r.InputCount = int16_t(in);
-    r.OutputCount = int16_t(out);
-    return changed;
-}
-
 bool CleanMembers(RActionRec& r)
 {
     const bool cleaned = CleanAll(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO, r.OutputDevices,
                                   r.OutputChannels, r.OutputZones, r.OutputLocalIO);
-    const int in = UsedIn(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO) + (r.InputZoneFrom > 0)
-                   + (r.GroupRef >= 0);
-    const int out = UsedIn(r.OutputDevices, r.OutputChannels, r.OutputZones, r.OutputLocalIO) + (r.OutputZoneFrom > 0);
-    return StoreCounts(r, in, out) || cleaned;
+    return CountMembers(r) || cleaned;
 }
 
 bool CleanMembers(RDisableRec& r)
@@ -517,22 +485,19 @@ bool CleanMembers(RDisableRec& r)
     const bool cleaned = CleanAll(r.InputDevices, r.InputChannels, r.InputLocalIO, r.DisabledLoopInputs,
                                   r.DisabledLoopOutputs, r.DisabledIOInputs, r.DisabledIOOutputs, r.DisabledLoops,
                                   r.DisabledZones, r.DisabledLocalIO);
-    const int in = UsedIn(r.InputDevices, r.InputChannels, r.InputLocalIO);
-    const int out = UsedIn(r.DisabledLoopInputs, r.DisabledLoopOutputs, r.DisabledIOInputs, r.DisabledIOOutputs,
-                           r.DisabledLoops, r.DisabledZones, r.DisabledLocalIO);
-    return StoreCounts(r, in, out) || cleaned;
+    return CountMembers(r) || cleaned;
 }
 
 bool CleanMembers(RTestRec& r)
 {
     const bool cleaned = CleanAll(r.InputDevices, r.InputChannels, r.InputLocalIO, r.TestZones);
-    return StoreCounts(r, UsedIn(r.InputDevices, r.InputChannels, r.InputLocalIO), UsedIn(r.TestZones)) || cleaned;
+    return CountMembers(r) || cleaned;
 }
 
 bool CleanMembers(RGroupRec& r)
 {
     const bool cleaned = CleanAll(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO);
-    return StoreCounts(r, UsedIn(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO), 0) || cleaned;
+    return CountMembers(r) || cleaned;
 }
 
 // A record carrying the same number as the one before it means the table is damaged from there

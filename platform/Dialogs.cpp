@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -109,6 +111,17 @@ QString ChooseFolder(QWidget* parent, const QString& caption, const QString& dir
     if (g_hook)
         return g_hook->OnFileChoice(TFileChoice::Folder, caption, dir, QString());
     return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
+{
+    if (g_hook)
+        return g_hook->OnInput(caption, prompt, value);
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = typed;
+    return ok;
 }
 
 void Beep()

@@ -46,6 +46,8 @@ int ShowModal(QDialog* form);
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& dir);
+// Asks for one line of text; true with `value` set when the user pressed OK.
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
 void Beep();
 
 // What a test installs in place of the person in front of the screen.
@@ -57,6 +59,15 @@ public:
     virtual int OnModal(QDialog* form) = 0;
     virtual QString OnFileChoice(TFileChoice kind, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
+    // The line typed for an input box; false for Cancel. Without an answer of its own a hook
+    // cancels.
+    virtual bool OnInput(const QString& caption, const QString& prompt, QString& value)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(prompt);
+        Q_UNUSED(value);
+        return false;
+    }
     virtual void OnBeep() {}
 };
 

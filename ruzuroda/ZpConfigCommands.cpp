@@ -1,6 +1,17 @@
 #include "ruzuroda/ZpConfigCommands.h"
 
+#include "model/WHourMasks.h"
 #include "shell/ZpMainContext.h"
+
+void TConfigCommands::UpgradeNetworkCode()
+{
+    UpgradePanelsToHourMasks(m_context.Network());
+    m_context.SetModified(true);
+    // The list and the commands follow the new state of the selected node.
+    m_context.RefreshList(false);
+    m_context.UpdateCommandState();
+    m_context.UpdateNavigatorCaption();
+}
 
 // Placeholders until the creation and editing commands exist.
 void TConfigCommands::actNewPanelExecute() {}

@@ -19,6 +19,8 @@ public:
     virtual void cmdlstDiscoClick();
     // The quick loop grid's changes into the project.
     virtual void StoreQuickConfig(bool unused);
+    // The open network switched to the newer panel code's hour masks; no question is asked.
+    virtual void UpgradeNetworkCode();
 
 protected:
     IMainContext& m_context;

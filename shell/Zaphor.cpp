@@ -4,8 +4,17 @@
 
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
+#include "comms/ZpDialing.h"
 #include "comms/ZpPC.h"
 #include "comms/Zpflash.h"
+#include "editors/ZpActMsg.h"
+#include "editors/ZpEditLIO.h"
+#include "editors/ZpEditNet.h"
+#include "editors/ZpIOMod.h"
+#include "editors/ZpIONAC.h"
+#include "editors/ZpModem.h"
+#include "editors/ZpSelNode.h"
+#include "editors/ZpUSADial.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
@@ -53,6 +62,9 @@ int main(int argc, char* argv[])
     frmFlash = new TfrmFlash(main);
     main->SetupSplash();
     frmPC = new TfrmPC(main);
+    frmPC->UpgradeNetworkCode = [main] { main->UpgradeNetworkCode(); };
+    // A child of the panel connection window, so that it takes input while that window is modal.
+    frmDialer = new TfrmDialer(frmPC);
     QCoreApplication::processEvents();
     try {
         // Start dialog onwards: a failure here costs only the forms not yet made.
@@ -64,6 +76,14 @@ int main(int argc, char* argv[])
         frmOptions = new TfrmOptions(main);
         frmLoad = new TfrmLoad(main);
         frmInfo = new TfrmInfo(main);
+        frmNAC = new TfrmNAC(main);
+        frmIOModule = new TfrmIOModule(main);
+        frmEditSite = new TfrmEditSite(main);
+        frmEditLIO = new TfrmEditLIO(main);
+        frmActMsg = new TfrmActMsg(main);
+        frmSelNode = new TfrmSelNode(main);
+        frmModem = new TfrmModem(main);
+        frmUSADialer = new TfrmUSADialer(main);
     } catch (...) {
         Beep();
     }

@@ -116,6 +116,8 @@ TfrmMain::~TfrmMain()
     FNavigator.reset();
     if (FNetwork)
         FNetwork->SetHost(nullptr);
+    if (PanelServices() == FHosts.get())
+        SetPanelServices(nullptr);
 }
 
 void TfrmMain::SetProjectFiles(std::unique_ptr<TProjectFiles> controller) { FProjectFiles = std::move(controller); }
@@ -477,6 +479,7 @@ void TfrmMain::FormCreate()
     FNetwork = std::make_unique<TNetwork>();
     FHosts = std::make_unique<TMainHosts>(*this, THostWidgets{stbStatusBar, TreeView, ListView, pnlRurevu});
     FNetwork->SetHost(FHosts.get());
+    SetPanelServices(FHosts.get());
     wireNavigator();
     FRecent->SetList(FRuzurodaList);
     // The commands start in the state of no project; the settings then show what they name.
@@ -758,6 +761,7 @@ void TfrmMain::RemoveDeviceFromAllCE(int deviceKey, int subAddress) { FCauseEffe
 void TfrmMain::actPCConnectExecute() { FPanels->actPCConnectExecute(); }
 void TfrmMain::actDialUpExecute() { FPanels->actDialUpExecute(); }
 void TfrmMain::mnuFlashClick() { FPanels->mnuFlashClick(); }
+void TfrmMain::UpgradeNetworkCode() { FConfig->UpgradeNetworkCode(); }
 void TfrmMain::actPrintExecute() { FReports->actPrintExecute(); }
 bool TfrmMain::ImportSinglePanelFile(const QString& path) { return FReports->ImportSinglePanelFile(path); }
 

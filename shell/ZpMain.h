@@ -148,6 +148,7 @@ public:
     void DeleteSelectedIOModule();
     void cmdlstDiscoClick();
     void StoreQuickConfig(bool unused);
+    void UpgradeNetworkCode();
     void ShowCESummary();
     void RemoveDeviceFromAllCE(int deviceKey, int subAddress);
     void actPCConnectExecute();

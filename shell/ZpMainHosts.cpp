@@ -3,6 +3,7 @@
 #include <QTreeView>
 
 #include "editors/ZpEditDispatcher.h"
+#include "editors/ZpIOEdits.h"
 #include "platform/Dialogs.h"
 #include "platform/StatusBar.h"
 #include "ruzuroda/ZpLoopCurrent.h"
@@ -138,6 +139,11 @@ double TMainHosts::LoopCurrentPercent(double milliamps)
 {
     return ::LoopCurrentPercent(float(milliamps));
 }
+
+// Placeholder until the radio-device rules exist: no removal or change is refused.
+bool TMainHosts::CheckRadioRemoval(int, int, int) { return false; }
+
+void TMainHosts::ShowMimicModuleSetup(const TMimicSetup& setup) { ::ShowMimicModuleSetup(m_context, setup); }
 
 TNetwork& TMainHosts::Network()
 {

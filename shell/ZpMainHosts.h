@@ -3,6 +3,7 @@
 // each answered from the window's context and the widgets they touch.
 #include <vector>
 
+#include "model/PanelServices.h"
 #include "model/WNetwork.h"
 #include "ruzuroda/ZpRuzurodaList.h"
 #include "shell/ZpNavigator.h"
@@ -21,7 +22,7 @@ struct THostWidgets {
     QWidget* FamilyPanel = nullptr;  // the add bar's pnlRurevu
 };
 
-class TMainHosts : public INetworkHost, public INavigatorHost, public IRuzurodaHost {
+class TMainHosts : public INetworkHost, public INavigatorHost, public IRuzurodaHost, public IPanelServices {
 public:
     TMainHosts(IMainContext& context, const THostWidgets& widgets) : m_context(context), w(widgets) {}
     void SetList(TRuzurodaList* list) { m_list = list; }
@@ -54,6 +55,10 @@ public:
     double LoopSounderCurrent(int loopRecNo, bool recompute) override;
     double LoopSounderCurrentOf(int loopRecNo, const std::vector<int>& loopDevices, bool recompute) override;
     double LoopCurrentPercent(double milliamps) override;
+
+    // The panel table's.
+    bool CheckRadioRemoval(int panelRecNo, int loopRecNo, int deviceType) override;
+    void ShowMimicModuleSetup(const TMimicSetup& setup) override;
 
     // The list's.
     TNetwork& Network() override;

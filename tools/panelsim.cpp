@@ -1,5 +1,7 @@
 // panelsim: the panel emulator on a pseudo-terminal, for driving the real program by hand or from
 // a script. Usage: panelsim [node ...]   (default: one panel, node 1; the first is on the cable)
+//                  panelsim --modem [node ...]  (the panels behind a modem that answers every
+//                                           command "OK" and every dial "CONNECT 9600")
 //                  panelsim --flash [baud]  (a panel's firmware loader, for the Flash window;
 //                                           with a baud rate it answers at the pace of such a line)
 // Prints the device to give the program as PELLORIN_COM1, then serves until it is ended; each
@@ -88,7 +90,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "panelsim: no pseudo-terminal available\n");
         return 1;
     }
-    for (const QString& arg : args) {
+    QStringList nodes = args;
+    if (!nodes.isEmpty() && nodes.first() == u"--modem") {
+        nodes.removeFirst();
+        emulator.AttachModem({}).Heard = [](const QByteArray& command) {
+            std::fprintf(stderr, "panelsim: modem heard \"%s\"\n", command.constData());
+        };
+    }
+    for (const QString& arg : nodes) {
         bool ok = false;
         const int node = arg.toInt(&ok);
         if (!ok || node < 1 || node > 64) {

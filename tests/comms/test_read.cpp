@@ -7,6 +7,7 @@
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryCounts.h"
 #include "model/WGroup.h"
 #include "model/WLocalIO.h"
 #include "model/WModeCh.h"
@@ -321,6 +322,31 @@ TEST_F(ReadPanel, BadHeaderLeavesThePanelAsItWas)
         EXPECT_TRUE(Lines().contains("Node 3  Panel configuration invalid, Programming errors occurred"))
             << Lines().join('|').toStdString();
     }
+}
+
+// A panel running code version 7 or more switches the open network to hour masks, before the
+// panel's own record is read.
+TEST_F(ReadPanel, CodeVersionSevenSwitchesTheNetwork)
+{
+    WritePanel("5.0");
+    const struct {
+        const char* code;
+        bool upgrade;
+    } cases[] = {{"7", true}, {"7.0", true}, {"12.5", true}, {"6.99", false}, {"x7", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        panel().ProtocolVersion = c.code;
+        int upgrades = 0;
+        pc->UpgradeNetworkCode = [&] {
+            ++upgrades;
+            EXPECT_FALSE(target.FNodes->FindNode(Attached)) << "the panel is read after the switch";
+        };
+        if (target.FNodes->FindNode(Attached))
+            target.DeleteNode(target.FNodes->FRecNo);
+        Read();
+        EXPECT_EQ(upgrades, c.upgrade ? 1 : 0);
+    }
+    pc->UpgradeNetworkCode = nullptr;
 }
 
 TEST_F(ReadPanel, NetworkRowsStayInsideTheTables)
@@ -1172,6 +1198,19 @@ protected:
         TLocalIO& points = *net.FNodes->FLocalIO;
         return points.GotoRecord(int(recNo)) ? QStringLiteral("l %1").arg(points.FRecord.LIOType) : QStringLiteral("?");
     }
+    static QString ChannelName(TNetwork& net, int64_t recNo)
+    {
+        TIOModule& modules = *net.FNodes->FIOModules;
+        TIOChannel& channels = *modules.FChannels;
+        if (!channels.GotoRecord(int(recNo)) || !modules.FindRecNo(channels.FRecord.ModuleKey))
+            return QStringLiteral("?");
+        return QStringLiteral("c %1.%2").arg(modules.FRecord.Address).arg(channels.FRecord.Number);
+    }
+    static QString LoopName(TNetwork& net, int64_t recNo)
+    {
+        TLoop& loops = *net.FNodes->FLoops;
+        return loops.GotoRecord(int(recNo)) ? QStringLiteral("loop %1").arg(loops.FRecord.LoopNumber) : QStringLiteral("?");
+    }
     template <typename T, int N>
     static QStringList Names(TNetwork& net, const TMemberList<T, N>& list, QString (*name)(TNetwork&, int64_t))
     {
@@ -1201,14 +1240,32 @@ protected:
         return devices.FSubDevices->FRecord.RecNo;
     }
     int Point(int lioType) { return SourcePoint(lioType).RecNo; }
+    int Channel(int number)
+    {
+        TIOModule& modules = *source.FNodes->FIOModules;
+        EXPECT_TRUE(modules.FindAddress(source.FNodes->FRecord.RecNo, 1));
+        EXPECT_TRUE(modules.FChannels->FindChannel(modules.FRecord.RecNo, number));
+        return modules.FChannels->FRecord.RecNo;
+    }
+    int LoopRecord(int number)
+    {
+        EXPECT_TRUE(source.FNodes->FLoops->FindLoop(source.FNodes->FRecord.RecNo, number));
+        return source.FNodes->FLoops->FRecord.RecNo;
+    }
 
     // One entry of each kind the senders send, every member kind they carry.
     void AddSourceEntries()
     {
+        // A module whose channels 1 to 8 are outputs and 9 to 16 inputs.
+        TNetNode& nodes = *source.FNodes;
+        ASSERT_TRUE(nodes.GotoRecord(0));
+        ASSERT_TRUE(nodes.AddIOModule(nodes.FRecord.RecNo, QStringLiteral("Sounders"), 1, 3, false));
+        ASSERT_TRUE(nodes.GotoRecord(0));
         ASSERT_TRUE(source.AddGroup("Lobby"));
         RGroupRec& g = source.FGroups->FRecord;
         g.Operator = 2, g.GroupNumber = 0, g.Flags = 4;
         g.InputDevices.Set(0, Sub(0, 1, 0));
+        CountMembers(g);
         ASSERT_TRUE(source.FGroups->Post());
         const int lobby = source.FGroups->FRecNo;
 
@@ -1224,6 +1281,18 @@ protected:
         a.OutputDevices.Set(0, Sub(1, 200, 1));
         a.OutputLocalIO.Set(0, Point(12));
         a.OutputZones.SetZone(0, 2 * 512 + 40);
+        a.InputChannels.Set(0, Channel(9));
+        a.OutputChannels.Set(0, Channel(2));
+        CountMembers(a);
+        ASSERT_TRUE(source.FActions->Post());
+
+        // Ranges of zones instead of zone words, on both sides.
+        ASSERT_TRUE(source.AddAction("Stairs"));
+        RActionRec& range = source.FActions->FRecord;
+        range.Operator = 1, range.OutputType = 1, range.GroupRef = -1;
+        range.InputZoneFrom = 5, range.InputZoneTo = 20, range.DeviceFilter = 3;
+        range.OutputZoneFrom = 260, range.OutputZoneTo = 300;
+        CountMembers(range);
         ASSERT_TRUE(source.FActions->Post());
 
         ASSERT_TRUE(source.AddDisablement("Night"));
@@ -1233,6 +1302,13 @@ protected:
         d.DisabledLoopInputs.Set(0, Sub(0, 3, 0));
         d.DisabledZones.Set(0, 7.0);
         d.DisabledLocalIO.Set(0, Point(14));
+        d.InputLocalIO.Set(0, Point(2));
+        d.InputChannels.Set(0, Channel(10));
+        d.DisabledLoops.Set(0, LoopRecord(1));
+        d.DisabledIOInputs.Set(0, Channel(11));
+        d.DisabledIOOutputs.Set(0, Channel(3));
+        d.DisabledLoopOutputs.Set(0, Sub(1, 200, 1));
+        CountMembers(d);
         ASSERT_TRUE(source.FDisablements->Post());
 
         ASSERT_TRUE(source.AddTest("Weekly"));
@@ -1241,6 +1317,8 @@ protected:
         t.InputLocalIO.Set(0, Point(5));
         t.TestZones.Set(0, 4.0);
         t.TestZones.Set(1, 9.0);
+        t.InputChannels.Set(0, Channel(12));
+        CountMembers(t);
         ASSERT_TRUE(source.FTests->Post());
 
         ASSERT_TRUE(source.AddMode("Winter"));
@@ -1250,6 +1328,7 @@ protected:
         modes.FHeader.StartDay = 3, modes.FHeader.StartHour = 7;
         modes.FHeader.DurationHours = 2, modes.FHeader.DurationMinutes = 15;
         modes.FHeader.InputDevices.Set(0, Sub(0, 5, 0));
+        CountMembers(modes.FHeader);
         ASSERT_TRUE(modes.Post(0));
         ASSERT_TRUE(modes.AppendEntry(mode));
         modes.FEntry.Node = Attached, modes.FEntry.Loop = 0, modes.FEntry.FirstAddress = 1;
@@ -1260,9 +1339,13 @@ protected:
     void WriteEntries(double v)
     {
         pc->FNetwork = &source;
+        ASSERT_TRUE(source.FNodes->GotoRecord(0));
+        ASSERT_TRUE(source.FNodes->FIOModules->FindAddress(source.FNodes->FRecord.RecNo, 1));
+        EXPECT_EQ(pc->SendIOModule(0, source.FNodes->FIOModules->FRecord.RecNo, v), TSendResult::Sent);
         panel().CEEntries.clear();
         EXPECT_EQ(pc->SendGroup(Attached, 0, v), TSendResult::Sent);
         EXPECT_EQ(pc->SendAction(Attached, 0, v), TSendResult::Sent);
+        EXPECT_EQ(pc->SendAction(Attached, 1, v), TSendResult::Sent);
         EXPECT_EQ(pc->SendDisablement(Attached, 0, v), TSendResult::Sent);
         EXPECT_EQ(pc->SendTest(Attached, 0, v), TSendResult::Sent);
         EXPECT_EQ(pc->SendModeChange(Attached, 0, v), TSendResult::Sent);
@@ -1314,6 +1397,14 @@ protected:
             section("out devices", Names(net, r.OutputDevices, SubName));
             section("out points", Names(net, r.OutputLocalIO, PointName));
             section("out zones", Zones(r.OutputZones));
+            section("in channels", Names(net, r.InputChannels, ChannelName));
+            section("out channels", Names(net, r.OutputChannels, ChannelName));
+            out << QStringLiteral("ranges %1-%2 filter %3, %4-%5")
+                       .arg(r.InputZoneFrom)
+                       .arg(r.InputZoneTo)
+                       .arg(above49 ? r.DeviceFilter : 0)
+                       .arg(r.OutputZoneFrom)
+                       .arg(r.OutputZoneTo);
         }
         for (bool f = net.FDisablements->First(); f; f = net.FDisablements->Next(net.FDisablements->FRecNo)) {
             const RDisableRec r = net.FDisablements->FRecord;
@@ -1322,12 +1413,19 @@ protected:
             section("off devices", Names(net, r.DisabledLoopInputs, SubName));
             section("off zones", Names(net, r.DisabledZones, nullptr));
             section("off points", Names(net, r.DisabledLocalIO, PointName));
+            section("in points", Names(net, r.InputLocalIO, PointName));
+            section("in channels", Names(net, r.InputChannels, ChannelName));
+            section("off loops", Names(net, r.DisabledLoops, LoopName));
+            section("off channel inputs", Names(net, r.DisabledIOInputs, ChannelName));
+            section("off channel outputs", Names(net, r.DisabledIOOutputs, ChannelName));
+            section("off device outputs", Names(net, r.DisabledLoopOutputs, SubName));
         }
         for (bool f = net.FTests->First(); f; f = net.FTests->Next(net.FTests->FRecNo)) {
             const RTestRec r = net.FTests->FRecord;
             out << QStringLiteral("test %1 op %2 mode %3 absent %4").arg(r.Name.str()).arg(r.Operator).arg(r.OutputType).arg(r.AbsentCount);
             section("points", Names(net, r.InputLocalIO, PointName));
             section("zones", Names(net, r.TestZones, nullptr));
+            section("channels", Names(net, r.InputChannels, ChannelName));
         }
         TCEMode& modes = *net.FModes;
         for (bool f = modes.First(); f; f = modes.Next()) {
@@ -1359,6 +1457,31 @@ protected:
     }
 };
 
+// The entries whose stored counts are not what their lists hold: the navigator drops an entry
+// whose counts say a side is empty.
+template <typename Table>
+QStringList MiscountedIn(Table& table)
+{
+    QStringList out;
+    for (bool f = table.First(); f; f = table.Next(table.FRecNo)) {
+        auto r = table.FRecord;
+        if (CountMembers(r) || r.InputCount == 0)
+            out << table.FRecord.Name.str();
+    }
+    return out;
+}
+QStringList Miscounted(TNetwork& net)
+{
+    QStringList out = MiscountedIn(*net.FActions) + MiscountedIn(*net.FDisablements) + MiscountedIn(*net.FTests) +
+                      MiscountedIn(*net.FGroups);
+    for (bool f = net.FModes->First(); f; f = net.FModes->Next()) {
+        RModeHeaderRec r = net.FModes->FHeader;
+        if (CountMembers(r) || r.InputCount == 0)
+            out << r.Name.str();
+    }
+    return out;
+}
+
 TEST_F(ReadCE, EntriesRoundTripAndReadingAgainChangesNothing)
 {
     for (const char* version : {"4.0", "5.0"}) {
@@ -1375,6 +1498,7 @@ TEST_F(ReadCE, EntriesRoundTripAndReadingAgainChangesNothing)
         EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
         const QStringList expected = Entries(source, v > 4.9);
         EXPECT_EQ(Entries(target, v > 4.9).join("\n").toStdString(), expected.join("\n").toStdString());
+        EXPECT_EQ(Miscounted(target), QStringList());
         // A second read of the same panel merges into the entries it made: no member twice.
         Read();
         EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();

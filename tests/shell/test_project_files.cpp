@@ -15,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/ZpIOMod.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
 #include "model/WGroup.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -348,6 +351,50 @@ TEST_F(ProjectFiles, CloseDeletesTheWorkingFilesAndAsksFirstWhenModified)
     EXPECT_FALSE(main->ProjectFiles().FProjectOpen);
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(main->windowTitle(), "Pellorin");
+}
+
+// The switch to the newer panel code marks the project modified and shows in the navigator's
+// title, which the saved project keeps; without a project the title is plain again.
+TEST_F(ProjectFiles, UpgradedPanelCodeShowsInTheNavigatorTitleAndIsSaved)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    EXPECT_EQ(main->lblNav->text(), "Navigator");
+    main->UpgradeNetworkCode();
+    EXPECT_TRUE(main->IsModified());
+    EXPECT_EQ(main->lblNav->text(), "Navigator - Upgraded Panel Code");
+    ASSERT_TRUE(main->actSaveExecute());
+    main->mnuCloseClick();
+    EXPECT_EQ(main->lblNav->text(), "Navigator");
+    ASSERT_TRUE(Open(site));
+    EXPECT_EQ(main->lblNav->text(), "Navigator - Upgraded Panel Code");
+    EXPECT_TRUE(script.Done());
+}
+
+// The main window answers the panel table's call for the mimic page of a new 16-zone mimic
+// module: the page shows, and the 8-zone mimic chosen there is what the new module follows.
+TEST_F(ProjectFiles, ANewSixteenZoneMimicAsksWhichEightZoneMimicItFollows)
+{
+    DialogScript script;
+    BuildProject(Path("Site.avl"));
+    TNetNode& nodes = *Net().FNodes;
+    ASSERT_TRUE(nodes.GotoRecord(0));
+    const int panel = nodes.FRecord.RecNo;
+    ASSERT_TRUE(nodes.AddIOModule(panel, QStringLiteral("Zones 1-8"), 2, 8, false));
+    script.Form("frmIOModule", [](QDialog* form) {
+        auto* f = static_cast<TfrmIOModule*>(form);
+        EXPECT_FALSE(f->cmdOK->isEnabled());
+        f->cmbMimicModeAddrs->setCurrentIndex(f->cmbMimicModeAddrs->findText("2"));
+        ASSERT_TRUE(f->cmdOK->isEnabled());
+        f->cmdOK->click();
+    });
+    ASSERT_TRUE(nodes.GotoRecord(0));
+    ASSERT_TRUE(nodes.AddIOModule(panel, QStringLiteral("Zones 9-16"), 3, 9, false));
+    EXPECT_TRUE(script.Done());
+    ASSERT_TRUE(nodes.FIOModules->FindAddress(uint16_t(panel), 3));
+    ASSERT_TRUE(nodes.FIOModules->FChannels->FindChannel(nodes.FIOModules->FRecord.RecNo, 1));
+    EXPECT_EQ(nodes.FIOModules->FChannels->FRecord.DelayStage2, 2.0f);
 }
 
 // Builds a project, lets `damage` change its working files, and packs them into `path`.

@@ -14,6 +14,7 @@ constexpr quint8 ACK = 0x01;
 constexpr quint8 NO_ANSWER = 0x00;
 constexpr quint8 FIRE_BUSY = 0x3C;
 constexpr int BLOCK = 140;  // device codes per loop-device reply
+constexpr int kEmuNetworkRows = 64;  // a panel's network table, one row a node
 
 void escapeInto(QByteArray& line, quint8 b)
 {
@@ -187,11 +188,29 @@ QByteArray TPanelEmulator::Frame(quint8 seq, quint8 addr, quint8 cmd, const QByt
 
 void TPanelEmulator::onReadable()
 {
-    const QByteArray bytes = m_pty->ReadAvailable();
+    QByteArray bytes = m_pty->ReadAvailable();
     Received += bytes;
     ReceivedBytes += bytes.size();
+    if (m_modem) {
+        QByteArray reply;
+        bytes = m_modem->Take(bytes, reply);
+        if (!reply.isEmpty())
+            m_pty->Write(reply);
+    }
     for (char c : bytes)
         takeByte(quint8(c));
+}
+
+TScriptedModem& TPanelEmulator::AttachModem(const TModemScript& script)
+{
+    m_modem = std::make_unique<TScriptedModem>(script);
+    return *m_modem;
+}
+
+void TPanelEmulator::DropCarrier()
+{
+    if (m_modem && m_modem->Connected())
+        m_pty->Write(m_modem->DropCarrier());
 }
 
 qint64 TPanelEmulator::Now() const { return m_clock.nsecsElapsed(); }
@@ -436,6 +455,13 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
             data = QByteArray::number(quint8(r.Data[0])).rightJustified(4, '0') + row->Text.mid(8, 20);
             return true;
         }
+        // A panel's table has a row for every node: a row never written holds zeros.
+        if (!r.Data.isEmpty() && quint8(r.Data[0]) < kEmuNetworkRows &&
+            p.Records.find(QByteArray(1, char(r.Cmd)) + r.Data) == p.Records.end()) {
+            cmd = r.Cmd;
+            data = QByteArray::number(quint8(r.Data[0])).rightJustified(4, '0') + QByteArray(20, '0');
+            return true;
+        }
         [[fallthrough]];
     }
     default: {
@@ -472,7 +498,7 @@ QByteArray TPanelEmulator::panelRecordReply(const TEmuPanel& p)
     }
     out += t.mid(at, 31);
     at += 31;
-    out += QByteArray::number(p.EntryCount).rightJustified(6, '0');
+    out += QByteArray::number(p.EntryCount >= 0 ? p.EntryCount : int(p.CEEntries.size())).rightJustified(6, '0');
     out += QByteArray(12, ' ');
     const TEmuWrite* options = p.Written(0x55);
     out += options ? options->Text : t.mid(at);

@@ -52,6 +52,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include "tests/support/ScriptedModem.h"
+
 class QSocketNotifier;
 class TPseudoTerminal;
 
@@ -97,7 +99,7 @@ struct TEmuPanel {
     std::map<QByteArray, QByteArray> Records;
 
     int AlarmVerification = 0;           // the third value of the class B read
-    int EntryCount = 0;                  // cause-and-effect entries the panel record reports
+    int EntryCount = -1;  // cause-and-effect entries the panel record reports; -1: those it holds
     int DeviceBlockLength = 140;         // device codes in a loop-device block; fewer: a cut-short block
 
     // What the panel was told.
@@ -154,6 +156,12 @@ public:
     qint64 Now() const;  // ns since the emulator started
 
     void Inject(TFault fault, int times = 1, int param = 0);
+    // Puts a scripted modem between the program and the panels: the panels hear only what comes
+    // while a call is connected. Null: the panels are on the cable.
+    TScriptedModem* Modem() { return m_modem.get(); }
+    TScriptedModem& AttachModem(const TModemScript& script);
+    // The modem's carrier goes (a call already down: nothing happens).
+    void DropCarrier();
     void ClearFaults();
 
     // Every well-formed request received, and every byte the program wrote, in order.
@@ -202,6 +210,7 @@ private:
     static QByteArray moduleReply(const QByteArray& written);
 
     std::unique_ptr<TPseudoTerminal> m_pty;
+    std::unique_ptr<TScriptedModem> m_modem;
     QSocketNotifier* m_notifier = nullptr;
     QElapsedTimer m_clock;
     std::deque<TFaultStep> m_faults;

@@ -23,32 +23,53 @@ QString DialogScript::describe(const Step& s) const
     case Kind::MessagePart: return QStringLiteral("message containing \"%1\"").arg(s.text);
     case Kind::Form: return QStringLiteral("form %1").arg(s.text);
     case Kind::File: return QStringLiteral("file chooser answered with \"%1\"").arg(s.text);
+    case Kind::Input: return QStringLiteral("input box \"%1\"").arg(s.text);
     }
     return {};
 }
 
 DialogScript& DialogScript::Message(const QString& text, int answer)
 {
-    m_steps.push_back({Kind::Message, text, answer, {}, {}});
+    m_steps.push_back({Kind::Message, text, answer, {}, {}, {}});
     return *this;
 }
 
 DialogScript& DialogScript::MessageContaining(const QString& part, int answer)
 {
-    m_steps.push_back({Kind::MessagePart, part, answer, {}, {}});
+    m_steps.push_back({Kind::MessagePart, part, answer, {}, {}, {}});
     return *this;
 }
 
 DialogScript& DialogScript::Form(const QString& objectName, std::function<void(QDialog*)> act)
 {
-    m_steps.push_back({Kind::Form, objectName, mrNone, std::move(act), {}});
+    m_steps.push_back({Kind::Form, objectName, mrNone, std::move(act), {}, {}});
     return *this;
 }
 
 DialogScript& DialogScript::File(TFileChoice kind, const QString& path)
 {
-    m_steps.push_back({Kind::File, path, mrNone, {}, kind});
+    m_steps.push_back({Kind::File, path, mrNone, {}, kind, {}});
     return *this;
+}
+
+DialogScript& DialogScript::Input(const QString& caption, const QString& text, bool ok)
+{
+    m_steps.push_back({Kind::Input, caption, ok ? mrOk : mrCancel, {}, {}, text});
+    return *this;
+}
+
+bool DialogScript::OnInput(const QString& caption, const QString&, QString& value)
+{
+    if (m_steps.empty() || m_steps.front().kind != Kind::Input || m_steps.front().text != caption) {
+        ADD_FAILURE() << "Unexpected input box: " << caption.toStdString()
+                      << (m_steps.empty() ? std::string() : ", expected " + describe(m_steps.front()).toStdString());
+        return false;
+    }
+    const bool ok = m_steps.front().answer == mrOk;
+    if (ok)
+        value = m_steps.front().reply;
+    m_steps.pop_front();
+    return ok;
 }
 
 int DialogScript::OnMessage(const QString& text, TMsgDlgType, TMsgDlgButtons buttons)

@@ -24,6 +24,8 @@ public:
     DialogScript& Form(const QString& objectName, std::function<void(QDialog*)> act);
     // A file or folder chooser answered with `path` (empty: the user cancelled).
     DialogScript& File(TFileChoice kind, const QString& path);
+    // An input box with that caption, answered with `text` and OK, or Cancel when `ok` is false.
+    DialogScript& Input(const QString& caption, const QString& text, bool ok = true);
 
     bool Done() const { return m_steps.empty(); }
     QStringList Messages() const { return m_seen; }  // every message text shown, in order
@@ -32,16 +34,18 @@ public:
     int OnMessage(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
     int OnModal(QDialog* form) override;
     QString OnFileChoice(TFileChoice kind, const QString& caption, const QString& dir, const QString& filter) override;
+    bool OnInput(const QString& caption, const QString& prompt, QString& value) override;
     void OnBeep() override { ++m_beeps; }
 
 private:
-    enum class Kind { Message, MessagePart, Form, File };
+    enum class Kind { Message, MessagePart, Form, File, Input };
     struct Step {
         Kind kind;
         QString text;
         int answer = mrOk;
         std::function<void(QDialog*)> act;
         TFileChoice choice = TFileChoice::Open;
+        QString reply;  // what an input box is answered with
     };
     QString describe(const Step& s) const;
     std::deque<Step> m_steps;

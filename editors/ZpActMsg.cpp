@@ -1,0 +1,130 @@
+#include "editors/ZpActMsg.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "model/WNetwork.h"
+#include "platform/Dialogs.h"
+#include "shell/ZpMainContext.h"
+
+TfrmActMsg* frmActMsg = nullptr;
+
+TfrmActMsg::TfrmActMsg(QWidget* parent) : TMovableDialog(parent)
+{
+    setObjectName(QStringLiteral("frmActMsg"));
+    setWindowTitle(QStringLiteral("Action Messages"));
+    const TFrame frame = BuildFrame(QStringLiteral("Edit Action Messages"));
+    QVBoxLayout* body = frame.Body;
+    auto* about = new QLabel(
+        QStringLiteral("User defined Action Messages can be configured to be displayed when an input is operated."), this);
+    about->setWordWrap(true);
+    body->addWidget(about);
+
+    auto* listGroup = Named(new QGroupBox(QStringLiteral("User Defined Action Messages"), this), "grpMessages");
+    auto* inList = new QVBoxLayout(listGroup);
+    lstActMsg = Named(new QListWidget(listGroup), "lstActMsg");
+    lstActMsg->setMinimumHeight(300);
+    inList->addWidget(lstActMsg);
+    body->addWidget(listGroup);
+
+    auto* editGroup = Named(new QGroupBox(QStringLiteral("Edit Message"), this), "grpEdit");
+    auto* inEdit = new QHBoxLayout(editGroup);
+    txtEditMsg = Named(new QLineEdit(editGroup), "txtEditMsg");
+    txtEditMsg->setMaxLength(15);
+    cmdSaveMsg = Named(new QPushButton(QStringLiteral("Save"), editGroup), "cmdSaveMsg");
+    cmdEditMsg = Named(new QPushButton(QStringLiteral("Edit"), editGroup), "cmdEditMsg");
+    cmdEditMsg->hide();
+    inEdit->addWidget(txtEditMsg, 1);
+    inEdit->addWidget(cmdSaveMsg);
+    inEdit->addWidget(cmdEditMsg);
+    body->addWidget(editGroup);
+    BuildButtons(frame, cmdOK, cmdCancel);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+
+    connect(lstActMsg, &QListWidget::itemClicked, this, &TfrmActMsg::lstActMsgDblClick);
+    connect(lstActMsg, &QListWidget::itemDoubleClicked, this, &TfrmActMsg::lstActMsgDblClick);
+    connect(cmdEditMsg, &QPushButton::clicked, this, &TfrmActMsg::lstActMsgDblClick);
+    connect(cmdSaveMsg, &QPushButton::clicked, this, &TfrmActMsg::cmdSaveMsgClick);
+}
+
+void TfrmActMsg::ClearMessages()
+{
+    lstActMsg->clear();
+    txtEditMsg->clear();
+    FEditIndex = -1;
+}
+
+void TfrmActMsg::AddMessage(const QString& text)
+{
+    lstActMsg->addItem(text);
+}
+
+int TfrmActMsg::MessageCount() const
+{
+    return lstActMsg->count();
+}
+
+void TfrmActMsg::GetMessage(int n, QString& text) const
+{
+    if (n >= 0 && n < lstActMsg->count())
+        text = lstActMsg->item(n)->text();
+}
+
+void TfrmActMsg::showEvent(QShowEvent* event)
+{
+    FEditIndex = -1;
+    txtEditMsg->clear();
+    SetEditing(false);
+    TMovableDialog::showEvent(event);
+}
+
+void TfrmActMsg::SetEditing(bool editing)
+{
+    lstActMsg->setEnabled(!editing);
+    cmdEditMsg->setEnabled(!editing);
+    cmdSaveMsg->setEnabled(editing);
+    cmdSaveMsg->setDefault(editing);
+    cmdOK->setDefault(!editing);
+}
+
+void TfrmActMsg::lstActMsgDblClick()
+{
+    if (FEditIndex != -1 || lstActMsg->currentRow() < 0 || !lstActMsg->currentItem()->isSelected())
+        return;
+    FEditIndex = lstActMsg->currentRow();
+    txtEditMsg->setText(lstActMsg->item(FEditIndex)->text());
+    txtEditMsg->setFocus();
+    SetEditing(true);
+}
+
+void TfrmActMsg::cmdSaveMsgClick()
+{
+    if (txtEditMsg->text().isEmpty() || FEditIndex < 0 || FEditIndex >= lstActMsg->count())
+        return;
+    lstActMsg->item(FEditIndex)->setText(txtEditMsg->text());
+    txtEditMsg->clear();
+    FEditIndex = -1;
+    SetEditing(false);
+}
+
+bool actActionTextExecute(IMainContext& context)
+{
+    if (!frmActMsg)
+        frmActMsg = new TfrmActMsg(context.DialogParent());
+    TNetwork& net = context.Network();
+    frmActMsg->ClearMessages();
+    for (const QString& message : net.FUserMessages)
+        frmActMsg->AddMessage(message);
+    if (context.ShowForm(frmActMsg) != mrOk)
+        return false;
+    for (int i = 0; i < frmActMsg->MessageCount() && i < net.FUserMessages.size(); ++i)
+        frmActMsg->GetMessage(i, net.FUserMessages[i]);
+    context.SetModified(true);
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The site editor: the project's site name and its dial-in time-out. The edit dispatcher's site
+// case fills it and writes both back after OK.
+#include "editors/ZpDialogKit.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+class TfrmEditSite : public TMovableDialog {
+    Q_OBJECT
+public:
+    explicit TfrmEditSite(QWidget* parent = nullptr);
+
+    // An empty name closes the dialog as cancelled, so nothing is written back.
+    void cmdOKClick();
+
+    QLabel* dxfLabel1 = nullptr;
+    QLineEdit* txtName = nullptr;
+    QWidget* pnldial = nullptr;
+    QComboBox* cmbDialTimeout = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+extern TfrmEditSite* frmEditSite;
