@@ -7,7 +7,8 @@
 #include <QTreeWidget>
 
 #include "cause_effect/ZpCECommands.h"
-#include "editors/ZpEditFieldMap.h"
+#include "editors/ZpActMsg.h"
+#include "editors/ZpIOEdits.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "ruzuroda/ZpRuzurodaList.h"
@@ -198,18 +199,43 @@ bool TEditDispatcher::PointIsUsed(bool showList)
     return !keys.isEmpty();
 }
 
+// ---- Cases of the other editors --------------------------------------------------------------
+
+void TEditDispatcher::EditSite()
+{
+    EditSiteRecord(m_context);
+}
+
+void TEditDispatcher::EditIOModule(int n, TNavNode* node)
+{
+    EditIOModuleRecord(m_context, MakeKey('H', n), node);
+}
+
+void TEditDispatcher::EditLocalIOFolder()
+{
+    EditLocalIORecord(m_context);
+}
+
+void TEditDispatcher::EditModem()
+{
+    EditModemRecord(m_context);
+}
+
+void TEditDispatcher::EditDialer()
+{
+    EditDialerRecord(m_context);
+}
+
+void TEditDispatcher::EditActionMessages()
+{
+    actActionTextExecute(m_context);
+}
+
 // ---- Placeholders -----------------------------------------------------------------------------
 // The editors of these cases are built with their own subsystems; until then nothing opens.
 
-void TEditDispatcher::EditSite() {}
-void TEditDispatcher::EditIOModule(int, TNavNode*) {}
-void TEditDispatcher::EditLocalIOFolder() {}
-void TEditDispatcher::EditModem() {}
-void TEditDispatcher::EditDialer() {}
 void TEditDispatcher::EditCauseEffect(QChar, int, TNavNode*) {}
 // The cause-and-effect where-used report (the list window with the entries that use the point).
 void TEditDispatcher::ShowWhereUsedList(const QStringList&) {}
-// The main window's Action Messages command.
-void TEditDispatcher::EditActionMessages() {}
 // The main window's Change Address command for the selected device.
 void TEditDispatcher::ChangeAddress() {}

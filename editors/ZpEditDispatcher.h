@@ -55,7 +55,8 @@ public:
     void ChangeAddress() override;
 
 protected:
-    // ---- Cases of other editors (placeholders until those editors exist) ----
+    // ---- Cases of other editors (ZpIOEdits.h; the panel cases and the cause-and-effect wizards
+    // are placeholders until those exist) ----
     // 'A': the site editor.
     virtual void EditSite();
     // 'B': the panel editor, on panel record n; `key` keeps its variant mark. Placeholder: the

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "model/WDevice.h"
@@ -775,6 +776,40 @@ TEST_F(DispatchEdit, SinglePanelInputActionAndZoneComeFromTheirRadioGroups)
         EXPECT_EQ(subs().At(SubRecNo(device, 0)).InputAction, c.Action) << c.Entry;
         EXPECT_EQ(subs().At(SubRecNo(device, 0)).Zone, 7) << c.Entry;
     }
+}
+
+TEST_F(DispatchEdit, EachLetterOpensItsEditor)
+{
+    MakeProject({'H', false});
+    AddModules({1});
+    context->navigator->BuildNavigator();
+    struct TCase {
+        QString Key;
+        const char* Form;
+    };
+    const TCase cases[] = {{QStringLiteral("A0"), "frmEditSite"},      {MakeKey('H', 0), "frmIOModule"},
+                           {MakeKey('o', 0), "frmEditLIO"},           {MakeKey('q', 0), "frmModem"},
+                           {MakeKey('v', 0), "frmUSADialer"},         {MakeKey('I', ChannelRecNo(1, 1)), "frmEdit"},
+                           {MakeKey('p', 0), "frmEdit"}};
+    for (const TCase& c : cases) {
+        context->navigator->SelectRecordByCode(c.Key);
+        DialogScript script;
+        script.Form(QLatin1String(c.Form), [](QDialog* d) { d->reject(); });
+        edits().EditRecord(c.Key, nullptr);
+    }
+    // The point editor's action-message button opens the project's action messages.
+    const int callPoint = AddDevice(0, 9);
+    DialogScript script;
+    script.Form(QStringLiteral("frmEdit"), [](QDialog* d) {
+        auto& f = *static_cast<TfrmEdit*>(d);
+        f.cmdActMsgs->click();
+        f.cmdCancel->click();
+    });
+    script.Form(QStringLiteral("frmActMsg"), [](QDialog* d) { d->reject(); });
+    edits().EditRecord(MakeKey('D', callPoint), nullptr);
+    // Loops, the areas folder and keys of the add bar open nothing.
+    for (const QString& key : {MakeKey('C', 0), QStringLiteral("w0"), QStringLiteral("}3"), QStringLiteral("#1")})
+        EditNothingOpens(key);
 }
 
 TEST_F(DispatchEdit, VariantMarkFollowsTheKey)
