@@ -24,8 +24,6 @@
 #include "ruzuroda/ZpRuzurodaList.h"
 
 namespace {
-constexpr uint16_t kIncluded = 255;  // a point taking part in its zone's disablement
-
 bool IsFixedInputDelayType(int type)
 {
     return IsOneOf(type, {14, 22, 23, 24, 25, 80, 135, 168});
@@ -118,7 +116,7 @@ void TPointFill::FillCommon(const RSubDeviceRec& point, int type)
     f.ShowCommonPage(GetProductMode() == 1, point.Zone);
     if (IsZoneDisablementType(type) && point.SubAddress == 0) {
         f.MoveZoneDisablementGroup(TfrmEdit::pgCommon, true);
-        f.chbIncludeZonal->setChecked(point.DaySensitivity == kIncluded);
+        f.chbIncludeZonal->setChecked(point.DaySensitivity == kZoneDisablementIncluded);
         f.grbIncludeZonal->setTitle(QStringLiteral("Include in Zone Disablement"));
         f.chbIncludeZonal->setText(QStringLiteral("Include"));
         f.grbIncludeZonal->show();
@@ -130,7 +128,7 @@ void TPointFill::FillZoneDisablementInput(const RSubDeviceRec& point)
     TfrmEdit& f = PointEditor();
     f.MoveZoneDisablementGroup(TfrmEdit::pgInput, false);
     f.grbIncludeZonal->setToolTip(QStringLiteral("This input will still isolate if input zone is disabled"));
-    f.chbIncludeZonal->setChecked(point.DaySensitivity == kIncluded);
+    f.chbIncludeZonal->setChecked(point.DaySensitivity == kZoneDisablementIncluded);
     // Sub-address 0 is read where it lies: the cursor stays on the edited point.
     TDevice& devices = *Network().FNodes->FLoops->FDevices;
     TSubDevice& subs = *devices.FSubDevices;
@@ -138,7 +136,7 @@ void TPointFill::FillZoneDisablementInput(const RSubDeviceRec& point)
     const bool found = first >= 0 && first < subs.FCount && subs.At(first).DeviceKey == devices.FRecNo
                        && subs.At(first).SubAddress == 0 && TSubDevice::IsLive(subs.At(first));
     const RSubDeviceRec common = found ? subs.At(first) : RSubDeviceRec{};
-    if (!found || common.Zone == point.Zone || common.DaySensitivity != kIncluded) {
+    if (!found || common.Zone == point.Zone || common.DaySensitivity != kZoneDisablementIncluded) {
         f.grbIncludeZonal->hide();
         f.chbIncludeZonal->setChecked(false);
         return;
@@ -283,7 +281,7 @@ void TPointFill::LoopPointFields(TFieldMap& map, RSubDeviceRec& point)
         if (single)
             map.Add(point, &RSubDeviceRec::Zone, [&f] { return f.radCommonZone->ItemIndex() + 1; });
         if (IsZoneDisablementType(type) && point.SubAddress == 0)
-            map.Add(point, &RSubDeviceRec::DaySensitivity, [&f] { return f.chbIncludeZonal->isChecked() ? kIncluded : 0; });
+            map.Add(point, &RSubDeviceRec::DaySensitivity, [&f] { return f.chbIncludeZonal->isChecked() ? kZoneDisablementIncluded : 0; });
     } else if (kind == DeviceKindSensor) {
         SensorFields(map, point, type);
     } else if (kind >= DeviceKindCallPoint && kind <= DeviceKindInput) {
@@ -298,7 +296,7 @@ void TPointFill::LoopPointFields(TFieldMap& map, RSubDeviceRec& point)
         } else {
             if (IsZoneDisablementType(type))
                 map.Add(point, &RSubDeviceRec::DaySensitivity,
-                        [&f] { return f.chbIncludeZonal->isChecked() ? kIncluded : 0; });
+                        [&f] { return f.chbIncludeZonal->isChecked() ? kZoneDisablementIncluded : 0; });
             map.Add(point, &RSubDeviceRec::InputAction, [&f] { return f.GetInputAction(); });
             map.Add(point, &RSubDeviceRec::InputActionMsg, [&f] { return f.GetActionMessageIndex(); });
             map.Add(point, &RSubDeviceRec::InputDelay, [&f] { return f.GetInputDelay(); });

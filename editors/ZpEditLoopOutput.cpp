@@ -20,8 +20,6 @@
 #include "platform/RadioGroup.h"
 
 namespace {
-constexpr uint16_t kIncluded = 255;
-
 bool IsAlertRestrictedType(int type)
 {
     return IsOneOf(type, {46, 50, 51, 57, 58, 64, 74, 77, 78, 162});
@@ -77,7 +75,7 @@ void TPointFill::FillOutputs(RSubDeviceRec& point, int type)
         // 2.
         if (OffersZoneDisablementOutput(type)) {
             f.MoveZoneDisablementGroup(TfrmEdit::pgOutput, false);
-            f.chbIncludeZonal->setChecked(point.DaySensitivity == kIncluded);
+            f.chbIncludeZonal->setChecked(point.DaySensitivity == kZoneDisablementIncluded);
             f.grbIncludeZonal->setTitle(QStringLiteral("Include in Zone ") + QString::number(point.Zone) + u' '
                                         + QStringLiteral("Disablement"));
             f.chbIncludeZonal->setText(QStringLiteral("Include"));
@@ -168,7 +166,7 @@ void TPointFill::OutputFields(TFieldMap& map, RSubDeviceRec& point, int type)
         return;
     }
     if (OffersZoneDisablementOutput(type))
-        map.Add(point, &RSubDeviceRec::DaySensitivity, [&f] { return f.chbIncludeZonal->isChecked() ? kIncluded : 0; });
+        map.Add(point, &RSubDeviceRec::DaySensitivity, [&f] { return f.chbIncludeZonal->isChecked() ? kZoneDisablementIncluded : 0; });
     map.Add(point, &RSubDeviceRec::Evacuatable, flag(f.chbEvacuatable));
     map.Add(point, &RSubDeviceRec::PreAlarmOutput, flag(f.chbPreAlarmOutput));
     map.Add(point, &RSubDeviceRec::FaultOutput, flag(f.chbFaultOutput));

@@ -29,10 +29,6 @@
 #include "shell/ZpMainContext.h"
 #include "shell/ZpNavigator.h"
 
-namespace {
-constexpr uint16_t kIncluded = 255;  // a point taking part in its zone's disablement
-}  // namespace
-
 // The device and sub-device the key names, with their loop and panel, become current; false
 // (nothing opened) when any of them cannot be read, is deleted, or does not belong together.
 bool TEditDispatcher::PositionLoopPoint(char letter, int n)
@@ -161,7 +157,7 @@ void TEditDispatcher::WriteLoopPoint(const QString& key, const RSubDeviceRec& ed
     subs.Post();
     // Sub-address 0 left out of the zone's disablement takes its inputs out with it.
     if (point.Kind == DeviceKindCommon && IsZoneDisablementType(type) && point.SubAddress == 0
-        && includedBefore == kIncluded && point.DaySensitivity == 0)
+        && includedBefore == kZoneDisablementIncluded && point.DaySensitivity == 0)
         ClearInputInclusions(devices.FRecNo, tmpl.SubAddressCount);
     // 6.
     UpdateBaseSounder(point);
