@@ -465,6 +465,13 @@ void TfrmEdit::showEvent(QShowEvent* event)
     // Every edit starts from the form's own size; the groups this point shows widen it as they need.
     resize(kClientWidth, kClientHeight);
     FormShow();
+    // A group moved onto another page since the last show may need more room than the layout
+    // has yet worked out.
+    pgcEdit->updateGeometry();
+    layout()->activate();
+    const QSize needed = minimumSizeHint();
+    if (width() < needed.width() || height() < needed.height())
+        resize(std::max(width(), needed.width()), std::max(height(), needed.height()));
 }
 
 void TfrmEdit::done(int result)

@@ -18,6 +18,7 @@
 
 #include "editors/ZpStoredValue.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QCompleter;
@@ -105,6 +106,9 @@ public:
     void chbSilencableClick();
     void cmbfrcmeChange();
     void UpdateZoneDisablement();
+    // Puts the zone-disablement group on the Input, Output or Common page, with or without its
+    // information text.
+    void MoveZoneDisablementGroup(int page, bool withInfo);
 
     // ---- Output, Common and NAC settings ----
     void SetOutputDelay(int stage, float value);
@@ -469,6 +473,7 @@ private:
     bool En54NetworkRules() const;
 
     IPointEditorHost& m_host;
+    QBoxLayout* m_zonalHome = nullptr;  // where the zone-disablement group sits on the Input page
     QPoint m_dragFrom;
     QCompleter* m_locationCompleter = nullptr;
 

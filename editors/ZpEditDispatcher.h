@@ -1,18 +1,116 @@
 #pragma once
-// The edit dispatcher: opens the editor that belongs to the selected object.
+// The edit dispatcher: the one road by which an existing object is opened in its editor. It takes
+// the key of a navigator node or of a row of the list beside the tree, chooses the editor by the
+// key's letter, positions the records, fills the form, shows it and writes back on OK, then
+// refreshes what shows the object.
+//
+// The frame and the letter table live in ZpEditDispatcher.cpp; loop points (letters D and E) in
+// ZpEditLoopPoint.cpp; I/O channels and panel I/O points (I and p) in ZpEditIOPoint.cpp; the
+// filling of the point editor for them in TPointFill (ZpEditFill.h). The panel cases (B and r)
+// live in ZpEditPanelCase.cpp.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QPointer>
 #include <QString>
 
+#include "editors/ZpEdit.h"
+#include "model/ShortString.h"
+
 class IMainContext;
+class QTreeWidgetItem;
+class TFieldMap;
+struct RSubDeviceRec;
+struct TNavNode;
 
-class TEditDispatcher {
+class TEditDispatcher : public IPointEditorHost {
 public:
-    explicit TEditDispatcher(IMainContext& context) : m_context(context) {}
-    virtual ~TEditDispatcher() = default;
+    explicit TEditDispatcher(IMainContext& context);
+    ~TEditDispatcher() override;
 
+    // The main window's entry points.
     virtual void actEditExecute();
-    virtual void EditRecord(const QString& key);
     virtual void EditSelectedFromList();
+    virtual void EditSelectedFromTree();
+    virtual void TreeViewDblClick();
+    virtual void mnuSiteDetailsClick();
+    virtual void RefreshEditActionMessages();
+    // `node` is the navigator node whose children hold the edited item (for a list row, the node
+    // whose contents the list shows); none for the site and for the command-state call.
+    virtual void EditRecord(const QString& key, TNavNode* node);
+
+    // Set by every dispatch from the key's trailing "N": the panel editor reads it.
+    bool FASPanelSelected = false;
+
+    // The point settings editor: one instance for the whole run, made when first needed.
+    TfrmEdit& PointEditor();
+
+    // IPointEditorHost.
+    TNetwork& Network() override;
+    bool IsLiteProject() const override;
+    bool LocationAutoComplete() const override;
+    bool PointIsUsed(bool showList) override;
+    void EditActionMessages() override;
+    void ChangeAddress() override;
 
 protected:
+    // ---- Cases of other editors (ZpIOEdits.h; the panel cases and the cause-and-effect wizards
+    // are placeholders until those exist) ----
+    // 'A': the site editor.
+    virtual void EditSite();
+    // 'B': the panel editor, on panel record n; `key` keeps its variant mark. Placeholder: the
+    // panel editor fills it (ZpEditPanelCase.cpp).
+    virtual void EditPanel(const QString& key, int n, TNavNode* node);
+    // 'r': the panel editor at its repeaters page, for the repeater on channel record n.
+    // Placeholder, filled with the panel editor (ZpEditPanelCase.cpp).
+    virtual void EditRepeater(int n, TNavNode* node);
+    // 'H': the I/O module editor.
+    virtual void EditIOModule(int n, TNavNode* node);
+    // 'o': the local I/O editor of the current panel.
+    virtual void EditLocalIOFolder();
+    // 'q', 'v': the modem and dialer editors of the current panel.
+    virtual void EditModem();
+    virtual void EditDialer();
+    // The cause-and-effect letters: their wizards.
+    virtual void EditCauseEffect(QChar letter, int n, TNavNode* node);
+    // The where-used list shown to the user when the point editor refuses a change of action.
+    virtual void ShowWhereUsedList(const QStringList& entryKeys);
+    // The letters of the cause-and-effect entries, their sides, member lists and uses.
+    static bool IsCauseEffectLetter(QChar letter);
+
+    // ---- Cases built here ----
+    void EditLoopPoint(char letter, int n);
+    void EditIOChannel(int n);
+    void EditLocalIOPoint(int n);
+
     IMainContext& m_context;
+
+private:
+    // Loop point steps (ZpEditLoopPoint.cpp).
+    bool PositionLoopPoint(char letter, int n);
+    void WriteLoopPoint(const QString& key, const RSubDeviceRec& edited);
+    void ClearInputInclusions(int deviceRecNo, int subAddressCount);
+    void UpdateBaseSounder(const RSubDeviceRec& point);
+    // Puts back the list row of `key`: `item` when given (and still in the list), else the row
+    // that carries the key; the list is refilled when there is none.
+    void RebuildListRow(const QString& key, QTreeWidgetItem* item);
+    // Marks the project modified (a point edit changes no cause-and-effect entry).
+    void MarkModified();
+    // Notes what the form gives for `fields` once it is filled.
+    void TakeFilledValues(const std::function<void(TFieldMap&)>& fields);
+    // On OK: stamps the panel, marks the project modified, stores the location text and every
+    // field of `fields` whose value the user changed.
+    void WriteChangedValues(ShortString<40>& location, const std::function<void(TFieldMap&)>& fields);
+
+    // What the getters of the form gave right after the fill: a field whose getter still gives
+    // the same keeps its stored value (see ZpEditFieldMap.h).
+    std::vector<double> m_filled;
+    QString m_filledLocation;
+
+    std::unique_ptr<TfrmEdit> m_pointEditor;
+    QString m_editedKey;                   // the item the point editor is open on
+    QPointer<QObject> m_listGuard;         // the list the row below belongs to
+    QTreeWidgetItem* m_listItem = nullptr; // the list row the key came from, if any
+    bool m_dispatching = false;
 };

@@ -4,6 +4,7 @@
 // entries use.
 #include <algorithm>
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -256,5 +257,25 @@ void TfrmEdit::UpdateZoneDisablement()
         chbIncludeZonal->setText(QStringLiteral("Exclude"));
     } else if (point.Kind == DeviceKindOutput) {
         grbIncludeZonal->setTitle(QStringLiteral("Include in Zone ") + QString::number(zoneShown) + u' ' + QStringLiteral("Disablement"));
+    }
+}
+
+void TfrmEdit::MoveZoneDisablementGroup(int page, bool withInfo)
+{
+    lblIncludeZonal->setVisible(withInfo);
+    QWidget* target = page == pgCommon ? tabCommon : page == pgOutput ? tabOutput : tabInput;
+    if (grbIncludeZonal->parentWidget() == target)
+        return;
+    if (page == pgInput) {
+        grbIncludeZonal->setParent(tabInput);
+        m_zonalHome->insertWidget(m_zonalHome->count() - 1, grbIncludeZonal, 1);
+        return;
+    }
+    grbIncludeZonal->setParent(target);
+    if (auto* column = qobject_cast<QBoxLayout*>(target->layout())) {
+        // Below the page's own settings, above the space that fills the page.
+        const int end = column->count();
+        const bool stretchLast = end > 0 && column->itemAt(end - 1)->spacerItem();
+        column->insertWidget(stretchLast ? end - 1 : end, grbIncludeZonal);
     }
 }

@@ -262,6 +262,7 @@ void TfrmEdit::BuildInputPage()
     zonal->addWidget(chbIncludeZonal);
     grbIncludeZonal->hide();
     top->addWidget(grbIncludeZonal, 1);
+    m_zonalHome = top;
     top->addStretch(0);
     layout->addLayout(top);
 

@@ -20,6 +20,9 @@ inline bool IsZoneDisablementType(int type)
                           126, 127, 129, 130, 170});
 }
 
+// The word value of a point that takes part in its zone's disablement (0: it does not).
+inline constexpr int kZoneDisablementIncluded = 255;
+
 // 'U' sensors whose modes of operation take the place of their sensitivities.
 inline bool IsProtocolUMultiModeType(int type)
 {

@@ -267,6 +267,24 @@ void TRuzurodaList::SortRows()
     m_list.addTopLevelItems(sorted);
 }
 
+void TRuzurodaList::ReplaceRow(QTreeWidgetItem* item, const std::function<void()>& build)
+{
+    const QString key = item->data(0, KeyRole).toString();
+    delete item;
+    const int before = m_list.topLevelItemCount();
+    build();
+    // The builder appends: what stands past the old count is new.
+    for (int i = m_list.topLevelItemCount() - 1; i >= before; --i)
+        if (m_list.topLevelItem(i)->data(0, KeyRole).toString() != key)
+            delete m_list.takeTopLevelItem(i);
+    SortRows();
+    for (int i = 0; i < m_list.topLevelItemCount(); ++i)
+        if (m_list.topLevelItem(i)->data(0, KeyRole).toString() == key) {
+            m_list.topLevelItem(i)->setSelected(true);
+            break;
+        }
+}
+
 // ---- The fill ------------------------------------------------------------------------------
 
 void TRuzurodaList::FillRuzurodaList(bool columnsChanged)

@@ -10,6 +10,7 @@
 // The list keeps no state between fills: every fill rebuilds it from the tables, using the
 // cursors the navigator's selection handler positioned for the selected key.
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@ class QAction;
 class QActionGroup;
 class QListView;
 class QProgressBar;
+class QTreeWidgetItem;
 class TLoopDeviceIndex;
 class TNetwork;
 struct RDeviceRec;
@@ -114,6 +116,10 @@ public:
     void AddModemListItem();
     void AddDialerListItem();
     void AddRepeaterListItem(int channelRecNo);
+    // Puts one row back after an edit: `item` is deleted, `build` runs one row builder, and of the
+    // rows it adds only the row of the edited key stays (a builder that also adds the where-used
+    // rows would list them twice); then the list is sorted again.
+    void ReplaceRow(QTreeWidgetItem* item, const std::function<void()>& build);
     // Column sets.
     void SetSubDeviceColumns(bool severalSubAddresses);
     void SetIOModuleColumns(bool wholeModule, int moduleType);

@@ -166,7 +166,7 @@ void TCommandItems::UpdateCommandState(const TCommandContext& c)
         m_editedOnSelection.clear();
     } else if (m_editedOnSelection != c.Key) {
         m_editedOnSelection = c.Key;
-        m_context.Edits().EditRecord(c.Key);
+        m_context.Edits().EditRecord(c.Key, nullptr);
     }
 }
 

@@ -369,7 +369,7 @@ void TfrmMain::buildCommands()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuDelete", QString()), actDelete);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuNewDevice", QString()), actNewDevice);
     mnuEdit->addSeparator();
-    FCommandItems->MenuItem(mnuEdit, "mnuSiteDetails", QStringLiteral("Site Details..."));
+    run(FCommandItems->MenuItem(mnuEdit, "mnuSiteDetails", QStringLiteral("Site Details...")), &TfrmMain::mnuSiteDetailsClick);
     run(FCommandItems->MenuItem(mnuEdit, "mnuCESummary", QStringLiteral("Cause and Effect Summary...")), &TfrmMain::ShowCESummary);
     FCommandItems->MenuItem(mnuEdit, "mnuZoneManager", QStringLiteral("Zone Manager..."));
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuActionMessage", QString()), actActionText);
@@ -808,7 +808,12 @@ void TfrmMain::chkFontBoldClick() { FViewCommands->chkFontBoldClick(); }
 void TfrmMain::ApplyBoldFonts(bool bold) { FViewCommands->ApplyBoldFonts(bold); }
 void TfrmMain::mnuTaskPaneClick() { FViewCommands->mnuTaskPaneClick(); }
 void TfrmMain::actEditExecute() { FEdits->actEditExecute(); }
-void TfrmMain::EditRecord(const QString& key) { FEdits->EditRecord(key); }
+void TfrmMain::EditSelectedFromList() { FEdits->EditSelectedFromList(); }
+void TfrmMain::EditSelectedFromTree() { FEdits->EditSelectedFromTree(); }
+void TfrmMain::TreeViewDblClick() { FEdits->TreeViewDblClick(); }
+void TfrmMain::mnuSiteDetailsClick() { FEdits->mnuSiteDetailsClick(); }
+void TfrmMain::RefreshEditActionMessages() { FEdits->RefreshEditActionMessages(); }
+void TfrmMain::EditRecord(const QString& key, TNavNode* node) { FEdits->EditRecord(key, node); }
 void TfrmMain::actNewPanelExecute() { FConfig->actNewPanelExecute(); }
 void TfrmMain::actNewIOModuleExecute() { FConfig->actNewIOModuleExecute(); }
 void TfrmMain::actNewRepeaterExecute() { FConfig->actNewRepeaterExecute(); }
@@ -856,6 +861,11 @@ void TfrmMain::RefreshNode(TNavNode* node)
 void TfrmMain::RefreshList(bool columnsChanged)
 {
     FRuzurodaList->FillRuzurodaList(columnsChanged);
+}
+
+bool TfrmMain::ListHasFocus() const
+{
+    return ListView->hasFocus() || (lstIcons && lstIcons->hasFocus());
 }
 
 void TfrmMain::ClearList()
@@ -970,6 +980,7 @@ void TfrmMain::wireNavigator()
     connect(ListView, &QTreeWidget::itemDoubleClicked, this, [this, itemKey](QTreeWidgetItem* item) {
         FNavigator->ListViewDblClick(itemKey(item), item->text(0));
     });
+    connect(TreeView, &QTreeView::doubleClicked, this, [this] { TreeViewDblClick(); });
 }
 
 bool TfrmMain::NavigatorHasNodes() const

@@ -155,7 +155,12 @@ public:
 
     // Editing, configuration, cause-and-effect, panel and report commands.
     void actEditExecute();
-    void EditRecord(const QString& key);
+    void EditSelectedFromList();
+    void EditSelectedFromTree();
+    void TreeViewDblClick();
+    void mnuSiteDetailsClick();
+    void RefreshEditActionMessages();
+    void EditRecord(const QString& key, TNavNode* node);
     void actNewPanelExecute();
     void actNewIOModuleExecute();
     void actNewRepeaterExecute();
@@ -190,6 +195,8 @@ public:
     void RefreshTree() override { BuildNavigator(); }
     void RefreshList(bool columnsChanged) override;
     void ClearList() override;
+    TRuzurodaList* RuzurodaListView() override { return FRuzurodaList; }
+    bool ListHasFocus() const override;
     void UpdateCommandState() override;
     void UpdateNavigatorCaption() override;
     void SetWindowCaption(const QString& caption) override { setWindowTitle(caption); }

@@ -11,6 +11,7 @@ class QWidget;
 class TNavNode;
 class TNavigator;
 class TNetwork;
+class TRuzurodaList;
 
 class TProjectFiles;
 class TMainSettings;
@@ -48,6 +49,10 @@ public:
     virtual void RefreshTree() = 0;
     virtual void RefreshList(bool columnsChanged) = 0;
     virtual void ClearList() = 0;
+    // The list beside the tree, for the commands that rebuild single rows of it; none where the
+    // window has no list. Whether it has the input focus.
+    virtual TRuzurodaList* RuzurodaListView() { return nullptr; }
+    virtual bool ListHasFocus() const { return false; }
     virtual void UpdateCommandState() = 0;
     virtual void UpdateNavigatorCaption() = 0;
     virtual void SetWindowCaption(const QString& caption) = 0;

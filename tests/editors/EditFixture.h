@@ -68,7 +68,7 @@ protected:
     int SubRecNo(int deviceRecNo, int subAddress) const;
     RSubDeviceRec& Sub(int deviceRecNo, int subAddress = 0);
 
-    // The dispatcher's fill of a loop point, with the cursors on it; nothing is shown.
+    // The dispatcher's fill of a loop point (TPointFill), with the cursors on it; nothing is shown.
     void FillLoopPoint(int deviceRecNo, int subAddress = 0);
     // The dispatcher's fill of a panel I/O point (record of the local I/O table).
     void FillLocalIO(int localIORecNo);
@@ -87,9 +87,6 @@ protected:
 
 private:
     int m_projects = 0;
-    void FillSensor(const RSubDeviceRec& point, int type);
-    void FillInputKinds(const RSubDeviceRec& point, int type, int code);
-    void FillOutput(const RSubDeviceRec& point, int type);
 };
 
 // Whether a control is set to show, whatever its page's state.

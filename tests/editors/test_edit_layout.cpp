@@ -47,7 +47,11 @@ QStringList LayoutDefects(QWidget* form)
             if (button->width() < button->sizeHint().width())
                 defects << name + ": text cut (" + button->text() + ")";
         } else if (label && !label->text().isEmpty() && label->pixmap().isNull()) {
-            if (label->width() < label->sizeHint().width() - label->margin())
+            // A label given a fixed width keeps the size hint of its earlier width: measure its text.
+            const bool fixedWidth = label->minimumWidth() == label->maximumWidth();
+            const int needed = fixedWidth ? label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth()
+                                          : label->sizeHint().width() - label->margin();
+            if (label->width() < needed)
                 defects << name + ": text cut (" + label->text() + ")";
         }
     }
@@ -105,7 +109,8 @@ TEST_F(EditLayout, LoopPointsOfEachKindShowWholeTextsAndNoOverlaps)
         {"h-zone-module", 'H', 0, 4, 1},   {"a-sensor", 'A', 0, 34, 0},      {"a-sounder-beacon", 'A', 0, 116, 1},
         {"u-sensor", 'U', 0, 84, 0},       {"u-heat", 'U', 0, 109, 0},       {"single-input", 'H', 1, 0, 0},
         {"single-sounder", 'H', 1, 112, 0}, {"single-sensor", 'A', 1, 34, 0}, {"u-zone-monitor", 'U', 0, 148, 1},
-        {"h-sounder-114", 'H', 0, 114, 0},
+        {"h-sounder-114", 'H', 0, 114, 0}, {"h-zonal-common", 'H', 0, 5, 0}, {"h-zonal-input", 'H', 0, 5, 1},
+        {"h-zonal-output", 'H', 0, 8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -116,6 +121,25 @@ TEST_F(EditLayout, LoopPointsOfEachKindShowWholeTextsAndNoOverlaps)
         TearDown();
         SetUp();
     }
+}
+
+// The zone-disablement group moves between pages: the form, kept between edits, makes room for it
+// wherever it was before.
+TEST_F(EditLayout, ZoneDisablementGroupFitsOnEveryPageItVisits)
+{
+    MakeProject('H');
+    const int module = AddDevice(5, 1, 1);
+    Sub(module, 0).DaySensitivity = 255;
+    Sub(module, 1).Zone = 3;
+    const int bells = AddDevice(8, 2, 1);
+    FillLoopPoint(module, 0);
+    CheckPages(QStringLiteral("zonal-1-common"));
+    FillLoopPoint(module, 1);
+    CheckPages(QStringLiteral("zonal-2-input"));
+    FillLoopPoint(bells, 1);
+    CheckPages(QStringLiteral("zonal-3-output"));
+    FillLoopPoint(module, 0);
+    CheckPages(QStringLiteral("zonal-4-common"));
 }
 
 TEST_F(EditLayout, PanelOutputAndExtinguishantOutputShowWholeTextsAndNoOverlaps)

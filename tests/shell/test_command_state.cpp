@@ -54,7 +54,7 @@ class RecordingEdits : public TEditDispatcher {
 public:
     RecordingEdits(IMainContext& context, QStringList& calls) : TEditDispatcher(context), m_calls(calls) {}
     void actEditExecute() override { m_calls << QStringLiteral("edit"); }
-    void EditRecord(const QString& key) override { m_calls << QStringLiteral("edit ") + key; }
+    void EditRecord(const QString& key, TNavNode*) override { m_calls << QStringLiteral("edit ") + key; }
 
 private:
     QStringList& m_calls;
