@@ -33,6 +33,7 @@ class TMainSettings;
 class TNavigatorView;
 class TNotes;
 class TPanelCommands;
+struct TPanelWidgets;
 class TProjectFiles;
 class TRecentProjects;
 class TReportCommands;
@@ -72,6 +73,7 @@ public:
     bool actSaveExecute();
     void tmrSaveTimer();
     void tmrPollTimer();
+    void tmrBalloonTimer();
 
     // Project files.
     void mnuNewConfigClick();
@@ -148,6 +150,7 @@ public:
     void actPCConnectExecute();
     void actDialUpExecute();
     void mnuFlashClick();
+    void mnuGetLoopFromPanelClick();
     void actPrintExecute();
     bool ImportSinglePanelFile(const QString& path);
 
@@ -207,6 +210,7 @@ public:
     TStatusBar* stbStatusBar = nullptr;
     QTimer* tmrSave = nullptr;
     QTimer* tmrPoll = nullptr;
+    QTimer* tmrBalloon = nullptr;
     QToolBar* tlbMain = nullptr;
     QToolButton* cmdsavebttn = nullptr;
     QAction* actSave = nullptr;
@@ -254,6 +258,7 @@ protected:
 
 private:
     void buildComponents();
+    TPanelWidgets PanelWidgets() const;
     void buildCommands();
     void wireNavigator();
 
