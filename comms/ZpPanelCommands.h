@@ -1,15 +1,17 @@
 #pragma once
 // The main window's panel commands: the panel connection window with its report of what reading
 // from panels added, dial-up, the detection of a connected panel and "Get Loop From Panel".
+#include <QPointer>
 #include <QString>
 
 #include "comms/ZpChangeSnapshot.h"
+#include "platform/BalloonTip.h"
 
 class IMainContext;
 class QAction;
 class QTimer;
 class QWidget;
-class TBalloonTip;
+
 class TStatusBar;
 
 // The main-window widgets the detection shows its result on; any may be absent.
@@ -90,5 +92,5 @@ private:
     int m_picture = 0;  // none shown by a run yet
     int m_balloonCount = 0;
     QString m_lastBalloonTitle;
-    TBalloonTip* m_balloon = nullptr;
+    QPointer<TBalloonTip> m_balloon;  // the balloon goes with its control
 };
