@@ -230,6 +230,9 @@ void TfrmPC::AddTransferRow(int node, const QString* pcName, bool found, double 
 
 void TfrmPC::FinishScan()
 {
+    // No row is chosen until the user chooses one.
+    lsvTransfere->setCurrentItem(nullptr);
+    lsvTransfere->clearSelection();
     // The attached node may have been learnt after the rows before it were made.
     for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);

@@ -164,8 +164,11 @@ void TPanelCommands::DetectConnectedPanel(bool force)
 {
     if (!frmPC || m_detecting || frmPC->IsWaiting())
         return;
+    // Only while the main window is the program's active window: another of its windows (a modal
+    // form, the connection window) keeps the detection away, and so does a minimised main window.
     QWidget* window = m_context.DialogParent();
-    if (window && (window->isMinimized() || QApplication::activeWindow() != window))
+    QWidget* active = QApplication::activeWindow();
+    if (window && (window->isMinimized() || (active && active != window) || QApplication::activeModalWidget()))
         return;
     if (!force && !m_context.Settings().FAutoConn)
         return;
@@ -185,7 +188,14 @@ void TPanelCommands::DetectConnectedPanel(bool force)
         frmNetFnd->FStop = false;
     pc.FCancel = false;
     const int index = m_context.Settings().FCommPort;
-    if (!validPort(index) || !pc.OpenPort(index + 1)) {
+    if (!validPort(index)) {
+        tmrPoll->start();
+        return;
+    }
+    // A port that will not open (an adapter pulled, the line gone) has no panel on it: said in the
+    // status bar as any lost connection is, without a message.
+    if (!pc.OpenPort(index + 1)) {
+        ShowDetection(0, QString(), -1);
         tmrPoll->start();
         return;
     }
@@ -237,13 +247,17 @@ void TPanelCommands::ShowDetection(int node, const QString& name, int protocolCo
     const QString protocol = !connected || protocolCode < 0 ? QString()
                              : protocolCode == 1            ? QStringLiteral("Maviro")
                                                             : QStringLiteral("Rurevu");
-    if (m_widgets.StatusBar)
-        m_widgets.StatusBar->SetPanelText(StatusPanel, connected ? QStringLiteral("Connected Node : %1 Name : %2").arg(node).arg(name)
-                                                                 : QStringLiteral("Not Connected"));
+    if (m_widgets.StatusBar) {
+        const QString status = connected ? QStringLiteral("Connected Node : %1 Name : %2").arg(node).arg(name)
+                                         : QStringLiteral("Not Connected");
+        m_widgets.StatusBar->FitPanelToTexts(StatusPanel, {status});
+        m_widgets.StatusBar->SetPanelText(StatusPanel, status);
+    }
     QWidget* window = m_context.DialogParent();
     if (!changed || (window && !window->isVisible()))
         return;
-    const QChar cr(u'\r');
+    // The lines of the tip, each ended as the tip breaks lines.
+    const QChar cr(u'\n');
     OpenBalloon(connected, connected ? QStringLiteral("Node Name : ") + name + cr + QStringLiteral("Address : ") +
                                            QString::number(node) + cr + QStringLiteral("Protocol : ") + protocol +
                                            cr + QStringLiteral("Ready to Recieve or Transmit")

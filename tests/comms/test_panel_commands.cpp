@@ -142,11 +142,13 @@ TEST_F(MainPanelCommands, DetectionWithoutAPanelSaysSoOnceThenKeepsQuiet)
         {"no panel", [&] { emu.Inject(F::Silent, TPanelEmulator::Always); }},
         {"a reply with a bad checksum", [&] { emu.Inject(F::BadChecksum, TPanelEmulator::Always); }},
         {"command 0", [&] { emu.Inject(F::AnswerZero, TPanelEmulator::Always); }},
+        {"a port that will not open", [&] { qputenv("PELLORIN_COM1", dir.filePath("gone").toLocal8Bit()); }},
         {"a cut frame", [&] { emu.Inject(F::CutLine); }},  // last: the line is gone afterwards
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         emu.ClearFaults();
+        qputenv("PELLORIN_COM1", emu.DevicePath().toLocal8Bit());
         FreshCommands();
         c.spoil();
         Panels().tmrPollTimer();
