@@ -250,6 +250,8 @@ void TfrmPC::FinishScan()
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);
+    // The focus would otherwise land on the list and choose a row for the user.
+    cmdClose->setFocus();
     MarkEqualTexts();
 }
 

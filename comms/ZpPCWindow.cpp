@@ -89,7 +89,7 @@ void TfrmPC::BuildPages()
     lsvTransfere->setSelectionMode(QAbstractItemView::SingleSelection);
     lsvTransfere->setIconSize(QSize(16, 16));
     lsvTransfere->SetGridLines(true);
-    const int widths[] = {38, 36, 80, 120, 28, 80, 120, 60};
+    const int widths[] = {36, 34, 70, 130, 26, 84, 130, 58};
     for (int c = 0; c < 8; ++c)
         lsvTransfere->setColumnWidth(c, widths[c]);
     lsvTransfere->setContextMenuPolicy(Qt::CustomContextMenu);

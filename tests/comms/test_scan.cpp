@@ -29,6 +29,7 @@ protected:
     QTemporaryDir dir;
     TNetwork net;
     const double changed = DateTimeToStamp(QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+    bool lite = false;
 
     void SetUp() override
     {
@@ -70,7 +71,7 @@ protected:
     void Show(const std::function<void()>& whileOpen = {}, int portIndex = 0,
               const std::function<void(DialogScript&)>& more = {})
     {
-        pc->Setup(&net, TPortIndex{portIndex}, TDialUp{false}, THideModemList{false}, TLiteFlag{false});
+        pc->Setup(&net, TPortIndex{portIndex}, TDialUp{false}, THideModemList{false}, TLiteFlag{lite});
         DialogScript script;
         script.Form("frmPC", [&](QDialog*) {
             EXPECT_TRUE(RunUntil([&] { return pc->tmrPause->isActive() || !pc->isVisible(); }));
@@ -146,6 +147,8 @@ TEST_F(Scan, QuickScanListsConfiguredAndFoundPanelsSideBySide)
                 EXPECT_EQ(Items(list), (QStringList{"03 ", "07 "}));
             EXPECT_TRUE(pc->actSynchronize->isEnabled());
             EXPECT_TRUE(pc->cmdSyncTime->isEnabled());
+            EXPECT_TRUE(pc->actTag->isEnabled());
+            EXPECT_TRUE(pc->lsvTransfere->selectedItems().isEmpty());
             EXPECT_TRUE(pc->isEnabled());
             EXPECT_FALSE(netfnd->isVisible());
             EXPECT_EQ(pc->FAttachedNode, Attached);
@@ -210,6 +213,28 @@ TEST_F(Scan, FullCompareTakesNamesAndDates)
         EXPECT_EQ(Items(pc->cmbAnalog), (QStringList{"03 Panel 3", "07 Panel 7"}));
     });
     EXPECT_EQ(emu.CountOf(0x2E), 2);
+}
+
+// The pages as each show leaves them: the transfer page first, no logo page, the analogue page's
+// loops 3 and 4 only outside a Lite project.
+TEST_F(Scan, EachShowStartsOnTheTransferPageWithTheLoopsOfTheProject)
+{
+    for (const bool liteProject : {true, false}) {
+        lite = liteProject;
+        StopAt(2);
+        Show([&] {
+            EXPECT_EQ(pc->pgcMain->currentWidget(), pc->tabTransfer);
+            EXPECT_FALSE(pc->pgcMain->isTabVisible(pc->pgcMain->indexOf(pc->tabLogo)));
+            EXPECT_FALSE(pc->cmdSendLogo->isVisible());
+            EXPECT_TRUE(pc->radLoops[0]->isChecked());
+            EXPECT_TRUE(pc->radLoops[1]->isVisibleTo(pc->tabAnalogue));
+            EXPECT_EQ(pc->radLoops[2]->isVisibleTo(pc->tabAnalogue), !liteProject);
+            EXPECT_EQ(pc->radLoops[3]->isVisibleTo(pc->tabAnalogue), !liteProject);
+            EXPECT_EQ(pc->FLedLabels[0]->text(), "Power On");
+            pc->pgcMain->setCurrentWidget(pc->tabAnalogue);
+        });
+        QObject::disconnect(&emu, nullptr, netfnd.get(), nullptr);
+    }
 }
 
 TEST_F(Scan, ThousandthsOfADayFitThirtyTwoBits)
