@@ -233,11 +233,14 @@ void TfrmPC::FinishScan()
     // No row is chosen until the user chooses one.
     lsvTransfere->setCurrentItem(nullptr);
     lsvTransfere->clearSelection();
-    // The attached node may have been learnt after the rows before it were made.
+    // The attached node may have been learnt after the rows before it were made. The icon is no
+    // tick of the user's.
+    FSettingChecks = true;
     for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);
         row->setIcon(colSync, RowNode(row) == FAttachedNode && FAttachedNode != 0 ? attachedIcon() : QIcon());
     }
+    FSettingChecks = false;
     actSynchronize->setEnabled(FSyncPossible);
     cmdSyncTime->setEnabled(FSyncPossible);
     actTag->setEnabled(FSyncPossible);

@@ -1,6 +1,8 @@
 // The panel connection window's pages and controls, its preparation before each showing, and what
 // showing, activating and closing it do. The network scan and the transfer list are in
 // ZpPCScan.cpp; the services, the dial-up link and synchronise come with their own units.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +33,7 @@ namespace {
 constexpr int kPortCount = 8;       // COM1 to COM8
 constexpr int kPauseIntervalMs = 1000;
 constexpr int kLedCount = 14;
+constexpr int kTransferListWidth = 570;  // inside the window at its own size
 const char* const kLedNames[kLedCount] = {"cLED1", "cLED2", "cLED3", "cLED4", "cLED5", "cLED6", "cLED7",
                                           "cLED8", "cLED9", "cLED10", "cLED11", "cLED12", "cLED19", "cLED20"};
 
@@ -89,7 +92,16 @@ void TfrmPC::BuildPages()
     lsvTransfere->setSelectionMode(QAbstractItemView::SingleSelection);
     lsvTransfere->setIconSize(QSize(16, 16));
     lsvTransfere->SetGridLines(true);
-    const int widths[] = {36, 34, 70, 130, 26, 84, 130, 58};
+    // Eight columns in a window of this size: a point smaller than the window's text, the dates
+    // and types whole, the two names sharing what is left of the list's width.
+    QFont listFont = lsvTransfere->font();
+    listFont.setPointSizeF(listFont.pointSizeF() - 1);
+    lsvTransfere->setFont(listFont);
+    const QFontMetrics metrics(listFont);
+    const int date = metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00 AM")) + 12;
+    const int type = metrics.horizontalAdvance(QStringLiteral("Arvel AS")) + 12;
+    const int name = std::max(60, (kTransferListWidth - 2 * date - type - 36 - 30 - 24) / 2);
+    const int widths[] = {36, 30, name, date, 24, name, date, type};
     for (int c = 0; c < 8; ++c)
         lsvTransfere->setColumnWidth(c, widths[c]);
     lsvTransfere->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -75,6 +75,8 @@ protected:
         DialogScript script;
         script.Form("frmPC", [&](QDialog*) {
             EXPECT_TRUE(RunUntil([&] { return pc->tmrPause->isActive() || !pc->isVisible(); }));
+            // What the show left queued runs before the test looks.
+            QCoreApplication::processEvents();
             if (whileOpen && pc->isVisible())
                 whileOpen();
             if (pc->isVisible())
