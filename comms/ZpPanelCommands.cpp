@@ -31,6 +31,7 @@ constexpr quint8 kAck = 1;
 constexpr int kCommsVersionTries = 2;
 constexpr int kLoopAddresses = 254;
 const QColor kBalloonBack(0xFF, 0xFF, 0xE1);
+constexpr int kBalloonTextLimit = 520;
 const QColor kReportColour(0x00, 0x00, 0x80);
 const QColor kListColour(0xFF, 0x00, 0x00);
 
@@ -270,6 +271,7 @@ void TPanelCommands::OpenBalloon(bool connected, const QString& text)
     if (m_widgets.Balloon)
         m_widgets.Balloon->start();
     m_lastBalloonTitle = connected ? QStringLiteral("Panel Connected") : QStringLiteral("Panel Not Found");
+    m_lastBalloonText = text.left(kBalloonTextLimit);
     ++m_balloonCount;
     QWidget* button = m_widgets.PCConnectButton;
     if (!button)
@@ -277,7 +279,7 @@ void TPanelCommands::OpenBalloon(bool connected, const QString& text)
     QWidget* window = button->window();
     const QPoint at(button->x() + window->x() + 60, button->y() + window->y() + 78);
     m_balloon = CreateBalloonTip(button, connected ? TBalloonTip::Info : TBalloonTip::Error, m_lastBalloonTitle,
-                                 text.left(520), kBalloonBack, Qt::black, at);
+                                 m_lastBalloonText, kBalloonBack, Qt::black, at);
 }
 
 void TPanelCommands::tmrBalloonTimer()

@@ -54,6 +54,7 @@ public:
     // The balloons opened so far and the title of the last.
     int BalloonCount() const { return m_balloonCount; }
     QString LastBalloonTitle() const { return m_lastBalloonTitle; }
+    QString LastBalloonText() const { return m_lastBalloonText; }
 
     // Waits of the detection for each reply, in real time; tests shorten it.
     int DetectTimeoutMs = 2000;
@@ -92,5 +93,6 @@ private:
     int m_picture = 0;  // none shown by a run yet
     int m_balloonCount = 0;
     QString m_lastBalloonTitle;
+    QString m_lastBalloonText;
     QPointer<TBalloonTip> m_balloon;  // the balloon goes with its control
 };

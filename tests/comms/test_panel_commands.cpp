@@ -112,6 +112,8 @@ TEST_F(MainPanelCommands, DetectionFindsThePanelOnTheCableAndNamesItsProtocol)
     EXPECT_EQ(statusBar.PanelText(4), "Connected Node : 3 Name : Panel 3");
     EXPECT_EQ(Panels().BalloonCount(), 1);
     EXPECT_EQ(Panels().LastBalloonTitle(), "Panel Connected");
+    EXPECT_EQ(Panels().LastBalloonText(),
+              "Node Name : Panel 3\nAddress : 3\nProtocol : Maviro\nReady to Recieve or Transmit");
     EXPECT_TRUE(balloon.isActive());
     EXPECT_FALSE(pc->PortOpen());
     EXPECT_TRUE(context.poll.isActive());
@@ -158,6 +160,7 @@ TEST_F(MainPanelCommands, DetectionWithoutAPanelSaysSoOnceThenKeepsQuiet)
         EXPECT_EQ(Panels().ConnectionPicture(), TPanelCommands::PictureNotConnected);
         EXPECT_EQ(Panels().BalloonCount(), 1);
         EXPECT_EQ(Panels().LastBalloonTitle(), "Panel Not Found");
+        EXPECT_EQ(Panels().LastBalloonText(), "The Panel Connection is Lost");
         Panels().tmrPollTimer();
         EXPECT_EQ(Panels().BalloonCount(), 1);
         EXPECT_FALSE(pc->PortOpen());
