@@ -41,6 +41,7 @@ TfrmPC::TfrmPC(QWidget* parent) : QDialog(parent), tmrTimeout(new QTimer(this))
     tmrTimeout->setSingleShot(true);
     connect(tmrTimeout, &QTimer::timeout, this, &TfrmPC::tmrTimeoutTimer);
     SetLine(std::make_unique<TComPort>());
+    BuildPages();
 }
 
 TfrmPC::~TfrmPC()

@@ -13,8 +13,20 @@
 #include <QDialog>
 #include <QStringList>
 
+class QAction;
+class QCheckBox;
+class QComboBox;
 class QEventLoop;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
 class QTimer;
+class QToolButton;
+class QTreeWidgetItem;
+class TListView;
 class TNetNode;
 class TNetwork;
 class TPanelLine;
@@ -74,6 +86,20 @@ struct TClassBValues {
 struct TVirtualAssignment {
     int AssignedPanel = 0;  // 1 to 64: position in the table sent with 0xD0
     int PanelNumber = 0;
+};
+
+// Setup's arguments, each of its own type so that no two can be swapped.
+struct TPortIndex {
+    int Value;  // 0 to 7 for COM1 to COM8
+};
+struct TDialUp {
+    bool Value;
+};
+struct THideModemList {
+    bool Value;
+};
+struct TLiteFlag {
+    bool Value;
 };
 
 class TfrmPC : public QDialog {
@@ -230,6 +256,96 @@ public:
     void EndTransfer();
     bool IsModemConnected() const { return FModemConnected; }
 
+    // ---- the window (ZpPCWindow.cpp) ----
+    // Prepares the window before each showing.
+    void Setup(TNetwork* network, TPortIndex port, TDialUp dialUp, THideModemList hideModemList, TLiteFlag lite);
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void cmdCloseClick();
+    // The direction marks of the transfer list.
+    static QString ReadFromPanelArrow() { return QStringLiteral("<--"); }
+    static QString SendToPanelArrow() { return QStringLiteral("-->"); }
+    bool IsDialUpConnected() const { return FModemConnected; }
+    bool PanelsWereRead() const { return FPanelsRead; }
+    bool ProjectTurnedLite() const { return FBecameLite; }
+    // True from the showing until the window closes.
+    bool IsOpen() const { return FOpen; }
+
+    // ---- network scan and transfer list (ZpPCScan.cpp) ----
+    void ScanNetwork();
+    void lsvTransfereSelectItem();
+    void lsvTransfereClick();
+    void lsvTransfereKeyPress();
+    // A row's check box was ticked or unticked by the user (the mouse-down of the list).
+    void lsvTransfereMouseDown(QTreeWidgetItem* item);
+    void UncheckIdleRows();
+    static QString PanelTypeName(int panelType);
+    // A change time or panel date in thousandths of a day, as the compare takes them.
+    static int Thousandths(double stamp);
+    static QString ConfigDateText(double stamp);
+    enum TTransferColumn { colSync, colNode, colPCConfig, colPCModified, colMark, colPanel, colPanelModified, colType };
+    // The node number a row carries.
+    static int RowNode(const QTreeWidgetItem* row);
+
+    int FPortIndex = 0;
+    bool FHideModemList = false;
+    bool FFullScan = false;     // a full compare runs: names and dates are asked
+    bool FPanelsRead = false;   // a panel's configuration was read while the window was open
+    bool FLastWaitOK = true;
+    bool FSyncPossible = false;
+    bool FListBusy = false;     // a fetch of panel details runs
+    bool FCloseRequested = false;
+    bool FVPanelRunning = false;
+    int FVPanelNode = -1;
+    int FIdleTicks = 0;
+    int FetchPauseMs = 500;     // the pauses between the steps of a fetch on check
+
+    QTabWidget* pgcMain = nullptr;
+    QWidget* tabTransfer = nullptr;
+    QWidget* tabLogo = nullptr;
+    QWidget* tabEventLog = nullptr;
+    QWidget* tabAnalogue = nullptr;
+    QWidget* tabVirtualPanel = nullptr;
+    QWidget* tabMonitor = nullptr;
+    TListView* lsvTransfere = nullptr;
+    QCheckBox* chkviewc = nullptr;
+    QAction* actSynchronize = nullptr;
+    QAction* actChange = nullptr;
+    QAction* actTag = nullptr;
+    QAction* actFullCompare = nullptr;
+    QToolButton* cmdSynchronize = nullptr;
+    QToolButton* cmdChange = nullptr;
+    QToolButton* cmdTag = nullptr;
+    QToolButton* cmdFullCompare = nullptr;
+    QPushButton* cmdSyncTime = nullptr;
+    QPushButton* cmdSendLogo = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QMenu* mnuTransfer = nullptr;
+    QAction* mnuTag = nullptr;
+    QComboBox* cmbEventPanel = nullptr;
+    QComboBox* cmbVPanel = nullptr;
+    QComboBox* cmbAnalog = nullptr;
+    QPushButton* cmdGetEvents = nullptr;
+    QPushButton* cmdGetValues = nullptr;
+    QPushButton* cmdStartVPanel = nullptr;
+    QPushButton* cmdFont2 = nullptr;
+    TListView* lsvEvents = nullptr;
+    TListView* lsvAnalog = nullptr;
+    std::array<QRadioButton*, 4> radLoops{};  // rad1 to rad4
+    QProgressBar* pgbAnalog = nullptr;
+    QLabel* lblDevice = nullptr;
+    QLabel* lblReplace = nullptr;
+    QLabel* lblGood = nullptr;
+    QLabel* lblHealth = nullptr;
+    QLabel* imgPhone = nullptr;
+    QLabel* imgSirena = nullptr;
+    std::vector<QLabel*> FLeds;       // cLED1 to cLED12, cLED19, cLED20
+    std::vector<QLabel*> FLedLabels;  // lblled1 to lblled13
+    QTimer* tmrPause = nullptr;
+    QTimer* TimerH = nullptr;
+    QTimer* TimerMonitor = nullptr;
+
     // ---- the record senders ----
     // Sends one record to `node` until it is acknowledged, in the given pattern; writes no line.
     TAckResult SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecord& record, const TRetryPattern& pattern);
@@ -297,6 +413,14 @@ public:
     bool FModemConnected = false;
     TNetwork* FNetwork = nullptr;          // the open project, when there is one
 
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 signals:
     // Every frame passes here: sent frames as written to the line, received ones from the
     // address byte to the last data byte once complete.
@@ -308,6 +432,8 @@ private:
     bool Exchange(int node, quint8 cmd, const QByteArray& data, int tries, int waitMs, TReplyRule rule);
     bool ReplyEnds(int node, quint8 cmd, TReplyRule rule) const;
     bool Matched(int node, quint8 cmd) const;
+    // The reply comes from the panel asked: that node, or for 0x41 whichever panel 1 to 64 answered.
+    bool FromAsked(int node) const;
     QByteArray Positions(int first, int last) const;
     bool AnsweredBy(int node) const;
     QByteArray ReplyFromNode(int node) const;
@@ -354,6 +480,30 @@ private:
     void SetBaseSounderHost(int loopKey, int hostAddress, int deviceRecNo);
     bool Cancelled();
     void WakeWait();
+    // The window's pages and controls (ZpPCWindow.cpp).
+    void BuildPages();
+    void ClearTransferLists();
+    // Placeholders of the dial-up link and the services, filled by their own units.
+    void ConnectDialUp();
+    void StopVirtualPanel();
+    void tmrPauseTimer();
+    bool IsUpgradedNetwork() const;
+    // Scan steps (ZpPCScan.cpp).
+    void AskAttachedNode();
+    // pcName: the project panel's name, null when the project has no panel of that number.
+    void AddTransferRow(int node, const QString* pcName, bool found, double pcTime, double panelTime,
+                        const QString& name);
+    void FinishScan();
+    void MarkEqualTexts();
+    bool CheckPanelType(QTreeWidgetItem* row);
+    void FetchDetails(QTreeWidgetItem* row);
+    // Waits ms with the window painting; false when the window closed meanwhile.
+    bool FetchPause();
+    void SetChecked(QTreeWidgetItem* row, bool checked);
+    void QueueListAction(void (TfrmPC::*action)());
+    bool FOpen = false;
+    int FShowCount = 0;
+    bool FSettingChecks = false;
     void HookLine();
 
     std::unique_ptr<TPanelLine> FComPort;

@@ -32,16 +32,24 @@ QByteArray upToZero(const QByteArray& text)
 }
 }  // namespace
 
+// The panel on the cable answers a request to its 0x41 address with its own node number.
+bool TfrmPC::FromAsked(int node) const
+{
+    if (node == AttachedPanel)
+        return FRxBuf[0] >= 1 && FRxBuf[0] <= 64;
+    return FRxBuf[0] == quint8(node);
+}
+
 bool TfrmPC::Matched(int node, quint8 cmd) const
 {
-    return HaveReply() && FRxBuf[0] == quint8(node) && FRxBuf[1] == cmd;
+    return HaveReply() && FromAsked(node) && FRxBuf[1] == cmd;
 }
 
 bool TfrmPC::ReplyEnds(int node, quint8 cmd, TReplyRule rule) const
 {
     if (!HaveReply())
         return false;
-    const bool fromNode = FRxBuf[0] == quint8(node);
+    const bool fromNode = FromAsked(node);
     const quint8 got = FRxBuf[1];
     switch (rule) {
     case TReplyRule::Standard: return got == cmd || (got == kNoAnswer && fromNode);
@@ -75,7 +83,7 @@ QByteArray TfrmPC::Positions(int first, int last) const
 }
 
 // The data of a complete reply from the asked panel, whatever its command.
-bool TfrmPC::AnsweredBy(int node) const { return HaveReply() && FRxBuf[0] == quint8(node); }
+bool TfrmPC::AnsweredBy(int node) const { return HaveReply() && FromAsked(node); }
 
 QByteArray TfrmPC::ReplyFromNode(int node) const { return AnsweredBy(node) ? ReplyData() : QByteArray(); }
 
@@ -103,7 +111,7 @@ bool TfrmPC::IdentifyPanel(int node, bool showWindow)
         frmNetFnd->FSkip = false;
         return false;
     }
-    const bool answered = WaitReply(Timeouts.Long) && FRxBuf[0] == quint8(node) && FRxBuf[1] == kAck;
+    const bool answered = WaitReply(Timeouts.Long) && FromAsked(node) && FRxBuf[1] == kAck;
     closeWindow();
     if (!answered)
         return false;

@@ -500,5 +500,7 @@ void TfrmPC::EndTransfer()
         frmTrans->hide();
     setEnabled(true);
     QApplication::restoreOverrideCursor();
-    show();
+    // A closed window stays closed.
+    if (FOpen && !isVisible())
+        show();
 }

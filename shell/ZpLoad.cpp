@@ -3,6 +3,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/ApplicationObject.h"
@@ -36,9 +37,31 @@ TfrmLoad::TfrmLoad(QWidget* parent)
     auto* product = new QLabel(ApplicationTitle(), this);
     product->setObjectName(QStringLiteral("imgProduct"));
     product->setStyleSheet(QStringLiteral("color: navy; font-style: italic;"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setCursor(Qt::ArrowCursor);
+    cmdCancel->hide();
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        if (m_cancel)
+            m_cancel();
+    });
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(texts, 1);
     layout->addWidget(product);
+    layout->addWidget(cmdCancel);
+}
+
+void TfrmLoad::ShowCancel(std::function<void()> cancel)
+{
+    m_cancel = std::move(cancel);
+    cmdCancel->show();
+}
+
+void TfrmLoad::hideEvent(QHideEvent* event)
+{
+    cmdCancel->hide();
+    m_cancel = nullptr;
+    QDialog::hideEvent(event);
 }
 
 void TfrmLoad::ShowNow(const QString& heading, const QString& status)

@@ -74,6 +74,7 @@ constexpr int kPollInterval = 5000;
 constexpr int kAddBarHeight = 200;
 constexpr int kAddBarRolledUp = 21;
 constexpr int kListMinimumHeight = 24;
+constexpr int kBalloonInterval = 5000;
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 700;
 constexpr int kLongNamesNavigator = 300;
@@ -112,6 +113,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FConfig = std::make_unique<TConfigCommands>(*this);
     FCauseEffect = std::make_unique<TCauseEffectCommands>(*this);
     FPanels = std::make_unique<TPanelCommands>(*this, tmrPoll);
+    FPanels->SetWidgets(PanelWidgets());
     FReports = std::make_unique<TReportCommands>(*this);
     FViewCommands = std::make_unique<TViewCommands>(
         *this, *FCommandItems,
@@ -140,7 +142,18 @@ void TfrmMain::SetNotes(std::unique_ptr<TNotes> controller) { FNotes = std::move
 void TfrmMain::SetEdits(std::unique_ptr<TEditDispatcher> controller) { FEdits = std::move(controller); }
 void TfrmMain::SetConfig(std::unique_ptr<TConfigCommands> controller) { FConfig = std::move(controller); }
 void TfrmMain::SetCauseEffect(std::unique_ptr<TCauseEffectCommands> controller) { FCauseEffect = std::move(controller); }
-void TfrmMain::SetPanels(std::unique_ptr<TPanelCommands> controller) { FPanels = std::move(controller); }
+void TfrmMain::SetPanels(std::unique_ptr<TPanelCommands> controller)
+{
+    FPanels = std::move(controller);
+    if (FPanels)
+        FPanels->SetWidgets(PanelWidgets());
+}
+
+TPanelWidgets TfrmMain::PanelWidgets() const
+{
+    QAction* connect = FCommandItems->CommandItem(QStringLiteral("actPCConnect"));
+    return TPanelWidgets{stbStatusBar, connect, connect ? tlbMain->widgetForAction(connect) : nullptr, tmrBalloon};
+}
 void TfrmMain::SetReports(std::unique_ptr<TReportCommands> controller) { FReports = std::move(controller); }
 
 TRecentWidgets TfrmMain::RecentWidgets() const
@@ -299,6 +312,10 @@ void TfrmMain::buildComponents()
     tmrPoll->setObjectName(QStringLiteral("tmrPoll"));
     tmrPoll->setInterval(kPollInterval);
     connect(tmrPoll, &QTimer::timeout, this, &TfrmMain::tmrPollTimer);
+    tmrBalloon = new QTimer(this);
+    tmrBalloon->setObjectName(QStringLiteral("tmrBalloon"));
+    tmrBalloon->setInterval(kBalloonInterval);
+    connect(tmrBalloon, &QTimer::timeout, this, &TfrmMain::tmrBalloonTimer);
 }
 
 void TfrmMain::buildCommands()
@@ -451,7 +468,8 @@ void TfrmMain::buildCommands()
     QMenu* loopOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuLoopOperations", QStringLiteral("Loop Operations"));
     FCommandItems->MenuItem(loopOps, "mnuMoveLoopto", QStringLiteral("Move Loop Devices"));
     FCommandItems->MenuItem(loopOps, "mnuCopyLoopDevices", QStringLiteral("Copy Loop Devices"));
-    FCommandItems->MenuItem(loopOps, "mnuGetLoopFromPanel", QStringLiteral("Get Loop From Panel"));
+    run(FCommandItems->MenuItem(loopOps, "mnuGetLoopFromPanel", QStringLiteral("Get Loop From Panel")),
+        &TfrmMain::mnuGetLoopFromPanelClick);
     QMenu* deviceOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuDeviceOperations", QStringLiteral("Device Operations"));
     FCommandItems->MenuItem(deviceOps, "mnuMoveDevice", QStringLiteral("Change Address..."));
     // In a popup the key is live only while the menu is open, so it takes nothing from text fields.
@@ -750,6 +768,7 @@ bool TfrmMain::QuerySaveProject() { return FProjectFiles->QuerySaveProject(); }
 bool TfrmMain::actSaveExecute() { return FProjectFiles->actSaveExecute(); }
 void TfrmMain::tmrSaveTimer() { FProjectFiles->tmrSaveTimer(); }
 void TfrmMain::tmrPollTimer() { FPanels->tmrPollTimer(); }
+void TfrmMain::tmrBalloonTimer() { FPanels->tmrBalloonTimer(); }
 void TfrmMain::mnuNewConfigClick() { FRecent->mnuNewConfigClick(); }
 void TfrmMain::mnuOpenClick() { FProjectFiles->mnuOpenClick(); }
 void TfrmMain::mnuSaveAsClick() { FProjectFiles->mnuSaveAsClick(); }
@@ -830,6 +849,7 @@ void TfrmMain::actPCConnectExecute() { FPanels->actPCConnectExecute(); }
 void TfrmMain::actDialUpExecute() { FPanels->actDialUpExecute(); }
 void TfrmMain::mnuFlashClick() { FPanels->mnuFlashClick(); }
 void TfrmMain::UpgradeNetworkCode() { FConfig->UpgradeNetworkCode(); }
+void TfrmMain::mnuGetLoopFromPanelClick() { FPanels->mnuGetLoopFromPanelClick(); }
 void TfrmMain::actPrintExecute() { FReports->actPrintExecute(); }
 bool TfrmMain::ImportSinglePanelFile(const QString& path) { return FReports->ImportSinglePanelFile(path); }
 

@@ -36,6 +36,7 @@ class THelpCommands;
 class THtmlView;
 class TNotes;
 class TPanelCommands;
+struct TPanelWidgets;
 class TProjectFiles;
 class TRecentProjects;
 class TReportCommands;
@@ -75,6 +76,7 @@ public:
     bool actSaveExecute();
     void tmrSaveTimer();
     void tmrPollTimer();
+    void tmrBalloonTimer();
 
     // Project files.
     void mnuNewConfigClick();
@@ -177,6 +179,7 @@ public:
     void actPCConnectExecute();
     void actDialUpExecute();
     void mnuFlashClick();
+    void mnuGetLoopFromPanelClick();
     void actPrintExecute();
     bool ImportSinglePanelFile(const QString& path);
 
@@ -239,6 +242,7 @@ public:
     TStatusBar* stbStatusBar = nullptr;
     QTimer* tmrSave = nullptr;
     QTimer* tmrPoll = nullptr;
+    QTimer* tmrBalloon = nullptr;
     QToolBar* tlbMain = nullptr;
     QToolButton* cmdsavebttn = nullptr;
     QAction* actSave = nullptr;
@@ -293,6 +297,7 @@ protected:
 
 private:
     void buildComponents();
+    TPanelWidgets PanelWidgets() const;
     void buildCommands();
     void wireNavigator();
     void buildHelpCommands();

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "shell/ZpCommandItems.h"
 #include "shell/ZpKeys.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -156,19 +158,21 @@ TEST_F(Controllers, PanelConnectOpensThePortOrSaysWhyNot)
     const QByteArray saved = qgetenv("PELLORIN_COM3");
     context.Settings().FCommPort = 2;
 
-    // A port that cannot be opened: said, and the project left alone.
+    // A port that cannot be opened: the window says so and closes; the project is left alone.
     qputenv("PELLORIN_COM3", temp.filePath("no-such-port").toLocal8Bit());
     context.calls.clear();
     {
         DialogScript script;
-        script.Message("Unable to open COM 3");
+        script.Form("frmPC", [](QDialog* f) { RunUntil([&] { return !f->isVisible(); }); });
+        script.Message("Failed to open COM port - please set up in the Options menu");
         context.Panels().actPCConnectExecute();
         EXPECT_TRUE(script.Done());
-        EXPECT_TRUE(context.calls.isEmpty()) << context.calls.join(", ").toStdString();
+        EXPECT_EQ(context.calls, QStringList({"autosave off", "autosave on"}));
     }
 
     // A line that opens: no automatic save while the window is up; the project is marked changed
-    // afterwards only when a record changed in the meantime.
+    // afterwards only when a record changed in the meantime. The window closes as its scan sends
+    // its first request, which nobody answers here.
     TPseudoTerminal line;
     ASSERT_TRUE(line.IsValid());
     qputenv("PELLORIN_COM3", line.SlavePath().toLocal8Bit());
@@ -177,11 +181,18 @@ TEST_F(Controllers, PanelConnectOpensThePortOrSaysWhyNot)
         context.calls.clear();
         DialogScript script;
         script.Form("frmPC", [&](QDialog* f) {
-            EXPECT_TRUE(static_cast<TfrmPC*>(f)->PortOpen());
+            auto* pc = static_cast<TfrmPC*>(f);
+            bool portOpen = false;
+            const auto closing = QObject::connect(pc, &TfrmPC::FrameSeen, pc, [&] {
+                portOpen = pc->PortOpen();
+                pc->reject();
+            });
             EXPECT_EQ(f->windowTitle(), "Communications");
             if (changeRecord)
                 context.network.FNodes->Post();
-            f->reject();
+            EXPECT_TRUE(RunUntil([&] { return !f->isVisible(); }));
+            QObject::disconnect(closing);
+            EXPECT_TRUE(portOpen);
         });
         context.Panels().actPCConnectExecute();
         EXPECT_TRUE(script.Done());

@@ -356,6 +356,8 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         data = value;
         return !value.isEmpty();
     };
+    if (detectionAnswer(p, r, cmd, data))
+        return cmd != NO_ANSWER;
     if (takeWrite(p, r, cmd))
         return cmd == ACK;
     if (!p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data) && takeCE(p, r, cmd, data))
@@ -473,6 +475,22 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         return true;
     }
     }
+}
+
+bool TPanelEmulator::detectionAnswer(const TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data) const
+{
+    constexpr quint8 ATTACHED_NODE = 0x6B, LOOP_PROTOCOL = 0x40;
+    if (r.Cmd == ATTACHED_NODE) {
+        cmd = !Panels.empty() && &p == &Panels.front() ? ACK : NO_ANSWER;
+        return true;
+    }
+    if (r.Cmd == LOOP_PROTOCOL) {
+        cmd = p.LoopProtocol < 0 ? NO_ANSWER : r.Cmd;
+        if (p.LoopProtocol >= 0)
+            data.append(char(p.LoopProtocol));
+        return true;
+    }
+    return false;
 }
 
 // The panel record as a panel reports it (0x05), from the panel data and options written to it:

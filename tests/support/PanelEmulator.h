@@ -36,6 +36,9 @@
 // virtual-panel table its read (0xD2), each in the layout
 // a panel reports it.
 //
+// Detection: only the panel on the cable answers 0x6B (command 1, no data); every panel answers
+// 0x40 with its loop protocol code (LoopProtocol), unless that is -1.
+//
 // Cause-and-effect entries: a header (0x21) starts or restarts the entry of its kind and record
 // number; address records (0x22 causes, 0x23 effects) add their items in arrival order, taken
 // apart by the item layouts; a record whose items do not fill it exactly, or whose entry has no
@@ -101,6 +104,7 @@ struct TEmuPanel {
     int AlarmVerification = 0;           // the third value of the class B read
     int EntryCount = -1;  // cause-and-effect entries the panel record reports; -1: those it holds
     int DeviceBlockLength = 140;         // device codes in a loop-device block; fewer: a cut-short block
+    int LoopProtocol = 0;                // the 0x40 answer: 0 "A", 1 "H", 2 "U"; -1 no answer
 
     // What the panel was told.
     bool ProgramMode = false;
@@ -201,6 +205,8 @@ private:
     TFaultStep nextFault();
     // Cause-and-effect writes and reads; false when r is none of them.
     bool takeCE(TEmuPanel& panel, const TRequest& r, quint8& cmd, QByteArray& data);
+    // The attached-node (0x6B) and loop-protocol (0x40) requests; false when r is neither.
+    bool detectionAnswer(const TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data) const;
     static QByteArray panelRecordReply(const TEmuPanel& p);
     static QByteArray offsetReply(const TEmuPanel& p);
     static const TEmuWrite* localPoint(const TEmuPanel& p, const TRequest& r);

@@ -1,0 +1,421 @@
+// The network scan and the transfer list: which panels the project configures and which answer on
+// the panel network, side by side, with the direction a synchronisation would copy; and what a
+// selection, a click or a ticked row does in that list.
+#include <cmath>
+#include <limits>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include "comms/ZPNetFnd.h"
+#include "comms/ZPTrans.h"
+#include "comms/ZpPC.h"
+#include "model/TimeStamp.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/ListView.h"
+
+namespace {
+constexpr int kFirstNode = 1;
+constexpr int kLastNode = 64;
+constexpr quint8 kAttachedNodeRequest = 0x6B;
+constexpr int kNodeRole = Qt::UserRole;
+constexpr double kVariantMarker = 0.1;
+const QString kPanelFound = QStringLiteral("(Panel Found)");
+const QString kFetching = QStringLiteral("Fetching...");
+const QString kNoDate = QStringLiteral("00/00/0000 00:00");
+
+bool isArrow(const QString& mark) { return mark == TfrmPC::SendToPanelArrow() || mark == TfrmPC::ReadFromPanelArrow(); }
+
+// A row of a panel that answered has every column.
+bool listsFoundPanel(const QTreeWidgetItem* row) { return !row->text(TfrmPC::colType).isEmpty(); }
+
+QIcon attachedIcon() { return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon); }
+}  // namespace
+
+QString TfrmPC::PanelTypeName(int panelType)
+{
+    switch (panelType) {
+    case 1:
+    case 7: return QStringLiteral("Arvel");
+    case 3: return QStringLiteral("LCD");
+    case 4: return QStringLiteral("Annun.");
+    case 8: return QStringLiteral("Arvel AS");
+    case 16: return QStringLiteral("Qerin TX-1");
+    case 17: return QStringLiteral("Qerin TX-2");
+    default: return QStringLiteral("?");
+    }
+}
+
+// A time that is no number or does not fit counts as none.
+int TfrmPC::Thousandths(double stamp)
+{
+    const double scaled = std::trunc(stamp * 1000.0);
+    if (!std::isfinite(scaled) || scaled > std::numeric_limits<qint32>::max() ||
+        scaled < std::numeric_limits<qint32>::min())
+        return 0;
+    return int(scaled);
+}
+
+QString TfrmPC::ConfigDateText(double stamp)
+{
+    if (!std::isfinite(stamp))
+        return QString();
+    return StampToDateTime(stamp).toString(QStringLiteral("dd/MM/yyyy hh:mm AP"));
+}
+
+int TfrmPC::RowNode(const QTreeWidgetItem* row) { return row ? row->data(colSync, kNodeRole).toInt() : 0; }
+
+void TfrmPC::SetChecked(QTreeWidgetItem* row, bool checked)
+{
+    FSettingChecks = true;
+    row->setCheckState(colSync, checked ? Qt::Checked : Qt::Unchecked);
+    FSettingChecks = false;
+}
+
+void TfrmPC::QueueListAction(void (TfrmPC::*action)())
+{
+    // After the list has finished with the click or key, so a box it ticks is seen ticked.
+    QTimer::singleShot(0, this, [this, action] { (this->*action)(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scan
+
+void TfrmPC::ScanNetwork()
+{
+    LoadVirtualPanelAssignments();
+    actSynchronize->setEnabled(false);
+    FCancel = false;
+    FLastWaitOK = true;
+    ClearRx();
+    if (!PortOpen()) {
+        if (FPortIndex >= 0 && FPortIndex < 8)
+            OpenPort(FPortIndex + 1);
+        return;
+    }
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ClearTransferLists();
+    if (frmNetFnd) {
+        frmNetFnd->setWindowTitle(QStringLiteral("Searching..."));
+        frmNetFnd->dxfLabel1->setText(QStringLiteral("Searching Panel Network..."));
+        // Above this window, which is modal: the Stop button must take clicks.
+        frmNetFnd->setWindowModality(Qt::ApplicationModal);
+        frmNetFnd->show();
+    }
+    FSyncPossible = false;
+    bool attachedAsked = false;
+    auto stopped = [] { return frmNetFnd && frmNetFnd->FStop; };
+    auto transferShowing = [] { return frmTrans && frmTrans->isVisible(); };
+
+    for (int node = kFirstNode; node <= kLastNode && !stopped(); ++node) {
+        if (frmNetFnd) {
+            frmNetFnd->ShowPanelNumber(node);
+            frmNetFnd->raise();
+        }
+        TNetNode* nodes = Nodes();
+        bool configured = nodes && nodes->FindNode(node);
+        const double pcTime = configured ? nodes->FRecord.ChangeTime : 0;
+        const QString pcName = configured ? nodes->FRecord.Name.str() : QString();
+        double panelTime = 0;
+        if (stopped())
+            break;
+        bool found = IdentifyPanel(node, false);
+        if (!found && node == kFirstNode) {
+            if (stopped() || transferShowing())
+                break;
+            found = IdentifyPanel(node, false);
+            if (stopped() || transferShowing())
+                break;
+        }
+        // An identification cut short by Stop says nothing about the address.
+        if (stopped())
+            break;
+        QString name;
+        if (found) {
+            const QString version = FFullScan ? QString::fromLatin1(ReadCommsVersion(node, false)) : QStringLiteral("4.0");
+            const QString head = QStringLiteral("Node ") + QString::number(node) + QStringLiteral(" ");
+            if (version.isEmpty()) {
+                AddFailureLine(head + QStringLiteral("Time out retrieving comms version"));
+                break;
+            }
+            bool ok = false;
+            const double v = StrToFloatLenient(version, &ok);
+            if (!ok) {
+                AddFailureLine(head + QStringLiteral("Invalid Comms Protocol."));
+                break;
+            }
+            FProtocolVersion = v;
+            FOldProtocol = v < ClientProtocolVersion;
+            if (FAttachedNode == 0 && !attachedAsked) {
+                attachedAsked = true;
+                AskAttachedNode();
+            }
+            if (FFullScan) {
+                name = QString::fromLatin1(ReadPanelName(node));
+                panelTime = ReadPanelClock(node);
+            }
+            const QString item = QString::asprintf("%.2d", node) + QLatin1Char(' ') + name;
+            for (QComboBox* list : {cmbEventPanel, cmbVPanel, cmbAnalog})
+                list->addItem(item);
+        }
+        for (const TVirtualAssignment& a : FVirtualAssignments)
+            if (a.PanelNumber == node)
+                configured = found = false;
+        if (configured || found)
+            AddTransferRow(node, configured ? &pcName : nullptr, found, pcTime, panelTime, name);
+        if (found && frmNetFnd) {
+            auto* seen = new QTreeWidgetItem(frmNetFnd->lstView, {QString::asprintf("%.2d", node)});
+            seen->setIcon(0, attachedIcon());
+            frmNetFnd->lstView->setCurrentItem(seen);
+            frmNetFnd->lstView->scrollToItem(seen);
+        }
+    }
+    FinishScan();
+}
+
+// 0x6B to the panel on the cable: the node number it answers with is the attached node.
+void TfrmPC::AskAttachedNode()
+{
+    if (!SendPacket(AttachedPanel, kAttachedNodeRequest, QByteArray(1, '\0')))
+        return;
+    if (WaitReply(Timeouts.Reply) && HaveReply() && FromAsked(AttachedPanel))
+        FAttachedNode = FRxBuf[0];
+}
+
+void TfrmPC::AddTransferRow(int node, const QString* pcName, bool found, double pcTime, double panelTime,
+                            const QString& name)
+{
+    const bool configured = pcName != nullptr;
+    const int pc = Thousandths(pcTime);
+    const int panel = Thousandths(panelTime);
+    QString mark;
+    if (pc > panel)
+        mark = !found ? QStringLiteral("!") : IsDialUpConnected() ? ReadFromPanelArrow() : SendToPanelArrow();
+    else if (panel > pc)
+        mark = ReadFromPanelArrow();
+    else
+        mark = configured ? QStringLiteral("=") : ReadFromPanelArrow();
+    if (isArrow(mark))
+        FSyncPossible = true;
+
+    FSettingChecks = true;
+    auto* row = new QTreeWidgetItem(lsvTransfere);
+    row->setCheckState(colSync, Qt::Unchecked);
+    row->setData(colSync, kNodeRole, node);
+    row->setText(colNode, QString::number(node));
+    if (configured) {
+        row->setText(colPCConfig, *pcName);
+        row->setText(colPCModified, ConfigDateText(pcTime));
+    }
+    row->setText(colMark, mark);
+    if (found) {
+        row->setText(colPanel, FFullScan ? name : kPanelFound);
+        row->setText(colPanelModified, !FFullScan ? QString() : panelTime == 0 ? kNoDate : ConfigDateText(panelTime));
+        row->setText(colType, PanelTypeName(FPanelType));
+    }
+    if (node == FAttachedNode)
+        row->setIcon(colSync, attachedIcon());
+    FSettingChecks = false;
+}
+
+void TfrmPC::FinishScan()
+{
+    // No row is chosen until the user chooses one.
+    lsvTransfere->setCurrentItem(nullptr);
+    lsvTransfere->clearSelection();
+    // The attached node may have been learnt after the rows before it were made. The icon is no
+    // tick of the user's.
+    FSettingChecks = true;
+    for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);
+        row->setIcon(colSync, RowNode(row) == FAttachedNode && FAttachedNode != 0 ? attachedIcon() : QIcon());
+    }
+    FSettingChecks = false;
+    actSynchronize->setEnabled(FSyncPossible);
+    cmdSyncTime->setEnabled(FSyncPossible);
+    actTag->setEnabled(FSyncPossible);
+    if (!FSyncPossible)
+        actChange->setEnabled(false);
+    if (frmNetFnd) {
+        frmNetFnd->hide();
+        frmNetFnd->setWindowModality(Qt::NonModal);
+        frmNetFnd->FStop = false;
+    }
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    // The focus would otherwise land on the list and choose a row for the user.
+    cmdClose->setFocus();
+    MarkEqualTexts();
+}
+
+void TfrmPC::MarkEqualTexts()
+{
+    for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);
+        if (listsFoundPanel(row) && row->text(colPanel) != kPanelFound &&
+            row->text(colPCModified) == row->text(colPanelModified))
+            row->setText(colMark, QStringLiteral("="));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list's events
+
+void TfrmPC::lsvTransfereSelectItem()
+{
+    const QList<QTreeWidgetItem*> selected = lsvTransfere->selectedItems();
+    if (selected.isEmpty()) {
+        actChange->setEnabled(false);
+        actTag->setText(QStringLiteral("Tag"));
+        actTag->setEnabled(false);
+        return;
+    }
+    QTreeWidgetItem* row = selected.first();
+    actChange->setEnabled(!row->text(colPCConfig).trimmed().isEmpty());
+    if (isArrow(row->text(colMark))) {
+        actTag->setEnabled(true);
+        actSynchronize->setEnabled(true);
+        cmdSyncTime->setEnabled(true);
+        actTag->setText(row->checkState(colSync) == Qt::Checked ? QStringLiteral("UnTag") : QStringLiteral("Tag"));
+    } else {
+        actTag->setText(QStringLiteral("Tag"));
+        actTag->setEnabled(false);
+    }
+    if (listsFoundPanel(row))
+        CheckPanelType(row);
+}
+
+// A project panel whose kind the panel's type contradicts cannot be transferred: the window closes.
+bool TfrmPC::CheckPanelType(QTreeWidgetItem* row)
+{
+    TNetNode* nodes = Nodes();
+    if (!nodes)
+        return true;
+    const int node = row->text(colNode).toInt();
+    const QString type = row->text(colType);
+    for (bool more = nodes->First(); more; more = nodes->Next(nodes->FRecNo)) {
+        if (nodes->FRecord.NodeNumber != node)
+            continue;
+        const bool variant = nodes->FRecord.VariantMarker == kVariantMarker;
+        const bool wrong = variant ? type != u"Arvel AS"
+                                   : type != u"Arvel" && type != u"?" && type != u"LCD";
+        if (wrong) {
+            MessageDlg(QStringLiteral("Incorrect panel type. Cannot transfer. Please check you configuration"),
+                       TMsgDlgType::mtCustom, mbOK, this);
+            SetChecked(row, false);
+            done(mrCancel);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrmPC::UncheckIdleRows()
+{
+    for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);
+        if (!isArrow(row->text(colMark)) && row->checkState(colSync) != Qt::Unchecked)
+            SetChecked(row, false);
+    }
+}
+
+void TfrmPC::lsvTransfereClick()
+{
+    UncheckIdleRows();
+    actChange->setEnabled(true);
+}
+
+void TfrmPC::lsvTransfereKeyPress() { UncheckIdleRows(); }
+
+void TfrmPC::lsvTransfereMouseDown(QTreeWidgetItem* row)
+{
+    if (FListBusy) {
+        if (row) {
+            lsvTransfere->setCurrentItem(row);
+            SetChecked(row, false);
+        }
+        return;
+    }
+    for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* r = lsvTransfere->topLevelItem(i);
+        if (!listsFoundPanel(r))
+            continue;
+        for (int c : {int(colPanel), int(colPanelModified)})
+            if (r->text(c) == kFetching)
+                r->setText(c, QString());
+    }
+    if (!row)
+        return;
+    if (!row->isSelected())
+        lsvTransfere->setCurrentItem(row);
+    if (row->checkState(colSync) == Qt::Checked)
+        FetchDetails(row);
+    UncheckIdleRows();
+}
+
+bool TfrmPC::FetchPause()
+{
+    if (FetchPauseMs > 0) {
+        QEventLoop pause;
+        QTimer::singleShot(FetchPauseMs, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    return FOpen && !StopRequested();
+}
+
+void TfrmPC::FetchDetails(QTreeWidgetItem* row)
+{
+    for (QAction* a : {actTag, actSynchronize, actFullCompare, mnuTag})
+        a->setEnabled(false);
+    cmdSyncTime->setEnabled(false);
+    lsvTransfere->setCursor(Qt::WaitCursor);
+    FListBusy = true;
+    // The row may go while the panel is asked (a new scan, the window closing).
+    QPersistentModelIndex index = lsvTransfere->indexFromItem(row);
+    auto alive = [&] { return index.isValid() && FOpen; };
+    if (listsFoundPanel(row) && (row->text(colPanel) == kPanelFound || row->text(colPanel) == u"?")) {
+        const int node = RowNode(row);
+        row->setText(colPanel, kFetching);
+        bool going = FetchPause() && alive();
+        if (going) {
+            row->setText(colPanelModified, kFetching);
+            going = FetchPause() && alive();
+        }
+        if (going) {
+            const QString name = QString::fromLatin1(ReadPanelName(node));
+            going = alive();
+            if (going) {
+                row->setText(colPanel, name.isEmpty() ? QStringLiteral("?)") : name);
+                going = FetchPause() && alive();
+            }
+        }
+        if (going) {
+            const double date = ReadPanelClock(node);
+            going = alive() && FetchPause() && alive();
+            if (going) {
+                row->setText(colPanelModified, QStringLiteral("?"));
+                if (date != 0)
+                    row->setText(colPanelModified, ConfigDateText(date));
+                if (row->text(colPanel) != kPanelFound && row->text(colPCModified) == row->text(colPanelModified))
+                    row->setText(colMark, QStringLiteral("="));
+            }
+        }
+    }
+    // However the fetch ended, the list is usable again with the buttons its selection gives.
+    lsvTransfere->unsetCursor();
+    FListBusy = false;
+    actFullCompare->setEnabled(true);
+    actSynchronize->setEnabled(FSyncPossible);
+    cmdSyncTime->setEnabled(FSyncPossible);
+    lsvTransfereSelectItem();
+}
