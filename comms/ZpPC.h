@@ -217,7 +217,7 @@ public:
     void ReadLocalInput(int nodeRecNo, int input, double protocolVersion);
     void ReadLocalOutput(int nodeRecNo, int output, double protocolVersion);
     // Brings the device at that loop address in line with the panel and reads its sub-addresses.
-    void ReadLoopDevice(TPanelRecNo panel, int loop, double protocolVersion, int address);
+    void ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion, int address);
     // The I/O module at that address (1 to 32) of the panel, with its channels.
     void ReadIOModule(int nodeRecNo, int node, double protocolVersion, int address);
     enum class TSubRead { Done, Failed, Invalid };  // Invalid: a field of the reply was no number

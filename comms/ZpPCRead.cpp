@@ -531,7 +531,7 @@ void TfrmPC::ReadNodeFromPanel(int node)
         for (int address = 1; address <= kLoopAddresses; ++address) {
             if (Cancelled())
                 return;
-            ReadLoopDevice(TPanelRecNo{panelRecNo}, l, FProtocolVersion, address);
+            ReadLoopAddress(TPanelRecNo{panelRecNo}, l, FProtocolVersion, address);
             if (frmTrans)
                 frmTrans->StepProgress();
         }

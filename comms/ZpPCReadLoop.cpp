@@ -243,7 +243,7 @@ bool TfrmPC::ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double prot
     return false;
 }
 
-void TfrmPC::ReadLoopDevice(TPanelRecNo panel, int loop, double protocolVersion, int address)
+void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion, int address)
 {
     TNetNode* nodesPtr = Nodes();
     if (!nodesPtr || !nodesPtr->GotoRecord(panel.Value)) {

@@ -381,7 +381,7 @@ void TPanelCommands::GetLoopFromPanel()
         m_context.SetWaitStatus(QStringLiteral("Address ") + QString::number(address));
         QCoreApplication::processEvents();
         if (!pc.FCancel)
-            pc.ReadLoopDevice(TPanelRecNo{panelRecNo}, loopNumber, commsVersion, address);
+            pc.ReadLoopAddress(TPanelRecNo{panelRecNo}, loopNumber, commsVersion, address);
     }
     m_context.CloseWait();
     if (frmLoad)

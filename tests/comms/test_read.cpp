@@ -631,7 +631,7 @@ public:
     }
     void ReadAt(int address, double version = 4.0)
     {
-        pc->ReadLoopDevice(TPanelRecNo{panelRecNo}, 0, version, address);
+        pc->ReadLoopAddress(TPanelRecNo{panelRecNo}, 0, version, address);
     }
     int PointCount()
     {
