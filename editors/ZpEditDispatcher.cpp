@@ -228,7 +228,13 @@ void TEditDispatcher::EditDialer()
 
 void TEditDispatcher::EditActionMessages()
 {
-    actActionTextExecute(m_context);
+    actActionTextExecute();
+}
+
+void TEditDispatcher::actActionTextExecute()
+{
+    if (::actActionTextExecute(m_context))
+        RefreshEditActionMessages();
 }
 
 // ---- Placeholders -----------------------------------------------------------------------------

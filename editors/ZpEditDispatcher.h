@@ -36,6 +36,8 @@ public:
     virtual void TreeViewDblClick();
     virtual void mnuSiteDetailsClick();
     virtual void RefreshEditActionMessages();
+    // Edit > Action Messages...: the project's messages edited, and the point editor's list with them.
+    virtual void actActionTextExecute();
     // `node` is the navigator node whose children hold the edited item (for a list row, the node
     // whose contents the list shows); none for the site and for the command-state call.
     virtual void EditRecord(const QString& key, TNavNode* node);

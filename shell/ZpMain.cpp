@@ -347,7 +347,8 @@ void TfrmMain::buildCommands()
     QAction* actPrint = command("actPrint", QStringLiteral("Print/Pre View"), &TfrmMain::actPrintExecute);
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     QAction* actPCConnect = command("actPCConnect", QStringLiteral("P. C. Connect"), &TfrmMain::actPCConnectExecute);
-    QAction* actActionText = FCommandItems->NewAction("actActionText", QStringLiteral("Action Messages..."));
+    QAction* actActionText =
+        command("actActionText", QStringLiteral("Action Messages..."), &TfrmMain::actActionTextExecute);
     QAction* actFullExpand = command("actFullExpand", QStringLiteral("Full Expand"), &TfrmMain::actFullExpandExecute);
     QAction* actFullContract = command("actFullContract", QStringLiteral("Full Contract"), &TfrmMain::actFullContractExecute);
     // The shortcuts work wherever the focus is in the window.
@@ -832,6 +833,7 @@ void TfrmMain::EditSelectedFromTree() { FEdits->EditSelectedFromTree(); }
 void TfrmMain::TreeViewDblClick() { FEdits->TreeViewDblClick(); }
 void TfrmMain::mnuSiteDetailsClick() { FEdits->mnuSiteDetailsClick(); }
 void TfrmMain::RefreshEditActionMessages() { FEdits->RefreshEditActionMessages(); }
+void TfrmMain::actActionTextExecute() { FEdits->actActionTextExecute(); }
 void TfrmMain::EditRecord(const QString& key, TNavNode* node) { FEdits->EditRecord(key, node); }
 void TfrmMain::actNewPanelExecute() { FConfig->actNewPanelExecute(); }
 void TfrmMain::actNewIOModuleExecute() { FConfig->actNewIOModuleExecute(); }

@@ -162,6 +162,7 @@ public:
     void TreeViewDblClick();
     void mnuSiteDetailsClick();
     void RefreshEditActionMessages();
+    void actActionTextExecute();
     void EditRecord(const QString& key, TNavNode* node);
     void actNewPanelExecute();
     void actNewIOModuleExecute();

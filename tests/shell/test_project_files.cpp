@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/ZpActMsg.h"
 #include "editors/ZpIOMod.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
@@ -385,6 +386,36 @@ TEST_F(ProjectFiles, ANewSixteenZoneMimicAsksWhichEightZoneMimicItFollows)
     ASSERT_TRUE(nodes.FIOModules->FindAddress(uint16_t(panel), 3));
     ASSERT_TRUE(nodes.FIOModules->FChannels->FindChannel(nodes.FIOModules->FRecord.RecNo, 1));
     EXPECT_EQ(nodes.FIOModules->FChannels->FRecord.DelayStage2, 2.0f);
+}
+
+// Edit > Action Messages...: the edited text replaces the project's message and marks the
+// project modified; Cancel keeps both.
+TEST_F(ProjectFiles, ActionMessagesFromTheEditMenu)
+{
+    DialogScript script;
+    BuildProject(Path("Site.avl"));
+    main->SetModified(false);
+    Net().FUserMessages = QStringList{"Evacuate", "Stand by"};
+    const auto edit = [](const QString& text, int button) {
+        return [text, button](QDialog* form) {
+            auto* f = static_cast<TfrmActMsg*>(form);
+            ASSERT_EQ(f->MessageCount(), 2);
+            f->lstActMsg->setCurrentRow(1);
+            f->lstActMsgDblClick();
+            f->txtEditMsg->setText(text);
+            f->cmdSaveMsgClick();
+            (button == mrOk ? f->cmdOK : f->cmdCancel)->click();
+        };
+    };
+    script.Form("frmActMsg", edit("Leave now", mrCancel));
+    main->CommandItem("mnuActionMessage")->trigger();
+    EXPECT_EQ(Net().FUserMessages, (QStringList{"Evacuate", "Stand by"}));
+    EXPECT_FALSE(main->IsModified());
+    script.Form("frmActMsg", edit("Leave now", mrOk));
+    main->CommandItem("mnuActionMessage")->trigger();
+    EXPECT_EQ(Net().FUserMessages, (QStringList{"Evacuate", "Leave now"}));
+    EXPECT_TRUE(main->IsModified());
+    EXPECT_TRUE(script.Done());
 }
 
 // Builds a project, lets `damage` change its working files, and packs them into `path`.
