@@ -488,6 +488,13 @@ private:
     void StopVirtualPanel();
     void tmrPauseTimer();
     bool IsUpgradedNetwork() const;
+public:
+    // The dial-up link's keep-alive (true when the panel answered normally), the lost-connection
+    // handling and the hang-up; the services call them over a dial-up connection.
+    bool KeepAlive();
+    void ConnectionLost();
+    void HangUp();
+private:
     // Scan steps (ZpPCScan.cpp).
     void AskAttachedNode();
     // pcName: the project panel's name, null when the project has no panel of that number.

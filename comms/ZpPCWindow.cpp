@@ -461,6 +461,11 @@ void TfrmPC::FormClose()
 // no dial-up is made, so the window closes as one left without a connection.
 void TfrmPC::ConnectDialUp() { FCloseRequested = true; }
 
+// Placeholders of the dial-up link: over the cable there is no connection to keep or lose.
+bool TfrmPC::KeepAlive() { return true; }
+void TfrmPC::ConnectionLost() {}
+void TfrmPC::HangUp() {}
+
 // The virtual panel (its own unit).
 void TfrmPC::StopVirtualPanel() { FVPanelRunning = false; }
 
