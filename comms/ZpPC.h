@@ -15,14 +15,18 @@
 
 class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
+class QDateTime;
 class QEventLoop;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QPlainTextEdit;
 class QTabWidget;
+class QTextEdit;
 class QTimer;
 class QToolButton;
 class QTreeWidgetItem;
@@ -328,16 +332,16 @@ public:
     QComboBox* cmbAnalog = nullptr;
     QPushButton* cmdGetEvents = nullptr;
     QPushButton* cmdGetValues = nullptr;
-    QPushButton* cmdStartVPanel = nullptr;
+    QPushButton* cmdVPanel = nullptr;
     QPushButton* cmdFont2 = nullptr;
-    TListView* lsvEvents = nullptr;
-    TListView* lsvAnalog = nullptr;
+    TListView* lsvEvent = nullptr;
+    TListView* lstvwAnalog = nullptr;
     std::array<QRadioButton*, 4> radLoops{};  // rad1 to rad4
-    QProgressBar* pgbAnalog = nullptr;
-    QLabel* lblDevice = nullptr;
-    QLabel* lblReplace = nullptr;
-    QLabel* lblGood = nullptr;
-    QLabel* lblHealth = nullptr;
+    QProgressBar* pgbDev = nullptr;
+    QLabel* lblDev = nullptr;
+    QLabel* lblmintag = nullptr;
+    QLabel* lblmaxtag = nullptr;
+    QLabel* lblsens = nullptr;
     QLabel* imgPhone = nullptr;
     QLabel* imgSirena = nullptr;
     std::vector<QLabel*> FLeds;       // cLED1 to cLED12, cLED19, cLED20
@@ -345,6 +349,86 @@ public:
     QTimer* tmrPause = nullptr;
     QTimer* TimerH = nullptr;
     QTimer* TimerMonitor = nullptr;
+
+    // ---- the panel services (ZpPCServicePages.cpp, ZpPCVirtualPanel.cpp, ZpPCEventLog.cpp,
+    // ZpPCAnalogue.cpp, ZpPCMonitor.cpp) ----
+    // Virtual panel.
+    void cmdVPanelClick();
+    void StartVirtualPanel();
+    void tmrDisplayTimer();
+    bool RefreshDisplay();
+    bool PollDisplay();
+    // A press (0xFD) or release (0xFE) of one key to the panel shown; nothing while stopped.
+    void SendVirtualKey(quint8 key, quint8 cmd);
+    // A key button's mouse-down and mouse-up (the key table decides what each sends).
+    void VirtualKeyDown(int key);
+    void VirtualKeyUp(int key);
+    void cmdVLampTestMouseDown();
+    void pgcPCConnectChange();
+    // The display text of a 0xF9 reply as the box's eight lines (see PollDisplay).
+    static QStringList DisplayLines(const QByteArray& data);
+    static constexpr int DisplayRows = 8;
+    static constexpr int DisplayColumns = 40;
+    static constexpr quint8 KeyPressed = 0xFD;
+    static constexpr quint8 KeyReleased = 0xFE;
+    static constexpr int KeyBeepHz = 3450;
+    static constexpr int KeyBeepMs = 50;
+    static constexpr int LampTestBeepMs = 200;
+    // LEDs and the time.
+    QLabel* LedShape(int index) const;
+    static QColor LedColour(int tag);
+    QByteArray RequestLeds(int node);
+    int LedState(const QByteArray& ledBytes, int index) const;
+    void UpdateLeds(int node);
+    void tmrLEDTimer();
+    void cmdSyncTimeClick();
+    static QByteArray TimeRequestData(const QDateTime& when);
+    // Event log.
+    void cmdGetEventsClick();
+    void ReadEventLog();
+    void cmdSaveClick();
+    // One event record as the list's eleven cells.
+    struct TEventFormat {
+        double Version = 0;       // the panel's protocol version
+        bool ProtocolU = false;   // the project uses loop protocol U
+        bool VariantPanel = false;  // the panel's record marks the variant (kind 7's names)
+    };
+    static QStringList EventRowCells(const QByteArray& record, const TEventFormat& format);
+    static constexpr int EventColumns = 11;
+    // Analogue values.
+    void cmdGetValuesClick();
+    bool ReadAnalogueValues();
+    void cmdSaveAnalogClick();
+    void lstvwAnalogSelectItem();
+    void lstvwAnalogExit();
+    int SensorHealth(int deviceType, int value, int firePoint);
+    int FLoopIndex = 0;
+    // Serial monitor.
+    void cmdStartMonitorClick();
+    void TimerMonitorTimer();
+    void cmdSavemonitorClick();
+    void cmdClearClick();
+    static QString MonitorText(const QByteArray& bytes);
+
+    QTimer* tmrDisplay = nullptr;
+    QTimer* tmrLED = nullptr;
+    QPlainTextEdit* txtLCD = nullptr;
+    QToolButton* cmdBuzz = nullptr;
+    QLabel* lblcon = nullptr;
+    QLabel* shp = nullptr;
+    std::vector<QToolButton*> FKeyButtons;
+    QToolButton* cmdVLampTest = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdSaveAnalog = nullptr;
+    QPushButton* cmdStartMonitor = nullptr;
+    QPushButton* cmdSavemonitor = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QTextEdit* txtcom = nullptr;
+    bool FDisplayGreen = false;
+    bool FDisplayBusy = false;   // a display tick runs
+    bool FLedPhase = false;
+    std::array<bool, 20> FLedFlashing{};
 
     // ---- the record senders ----
     // Sends one record to `node` until it is acknowledged, in the given pattern; writes no line.
@@ -482,6 +566,15 @@ private:
     void WakeWait();
     // The window's pages and controls (ZpPCWindow.cpp).
     void BuildPages();
+    void BuildServicePages();
+    void BuildVirtualPanelPage();
+    void SetDisplayLines(const QStringList& lines);
+    void PaintDisplay(bool running);
+    void PaintLed(int index, const QColor& colour);
+    // Saves a service list as a comma-separated file: the header, then each row's first `columns` cells.
+    void SaveServiceList(const TListView* list, const QStringList& header, int columns, const QString& emptyWarning);
+    void ResetAnalogueDetail();
+    void RelabelLoopButtons(int node);
     void ClearTransferLists();
     // Placeholders of the dial-up link and the services, filled by their own units.
     void ConnectDialUp();

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,10 +31,7 @@
 namespace {
 constexpr int kPortCount = 8;       // COM1 to COM8
 constexpr int kPauseIntervalMs = 1000;
-constexpr int kLedCount = 14;
 constexpr int kTransferListWidth = 570;  // inside the window at its own size
-const char* const kLedNames[kLedCount] = {"cLED1", "cLED2", "cLED3", "cLED4", "cLED5", "cLED6", "cLED7",
-                                          "cLED8", "cLED9", "cLED10", "cLED11", "cLED12", "cLED19", "cLED20"};
 
 template <typename W>
 W* named(W* widget, const char* name)
@@ -60,10 +56,6 @@ QAction* namedAction(QObject* parent, const char* name, const QString& caption)
     return a;
 }
 
-void paintLed(QLabel* led, const QColor& colour)
-{
-    led->setStyleSheet(QStringLiteral("background: %1; border: 1px solid gray; border-radius: 6px;").arg(colour.name()));
-}
 }  // namespace
 
 void TfrmPC::BuildPages()
@@ -142,100 +134,8 @@ void TfrmPC::BuildPages()
     tabLogo = named(new QWidget, "tabLogo");
     pgcMain->addTab(tabLogo, QStringLiteral("Logo  "));
 
-    // Event Log.
-    tabEventLog = named(new QWidget, "tabEventLog");
-    pgcMain->addTab(tabEventLog, QStringLiteral("Event Log"));
-    cmbEventPanel = named(new QComboBox(tabEventLog), "cmbEventPanel");
-    cmdGetEvents = named(new QPushButton(QStringLiteral("Get Events"), tabEventLog), "cmdGetEvents");
-    lsvEvents = named(new TListView(tabEventLog), "lsvEvents");
-    lsvEvents->setHeaderLabels({QStringLiteral("Event"), QStringLiteral("Date"), QStringLiteral("Text")});
-    lsvEvents->setRootIsDecorated(false);
-    auto* eventsTop = new QHBoxLayout;
-    eventsTop->addWidget(new QLabel(QStringLiteral("Panel:"), tabEventLog));
-    eventsTop->addWidget(cmbEventPanel, 1);
-    eventsTop->addWidget(cmdGetEvents);
-    auto* events = new QVBoxLayout(tabEventLog);
-    events->addLayout(eventsTop);
-    events->addWidget(lsvEvents, 1);
-
-    // Analogue Values.
-    tabAnalogue = named(new QWidget, "tabAnalogue");
-    pgcMain->addTab(tabAnalogue, QStringLiteral("Analogue Values"));
-    cmbAnalog = named(new QComboBox(tabAnalogue), "cmbAnalog");
-    cmdGetValues = named(new QPushButton(QStringLiteral("Get Values"), tabAnalogue), "cmdGetValues");
-    auto* loopsRow = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        radLoops[size_t(i)] = new QRadioButton(QStringLiteral("Loop %1").arg(i + 1), tabAnalogue);
-        radLoops[size_t(i)]->setObjectName(QStringLiteral("rad%1").arg(i + 1));
-        loopsRow->addWidget(radLoops[size_t(i)]);
-    }
-    loopsRow->addStretch(1);
-    pgbAnalog = named(new QProgressBar(tabAnalogue), "pgbAnalog");
-    lblDevice = named(new QLabel(tabAnalogue), "lblDevice");
-    lblReplace = named(new QLabel(QStringLiteral("Replace"), tabAnalogue), "lblReplace");
-    lblGood = named(new QLabel(QStringLiteral("Good"), tabAnalogue), "lblGood");
-    lblHealth = named(new QLabel(QStringLiteral("Sensor Health"), tabAnalogue), "lblHealth");
-    lsvAnalog = named(new TListView(tabAnalogue), "lsvAnalog");
-    lsvAnalog->setHeaderLabels({QStringLiteral("Address"), QStringLiteral("Device"), QStringLiteral("Value")});
-    lsvAnalog->setRootIsDecorated(false);
-    auto* analogTop = new QHBoxLayout;
-    analogTop->addWidget(new QLabel(QStringLiteral("Panel:"), tabAnalogue));
-    analogTop->addWidget(cmbAnalog, 1);
-    analogTop->addWidget(cmdGetValues);
-    auto* legend = new QHBoxLayout;
-    legend->addWidget(lblDevice, 1);
-    legend->addWidget(lblReplace);
-    legend->addWidget(lblGood);
-    legend->addWidget(lblHealth);
-    auto* analog = new QVBoxLayout(tabAnalogue);
-    analog->addLayout(analogTop);
-    analog->addLayout(loopsRow);
-    analog->addWidget(lsvAnalog, 1);
-    analog->addLayout(legend);
-    analog->addWidget(pgbAnalog);
-
-    // Virtual Panel.
-    tabVirtualPanel = named(new QWidget, "tabVirtualPanel");
-    pgcMain->addTab(tabVirtualPanel, QStringLiteral("Virtual Panel"));
-    cmbVPanel = named(new QComboBox(tabVirtualPanel), "cmbVPanel");
-    cmdStartVPanel = named(new QPushButton(QStringLiteral("Start"), tabVirtualPanel), "cmdStartVPanel");
-    imgSirena = named(new QLabel(tabVirtualPanel), "imgSirena");
-    imgSirena->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
-    auto* vpTop = new QHBoxLayout;
-    vpTop->addWidget(new QLabel(QStringLiteral("Panel:"), tabVirtualPanel));
-    vpTop->addWidget(cmbVPanel, 1);
-    vpTop->addWidget(cmdStartVPanel);
-    vpTop->addWidget(imgSirena);
-    auto* leds = new QGridLayout;
-    for (int i = 0; i < kLedCount; ++i) {
-        auto* led = named(new QLabel(tabVirtualPanel), kLedNames[i]);
-        led->setFixedSize(12, 12);
-        paintLed(led, Qt::black);
-        FLeds.push_back(led);
-        auto* caption = new QLabel(tabVirtualPanel);
-        caption->setObjectName(QStringLiteral("lblled%1").arg(i + 1));
-        FLedLabels.push_back(caption);
-        leds->addWidget(led, i % 7, (i / 7) * 2);
-        leds->addWidget(caption, i % 7, (i / 7) * 2 + 1);
-    }
-    auto* vp = new QVBoxLayout(tabVirtualPanel);
-    vp->addLayout(vpTop);
-    vp->addLayout(leds);
-    vp->addStretch(1);
-
-    // Monitor Mode.
-    tabMonitor = named(new QWidget, "tabMonitor");
-    pgcMain->addTab(tabMonitor, QStringLiteral("Monitor Mode"));
-    cmdFont2 = named(new QPushButton(QStringLiteral("Font..."), tabMonitor), "cmdFont2");
-    auto* monitor = new QVBoxLayout(tabMonitor);
-    monitor->addWidget(new QLabel(QStringLiteral("Serial Monitor"), tabMonitor));
-    monitor->addWidget(cmdFont2);
-    monitor->addStretch(1);
-
-    // The services and the compare commands come with their own units; until then their controls
-    // stay disabled rather than do nothing.
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdGetEvents, cmdGetValues, cmdStartVPanel})
-        w->setEnabled(false);
+    // Event Log, Analogue Values, Virtual Panel and Monitor Mode (ZpPCServicePages.cpp).
+    BuildServicePages();
 
     cmdClose = named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     connect(cmdClose, &QPushButton::clicked, this, &TfrmPC::cmdCloseClick);
@@ -248,7 +148,6 @@ void TfrmPC::BuildPages()
     tmrPause->setInterval(kPauseIntervalMs);
     connect(tmrPause, &QTimer::timeout, this, &TfrmPC::tmrPauseTimer);
     TimerH = named(new QTimer(this), "TimerH");
-    TimerMonitor = named(new QTimer(this), "TimerMonitor");
 
     // The list's events (ZpPCScan.cpp).
     connect(lsvTransfere, &QTreeWidget::itemSelectionChanged, this, &TfrmPC::lsvTransfereSelectItem);
@@ -310,12 +209,12 @@ void TfrmPC::ClearTransferLists()
 {
     for (QComboBox* list : {cmbEventPanel, cmbVPanel, cmbAnalog})
         list->clear();
-    pgbAnalog->setValue(0);
+    pgbDev->setValue(0);
     FSettingChecks = true;
     lsvTransfere->clear();
     FSettingChecks = false;
-    lsvEvents->clear();
-    lsvAnalog->clear();
+    lsvEvent->clear();
+    lstvwAnalog->clear();
 }
 
 void TfrmPC::FormShow()
@@ -344,8 +243,8 @@ void TfrmPC::FormShow()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    for (QLabel* led : FLeds)
-        paintLed(led, Qt::black);
+    for (int i = 0; i < 20; ++i)
+        PaintLed(i, Qt::black);
     imgPhone->hide();
     TimerH->stop();
     tmrPause->stop();
@@ -360,10 +259,10 @@ void TfrmPC::FormShow()
             a->setEnabled(false);
         cmdSendLogo->setEnabled(false);
         cmdSyncTime->setEnabled(false);
-        lblDevice->clear();
-        lblReplace->setText(QStringLiteral("Replace"));
-        lblGood->setText(QStringLiteral("Good"));
-        lblHealth->setText(QStringLiteral("Sensor Health"));
+        lblDev->clear();
+        lblmintag->setText(QStringLiteral("Replace"));
+        lblmaxtag->setText(QStringLiteral("Good"));
+        lblsens->setText(QStringLiteral("Sensor Health"));
         tmrTimeout->stop();
         FRxState = 0;
         // A port choice outside COM1 to COM8 (damaged settings) cannot be opened.
@@ -447,6 +346,10 @@ void TfrmPC::FormClose()
 {
     if (FVPanelRunning)
         StopVirtualPanel();
+    if (FMonitorRecording)
+        cmdStartMonitorClick();
+    tmrDisplay->stop();
+    tmrLED->stop();
     ClosePort();
     tmrTimeout->stop();
     TimerH->stop();
@@ -465,9 +368,6 @@ void TfrmPC::ConnectDialUp() { FCloseRequested = true; }
 bool TfrmPC::KeepAlive() { return true; }
 void TfrmPC::ConnectionLost() {}
 void TfrmPC::HangUp() {}
-
-// The virtual panel (its own unit).
-void TfrmPC::StopVirtualPanel() { FVPanelRunning = false; }
 
 // The supervision of a dial-up connection (its own unit).
 void TfrmPC::tmrPauseTimer() {}

@@ -120,6 +120,15 @@ void Beep()
     QApplication::beep();
 }
 
+void BeepTone(int frequencyHz, int durationMs)
+{
+    if (g_hook) {
+        g_hook->OnTone(frequencyHz, durationMs);
+        return;
+    }
+    QApplication::beep();
+}
+
 namespace {
 class MessageLogHook : public IDialogHook {
 public:

@@ -47,6 +47,8 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& d
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& dir);
 void Beep();
+// A tone of the PC's speaker; the desktop bell stands in for it.
+void BeepTone(int frequencyHz, int durationMs);
 
 // What a test installs in place of the person in front of the screen.
 class IDialogHook {
@@ -58,6 +60,7 @@ public:
     virtual QString OnFileChoice(TFileChoice kind, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual void OnBeep() {}
+    virtual void OnTone(int frequencyHz, int durationMs) { (void)frequencyHz, (void)durationMs; }
 };
 
 void SetDialogHook(IDialogHook* hook);

@@ -358,6 +358,8 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
     };
     if (detectionAnswer(p, r, cmd, data))
         return cmd != NO_ANSWER;
+    if (serviceAnswer(p, r, cmd, data))
+        return cmd != NO_ANSWER;
     if (takeWrite(p, r, cmd))
         return cmd == ACK;
     if (!p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data) && takeCE(p, r, cmd, data))

@@ -36,6 +36,10 @@
 // virtual-panel table its read (0xD2), each in the layout
 // a panel reports it.
 //
+// Services: the display (0xF9), keys (0xFD, 0xFE, answered with their own command), the event
+// log (0x2D version, 0xFB count, 0xFA events), the analogue blocks (0x3E), the LEDs (0xF7) and the
+// time (0x58, acknowledged; it becomes the panel's clock) answer from the panel's service fields.
+//
 // Detection: only the panel on the cable answers 0x6B (command 1, no data); every panel answers
 // 0x40 with its loop protocol code (LoopProtocol), unless that is -1.
 //
@@ -105,6 +109,21 @@ struct TEmuPanel {
     int EntryCount = -1;  // cause-and-effect entries the panel record reports; -1: those it holds
     int DeviceBlockLength = 140;         // device codes in a loop-device block; fewer: a cut-short block
     int LoopProtocol = 0;                // the 0x40 answer: 0 "A", 1 "H", 2 "U"; -1 no answer
+
+    // The services (PanelEmulatorServices.cpp). The display's 0xF9 answer (empty: 0xFF, nothing
+    // shown); the event log, oldest first, counted by 0xFB and read by index with 0xFA (one index
+    // byte below protocol version 5.0, two from it); the analogue blocks 0x3E answers, by loop
+    // index and start address (AddSensor fills them); the LED bytes of 0xF7.
+    QByteArray Display;
+    std::vector<QByteArray> Events;
+    QByteArray EventCount;  // the 0xFB answer when set, else the number of events
+    std::map<std::pair<int, int>, QByteArray> AnalogueBlocks;
+    QByteArray Leds;
+    void AddSensor(int loopIndex, int address, int code, int value, int zeroPoint, int firePoint, int zone);
+    // What the panel was told by the services: the keys in order (0xFD press or 0xFE release,
+    // then the key code) and the time set with 0x58 (its seven bytes).
+    std::vector<std::pair<int, int>> Keys;
+    QByteArray TimeSet;
 
     // What the panel was told.
     bool ProgramMode = false;
@@ -205,6 +224,9 @@ private:
     TFaultStep nextFault();
     // Cause-and-effect writes and reads; false when r is none of them.
     bool takeCE(TEmuPanel& panel, const TRequest& r, quint8& cmd, QByteArray& data);
+    // The service requests (display, keys, event log, analogue values, LEDs, time); false when r
+    // is none of them.
+    bool serviceAnswer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data);
     // The attached-node (0x6B) and loop-protocol (0x40) requests; false when r is neither.
     bool detectionAnswer(const TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data) const;
     static QByteArray panelRecordReply(const TEmuPanel& p);

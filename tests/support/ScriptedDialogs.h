@@ -3,6 +3,8 @@
 // Expectations are met in order; anything unexpected fails the test with its text.
 #include <deque>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -28,11 +30,14 @@ public:
     bool Done() const { return m_steps.empty(); }
     QStringList Messages() const { return m_seen; }  // every message text shown, in order
     int Beeps() const { return m_beeps; }
+    // The tones asked for, as frequency and duration, in order.
+    const std::vector<std::pair<int, int>>& Tones() const { return m_tones; }
 
     int OnMessage(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
     int OnModal(QDialog* form) override;
     QString OnFileChoice(TFileChoice kind, const QString& caption, const QString& dir, const QString& filter) override;
     void OnBeep() override { ++m_beeps; }
+    void OnTone(int frequencyHz, int durationMs) override { m_tones.emplace_back(frequencyHz, durationMs); }
 
 private:
     enum class Kind { Message, MessagePart, Form, File };
@@ -47,5 +52,6 @@ private:
     std::deque<Step> m_steps;
     QStringList m_seen;
     int m_beeps = 0;
+    std::vector<std::pair<int, int>> m_tones;
     IDialogHook* m_previous = nullptr;
 };
