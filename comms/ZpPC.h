@@ -367,6 +367,14 @@ public:
     void pgcPCConnectChange();
     // The display text of a 0xF9 reply as the box's eight lines (see PollDisplay).
     static QStringList DisplayLines(const QByteArray& data);
+    // The display timer's interval: for the panel on the cable, the same while a dial-up connection
+    // is still being made, and for any other panel. Tests lengthen them.
+    struct TDisplayIntervals {
+        int Attached = 1000;
+        int Dialling = 2000;
+        int Other = 4000;
+    };
+    TDisplayIntervals DisplayIntervals;
     static constexpr int DisplayRows = 8;
     static constexpr int DisplayColumns = 40;
     static constexpr quint8 KeyPressed = 0xFD;

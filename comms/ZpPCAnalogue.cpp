@@ -30,7 +30,7 @@ constexpr int kEntrySize = 7;
 constexpr int kTypeColumn = 8;
 const QColor kGreen(0, 255, 0), kYellow(255, 255, 0), kRed(255, 0, 0), kBlue(0, 0, 255), kWhite(255, 255, 255);
 
-enum TColumn { colType, colNode, colLoop, colAddress, colZone, colValue, colZero, colFire };
+enum TAnalogueColumn { aColType, aColNode, aColLoop, aColAddress, aColZone, aColValue, aColZero, aColFire };
 
 void paintBar(QProgressBar* bar, const QString& chunk)
 {
@@ -118,10 +118,10 @@ void TfrmPC::lstvwAnalogSelectItem()
     }
     const QTreeWidgetItem* row = selected.first();
     lblsens->setText(QStringLiteral("Sensor Health"));
-    lblDev->setText(QStringLiteral("%1 - ").arg(row->text(colAddress).toInt(), 2, 10, QLatin1Char('0')) +
-                    row->text(colType));
-    pgbDev->setValue(SensorHealth(row->text(kTypeColumn).toInt(), row->text(colValue).toInt(),
-                                  row->text(colFire).toInt()));
+    lblDev->setText(QStringLiteral("%1 - ").arg(row->text(aColAddress).toInt(), 2, 10, QLatin1Char('0')) +
+                    row->text(aColType));
+    pgbDev->setValue(SensorHealth(row->text(kTypeColumn).toInt(), row->text(aColValue).toInt(),
+                                  row->text(aColFire).toInt()));
 }
 
 void TfrmPC::lstvwAnalogExit()
@@ -203,11 +203,11 @@ bool TfrmPC::ReadAnalogueValues()
         return false;
     const char letter = "AHU"[code];
     const bool pointsShown = letter != 'A';
-    lstvwAnalog->setColumnHidden(colZero, !pointsShown);
-    lstvwAnalog->setColumnHidden(colFire, !pointsShown);
+    lstvwAnalog->setColumnHidden(aColZero, !pointsShown);
+    lstvwAnalog->setColumnHidden(aColFire, !pointsShown);
     if (pointsShown) {
-        lstvwAnalog->setColumnWidth(colZero, 65);
-        lstvwAnalog->setColumnWidth(colFire, 60);
+        lstvwAnalog->setColumnWidth(aColZero, 65);
+        lstvwAnalog->setColumnWidth(aColFire, 60);
     }
     FLoopIndex = 0;
     for (int i = 0; i < 4; ++i)
@@ -265,7 +265,7 @@ bool TfrmPC::ReadAnalogueValues()
             if (isHeatSensor(type)) {
                 const QColor c = health < 30 ? kBlue : health <= 74 ? kWhite : kYellow;
                 paintBar(pgbDev, c);
-                row->setIcon(colType, healthIcon(c));
+                row->setIcon(aColType, healthIcon(c));
             } else {
                 lblsens->setText(QStringLiteral("Sensor Health %1%").arg(health));
                 // 33 and 34 lie between the bands: they change nothing.
@@ -278,7 +278,7 @@ bool TfrmPC::ReadAnalogueValues()
                     c = kRed;
                 if (c) {
                     paintBar(pgbDev, *c);
-                    row->setIcon(colType, healthIcon(*c));
+                    row->setIcon(aColType, healthIcon(*c));
                 }
             }
         }

@@ -31,9 +31,6 @@ constexpr quint8 kLeds = 0xF7;
 constexpr quint8 kSetTime = 0x58;
 constexpr quint8 kAck = 1;
 constexpr int kLedCount = 20;
-constexpr int kAttachedIntervalMs = 1000;
-constexpr int kDiallingIntervalMs = 2000;
-constexpr int kOtherIntervalMs = 4000;
 const QColor kLcdRunning(0x00, 0xFF, 0x00);
 const QColor kLcdStopped(0x80, 0x80, 0x00);
 
@@ -80,9 +77,9 @@ void TfrmPC::StartVirtualPanel()
     tmrLED->start();
     if (FVPanelNode == FAttachedNode) {
         lblcon->show();
-        tmrDisplay->setInterval(FDialling ? kDiallingIntervalMs : kAttachedIntervalMs);
+        tmrDisplay->setInterval(FDialling ? DisplayIntervals.Dialling : DisplayIntervals.Attached);
     } else {
-        tmrDisplay->setInterval(kOtherIntervalMs);
+        tmrDisplay->setInterval(DisplayIntervals.Other);
     }
     tmrDisplay->start();
     if (!RefreshDisplay()) {
