@@ -67,11 +67,11 @@ constexpr TKeyPlace kKeys[] = {
     {"dmcV1", "\u25B2", 56, false, 0, 1},       {"cmdV4", "\u25C0", 52, false, 1, 0},
     {"cmdVHelp", "?", 72, true, 1, 1},          {"cmdV2", "\u25B6", 54, false, 1, 2},
     {"cmdV3", "\u25BC", 50, false, 2, 1},       {"cmdVExit", "Exit", 81, false, 0, 3},
-    {"cmdVEnter", "Enter", 32, false, 2, 3},    {"cmdVMoreFires", "More Fires", 55, false, 0, 4},
-    {"cmdVMoreEvents", "More Events", 57, false, 1, 4}, {"cmdVEvacuate", "Evacuate", 69, false, 2, 4},
-    {"cmdVReSound", "Re-Sound Alarm", 65, false, 0, 5}, {"cmdVAckAlarm", "Acknowledge Alarm", 83, false, 1, 5},
-    {"cmdVSilence", "Silence Buzzer", 66, false, 2, 5}, {"cmdVReset", "Reset", 82, false, 0, 6},
-    {"cmdVFunc1", "Function One", 90, true, 1, 6},      {"cmdVFunc2", "Function Two", 88, true, 2, 6},
+    {"cmdVEnter", "Enter", 32, false, 2, 3},    {"cmdVMoreFires", "More\nFires", 55, false, 0, 4},
+    {"cmdVMoreEvents", "More\nEvents", 57, false, 1, 4}, {"cmdVEvacuate", "Evacuate", 69, false, 2, 4},
+    {"cmdVReSound", "Re-Sound\nAlarm", 65, false, 0, 5}, {"cmdVAckAlarm", "Acknowledge\nAlarm", 83, false, 1, 5},
+    {"cmdVSilence", "Silence\nBuzzer", 66, false, 2, 5}, {"cmdVReset", "Reset", 82, false, 0, 6},
+    {"cmdVFunc1", "Function\nOne", 90, true, 1, 6},      {"cmdVFunc2", "Function\nTwo", 88, true, 2, 6},
 };
 
 // The display box never takes input: whatever would give it some hands the focus to the pages.
@@ -312,7 +312,7 @@ void TfrmPC::BuildVirtualPanelPage()
     for (const TKeyPlace& k : kKeys) {
         auto* b = named(new QToolButton(tabVirtualPanel), k.Name);
         b->setText(QString::fromUtf8(k.Caption));
-        b->setMinimumSize(88, 30);
+        b->setMinimumSize(88, 40);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const int key = k.Key;
         if (k.Held)
@@ -322,8 +322,8 @@ void TfrmPC::BuildVirtualPanelPage()
         FKeyButtons.push_back(b);
     }
     cmdVLampTest = named(new QToolButton(tabVirtualPanel), "cmdVLampTest");
-    cmdVLampTest->setText(QStringLiteral("Lamp Test"));
-    cmdVLampTest->setMinimumSize(88, 30);
+    cmdVLampTest->setText(QStringLiteral("Lamp\nTest"));
+    cmdVLampTest->setMinimumSize(88, 40);
     cmdVLampTest->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(cmdVLampTest, &QToolButton::pressed, this, &TfrmPC::cmdVLampTestMouseDown);
     keys->addWidget(cmdVLampTest, 2, 0);

@@ -5,7 +5,8 @@
 //                  panelsim --flash [baud]  (a panel's firmware loader, for the Flash window;
 //                                           with a baud rate it answers at the pace of such a line)
 // The panels are of the common panel type (1), answer the detection's requests (0x6B on the
-// cable, 0x40 with loop protocol 0) and report configuration dates in March 2024.
+// cable, 0x40 with loop protocol 0) and report configuration dates in March 2024. Each has a
+// display text, a few events, sensors on its first loop and lit LEDs for the service pages.
 // Prints the device to give the program as PELLORIN_COM1, then serves until it is ended; each
 // request and each configuration record a panel stores is reported on stderr. The loader sends
 // each line typed on its standard input to the program as it is ("WMon" and "WMulti" are the
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
     for (TEmuPanel& panel : emulator.Panels) {
         panel.PanelType = 1;
         panel.Clock = "2024030" + QByteArray::number(1 + panel.Node % 9) + "1200";
+        panel.FillServiceSample();
     }
     announce(emulator.DevicePath(), QStringLiteral("%1 panel(s)").arg(emulator.Panels.size()));
     QObject::connect(&emulator, &TPanelEmulator::RequestReceived, [](const TPanelEmulator::TRequest& r) {

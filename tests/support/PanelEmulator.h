@@ -120,6 +120,8 @@ struct TEmuPanel {
     std::map<std::pair<int, int>, QByteArray> AnalogueBlocks;
     QByteArray Leds;
     void AddSensor(int loopIndex, int address, int code, int value, int zeroPoint, int firePoint, int zone);
+    // A display text, three events, five sensors on loop 1 and some LEDs, for a panel run by hand.
+    void FillServiceSample();
     // What the panel was told by the services: the keys in order (0xFD press or 0xFE release,
     // then the key code) and the time set with 0x58 (its seven bytes).
     std::vector<std::pair<int, int>> Keys;
