@@ -147,7 +147,9 @@ void TfrmPC::BuildServicePages()
     lsvEvent->setRootIsDecorated(false);
     lsvEvent->SetGridLines(true);
     lsvEvent->header()->setStretchLastSection(false);
-    const int eventWidths[EventColumns] = {200, 150, 40, 85, 60, 40, 45, 110, 200, 110, 0};
+    // The time stamp whole, whatever the font.
+    const int stamp = lsvEvent->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 20;
+    const int eventWidths[EventColumns] = {200, 150, 40, 85, 60, 40, 45, 110, 200, stamp, 0};
     for (int c = 0; c < EventColumns; ++c)
         lsvEvent->setColumnWidth(c, eventWidths[c]);
     lsvEvent->setColumnHidden(EventColumns - 1, true);  // the status column

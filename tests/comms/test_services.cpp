@@ -278,6 +278,32 @@ TEST_F(Services, PageChangeStopsTheVirtualPanelAndTheMonitor)
     EXPECT_EQ(pc->cmdVPanel->text(), QStringLiteral("&Start"));
 }
 
+TEST_F(Services, ClosingStopsEveryService)
+{
+    DialogScript script;
+    StartPanel();
+    pc->cmdStartMonitorClick();
+    pc->FormClose();
+    EXPECT_FALSE(pc->FVPanelRunning);
+    EXPECT_FALSE(pc->FMonitorRecording);
+    for (QTimer* t : {pc->tmrDisplay, pc->tmrLED, pc->TimerMonitor})
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+    EXPECT_FALSE(pc->PortOpen());
+}
+
+TEST_F(Services, MonitorStartWithAPortThatWillNotOpen)
+{
+    DialogScript script;
+    pc->ClosePort();
+    qputenv("PELLORIN_COM8", QDir(QDir::tempPath()).filePath(QStringLiteral("no-such-port")).toLocal8Bit());
+    pc->FPortIndex = 7;
+    pc->cmdStartMonitorClick();
+    qunsetenv("PELLORIN_COM8");
+    EXPECT_FALSE(pc->FMonitorRecording);
+    EXPECT_FALSE(pc->TimerMonitor->isActive());
+    EXPECT_EQ(pc->cmdStartMonitor->text(), QStringLiteral("Start"));
+}
+
 TEST_F(Services, DisplayTickSkipsWhileAnotherRequestWaits)
 {
     DialogScript script;
