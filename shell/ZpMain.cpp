@@ -572,7 +572,6 @@ void TfrmMain::FormCreate()
     FProjectFiles->FProjectOpen = false;
     EmptyWorkingFolder(WorkingRootPath());
     FPanelControlExport = false;
-    FRebuildAfterDialUp = true;
     tmrPoll->start();
 }
 

@@ -288,7 +288,6 @@ public:
     bool FStartMaximized = false;
     QStringList FWhereUsedKeys;
     bool FPanelControlExport = false;
-    bool FRebuildAfterDialUp = false;
 
 protected:
     bool event(QEvent* event) override;
