@@ -251,6 +251,28 @@ TEST_F(DialUp, SupervisionEndsCallsThatAreGone)
     }
 }
 
+// While the virtual panel runs, the supervision neither counts the call idle nor sends keep-alives;
+// each call's modem takes the dial time-out of the site's dial-in choice.
+TEST_F(DialUp, AVirtualPanelKeepsTheCallBusyAndTheDialTimeOutFollowsTheSite)
+{
+    net.FDialInTimeout = 2;
+    Prepare();
+    EXPECT_EQ(pc->Modem()->Times.Dial, 180 * 1000);
+    After(&TModem::ModemOK, [&] { dialer->cmdDial->click(); });
+    DialogScript script;
+    Show(script, [&] {
+        pc->FVPanelRunning = true;
+        emu.Requests.clear();
+        int ticks = 0;
+        QObject::connect(pc->TimerH, &QTimer::timeout, pc.get(), [&] { ++ticks; });
+        EXPECT_TRUE(RunUntil([&] { return ticks >= 5; }));
+        EXPECT_EQ(emu.CountOf(0x56), 0);
+        EXPECT_EQ(pc->FIdleTicks, 0);
+        pc->FVPanelRunning = false;
+    });
+    EXPECT_TRUE(script.Done());
+}
+
 TEST(DialUpChoices, DialTimeoutAndIdleLimitByDialInChoice)
 {
     const struct {
