@@ -367,7 +367,8 @@ void TfrmPC::FormShow()
         imgPhone->setVisible(FModemConnected);
         FVPanelRunning = false;
         FVPanelNode = -1;
-        pgcMain->setCurrentWidget(tabTransfer);
+        // The first page: the transfer list, or in dialer mode the virtual panel.
+        pgcMain->setCurrentIndex(0);
         ClearTransferLists();
         for (QAction* a : {actChange, actSynchronize, actTag})
             a->setEnabled(false);

@@ -131,6 +131,7 @@ TEST_F(Startup, TheDialerCallsAgainUntilCancelledThenEndsTheProgram)
     DialogScript script;
     QStringList pages;
     int width = 0;
+    bool current = false;
     script.Form("frmPC", [&](QDialog*) {
         QObject::connect(pc->Modem(), &TModem::ModemOK, pc, [] {
             QTimer::singleShot(0, [] { frmDialer->txtNewnum->setText("0161 4960000"); frmDialer->cmdDial->click(); });
@@ -140,6 +141,7 @@ TEST_F(Startup, TheDialerCallsAgainUntilCancelledThenEndsTheProgram)
             if (pc->pgcMain->isTabVisible(i))
                 pages << pc->pgcMain->tabText(i);
         width = pc->width();
+        current = pc->pgcMain->currentWidget() == pc->tabVirtualPanel;
         pc->cmdClose->click();
     });
     script.Form("frmPC", [&](QDialog*) {
@@ -152,6 +154,7 @@ TEST_F(Startup, TheDialerCallsAgainUntilCancelledThenEndsTheProgram)
     EXPECT_TRUE(gDialerMode);
     EXPECT_EQ(pages, (QStringList{"Virtual Panel", "Event Log", "Analogue Values"}));
     EXPECT_EQ(width, 595);
+    EXPECT_TRUE(current);
     EXPECT_EQ(emu.Modem()->Dialled, QStringList{"0161 4960000"});
     EXPECT_TRUE(ApplicationTerminated());
     frmDialer = nullptr;
