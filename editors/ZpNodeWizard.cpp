@@ -345,6 +345,9 @@ void TfrmNodeWizard::ShowPage(int page, bool forward)
     lblPageCaption->setText(pageTitle(page, forward));
     if (page == pgWizDev)
         SetGridColumns();
+    // The name is what this page is for: typing goes straight into it.
+    if (page == pgWizPnlName)
+        txtPanelName->setFocus();
     cmdBack->setEnabled(page != pgWizStart);
     cmdNext->setText(page == pgWizEnd ? QStringLiteral("Finish") : QStringLiteral("Next >"));
 }

@@ -313,7 +313,8 @@ void TConfigCommands::RunNewPanelWizard()
     case TfrmNodeWizard::nextEditSettings:
         m_context.Navigator().AlphaSort();
         SelectPanel(recNo);
-        m_context.Edits().actEditExecute();
+        // The new panel's node, never a row the list beside the tree may still have selected.
+        m_context.Edits().EditSelectedFromTree();
         break;
     default: break;
     }

@@ -143,6 +143,62 @@ TEST_F(EditPanel, LoopPicturesMarkTheEditedPanelEvenWhenAnotherSortsFirst)
     EXPECT_EQ(LoopPictures(1), other);
 }
 
+TEST_F(EditPanel, AnOverloadedLoopWarnsOnceAndIsMarked)
+{
+    MakePanels({"!BH2", "!BH2"});
+    ASSERT_TRUE(nodes().GotoRecord(0));
+    nodes().FRecord.NodeNumber = 9;
+    nodes().Post();
+    // Eighty beacons of 5 mA each on the second loop: above the loop's 390 mA.
+    TLoop& loops = *nodes().FLoops;
+    ASSERT_TRUE(loops.FindLoop(0, 1));
+    const int second = loops.FRecNo;
+    for (int address = 1; address <= 80; ++address)
+        ASSERT_TRUE(nodes().AddDevice({0}, {second}, {76}, address, 1, QString()));
+    context->navigator->BuildNavigator();
+    EXPECT_EQ(EditFromTree(
+                  0, [](TfrmNode& f) { f.cmdOK->click(); },
+                  [](DialogScript& s) { s.Message(QStringLiteral("Warning! Loop Sounder Current Exceeded")); }),
+              mrOk);
+    EXPECT_EQ(LoopPictures(0), (std::vector<int>{27, 26}));
+    EXPECT_EQ(LoopPictures(1), (std::vector<int>{27, 27}));
+}
+
+TEST_F(EditPanel, SinglePanelRepeaterNodesFollowTheChannelsAfterOK)
+{
+    MakeProject({'H', true});
+    const auto repeaterNodes = [&] {
+        QStringList keys;
+        for (const TNavNode* child : context->navigator->RootNode()->Children.front()->Children)
+            if (child->Kind == 'r')
+                keys << child->Key();
+        return keys;
+    };
+    EXPECT_TRUE(repeaterNodes().isEmpty());
+    EXPECT_EQ(EditFromTree(0, [](TfrmNode& f) {
+                  f.chkRep[0]->setChecked(true);
+                  f.txtRep[0]->setText(QStringLiteral("Lobby"));
+                  f.chkRep[2]->setChecked(true);
+                  f.txtRep[2]->setText(QStringLiteral("Stairs"));
+                  f.cmdOK->click();
+              }),
+              mrOk);
+    const QStringList keys = repeaterNodes();
+    ASSERT_EQ(keys.size(), 2);
+    // A repeater's key opens the panel editor at its repeaters page.
+    const QString key = keys.first();
+    QWidget* page = nullptr;
+    DialogScript script;
+    script.Form(QStringLiteral("frmNode"), [&](QDialog* d) {
+        auto* f = static_cast<TfrmNode*>(d);
+        page = f->pgcPanelSettings->currentWidget();
+        EXPECT_EQ(page, f->tabYorvRepeaters);
+        f->cmdCancel->click();
+    });
+    edits().EditRecord(key, context->navigator->RootNode()->Children.front());
+    EXPECT_NE(page, nullptr);
+}
+
 TEST_F(EditPanel, CancelChangesNoFileAndRefillsTheList)
 {
     MakePanels({"!BH2", "!BA4"});
