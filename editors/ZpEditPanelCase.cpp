@@ -95,16 +95,17 @@ void TEditDispatcher::EditPanel(const QString& key, int n, TNavNode* node)
         localIO.Post();
     // 6.4, 6.5.
     const bool singlePanel = GetProductMode() == 1;
-    const bool rebuild = after.LoopCount != before.LoopCount || after.DefaultVolume != before.DefaultVolume
-                         || (after.ModemAttached == 1) != before.Modem;
-    if (after.LoopCount != before.LoopCount) {
+    const bool loopsChanged = after.LoopCount != before.LoopCount;
+    const bool soundersChanged = after.DefaultVolume != before.DefaultVolume || (after.ModemAttached == 1) != before.Modem;
+    if (loopsChanged) {
         nodes.SetLoopCount(before.LoopCount, after.Protocol);
         nodes.GotoRecord(n);
     }
-    if (rebuild) {
+    if (loopsChanged || soundersChanged) {
+        // One rebuild serves both changes.
         navigator.RemoveChildNodeByCode(treeNode, key);
         navigator.AddPanelNode(treeNode, n);
-        if (singlePanel && after.LoopCount == before.LoopCount) {
+        if (soundersChanged && singlePanel) {
             navigator.AlphaSort();
             navigator.SelectNode(navigator.RootNode());
         }
