@@ -165,6 +165,7 @@ public:
     void actActionTextExecute();
     void EditRecord(const QString& key, TNavNode* node);
     void actNewPanelExecute();
+    void AddPanel(const QString& key, bool variant, bool flagA, bool flagE);
     void actNewIOModuleExecute();
     void actNewRepeaterExecute();
     void actNewDeviceExecute();
