@@ -13,12 +13,15 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "platform/Modem.h"
+
 class QAction;
 class QCheckBox;
 class QColor;
 class QComboBox;
 class QDateTime;
 class QEventLoop;
+class QFrame;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -267,14 +270,58 @@ public:
     void FormActivate();
     void FormClose();
     void cmdCloseClick();
+    void PostClose();
     // The direction marks of the transfer list.
     static QString ReadFromPanelArrow() { return QStringLiteral("<--"); }
     static QString SendToPanelArrow() { return QStringLiteral("-->"); }
-    bool IsDialUpConnected() const { return FModemConnected; }
     bool PanelsWereRead() const { return FPanelsRead; }
     bool ProjectTurnedLite() const { return FBecameLite; }
     // True from the showing until the window closes.
     bool IsOpen() const { return FOpen; }
+
+    // ---- the dial-up link (ZpPCDialUp.cpp) ----
+    // Waits of the link's supervision, in milliseconds; tests shorten them.
+    struct TDialUpTimes {
+        int Tick = 3000;            // the supervision's interval
+        int Pause = 3000;           // from the showing to the supervision's start
+        int KeepAliveReply = 8000;  // the panel's answer to a keep-alive
+    };
+    TDialUpTimes DialUpTimes;
+    static constexpr int PortChoices = 8;  // COM1 to COM8
+    // The modem's own waits (its dial time-out follows the site's dial-in choice).
+    TModem::TTimes ModemTimes;
+    // The dial time-out in seconds and the idle limit in supervision ticks of a dial-in choice; a
+    // choice outside 0 to 3 (a damaged project) counts as the first.
+    static int DialTimeoutSeconds(int dialInIndex);
+    static int IdleTickLimit(int dialInIndex);
+    // A modem for the next call, bound to this window's line; the old one goes.
+    void CreateModem();
+    TModem* Modem() const { return FModem; }
+    // A dial-up connection is up or being made: the modem has been initialised or has dialled.
+    bool IsDialUpConnected() const;
+    // Opens the port, shows the dial-up window and initialises the modem, then waits for the
+    // connection, the port closing or Cancel.
+    void OpenModem();
+    void DialNumber(const QString& number);
+    void AbandonConnection() { FCloseRequested = true; }
+    // The last showing could not open its port (dial-up).
+    bool PortFailed() const { return FPortFailed; }
+    bool FPortFailed = false;
+    void TimerHTimer();
+    // The dial-up window's Cancel: the call ends and so does the window.
+    void DialerCancelled();
+    // The call is gone: the panel lists and the transfer list emptied, their commands disabled.
+    void ForgetConnection();
+    void WakeDialWait();
+    // The narrowed window of dialer mode: the service pages only, the virtual panel first.
+    void PrepareForDialer();
+    bool FModemDialling = false;      // from the modem's opening until connected or hung up
+    bool FModemReady = false;         // the modem answered its initialisation
+    bool FTerminatedByPanel = false;  // a keep-alive reply ended the call
+    bool FDialWaitEnded = false;      // the wait for a connection ended without one
+    QEventLoop* FDialWait = nullptr;  // OpenModem's wait, while it runs
+    int FKeepAliveFailures = 0;       // keep-alives in a row without an answer
+    QFrame* shp = nullptr;            // the packet lamp, lit while a keep-alive runs
 
     // ---- network scan and transfer list (ZpPCScan.cpp) ----
     void ScanNetwork();
@@ -423,7 +470,6 @@ public:
     QPlainTextEdit* txtLCD = nullptr;
     QToolButton* cmdBuzz = nullptr;
     QLabel* lblcon = nullptr;
-    QLabel* shp = nullptr;
     std::vector<QToolButton*> FKeyButtons;
     QToolButton* cmdVLampTest = nullptr;
     QPushButton* cmdSave = nullptr;
@@ -504,6 +550,7 @@ public:
     bool FRestartPending = false;          // the panel on the cable waits for its restart
     bool FModemConnected = false;
     TNetwork* FNetwork = nullptr;          // the open project, when there is one
+    TModem* FModem = nullptr;              // the modem of the current dial-up call, owned by this window
 
 public slots:
     void done(int result) override;
@@ -584,14 +631,14 @@ private:
     void ResetAnalogueDetail();
     void RelabelLoopButtons(int node);
     void ClearTransferLists();
-    // Placeholders of the dial-up link and the services, filled by their own units.
+    // The dial-up part of the showing (ZpPCDialUp.cpp); the virtual panel and the logo page.
     void ConnectDialUp();
     void StopVirtualPanel();
     void tmrPauseTimer();
     bool IsUpgradedNetwork() const;
 public:
     // The dial-up link's keep-alive (true when the panel answered normally), the lost-connection
-    // handling and the hang-up; the services call them over a dial-up connection.
+    // handling and the hang-up (ZpPCDialUp.cpp); the services call them over a dial-up connection.
     bool KeepAlive();
     void ConnectionLost();
     void HangUp();

@@ -7,6 +7,7 @@
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
+#include "editors/ZpNode.h"
 #include "model/TimeStamp.h"
 #include "model/WNetNode.h"
 
@@ -132,9 +133,23 @@ bool TfrmPC::EnterProgramMode(int node)
     return Matched(node, kAck);
 }
 
-// The panel editor's virtual-panel assignments are loaded here once the panel editor exists;
-// until then the list holds what its owner put there.
-void TfrmPC::LoadVirtualPanelAssignments() {}
+// The panel editor keeps the project's virtual-panel assignments: it is loaded with the first
+// panel so that its list is current, then the list is taken from it. A run without the editor
+// (a test) keeps the list its owner put here.
+void TfrmPC::LoadVirtualPanelAssignments()
+{
+    TNetNode* nodes = Nodes();
+    if (!frmNode || !FNetwork || !nodes || !nodes->First())
+        return;
+    const int recNo = nodes->FRecNo;
+    if (!PreparePanelEditor(*frmNode, *FNetwork, recNo, FLite))
+        return;
+    if (frmNode->FVirtualAssignments.empty())
+        frmNode->BuildVirtualNodeList();
+    FVirtualAssignments.clear();
+    for (const TOEMNodesAssignedPanels& a : frmNode->FVirtualAssignments)
+        FVirtualAssignments.push_back(TVirtualAssignment{a.ConnectedPanel, a.VirtualPanel});
+}
 
 void TfrmPC::AddFailureLine(const QString& text)
 {

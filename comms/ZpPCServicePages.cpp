@@ -52,7 +52,8 @@ constexpr TLedPlace kLedPlaces[] = {
     {"cLED11", 0, "lblled7", "Delay Active"},  {"cLED12", 0, "lblled14", "Pre-Alarm"},
     {"cLED19", 0, "lblled8", "General Disablement"}, {"cLED20", 2, "lblled1", "Power On"},
 };
-constexpr int kLabelledLeds = 13;  // lblled1 to lblled13, the labels the window's activation renames
+constexpr int kLabelledLeds = 13;
+constexpr int kLedRows = 5;  // lblled1 to lblled13, the labels the window's activation renames
 
 // The keys of the front: button, caption, key code and whether the key is held (press on
 // mouse-down, release on mouse-up) rather than sent as one press when the button is let go.
@@ -263,13 +264,9 @@ void TfrmPC::BuildVirtualPanelPage()
     });
     lblcon = named(new QLabel(QStringLiteral("Connected Node"), tabVirtualPanel), "lblcon");
     lblcon->hide();
-    shp = named(new QLabel(tabVirtualPanel), "shp");
-    shp->setFixedSize(12, 12);
-    shp->setStyleSheet(QStringLiteral("background: #00ff00; border-radius: 6px;"));
-    shp->hide();
     imgSirena = named(new QLabel(tabVirtualPanel), "imgSirena");
     imgSirena->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
-    auto* top = panelRow(tabVirtualPanel, cmbVPanel, {cmdVPanel, cmdBuzz, lblcon, shp, imgSirena});
+    auto* top = panelRow(tabVirtualPanel, cmbVPanel, {cmdVPanel, cmdBuzz, lblcon, imgSirena});
     connect(cmdVPanel, &QPushButton::clicked, this, &TfrmPC::cmdVPanelClick);
 
     txtLCD = named(new QPlainTextEdit(tabVirtualPanel), "txtLCD");
@@ -290,8 +287,10 @@ void TfrmPC::BuildVirtualPanelPage()
     txtLCD->viewport()->installEventFilter(guard);
     connect(txtLCD, &QPlainTextEdit::selectionChanged, pgcMain, [this] { pgcMain->setFocus(); });
 
-    // The LEDs, in two columns either side of the display.
+    // The LEDs under the display, in three columns; the page stays narrow enough for the
+    // dialer's window.
     auto* ledColumns = new QGridLayout;
+    ledColumns->setVerticalSpacing(2);
     int placed = 0;
     for (const TLedPlace& place : kLedPlaces) {
         auto* led = named(new QLabel(tabVirtualPanel), place.Shape);
@@ -299,22 +298,22 @@ void TfrmPC::BuildVirtualPanelPage()
         led->setProperty("tag", place.Tag);
         FLeds.push_back(led);
         auto* caption = named(new QLabel(QLatin1String(place.Caption), tabVirtualPanel), place.Label);
-        const int column = placed < 7 ? 0 : 3;
-        ledColumns->addWidget(led, placed % 7, column);
-        ledColumns->addWidget(caption, placed % 7, column + 1);
+        const int column = placed / kLedRows * 2;
+        ledColumns->addWidget(led, placed % kLedRows, column);
+        ledColumns->addWidget(caption, placed % kLedRows, column + 1);
         ++placed;
     }
+    ledColumns->setColumnStretch(5, 1);
     // The labels the window's activation names, in their own order.
     FLedLabels.assign(kLabelledLeds, nullptr);
     for (int i = 0; i < kLabelledLeds; ++i)
         FLedLabels[size_t(i)] = tabVirtualPanel->findChild<QLabel*>(QStringLiteral("lblled%1").arg(i + 1));
-    ledColumns->setColumnStretch(2, 1);
 
     auto* keys = new QGridLayout;
     for (const TKeyPlace& k : kKeys) {
         auto* b = named(new QToolButton(tabVirtualPanel), k.Name);
         b->setText(QString::fromUtf8(k.Caption));
-        b->setMinimumSize(88, 40);
+        b->setMinimumSize(64, 40);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const int key = k.Key;
         if (k.Held)
@@ -325,17 +324,15 @@ void TfrmPC::BuildVirtualPanelPage()
     }
     cmdVLampTest = named(new QToolButton(tabVirtualPanel), "cmdVLampTest");
     cmdVLampTest->setText(QStringLiteral("Lamp\nTest"));
-    cmdVLampTest->setMinimumSize(88, 40);
+    cmdVLampTest->setMinimumSize(64, 40);
     cmdVLampTest->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(cmdVLampTest, &QToolButton::pressed, this, &TfrmPC::cmdVLampTestMouseDown);
     keys->addWidget(cmdVLampTest, 2, 0);
 
-    auto* front = new QHBoxLayout;
-    front->addWidget(txtLCD);
-    front->addLayout(ledColumns, 1);
     auto* page = new QVBoxLayout(tabVirtualPanel);
     page->addLayout(top);
-    page->addLayout(front);
+    page->addWidget(txtLCD);
+    page->addLayout(ledColumns);
     page->addLayout(keys);
     page->addStretch(1);
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,14 +24,13 @@
 
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
+#include "comms/ZpDialing.h"
 #include "comms/ZpPC.h"
 #include "platform/ComPort.h"
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
 
 namespace {
-constexpr int kPortCount = 8;       // COM1 to COM8
-constexpr int kPauseIntervalMs = 1000;
 constexpr int kTransferListWidth = 570;  // inside the window at its own size
 
 template <typename W>
@@ -66,8 +66,13 @@ void TfrmPC::BuildPages()
     imgPhone = named(new QLabel(this), "imgPhone");
     imgPhone->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(24, 24));
     imgPhone->hide();
+    shp = named(new QFrame(this), "shp");
+    shp->setFixedSize(16, 6);
+    shp->setStyleSheet(QStringLiteral("background: #00c000;"));
+    shp->hide();
     auto* top = new QHBoxLayout;
     top->addWidget(banner, 1);
+    top->addWidget(shp);
     top->addWidget(imgPhone);
     layout->addLayout(top);
     pgcMain = named(new QTabWidget(this), "pgcMain");
@@ -145,9 +150,10 @@ void TfrmPC::BuildPages()
     layout->addLayout(bottom);
 
     tmrPause = named(new QTimer(this), "tmrPause");
-    tmrPause->setInterval(kPauseIntervalMs);
+    tmrPause->setSingleShot(true);
     connect(tmrPause, &QTimer::timeout, this, &TfrmPC::tmrPauseTimer);
     TimerH = named(new QTimer(this), "TimerH");
+    connect(TimerH, &QTimer::timeout, this, &TfrmPC::TimerHTimer);
 
     // The list's events (ZpPCScan.cpp).
     connect(lsvTransfere, &QTreeWidget::itemSelectionChanged, this, &TfrmPC::lsvTransfereSelectItem);
@@ -186,9 +192,16 @@ void TfrmPC::Setup(TNetwork* network, TPortIndex port, TDialUp dialUp, THideMode
     FDialling = false;
     FPanelsRead = false;
     FBecameLite = false;
-    if (dialUp.Value)
-        FDialling = true;  // the modem object and its time-outs come with the dial-up link
     FHideModemList = hideModemList.Value;
+    FPortFailed = false;
+    // A close asked for by the last showing is not this one's.
+    FCloseRequested = false;
+    if (dialUp.Value) {
+        FDialling = true;
+        CreateModem();
+    }
+    if (frmDialer)
+        frmDialer->lstvwModem->setVisible(!FHideModemList);
 }
 
 void TfrmPC::showEvent(QShowEvent* e)
@@ -240,7 +253,7 @@ void TfrmPC::FormShow()
         ConnectDialUp();
     if (FCloseRequested) {
         setResult(mrOk);
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        PostClose();
         return;
     }
     for (int i = 0; i < 20; ++i)
@@ -253,7 +266,8 @@ void TfrmPC::FormShow()
         imgPhone->setVisible(FModemConnected);
         FVPanelRunning = false;
         FVPanelNode = -1;
-        pgcMain->setCurrentWidget(tabTransfer);
+        // The first page: the transfer list, or in dialer mode the virtual panel.
+        pgcMain->setCurrentIndex(0);
         ClearTransferLists();
         for (QAction* a : {actChange, actSynchronize, actTag})
             a->setEnabled(false);
@@ -266,11 +280,11 @@ void TfrmPC::FormShow()
         tmrTimeout->stop();
         FRxState = 0;
         // A port choice outside COM1 to COM8 (damaged settings) cannot be opened.
-        const bool opened = FPortIndex >= 0 && FPortIndex < kPortCount && OpenPort(FPortIndex + 1);
+        const bool opened = FPortIndex >= 0 && FPortIndex < PortChoices && OpenPort(FPortIndex + 1);
         if (!opened) {
             MessageDlg(QStringLiteral("Failed to open COM port - please set up in the Options menu"),
                        TMsgDlgType::mtError, mbOK, this);
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            PostClose();
             return;
         }
         if (auto* port = qobject_cast<TComPort*>(ComPort())) {
@@ -282,7 +296,7 @@ void TfrmPC::FormShow()
         if (!FOpen)
             return;
     }
-    tmrPause->start();
+    tmrPause->start(DialUpTimes.Pause);
     FIdleTicks = 0;
 }
 
@@ -315,8 +329,9 @@ void TfrmPC::FormActivate()
     for (const auto& [n, text] : captions)
         FLedLabels[size_t(n - 1)]->setText(QLatin1String(text));
     imgSirena->hide();
-    if (FDialling && !FModemConnected)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    // Only once the wait for a call ended without one: never while the dial-up window works.
+    if (FDialling && !FModemConnected && FDialWaitEnded)
+        PostClose();
     FCloseRequested = false;
     if (frmTrans && frmTrans->isVisible())
         frmTrans->activateWindow();
@@ -335,12 +350,26 @@ void TfrmPC::done(int result)
         if (frmTrans)
             frmTrans->hide();
         AbortWait();
+        if (IsDialUpConnected())
+            HangUp();
+        FModemConnected = false;
         FormClose();
     }
     QDialog::done(result);
 }
 
 void TfrmPC::cmdCloseClick() { done(mrOk); }
+
+// A close that runs once the event loop is back, for this showing only: one still queued when the
+// window has closed by other means must not end the next showing.
+void TfrmPC::PostClose()
+{
+    const int showing = FShowCount;
+    QTimer::singleShot(0, this, [this, showing] {
+        if (FOpen && showing == FShowCount)
+            close();
+    });
+}
 
 void TfrmPC::FormClose()
 {
@@ -357,20 +386,6 @@ void TfrmPC::FormClose()
     TimerMonitor->stop();
     FAttachedNode = 0;
 }
-
-// ---- placeholders of the units still to come ----
-
-// The dial-up link (its own unit): the phone book, the modem and its connection. Until it exists
-// no dial-up is made, so the window closes as one left without a connection.
-void TfrmPC::ConnectDialUp() { FCloseRequested = true; }
-
-// Placeholders of the dial-up link: over the cable there is no connection to keep or lose.
-bool TfrmPC::KeepAlive() { return true; }
-void TfrmPC::ConnectionLost() {}
-void TfrmPC::HangUp() {}
-
-// The supervision of a dial-up connection (its own unit).
-void TfrmPC::tmrPauseTimer() {}
 
 // The logo page belongs to upgraded networks, which this program's panels are not.
 bool TfrmPC::IsUpgradedNetwork() const { return false; }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "comms/ZPNetFnd.h"
+#include "comms/ZpDialing.h"
 #include "comms/ZpPC.h"
 #include "comms/Zpflash.h"
 #include "model/RecordFile.h"
@@ -21,6 +22,7 @@
 #include "shell/ZpMainSettings.h"
 #include "shell/ZpNavigator.h"
 #include "shell/ZpNavigatorView.h"
+#include "shell/ZpNew.h"
 #include "shell/ZpStrings.h"
 
 namespace {
@@ -139,16 +141,68 @@ void TPanelCommands::mnuFlashClick()
         m_context.ShowForm(frmFlash);
 }
 
-// Placeholder until the dial-up window exists: in dialer mode there is no call to make, so the
-// dialer ends as if the user had cancelled it.
+void PrepareFormsForDialer()
+{
+    if (frmNew)
+        frmNew->FConnectToPanel = 1;
+    if (frmPC)
+        frmPC->PrepareForDialer();
+}
+
+void TPanelCommands::HookDialerCancel()
+{
+    if (m_dialerHooked || !frmDialer)
+        return;
+    m_dialerHooked = true;
+    QObject::connect(frmDialer, &TfrmDialer::CancelRequested, frmDialer, [this] {
+        SetRebuildAfterDialUp(false);
+        if (gDialerMode)
+            FDialerStop = true;
+    });
+}
+
 void TPanelCommands::actDialUpExecute()
 {
-    if (TakeOverFromDetection([this] { actDialUpExecute(); }))
+    if (!frmPC || TakeOverFromDetection([this] { actDialUpExecute(); }))
         return;
-    if (!gDialerMode)
+    HookDialerCancel();
+    TNetwork& network = m_context.Network();
+    const TPortIndex port{m_context.Settings().FModemPort};
+    const TLiteFlag lite{m_context.IsLiteProject()};
+    const bool hasPanels = network.FNodes && network.FNodes->IsOpen() && network.NodeCount() > 0;
+    if ((frmNew && frmNew->FConnectToPanel == 1) || !hasPanels) {
+        // A number of the phone book; dialer mode calls again until the user cancels. A port
+        // that cannot be opened ends it after its message.
+        for (;;) {
+            frmPC->Setup(&network, port, TDialUp{true}, THideModemList{true}, lite);
+            m_context.ShowForm(frmPC);
+            if (!gDialerMode)
+                break;
+            if (frmDialer)
+                frmDialer->lstvwModem->clear();
+            if (FDialerStop || frmPC->PortFailed())
+                break;
+        }
+        if (gDialerMode) {
+            if (QWidget* window = m_context.DialogParent())
+                window->close();
+            TerminateApplication();
+            return;
+        }
+        m_context.SetModified(true);
+        m_context.RefreshTree();
+        network.DedupeMembers();
+        if (frmNew)
+            frmNew->FConnectToPanel = 0;
         return;
-    m_context.DialogParent()->close();
-    TerminateApplication();
+    }
+    frmPC->Setup(&network, port, TDialUp{true}, THideModemList{false}, lite);
+    m_context.ShowForm(frmPC);
+    m_context.SetModified(true);
+    network.DedupeMembers();
+    if (FRebuildAfterDialUp)
+        m_context.RefreshTree();
+    FRebuildAfterDialUp = true;
 }
 
 // ---------------------------------------------------------------------------------------------

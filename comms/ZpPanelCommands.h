@@ -14,6 +14,10 @@ class QWidget;
 
 class TStatusBar;
 
+// Dialer mode's forms: the start dialog's connect flag set, and the panel connection window
+// narrowed to its service pages.
+void PrepareFormsForDialer();
+
 // The main-window widgets the detection shows its result on; any may be absent.
 struct TPanelWidgets {
     TStatusBar* StatusBar = nullptr;
@@ -35,7 +39,15 @@ public:
     void SetWidgets(const TPanelWidgets& widgets) { m_widgets = widgets; }
 
     virtual void actPCConnectExecute();
+    // Dial-up: to the project's panels with a modem or dialer, or, for a project still without
+    // panels (and in dialer mode), to a number of the phone book. In dialer mode it calls again
+    // until the user cancels the dial-up window, then the program ends.
     virtual void actDialUpExecute();
+    // Rebuild the navigator after a dial-up to the project's panels; the dial-up window's Cancel
+    // clears it for that call.
+    bool SetRebuildAfterDialUp(bool value) { return FRebuildAfterDialUp = value; }
+    bool FRebuildAfterDialUp = true;
+    bool FDialerStop = false;  // dialer mode: the user cancelled, no further call
     // The firmware window, shown modally.
     virtual void mnuFlashClick();
     virtual void tmrPollTimer();
@@ -83,11 +95,13 @@ private:
     void OpenBalloon(bool connected, const QString& text);
     void ShowNewItemsReport();
     void GetLoopFromPanel();
+    void HookDialerCancel();
     void EndGetLoop(bool pollWasRunning);
 
     TPanelWidgets m_widgets;
     bool m_detecting = false;
     int m_run = 0;
+    bool m_dialerHooked = false;
     int m_statusNode = 0;
     int m_statusProtocol = -1;
     int m_picture = 0;  // none shown by a run yet

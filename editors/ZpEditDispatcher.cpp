@@ -28,6 +28,18 @@ TfrmEdit& TEditDispatcher::PointEditor()
     return *m_pointEditor;
 }
 
+TfrmNode& TEditDispatcher::PanelEditor()
+{
+    if (frmNode)
+        return *frmNode;
+    if (!m_panelEditor)
+        m_panelEditor = std::make_unique<TfrmNode>(*this, m_context.DialogParent());
+    return *m_panelEditor;
+}
+
+// Stand-in until the list of base sounders placed since the project was opened exists.
+void TEditDispatcher::ClearPendingBaseSounders() {}
+
 // ---- Entry points -------------------------------------------------------------------------
 
 void TEditDispatcher::actEditExecute()

@@ -8,6 +8,7 @@
 // ZpEditLoopPoint.cpp; I/O channels and panel I/O points (I and p) in ZpEditIOPoint.cpp; the
 // filling of the point editor for them in TPointFill (ZpEditFill.h). The panel cases (B and r)
 // live in ZpEditPanelCase.cpp.
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include "editors/ZpEdit.h"
+#include "editors/ZpNode.h"
 #include "model/ShortString.h"
 
 class IMainContext;
@@ -24,7 +26,7 @@ class TFieldMap;
 struct RSubDeviceRec;
 struct TNavNode;
 
-class TEditDispatcher : public IPointEditorHost {
+class TEditDispatcher : public IPointEditorHost, public INodeEditorHost {
 public:
     explicit TEditDispatcher(IMainContext& context);
     ~TEditDispatcher() override;
@@ -47,6 +49,9 @@ public:
 
     // The point settings editor: one instance for the whole run, made when first needed.
     TfrmEdit& PointEditor();
+    // The panel editor: the program's one instance, or one of the dispatcher's own where the run
+    // made none (a test).
+    TfrmNode& PanelEditor();
 
     // IPointEditorHost.
     TNetwork& Network() override;
@@ -56,17 +61,24 @@ public:
     void EditActionMessages() override;
     void ChangeAddress() override;
 
+    // INodeEditorHost (LocationAutoComplete above serves both editors).
+    bool ASPanelSelected() const override { return FASPanelSelected; }
+    void ClearPendingBaseSounders() override;
+
 protected:
     // ---- Cases of other editors (ZpIOEdits.h; the panel cases and the cause-and-effect wizards
     // are placeholders until those exist) ----
     // 'A': the site editor.
     virtual void EditSite();
-    // 'B': the panel editor, on panel record n; `key` keeps its variant mark. Placeholder: the
-    // panel editor fills it (ZpEditPanelCase.cpp).
+    // 'B': the panel editor, on panel record n; `key` keeps its variant mark (ZpEditPanelCase.cpp).
     virtual void EditPanel(const QString& key, int n, TNavNode* node);
     // 'r': the panel editor at its repeaters page, for the repeater on channel record n.
-    // Placeholder, filled with the panel editor (ZpEditPanelCase.cpp).
     virtual void EditRepeater(int n, TNavNode* node);
+    // The loop offsets of the network and the loop captions that show them, after a panel's
+    // offset flag, node number or loop count changed: the loop operations provide them; until
+    // then nothing is brought up to date.
+    virtual void UpdateLoopOffsets() {}
+    virtual void RefreshLoopCaptions() {}
     // 'H': the I/O module editor.
     virtual void EditIOModule(int n, TNavNode* node);
     // 'o': the local I/O editor of the current panel.
@@ -110,7 +122,13 @@ private:
     std::vector<double> m_filled;
     QString m_filledLocation;
 
+    // Panel case steps (ZpEditPanelCase.cpp).
+    void RenumberModeRows(int oldNodeNumber, int newNodeNumber);
+    void MarkPanelLoops(int n, const std::array<int, 4>& deviceCount, const std::array<int, 4>& overloaded);
+    void RefreshRepeaterNodes();
+
     std::unique_ptr<TfrmEdit> m_pointEditor;
+    std::unique_ptr<TfrmNode> m_panelEditor;
     QString m_editedKey;                   // the item the point editor is open on
     QPointer<QObject> m_listGuard;         // the list the row below belongs to
     QTreeWidgetItem* m_listItem = nullptr; // the list row the key came from, if any

@@ -28,6 +28,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
+#include "ruzuroda/ZpAddPanel.h"
 
 namespace {
 
@@ -850,4 +851,22 @@ void TfrmNode::mouseReleaseEvent(QMouseEvent* event)
 {
     m_drag.Release();
     QDialog::mouseReleaseEvent(event);
+}
+
+TfrmNode* frmNode = nullptr;
+
+bool PreparePanelEditor(TfrmNode& form, TNetwork& net, int recNo, bool isLite)
+{
+    TNetNode* nodes = net.FNodes.get();
+    if (!nodes || !nodes->GotoRecord(recNo))
+        return false;
+    form.SetLocationTexts(net.FLocationTexts);
+    form.SetAddressList(FreePanelNumbers(net, recNo));
+    form.SetNetwork(&net, isLite);
+    form.LoadNode(recNo);
+    if (GetProductMode() == 1)
+        form.LoadRepeaters();
+    nodes->GotoRecord(recNo);
+    form.FillClassBLists(net, nodes->FRecord.NodeNumber, -1);
+    return true;
 }

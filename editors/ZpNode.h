@@ -365,3 +365,11 @@ private:
 
 // Day names as the times page's messages use them, Sunday first.
 QString DayTimeName(int day);
+
+// The editor filled for panel `recNo` in its loading order (location texts, free node numbers,
+// project, the panel, a single-panel project's repeaters, the Global Class B lists); nothing is
+// shown. False when the panel record cannot be read (nothing is loaded then).
+bool PreparePanelEditor(TfrmNode& form, TNetwork& net, int recNo, bool isLite);
+
+// The one instance of the running program, made at start-up.
+extern TfrmNode* frmNode;

@@ -1,5 +1,6 @@
 #include "reports/ZpReportCommands.h"
 
+#include "editors/ZpSelNode.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
@@ -8,13 +9,21 @@
 #include "shell/ZpNavigator.h"
 
 namespace {
-// Placeholder until the panel picker's unit exists: it offers nothing, so the command ends as if
-// the user had cancelled.
-class TPendingPanelPicker : public IPanelPicker {
+// The node picker, shown through the modal seam.
+class TNodePicker : public IPanelPicker {
 public:
-    bool FillPanels(TNetwork&, bool) override { return true; }
-    int ShowModal() override { return mrCancel; }
-    int SelectedPanel() const override { return -1; }
+    explicit TNodePicker(IMainContext& context) : m_context(context) {}
+    bool FillPanels(TNetwork& network, bool withRepeaters) override
+    {
+        if (!frmSelNode)
+            frmSelNode = new TfrmSelNode(m_context.DialogParent());
+        return frmSelNode->FillPanels(network, withRepeaters);
+    }
+    int ShowModal() override { return frmSelNode ? m_context.ShowForm(frmSelNode) : mrCancel; }
+    int SelectedPanel() const override { return frmSelNode ? frmSelNode->SelectedPanel() : -1; }
+
+private:
+    IMainContext& m_context;
 };
 
 // Placeholder until the configuration report exists: it writes and shows nothing.
@@ -31,7 +40,7 @@ constexpr int kTickedOptions = 3;
 
 TReportCommands::TReportCommands(IMainContext& context) : m_context(context)
 {
-    FPanelPickers = [] { return std::make_unique<TPendingPanelPicker>(); };
+    FPanelPickers = [this] { return std::make_unique<TNodePicker>(m_context); };
     FPanelReports = [] { return std::make_unique<TPendingPanelReport>(); };
 }
 

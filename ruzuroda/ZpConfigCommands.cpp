@@ -14,7 +14,6 @@ void TConfigCommands::UpgradeNetworkCode()
 }
 
 // Placeholders until the creation and editing commands exist.
-void TConfigCommands::actNewPanelExecute() {}
 void TConfigCommands::actNewIOModuleExecute() {}
 void TConfigCommands::actNewRepeaterExecute() {}
 void TConfigCommands::actNewDeviceExecute() {}
@@ -23,5 +22,6 @@ void TConfigCommands::DeleteSelectedDevice() {}
 void TConfigCommands::DeleteSelectedIOModule() {}
 // Placeholder until the add bar exists: the family's devices are not listed.
 void TConfigCommands::cmdlstDiscoClick() {}
-// Placeholder until the quick loop grid exists.
+// Placeholders until the quick loop grid exists.
+void TConfigCommands::actQuickConfigExecute() {}
 void TConfigCommands::StoreQuickConfig(bool) {}

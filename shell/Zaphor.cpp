@@ -8,11 +8,15 @@
 #include "comms/ZpPC.h"
 #include "comms/Zpflash.h"
 #include "editors/ZpActMsg.h"
+#include "editors/ZpEditDispatcher.h"
 #include "editors/ZpEditLIO.h"
 #include "editors/ZpEditNet.h"
 #include "editors/ZpIOMod.h"
 #include "editors/ZpIONAC.h"
 #include "editors/ZpModem.h"
+#include "editors/ZpNode.h"
+#include "editors/ZpNodeWizard.h"
+#include "editors/ZPSelPro.h"
 #include "editors/ZpSelNode.h"
 #include "editors/ZpUSADial.h"
 #include "model/unWTGeneralUtils.h"
@@ -56,14 +60,14 @@ int main(int argc, char* argv[])
     SetApplicationHelpFile(QStringLiteral("ZAPHOR.HLP"));
 
     // The forms in their fixed order. Each form a later unit builds is created at its place here
-    // once that unit exists: what's new and the panel editor after the splash, before the firmware
-    // window; the panel connection window to the mode range dialog after the splash set-up; the
-    // start dialog onwards inside the guarded block.
+    // once that unit exists: the panel connection window to the mode range dialog after the
+    // splash set-up; the start dialog onwards inside the guarded block.
     auto* main = new TfrmMain;
     frmMain = main;
     QObject::connect(&instance, &TSingleInstance::MessageReceived, main, &TfrmMain::MainWindowProc);
     frmSplash = new TfrmSplash;
     frmWhatNew = new TfrmWhatNew(main->Settings(), main);
+    frmNode = new TfrmNode(main->Edits(), main);
     frmFlash = new TfrmFlash(main);
     main->SetupSplash();
     frmPC = new TfrmPC(main);
@@ -89,6 +93,8 @@ int main(int argc, char* argv[])
         frmEditLIO = new TfrmEditLIO(main);
         frmActMsg = new TfrmActMsg(main);
         frmSelNode = new TfrmSelNode(main);
+        frmNodeWizard = new TfrmNodeWizard(main);
+        frmSelectProtocol = new TfrmSelectProtocol(main);
         frmModem = new TfrmModem(main);
         frmUSADialer = new TfrmUSADialer(main);
         frmAboutBox = new TfrmAboutBox(main);

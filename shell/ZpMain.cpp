@@ -572,7 +572,6 @@ void TfrmMain::FormCreate()
     FProjectFiles->FProjectOpen = false;
     EmptyWorkingFolder(WorkingRootPath());
     FPanelControlExport = false;
-    FRebuildAfterDialUp = true;
     tmrPoll->start();
 }
 
@@ -836,6 +835,7 @@ void TfrmMain::RefreshEditActionMessages() { FEdits->RefreshEditActionMessages()
 void TfrmMain::actActionTextExecute() { FEdits->actActionTextExecute(); }
 void TfrmMain::EditRecord(const QString& key, TNavNode* node) { FEdits->EditRecord(key, node); }
 void TfrmMain::actNewPanelExecute() { FConfig->actNewPanelExecute(); }
+void TfrmMain::AddPanel(const QString& key, bool variant, bool flagA, bool flagE) { FConfig->AddPanel(key, variant, flagA, flagE); }
 void TfrmMain::actNewIOModuleExecute() { FConfig->actNewIOModuleExecute(); }
 void TfrmMain::actNewRepeaterExecute() { FConfig->actNewRepeaterExecute(); }
 void TfrmMain::actNewDeviceExecute() { FConfig->actNewDeviceExecute(); }

@@ -165,6 +165,7 @@ public:
     void actActionTextExecute();
     void EditRecord(const QString& key, TNavNode* node);
     void actNewPanelExecute();
+    void AddPanel(const QString& key, bool variant, bool flagA, bool flagE);
     void actNewIOModuleExecute();
     void actNewRepeaterExecute();
     void actNewDeviceExecute();
@@ -288,7 +289,6 @@ public:
     bool FStartMaximized = false;
     QStringList FWhereUsedKeys;
     bool FPanelControlExport = false;
-    bool FRebuildAfterDialUp = false;
 
 protected:
     bool event(QEvent* event) override;

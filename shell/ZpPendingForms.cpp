@@ -2,6 +2,5 @@
 
 QWidget* frmQConf = nullptr;
 
-void PrepareFormsForDialer() {}
 
 void RunSingleLoopTransfer(int) {}

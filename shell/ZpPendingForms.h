@@ -8,10 +8,6 @@ class QWidget;
 // unit exists.
 extern QWidget* frmQConf;
 
-// Dialer mode: the start dialog's connect-to-panel flag is set and the panel connection window is
-// narrowed to its virtual panel, event log and analogue value pages. Does nothing yet.
-void PrepareFormsForDialer();
-
 // The "A" start: the single-loop panel window set up for serial port `port` in its command-line
 // form and shown modally, which sends the project to that panel. Does nothing yet.
 void RunSingleLoopTransfer(int port);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "comms/ZpPanelCommands.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"

@@ -77,23 +77,8 @@ void NodeFixture::AddDevice(int panelRecNo, int loopNumber, int type, int addres
 
 void NodeFixture::Open(int recNo)
 {
-    ASSERT_TRUE(nodes().GotoRecord(recNo));
-    const int own = nodes().FRecord.NodeNumber;
-    // The free node numbers, as the main window lists them.
-    QStringList free;
-    for (int n = 1; n <= 64; ++n)
-        if (n == own || !nodes().FindNode(n))
-            free << QString::number(n);
-    free.removeAll(QString::number(own));
-    ASSERT_TRUE(nodes().GotoRecord(recNo));
-    TfrmNode& f = *form;
-    f.SetLocationTexts(net.FLocationTexts);
-    f.SetAddressList(free);
-    f.SetNetwork(&net, false);
-    f.LoadNode(recNo);
-    if (GetProductMode() == 1)
-        f.LoadRepeaters();
-    f.FillClassBLists(net, nodes().FRecord.NodeNumber, -1);
+    // As the edit dispatcher fills it.
+    ASSERT_TRUE(PreparePanelEditor(*form, net, recNo, false));
 }
 
 int NodeFixture::Show(const std::function<void(TfrmNode&)>& act, const std::function<void(DialogScript&)>& expect)

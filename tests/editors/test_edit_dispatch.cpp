@@ -815,6 +815,10 @@ TEST_F(DispatchEdit, EachLetterOpensItsEditor)
 TEST_F(DispatchEdit, VariantMarkFollowsTheKey)
 {
     MakeProject({'H', false});
+    // There is no panel record 3: the panel case says so.
+    DialogScript script;
+    const QString unreadable = QStringLiteral("Error accessing database file\n\rThe disk may be full or write protected");
+    script.Message(unreadable).Message(unreadable);
     edits().EditRecord(QStringLiteral("B3N"), nullptr);
     EXPECT_TRUE(edits().FASPanelSelected);
     edits().EditRecord(QStringLiteral("B3"), nullptr);

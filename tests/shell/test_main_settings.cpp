@@ -72,7 +72,7 @@ TEST_F(MainSettings, FirstStartTakesEveryDefaultAndCloseWritesTheWholeTableInOrd
     EXPECT_FALSE(main.Settings().FTaskSnap);
     EXPECT_FALSE(main.Settings().FBoldFonts);
     EXPECT_TRUE(main.Settings().FWhatsNew);
-    EXPECT_TRUE(main.FRebuildAfterDialUp);
+    EXPECT_TRUE(main.Panels().FRebuildAfterDialUp);
     EXPECT_TRUE(main.tmrPoll->isActive());
     EXPECT_FALSE(main.tmrSave->isActive());
     EXPECT_EQ(main.windowTitle(), "Pellorin");

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -18,6 +19,7 @@
 
 #include "editors/ZpActMsg.h"
 #include "editors/ZpIOMod.h"
+#include "editors/ZpSelNode.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
@@ -416,6 +418,24 @@ TEST_F(ProjectFiles, ActionMessagesFromTheEditMenu)
     EXPECT_EQ(Net().FUserMessages, (QStringList{"Evacuate", "Leave now"}));
     EXPECT_TRUE(main->IsModified());
     EXPECT_TRUE(script.Done());
+}
+
+// Print with the site selected in a project of two panels asks which panel through the node
+// picker; Cancel there prints nothing.
+TEST_F(ProjectFiles, PrintAsksForThePanelThroughTheNodePicker)
+{
+    DialogScript script;
+    BuildProject(Path("Site.avl"));
+    QStringList offered;
+    script.Form("frmSelNode", [&](QDialog* form) {
+        auto* f = static_cast<TfrmSelNode*>(form);
+        for (int i = 0; i < f->ListView->count(); ++i)
+            offered << f->ListView->item(i)->text();
+        f->cmdcancel->click();
+    });
+    main->actPrintExecute();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(offered, (QStringList{"01 - Panel 1", "02 - Panel 2"}));
 }
 
 // Builds a project, lets `damage` change its working files, and packs them into `path`.

@@ -4,9 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "comms/ZPNetFnd.h"
+#include "comms/ZPTrans.h"
+#include "comms/ZpDialing.h"
+#include "comms/ZpPC.h"
 #include "model/unWTGeneralUtils.h"
 #include "shell/ZpStartup.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/support/PanelEmulator.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -96,12 +106,63 @@ TEST_F(Startup, SingleLoopWithoutAPortNumberSaysSoAndEnds)
     }
 }
 
-TEST_F(Startup, TheDialerEndsTheProgramWhenItIsDone)
+// Dialer mode: the connection window narrowed to its service pages, a call to a number of the
+// phone book, another call once that one is closed, and the program's end when the user cancels
+// the dial-up window.
+TEST_F(Startup, TheDialerCallsAgainUntilCancelledThenEndsTheProgram)
 {
-    TfrmMain main;  // the window's own dial-up command
+    TPanelEmulator emu;
+    ASSERT_TRUE(emu.IsValid());
+    emu.AddPanel(3).PanelType = 1;
+    emu.AttachModem({});
+    qputenv("PELLORIN_COM1", emu.DevicePath().toLocal8Bit());
+    TfrmMain main;
+    TfrmTrans trans;
+    TfrmNetFnd netfnd;
+    frmTrans = &trans;
+    frmNetFnd = &netfnd;
+    auto* pc = new TfrmPC(&main);
+    frmPC = pc;
+    frmDialer = new TfrmDialer(pc);
+    pc->Timeouts = {100, 100, 100, 100, 4, 0};
+    pc->ModemTimes = {300, 2000, 5, 50};
+    pc->DialUpTimes = {1000, 1000, 100};
+
+    DialogScript script;
+    QStringList pages;
+    int width = 0;
+    bool current = false;
+    script.Form("frmPC", [&](QDialog*) {
+        QObject::connect(pc->Modem(), &TModem::ModemOK, pc, [] {
+            QTimer::singleShot(0, [] { frmDialer->txtNewnum->setText("0161 4960000"); frmDialer->cmdDial->click(); });
+        });
+        EXPECT_TRUE(RunUntil([&] { return pc->tmrPause->isActive() || !pc->isVisible(); }));
+        for (int i = 0; i < pc->pgcMain->count(); ++i)
+            if (pc->pgcMain->isTabVisible(i))
+                pages << pc->pgcMain->tabText(i);
+        width = pc->width();
+        current = pc->pgcMain->currentWidget() == pc->tabVirtualPanel;
+        pc->cmdClose->click();
+    });
+    script.Form("frmPC", [&](QDialog*) {
+        QObject::connect(pc->Modem(), &TModem::ModemOK, pc,
+                         [] { QTimer::singleShot(0, [] { frmDialer->cmdCancel->click(); }); });
+        EXPECT_TRUE(RunUntil([&] { return !pc->isVisible(); }));
+    });
     RunStart(main, PlanStart({"/opt/pellorin/dialer"}));
+    EXPECT_TRUE(script.Done());
     EXPECT_TRUE(gDialerMode);
+    EXPECT_EQ(pages, (QStringList{"Virtual Panel", "Event Log", "Analogue Values"}));
+    EXPECT_EQ(width, 595);
+    EXPECT_TRUE(current);
+    EXPECT_EQ(emu.Modem()->Dialled, QStringList{"0161 4960000"});
     EXPECT_TRUE(ApplicationTerminated());
+    frmDialer = nullptr;
+    frmPC = nullptr;
+    delete pc;
+    frmTrans = nullptr;
+    frmNetFnd = nullptr;
+    qunsetenv("PELLORIN_COM1");
 }
 
 }  // namespace

@@ -358,6 +358,8 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
     };
     if (detectionAnswer(p, r, cmd, data))
         return cmd != NO_ANSWER;
+    if (keepAliveAnswer(p, r, cmd, data))
+        return true;
     if (serviceAnswer(p, r, cmd, data))
         return cmd != NO_ANSWER;
     if (takeWrite(p, r, cmd))
@@ -493,6 +495,19 @@ bool TPanelEmulator::detectionAnswer(const TEmuPanel& p, const TRequest& r, quin
         return true;
     }
     return false;
+}
+
+// A dial-up call's keep-alive: acknowledged, or answered with the busy status and a byte of data
+// when the panel ends the call.
+bool TPanelEmulator::keepAliveAnswer(const TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data) const
+{
+    constexpr quint8 KEEP_ALIVE = 0x56;
+    if (r.Cmd != KEEP_ALIVE)
+        return false;
+    cmd = p.EndsCall ? FIRE_BUSY : ACK;
+    if (p.EndsCall)
+        data.append(char(1));
+    return true;
 }
 
 // The panel record as a panel reports it (0x05), from the panel data and options written to it:

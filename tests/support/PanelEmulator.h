@@ -109,6 +109,7 @@ struct TEmuPanel {
     int EntryCount = -1;  // cause-and-effect entries the panel record reports; -1: those it holds
     int DeviceBlockLength = 140;         // device codes in a loop-device block; fewer: a cut-short block
     int LoopProtocol = 0;                // the 0x40 answer: 0 "A", 1 "H", 2 "U"; -1 no answer
+    bool EndsCall = false;               // a keep-alive (0x56) is answered: the panel ends the call
 
     // The services (PanelEmulatorServices.cpp). The display's 0xF9 answer (empty: 0xFF, nothing
     // shown); the event log, oldest first, counted by 0xFB and read by index with 0xFA (one index
@@ -231,6 +232,7 @@ private:
     bool serviceAnswer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data);
     // The attached-node (0x6B) and loop-protocol (0x40) requests; false when r is neither.
     bool detectionAnswer(const TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data) const;
+    bool keepAliveAnswer(const TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data) const;
     static QByteArray panelRecordReply(const TEmuPanel& p);
     static QByteArray offsetReply(const TEmuPanel& p);
     static const TEmuWrite* localPoint(const TEmuPanel& p, const TRequest& r);

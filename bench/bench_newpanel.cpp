@@ -1,0 +1,127 @@
+// A wizard panel of four loops of 127 devices through the New Panel command (wizard, progress
+// window, loops, devices and their tree nodes), against the same loop appends, device adds and
+// tree node adds made directly, without the command or the progress window.
+// Run by hand: build/bench/bench_newpanel. The ratio printed at the end is the figure to hold (2.00).
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "bench/BenchSupport.h"
+
+#include "editors/ZpNodeWizard.h"
+#include "model/WDevice.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "platform/Dialogs.h"
+#include "platform/RadioGroup.h"
+#include "shell/ZpKeys.h"
+#include "tests/support/FakeMainContext.h"
+
+namespace {
+
+constexpr int kLoops = 4;
+constexpr int kDevicesPerLoop = 127;
+
+// Plays the user: a Maviro panel of four loops, 127 heat sensors on each, Finish.
+class WizardHook : public IDialogHook {
+public:
+    int OnMessage(const QString& text, TMsgDlgType, TMsgDlgButtons) override
+    {
+        std::fprintf(stderr, "bench_newpanel: unexpected message: %s\n", qPrintable(text));
+        return mrOk;
+    }
+    int OnModal(QDialog* form) override
+    {
+        auto* w = qobject_cast<TfrmNodeWizard*>(form);
+        if (!w)
+            return mrCancel;
+        w->setResult(0);
+        w->show();
+        w->radgrpProto->SetItemIndex(TfrmNodeWizard::protoMaviro);
+        w->radNumLoops->SetItemIndex(2);
+        for (int column = 0; column < kLoops; ++column) {
+            w->TreeListDevice->setCurrentCell(TfrmNodeWizard::rowHeat, column);
+            w->TreeListDevice->item(TfrmNodeWizard::rowHeat, column)->setText(QString::number(kDevicesPerLoop));
+        }
+        for (int page = 0; page < 10 && w->isVisible(); ++page)
+            w->cmdNext->click();
+        return w->result();
+    }
+    QString OnFileChoice(TFileChoice, const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// A fresh project each time; `add` is timed.
+double TimeOnce(const std::function<void(FakeMainContext&)>& add)
+{
+    QTemporaryDir dir;
+    FakeMainContext ctx;
+    if (!ctx.network.CreateProjectFiles(dir.filePath(QStringLiteral("Site.qzp")), "site.avl", 0, ""))
+        return 1e300;
+    ctx.navigator->BuildNavigator();
+    QElapsedTimer t;
+    t.start();
+    add(ctx);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const int devices = ctx.network.FNodes->FLoops->FDevices->FCount;
+    if (devices != kLoops * kDevicesPerLoop)
+        std::fprintf(stderr, "bench_newpanel: %d devices added\n", devices);
+    return ms;
+}
+
+void ThroughTheCommand(FakeMainContext& ctx)
+{
+    ctx.Config().actNewPanelExecute();
+}
+
+void Direct(FakeMainContext& ctx)
+{
+    TNetwork& net = ctx.network;
+    TNetNode& nodes = *net.FNodes;
+    TLoop& loops = *nodes.FLoops;
+    TNavigator& navigator = *ctx.navigator;
+    net.AddNode(QStringLiteral("Maviro Panel"), QStringLiteral("H"), false, false);
+    const int panel = nodes.FRecNo;
+    nodes.FRecord.NodeNumber = 1;
+    nodes.FRecord.LoopCount = kLoops;
+    nodes.Post();
+    TNavNode* panelNode = navigator.AddPanelNode(navigator.RootNode(), panel);
+    for (int n = 0; n < kLoops; ++n) {
+        loops.AppendRecord(uint16_t(panel), QStringLiteral("Loop %1").arg(n + 1), TProtocolLetter('H'), TLoopNumber(n));
+        const int loop = loops.FRecNo;
+        navigator.AddLoopNode(panelNode, loop, false);
+        TNavNode* loopNode = navigator.Model().FindKey(MakeKey('C', loop));
+        for (int address = 1; address <= kDevicesPerLoop; ++address) {
+            loops.AddDevice(loop, 12, address, 1, QString());
+            navigator.AddDeviceNode(loopNode, loops.FDevices->FRecNo);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    PrepareWindowBenchmark();
+    QApplication app(argc, argv);
+    PrepareBenchmarkProgram();
+    WizardHook hook;
+    SetDialogHook(&hook);
+    double command = 1e300;
+    double direct = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        command = std::min(command, TimeOnce(ThroughTheCommand));
+        direct = std::min(direct, TimeOnce(Direct));
+    }
+    SetDialogHook(nullptr);
+    const double ratio = command / direct;
+    std::printf("new panel of %d x %d devices: %.3f ms through the wizard command, %.3f ms added directly\n", kLoops,
+                kDevicesPerLoop, command, direct);
+    std::printf("ratio %.2f (to hold: 2.00)\n", ratio);
+    return ratio <= 2.0 ? 0 : 2;
+}

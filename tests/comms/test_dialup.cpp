@@ -1,0 +1,287 @@
+// The dial-up link over the scripted modem in front of the panel emulator: the call from the
+// dial-up window to the scanned network and its hang-up, the dial results in the window, the
+// supervision of a connected call (missed keep-alives, the panel ending the call, the idle limit)
+// and the refusals before a call.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "comms/ZpDialing.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/ListView.h"
+#include "tests/comms/CommsFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+class DialUp : public CommsTest {
+protected:
+    QTemporaryDir dir;
+    TNetwork net;
+    std::unique_ptr<TfrmDialer> dialer;
+
+    void SetUp() override
+    {
+        CommsTest::SetUp();
+        pc->ClosePort();
+        emu.AttachModem({});
+        for (TEmuPanel& p : emu.Panels)
+            p.PanelType = 1;
+        dialer = std::make_unique<TfrmDialer>(pc.get());
+        frmDialer = dialer.get();
+        ASSERT_TRUE(net.CreateProjectFiles(dir.filePath("Site.qzp"), "site.avl", 0, ""));
+        AddPanel(Attached, "Main Hall", "0161 4960000");
+        AddPanel(5, "Stores", "");
+        pc->ModemTimes = {300, 2000, 5, 50};
+        // The supervision starts well after a test has arranged what it looks at.
+        pc->DialUpTimes = {5, 100, kReplyWaitMs};
+    }
+    void TearDown() override
+    {
+        pc->FNetwork = nullptr;
+        frmDialer = nullptr;
+        dialer.reset();
+        net.CloseProject();
+        CommsTest::TearDown();
+    }
+    void AddPanel(int node, const QString& name, const QString& number)
+    {
+        ASSERT_TRUE(net.AddNode(name, "H", false, false));
+        net.FNodes->FRecord.NodeNumber = quint16(node);
+        net.FNodes->FRecord.ModemAttached = !number.isEmpty();
+        net.FNodes->FRecord.SiteNumber = number;
+        ASSERT_TRUE(net.FNodes->Post());
+    }
+    // Runs `action` once the event that the signal stands for has been handled.
+    template <typename Signal>
+    void After(Signal signal, std::function<void()> action)
+    {
+        QObject::connect(pc->Modem(), signal, pc.get(), [action] { QTimer::singleShot(0, action); });
+    }
+    void Prepare(bool phoneBook = false, int port = 0)
+    {
+        pc->Setup(&net, TPortIndex{port}, TDialUp{true}, THideModemList{phoneBook}, TLiteFlag{false});
+    }
+    // Shows the window; `whileOpen` runs once the showing is over (connected and scanned, or not).
+    // `messages` are the boxes expected while it shows, in order.
+    void Show(DialogScript& script, const std::function<void()>& whileOpen = {}, const QStringList& messages = {})
+    {
+        script.Form("frmPC", [&](QDialog*) {
+            RunUntil([&] { return pc->tmrPause->isActive() || !pc->isVisible(); });
+            QCoreApplication::processEvents();
+            if (whileOpen && pc->isVisible())
+                whileOpen();
+            if (pc->isVisible())
+                pc->cmdClose->click();
+        });
+        for (const QString& text : messages)
+            script.Message(text);
+        ShowModal(pc.get());
+        EXPECT_FALSE(pc->PortOpen());
+    }
+    QStringList Rows() const
+    {
+        QStringList out;
+        for (int i = 0; i < pc->lsvTransfere->topLevelItemCount(); ++i)
+            out << pc->lsvTransfere->topLevelItem(i)->text(TfrmPC::colNode);
+        return out;
+    }
+};
+
+// The project's modem panel is listed and dialled; once connected the window closes, the network
+// behind the modem is scanned, and Close escapes and hangs up. A frame that arrives while the call
+// is being made never reaches the link's receive side.
+TEST_F(DialUp, CallScanAndHangUp)
+{
+    Prepare();
+    QString okStatus, connected;
+    bool replyWhileDialling = true;
+    After(&TModem::ModemOK, [&] {
+        okStatus = dialer->lblstatus->text();
+        emu.SendRaw(TPanelEmulator::Frame(1, Attached, 1, QByteArray()));
+        dialer->cmdDial->click();
+    });
+    After(&TModem::LineSpeed, [&] {
+        connected = dialer->lblstatus->text();
+        replyWhileDialling = pc->HaveReply();
+    });
+    DialogScript script;
+    Show(script, [&] {
+        EXPECT_EQ(okStatus, "Modem Using COM 1");
+        EXPECT_EQ(connected, "Connected...");
+        EXPECT_FALSE(replyWhileDialling);
+        EXPECT_EQ(dialer->lstvwModem->topLevelItemCount(), 1);
+        EXPECT_EQ(dialer->lstvwModem->topLevelItem(0)->text(0), "3 - Main Hall");
+        EXPECT_FALSE(dialer->isVisible());
+        EXPECT_TRUE(pc->IsDialUpConnected());
+        EXPECT_TRUE(pc->imgPhone->isVisible());
+        EXPECT_EQ(Rows(), (QStringList{"3", "5", "7"}));
+    });
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(emu.Modem()->Dialled, QStringList{"0161 4960000"});
+    EXPECT_EQ(emu.Modem()->Escapes, 1);
+    EXPECT_EQ(emu.Modem()->Commands.last(), "ATH0");
+    EXPECT_FALSE(pc->IsDialUpConnected());
+}
+
+// Each dial result as the dial-up window shows it; Cancel then ends the call and the window.
+TEST_F(DialUp, DialResultsInTheDialUpWindow)
+{
+    const struct {
+        QByteArray result;
+        void (TModem::*event)();
+        const char* status;
+        bool dialEnabled;
+    } cases[] = {
+        {"BUSY", &TModem::Busy, "Modem Busy", true},
+        {"NO CARRIER", &TModem::NoCarrier, "No Carrier", true},
+        {"NO DIALTONE", &TModem::NoDialTone, "No Dial Tone", true},
+        {"ERROR", &TModem::Error, "Error with modem", true},
+        {"NO ANSWER", &TModem::ConnectFailed, "Connect failed", true},
+        {"", &TModem::DialTimedOut, "Timeout Waiting for Modem", true},
+    };
+    pc->ModemTimes.Dial = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result.toStdString());
+        emu.AttachModem({.DialResult = c.result});
+        Prepare();
+        pc->Modem()->Times.Dial = 200;
+        QString status;
+        bool dialEnabled = false, dialling = true;
+        After(&TModem::ModemOK, [&] { dialer->cmdDial->click(); });
+        After(c.event, [&] {
+            status = dialer->lblstatus->text();
+            dialEnabled = dialer->cmdDial->isEnabled();
+            dialling = dialer->lbldialing->isVisible();
+            dialer->cmdCancel->click();
+        });
+        DialogScript script;
+        Show(script);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(dialEnabled, c.dialEnabled);
+        EXPECT_FALSE(dialling);
+        EXPECT_FALSE(dialer->isVisible());
+        EXPECT_TRUE(Rows().isEmpty());
+    }
+}
+
+TEST_F(DialUp, RefusalsBeforeACall)
+{
+    {
+        // No panel of the project can be called: the window stays open, connected to nothing.
+        net.FNodes->GotoRecord(0);
+        net.FNodes->FRecord.ModemAttached = 0;
+        net.FNodes->Post();
+        Prepare();
+        DialogScript script;
+        bool stayedOpen = false;
+        Show(script, [&] { stayedOpen = pc->isVisible(); }, {"There are No Modems attached to any panels on the Network"});
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(emu.Modem()->Commands.isEmpty());
+    }
+    {
+        // The phone book's port cannot be opened: the window closes itself.
+        Prepare(true, 9);
+        DialogScript script;
+        Show(script, {}, {"Failed to open COM port - please set up in the Options menu"});
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(pc->PortFailed());
+    }
+    {
+        // A number with other characters is not dialled.
+        Prepare(true);
+        DialogScript script;
+        After(&TModem::ModemOK, [&] {
+            dialer->lblnum->setText("0161-496");
+            dialer->cmdDial->setEnabled(true);
+            dialer->cmdDialClick();
+            QTimer::singleShot(0, [&] { dialer->cmdCancel->click(); });
+        });
+        Show(script, {}, {"Invalid Phone Number"});
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(emu.Modem()->Dialled.isEmpty());
+    }
+}
+
+// The supervision of a connected call: four keep-alives in a row without an answer lose the
+// connection (a new call counts from 0), the panel's own end of the call, and the idle limit of
+// the site's dial-in choice.
+TEST_F(DialUp, SupervisionEndsCallsThatAreGone)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+        int keepAlives;  // sent before the call ended
+    } cases[] = {
+        {"no answers", [this] { emu.Inject(TPanelEmulator::TFault::Silent, TPanelEmulator::Always); },
+         "Connection to Panel Lost!", 4},
+        {"the panel ends the call", [this] { emu.Panels.front().EndsCall = true; },
+         "The Connection has been terminated by the panel", 1},
+        {"idle beyond the limit of dial-in choice 7 (as 0)", [this] { net.FDialInTimeout = 7; },
+         "Dial-Up Connection to Panel has Timed Out", 121},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emu.AttachModem({});
+        emu.ClearFaults();
+        emu.Panels.front().EndsCall = false;
+        net.FDialInTimeout = 1;
+        Prepare();
+        pc->FKeepAliveFailures = 3;  // left from an earlier call
+        After(&TModem::ModemOK, [&] { dialer->cmdDial->click(); });
+        DialogScript script;
+        Show(script, [&] {
+            pc->Timeouts.Reply = kExpiringWaitMs;
+            pc->DialUpTimes.KeepAliveReply = c.keepAlives == 4 ? kExpiringWaitMs : kReplyWaitMs;
+            c.arrange();
+            emu.Requests.clear();
+            EXPECT_TRUE(RunUntil([&] { return !pc->PortOpen(); }, 20000));
+        }, {c.message});
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(emu.CountOf(0x56), c.keepAlives);
+        EXPECT_FALSE(pc->IsDialUpConnected());
+    }
+}
+
+// While the virtual panel runs, the supervision neither counts the call idle nor sends keep-alives;
+// each call's modem takes the dial time-out of the site's dial-in choice.
+TEST_F(DialUp, AVirtualPanelKeepsTheCallBusyAndTheDialTimeOutFollowsTheSite)
+{
+    net.FDialInTimeout = 2;
+    Prepare();
+    EXPECT_EQ(pc->Modem()->Times.Dial, 180 * 1000);
+    After(&TModem::ModemOK, [&] { dialer->cmdDial->click(); });
+    DialogScript script;
+    Show(script, [&] {
+        pc->FVPanelRunning = true;
+        emu.Requests.clear();
+        int ticks = 0;
+        QObject::connect(pc->TimerH, &QTimer::timeout, pc.get(), [&] { ++ticks; });
+        EXPECT_TRUE(RunUntil([&] { return ticks >= 5; }));
+        EXPECT_EQ(emu.CountOf(0x56), 0);
+        EXPECT_EQ(pc->FIdleTicks, 0);
+        pc->FVPanelRunning = false;
+    });
+    EXPECT_TRUE(script.Done());
+}
+
+TEST(DialUpChoices, DialTimeoutAndIdleLimitByDialInChoice)
+{
+    const struct {
+        int index, seconds, ticks;
+    } cases[] = {{0, 120, 120}, {1, 120, 120}, {2, 180, 180}, {3, 300, 300}, {7, 120, 120}, {-1, 120, 120}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TfrmPC::DialTimeoutSeconds(c.index), c.seconds) << c.index;
+        EXPECT_EQ(TfrmPC::IdleTickLimit(c.index), c.ticks) << c.index;
+    }
+}
+
+}  // namespace
