@@ -170,7 +170,7 @@ void TfrmPC::cmdGetValuesClick()
         return;
     }
     FIdleTicks = 0;
-    if (IsDialUpConnected() && FWaiting) {
+    if (IsDialUpConnected() && IsWaiting()) {
         MessageDlg(QStringLiteral("Failed to retrieve Analogue Values"), TMsgDlgType::mtInformation, mbOK, this);
         setEnabled(true);
         return;

@@ -141,7 +141,7 @@ void TfrmPC::cmdGetEventsClick()
 {
     const bool supervising = TimerH->isActive();
     TimerH->stop();
-    if (IsDialUpConnected() && FWaiting)
+    if (IsDialUpConnected() && IsWaiting())
         return;
     const QString caption = frmTrans ? frmTrans->windowTitle() : QString();
     ReadEventLog();

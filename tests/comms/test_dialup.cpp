@@ -121,6 +121,12 @@ TEST_F(DialUp, CallScanAndHangUp)
         EXPECT_TRUE(pc->IsDialUpConnected());
         EXPECT_TRUE(pc->imgPhone->isVisible());
         EXPECT_EQ(Rows(), (QStringList{"3", "5", "7"}));
+        // The panel services work over the call: the event log of the panel behind the modem.
+        emu.Panels.front().FillServiceSample();
+        pc->cmbEventPanel->setCurrentIndex(0);
+        pc->cmdGetEventsClick();
+        EXPECT_GE(pc->lsvEvent->topLevelItemCount(), 1);
+        EXPECT_NE(pc->lsvEvent->topLevelItem(0)->text(0), "No Events");
     });
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(emu.Modem()->Dialled, QStringList{"0161 4960000"});
