@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QEventLoop;
@@ -272,6 +273,21 @@ public:
     // True from the showing until the window closes.
     bool IsOpen() const { return FOpen; }
 
+    // ---- compare and synchronise (ZpPCSync.cpp) ----
+    void actCompareExecute();
+    void actTagExecute();
+    void actChangeDirectionExecute();
+    void cmdChangeAllLClick();
+    void cmdchangeallRClick();
+    void actSyncExecute();
+    // The restart of a panel that did not take it.
+    static QString NeedsSW2Text();
+    bool FSynchronizing = false;  // a synchronisation runs: this window stays disabled until its end
+    QToolButton* cmdChangeAllL = nullptr;
+    QToolButton* cmdchangeallR = nullptr;
+    QLabel* lblHelp = nullptr;
+    QAction* mnuChange = nullptr;
+
     // ---- network scan and transfer list (ZpPCScan.cpp) ----
     void ScanNetwork();
     void lsvTransfereSelectItem();
@@ -495,13 +511,20 @@ public:
     void ConnectionLost();
     void HangUp();
 private:
-    // Scan steps (ZpPCScan.cpp).
-    void AskAttachedNode();
+    // Scan steps (ZpPCScan.cpp). True when the panel on the cable told its node number.
+    bool AskAttachedNode();
     // pcName: the project panel's name, null when the project has no panel of that number.
     void AddTransferRow(int node, const QString* pcName, bool found, double pcTime, double panelTime,
                         const QString& name);
     void FinishScan();
     void MarkEqualTexts();
+    // Synchronise's steps (ZpPCSync.cpp).
+    void BuildSyncControls(QBoxLayout* transfer, QBoxLayout* buttons);
+    void SetAllDirections(const QString& mark);
+    struct TSyncRow;
+    std::vector<TSyncRow> CheckedRows() const;
+    void SyncTransfer(int node, bool read);
+    void ShowSyncFailures();
     bool CheckPanelType(QTreeWidgetItem* row);
     void FetchDetails(QTreeWidgetItem* row);
     // Waits ms with the window painting; false when the window closed meanwhile.
