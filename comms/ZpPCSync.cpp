@@ -186,10 +186,12 @@ void TfrmPC::SyncTransfer(int node, bool read)
     QMetaObject::Connection watch;
     if (frmTrans)
         watch = connect(frmTrans, &TfrmTrans::CancelRequested, this, [&cancelled] { cancelled = true; });
-    if (read)
+    if (read) {
+        FPanelsRead = true;
         ReadNodeFromPanel(node);
-    else
+    } else {
         SendConfiguration(node);
+    }
     disconnect(watch);
     if (FCancel) {
         cancelled = true;
@@ -242,7 +244,6 @@ void TfrmPC::actSyncExecute()
         if (!FOpen)
             break;
         if (row.Mark == ReadFromPanelArrow()) {
-            FPanelsRead = true;
             SyncTransfer(row.Node, true);
         } else if (row.Mark == SendToPanelArrow() && dialUp()) {
             MessageDlg(QStringLiteral("Cannot Upload to a Panel when using a Dial-Up Connection"),
@@ -292,10 +293,8 @@ void TfrmPC::ShowSyncFailures()
 {
     if (!FFailures || FFailures->isEmpty() || !frmStrings)
         return;
-    frmStrings->Clear();
-    frmStrings->SetMessage(kFailureHeading);
-    for (const QString& line : *FFailures)
-        frmStrings->AddLine(line);
+    // In one go, so the list opens at its first line.
+    frmStrings->SetReport(kFailureHeading, *FFailures);
     frmStrings->cmdRemove->hide();
     frmStrings->cmdcancel->hide();
     frmStrings->cmdOK->show();
