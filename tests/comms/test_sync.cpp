@@ -150,6 +150,25 @@ protected:
                 out.push_back(r.Addr);
         return out;
     }
+    // Panel 7 stocked, a full compare, 5 ("-->") and 7 ("<--") ticked, and Synchronize with
+    // `onRequest` seeing each request of the run; the failure list is expected. Gives the index of
+    // the run's first request.
+    size_t SendFiveReadSeven(const std::function<void(const TPanelEmulator::TRequest&)>& onRequest)
+    {
+        Stock(Behind, "Store Room", 12);
+        size_t from = 0;
+        Show(
+            [&] {
+                FullCompare();
+                Tick(Configured);
+                Tick(Behind);
+                QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, onRequest);
+                from = emu.Requests.size();
+                Synchronize();
+            },
+            0, [&](DialogScript& s) { ExpectFailureList(s); });
+        return from;
+    }
     void FullCompare()
     {
         ASSERT_TRUE(pc->actFullCompare->isEnabled());
@@ -353,27 +372,18 @@ TEST_F(Sync, OrderOfTheSendsAndTheHeldBackRestart)
 // read all the same.
 TEST_F(Sync, APanelFallingSilentLeavesTheOthersToRun)
 {
-    Stock(Behind, "Store Room", 12);
-    Show(
-        [&] {
-            FullCompare();
-            Tick(Configured);
-            Tick(Behind);
-            bool silent = false;
-            QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, [&](const TPanelEmulator::TRequest& r) {
-                if (!silent && r.Cmd == 0x15 && r.Addr == Configured) {
-                    silent = true;
-                    emu.Inject(F::Silent, TPanelEmulator::Always);
-                    pc->Timeouts.Reply = 1;  // the rest of 5's records wait out their time
-                }
-                if (silent && r.Addr == Behind) {
-                    emu.ClearFaults();
-                    pc->Timeouts.Reply = kReplyWaitMs;
-                }
-            });
-            Synchronize();
-        },
-        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    bool silent = false;
+    SendFiveReadSeven([&](const TPanelEmulator::TRequest& r) {
+        if (!silent && r.Cmd == 0x15 && r.Addr == Configured) {
+            silent = true;
+            emu.Inject(F::Silent, TPanelEmulator::Always);
+            pc->Timeouts.Reply = 1;  // the rest of 5's records wait out their time
+        }
+        if (silent && r.Addr == Behind) {
+            emu.ClearFaults();
+            pc->Timeouts.Reply = kReplyWaitMs;
+        }
+    });
     EXPECT_EQ(shownHeading, kHeading);
     ASSERT_FALSE(shownLines.isEmpty());
     for (const QString& line : shownLines)
@@ -386,26 +396,15 @@ TEST_F(Sync, APanelFallingSilentLeavesTheOthersToRun)
 // and 7 is still read; the window stays disabled meanwhile.
 TEST_F(Sync, CancelEndsOnlyThePanelBeingSent)
 {
-    Stock(Behind, "Store Room", 12);
     bool enabled = false;
-    size_t from = 0;
-    Show(
-        [&] {
-            FullCompare();
-            Tick(Configured);
-            Tick(Behind);
-            bool pressed = false;
-            QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, [&](const TPanelEmulator::TRequest& r) {
-                enabled |= pc->isEnabled();
-                if (!pressed && r.Cmd == 0x15 && r.Addr == Configured) {
-                    pressed = true;
-                    trans->BitBtn1Click();
-                }
-            });
-            from = emu.Requests.size();
-            Synchronize();
-        },
-        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    bool pressed = false;
+    const size_t from = SendFiveReadSeven([&](const TPanelEmulator::TRequest& r) {
+        enabled |= pc->isEnabled();
+        if (!pressed && r.Cmd == 0x15 && r.Addr == Configured) {
+            pressed = true;
+            trans->BitBtn1Click();
+        }
+    });
     EXPECT_FALSE(enabled);
     EXPECT_EQ(shownLines, QStringList{"Node 5 " + kCancelledLine});
     for (const auto& r : RunRequests(from))
