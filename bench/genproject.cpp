@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <random>
 #include <unordered_set>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +47,7 @@ struct Options {
     int fill = 100;
     int entries = 100;
     unsigned seed = 1;
+    std::vector<int> nodes;  // node numbers of the panels in turn; none given: 1, 2, 3 ...
 };
 
 bool parse(const QStringList& args, Options& o)
@@ -66,6 +68,15 @@ bool parse(const QStringList& args, Options& o)
             o.entries = args.at(++i).toInt(&ok);
         else if (a == "--seed" && hasValue)
             o.seed = args.at(++i).toUInt(&ok);
+        else if (a == "--nodes" && hasValue) {
+            o.nodes.clear();
+            for (const QString& n : args.at(++i).split(u','))
+                if (const int node = n.toInt(&ok); ok && node >= 1 && node <= 64)
+                    o.nodes.push_back(node);
+                else
+                    return false;
+            o.panels = int(o.nodes.size());
+        }
         else
             return false;
         if (!ok)
@@ -287,7 +298,8 @@ int main(int argc, char** argv)
     Options o;
     if (!parse(app.arguments(), o)) {
         std::fprintf(stderr,
-                     "usage: genproject --out DIR|NAME.avl [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]\n");
+                     "usage: genproject --out DIR|NAME.avl [--panels N | --nodes N,N...] [--loops L] [--fill PERCENT] [--entries N] "
+                     "[--seed S]\n");
         return 2;
     }
     PrepareBenchmarkProgram();
@@ -329,7 +341,7 @@ int main(int argc, char** argv)
         }
         TNetNode& nodes = *net.FNodes;
         const int panel = nodes.FRecNo;
-        nodes.FRecord.NodeNumber = uint16_t(p + 1);
+        nodes.FRecord.NodeNumber = uint16_t(o.nodes.empty() ? p + 1 : o.nodes[size_t(p)]);
         nodes.FRecord.LoopCount = uint16_t(o.loops);
         nodes.Post();
         nodes.SetLoopCount(0, protocol);

@@ -16,6 +16,7 @@
 #include "platform/Modem.h"
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QColor;
 class QComboBox;
@@ -322,6 +323,20 @@ public:
     QEventLoop* FDialWait = nullptr;  // OpenModem's wait, while it runs
     int FKeepAliveFailures = 0;       // keep-alives in a row without an answer
     QFrame* shp = nullptr;            // the packet lamp, lit while a keep-alive runs
+    // ---- compare and synchronise (ZpPCSync.cpp) ----
+    void actCompareExecute();
+    void actTagExecute();
+    void actChangeDirectionExecute();
+    void cmdChangeAllLClick();
+    void cmdchangeallRClick();
+    void actSyncExecute();
+    // The restart of a panel that did not take it.
+    static QString NeedsSW2Text();
+    bool FSynchronizing = false;  // a synchronisation runs: this window stays disabled until its end
+    QToolButton* cmdChangeAllL = nullptr;
+    QToolButton* cmdchangeallR = nullptr;
+    QLabel* lblHelp = nullptr;
+    QAction* mnuChange = nullptr;
 
     // ---- network scan and transfer list (ZpPCScan.cpp) ----
     void ScanNetwork();
@@ -643,13 +658,20 @@ public:
     void ConnectionLost();
     void HangUp();
 private:
-    // Scan steps (ZpPCScan.cpp).
-    void AskAttachedNode();
+    // Scan steps (ZpPCScan.cpp). True when the panel on the cable told its node number.
+    bool AskAttachedNode();
     // pcName: the project panel's name, null when the project has no panel of that number.
     void AddTransferRow(int node, const QString* pcName, bool found, double pcTime, double panelTime,
                         const QString& name);
     void FinishScan();
     void MarkEqualTexts();
+    // Synchronise's steps (ZpPCSync.cpp).
+    void BuildSyncControls(QBoxLayout* transfer, QBoxLayout* buttons);
+    void SetAllDirections(const QString& mark);
+    struct TSyncRow;
+    std::vector<TSyncRow> CheckedRows() const;
+    void SyncTransfer(int node, bool read);
+    void ShowSyncFailures();
     bool CheckPanelType(QTreeWidgetItem* row);
     void FetchDetails(QTreeWidgetItem* row);
     // Waits ms with the window painting; false when the window closed meanwhile.

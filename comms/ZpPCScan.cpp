@@ -184,12 +184,14 @@ void TfrmPC::ScanNetwork()
 }
 
 // 0x6B to the panel on the cable: the node number it answers with is the attached node.
-void TfrmPC::AskAttachedNode()
+bool TfrmPC::AskAttachedNode()
 {
     if (!SendPacket(AttachedPanel, kAttachedNodeRequest, QByteArray(1, '\0')))
-        return;
-    if (WaitReply(Timeouts.Reply) && HaveReply() && FromAsked(AttachedPanel))
-        FAttachedNode = FRxBuf[0];
+        return false;
+    if (!WaitReply(Timeouts.Reply) || !HaveReply() || !FromAsked(AttachedPanel))
+        return false;
+    FAttachedNode = FRxBuf[0];
+    return true;
 }
 
 void TfrmPC::AddTransferRow(int node, const QString* pcName, bool found, double pcTime, double panelTime,

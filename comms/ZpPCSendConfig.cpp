@@ -458,8 +458,7 @@ void TConfigurationRun::PanelPath()
         return;
     }
     if (!m_pc.EndProgramMode(m_node) && !Cancelled())
-        Line(QStringLiteral("needs the internal processor switch SW2 to be pressed, even if the panel is already in the "
-                            "initialization sequence."));
+        Line(TfrmPC::NeedsSW2Text());
 }
 
 void TConfigurationRun::Run()
@@ -498,7 +497,9 @@ void TfrmPC::EndTransfer()
     FCancel = false;
     if (frmTrans)
         frmTrans->hide();
-    setEnabled(true);
+    // A synchronisation goes on with its next panel: nothing else may start meanwhile.
+    if (!FSynchronizing)
+        setEnabled(true);
     QApplication::restoreOverrideCursor();
     // A closed window stays closed.
     if (FOpen && !isVisible())

@@ -117,11 +117,8 @@ void TfrmPC::BuildPages()
     mnuTransfer = named(new QMenu(this), "mnuTransfer");
     mnuTag = mnuTransfer->addAction(QString());
     mnuTag->setObjectName(QStringLiteral("mnuTag"));
-    // The pop-up's Tag item follows the Tag action.
-    connect(actTag, &QAction::changed, mnuTag, [this] {
-        mnuTag->setText(actTag->text());
-        mnuTag->setEnabled(actTag->isEnabled());
-    });
+    // The pop-up's Tag item follows the Tag action; its caption is its own.
+    connect(actTag, &QAction::changed, mnuTag, [this] { mnuTag->setEnabled(actTag->isEnabled()); });
     connect(mnuTag, &QAction::triggered, actTag, &QAction::trigger);
     connect(lsvTransfere, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { mnuTransfer->popup(lsvTransfere->viewport()->mapToGlobal(at)); });
@@ -134,6 +131,7 @@ void TfrmPC::BuildPages()
     transfer->addWidget(lsvTransfere, 1);
     transfer->addWidget(chkviewc);
     transfer->addLayout(buttons);
+    BuildSyncControls(transfer, buttons);
 
     // "Logo  ": never shown on this program's panels.
     tabLogo = named(new QWidget, "tabLogo");

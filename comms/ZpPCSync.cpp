@@ -1,0 +1,302 @@
+// The Transfer page's commands on the transfer list: Full Compare, Tag, Change, the two Set
+// direction buttons, and Synchronize, which sends or reads every ticked panel, restarts the panel
+// on the cable last, scans the network again and shows what went wrong.
+#include <QAction>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+#include "comms/ZPTrans.h"
+#include "comms/ZpPC.h"
+#include "comms/ZpPCReplyCursor.h"
+#include "platform/Dialogs.h"
+#include "platform/ListView.h"
+#include "shell/ZpStrings.h"
+
+namespace {
+constexpr int kAttachedNodeTries = 4;
+const QString kEqual = QStringLiteral("=");
+const QString kArvel = QStringLiteral("Arvel");
+const QString kArvelAS = QStringLiteral("Arvel AS");
+const QString kCancelled = QStringLiteral("Transfer cancelled, configuration not completely downloaded");
+const QString kFailureHeading = QStringLiteral("Error!  - Synchronization Process");
+const QString kHelp = QStringLiteral(
+    "Help on RI Dururuz : Panels on the left of the list are the panels configured in Pellorin. Panels on the right "
+    "are panels physically connected to the PC via their network link or the serial download cable (indicated by a "
+    "red icon on the left). Click a Sync checkbox on the left to get the details of that physical panel connected, "
+    "and to state that it will be included in the synchronize process. To change the direction, from pc to panel, "
+    "or panel to pc, highlight the panel row, and click change, or use the toolbar buttons to set the direction of "
+    "all panels. The arrow in the centre column indicates the direction of transfer to be used for that specific "
+    "node address. When you want to do the transfer, click the green synchronize button. When the pc and physical "
+    "panel data are the same the centre column will show equal.");
+
+QTreeWidgetItem* selectedRow(const TListView* list)
+{
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+}  // namespace
+
+// What Synchronize takes from a ticked row before any transfer runs.
+struct TfrmPC::TSyncRow {
+    int Node = 0;
+    QString Mark;
+    QString Type;  // empty: no panel answered at that address
+};
+
+QString TfrmPC::NeedsSW2Text()
+{
+    return QStringLiteral(
+        "needs the internal processor switch SW2 to be pressed, even if the panel is already in the initialization "
+        "sequence.");
+}
+
+void TfrmPC::BuildSyncControls(QBoxLayout* transfer, QBoxLayout* buttons)
+{
+    actFullCompare->setToolTip(QStringLiteral("Compare PC Config with panel network"));
+    actTag->setToolTip(
+        QStringLiteral("Select or deselect, a checked box means that the panel will be used in the transfer"));
+    actChange->setToolTip(QStringLiteral("Change direction of the highlighted node"));
+    actSynchronize->setToolTip(QStringLiteral("Synchronize selected panels (A checked box is Yes)"));
+    actTag->setEnabled(false);
+    actChange->setEnabled(false);
+
+    const std::pair<QToolButton**, const char*> setButtons[] = {{&cmdChangeAllL, "cmdChangeAllL"},
+                                                                {&cmdchangeallR, "cmdchangeallR"}};
+    for (const auto& [button, name] : setButtons) {
+        *button = new QToolButton(tabTransfer);
+        (*button)->setObjectName(QLatin1String(name));
+        (*button)->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        (*button)->setMinimumWidth(96);
+    }
+    // The two captions differ only by the first one's trailing blank; the arrows tell them apart.
+    cmdChangeAllL->setText(QStringLiteral("Set direction "));
+    cmdChangeAllL->setToolTip(QStringLiteral("Set direction of all panels to get from the connected nodes."));
+    cmdChangeAllL->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    cmdchangeallR->setText(QStringLiteral("Set direction"));
+    cmdchangeallR->setToolTip(QStringLiteral("Set direction of all panels to send to connected nodes."));
+    cmdchangeallR->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    for (QToolButton* b : {cmdChangeAllL, cmdchangeallR})
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // After Change, before the stretch that closes the row.
+    const int at = buttons->indexOf(cmdChange) + 1;
+    buttons->insertWidget(at, cmdChangeAllL);
+    buttons->insertWidget(at + 1, cmdchangeallR);
+
+    lblHelp = new QLabel(kHelp, tabTransfer);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setWordWrap(true);
+    QFont small = lblHelp->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    lblHelp->setFont(small);
+    transfer->insertWidget(transfer->indexOf(lsvTransfere) + 1, lblHelp);
+
+    mnuTag->setText(QStringLiteral("Ta&g (Include this node in the synchronisation process"));
+    mnuChange = mnuTransfer->addAction(QStringLiteral("C&hange (change direction of data transfer for this specific node)"));
+    mnuChange->setObjectName(QStringLiteral("mnuChange"));
+    mnuChange->setEnabled(actChange->isEnabled());
+    connect(actChange, &QAction::changed, mnuChange, [this] { mnuChange->setEnabled(actChange->isEnabled()); });
+    connect(mnuChange, &QAction::triggered, actChange, &QAction::trigger);
+
+    connect(actFullCompare, &QAction::triggered, this, &TfrmPC::actCompareExecute);
+    connect(actTag, &QAction::triggered, this, &TfrmPC::actTagExecute);
+    connect(actChange, &QAction::triggered, this, &TfrmPC::actChangeDirectionExecute);
+    connect(actSynchronize, &QAction::triggered, this, &TfrmPC::actSyncExecute);
+    connect(cmdChangeAllL, &QToolButton::clicked, this, &TfrmPC::cmdChangeAllLClick);
+    connect(cmdchangeallR, &QToolButton::clicked, this, &TfrmPC::cmdchangeallRClick);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list commands
+
+void TfrmPC::actCompareExecute()
+{
+    FFullScan = true;
+    ScanNetwork();
+    FFullScan = false;
+    actSynchronize->setEnabled(true);
+}
+
+void TfrmPC::actTagExecute()
+{
+    QTreeWidgetItem* row = selectedRow(lsvTransfere);
+    if (!row)
+        return;
+    SetChecked(row, row->checkState(colSync) != Qt::Checked);
+    lsvTransfereSelectItem();
+}
+
+void TfrmPC::actChangeDirectionExecute()
+{
+    QTreeWidgetItem* row = selectedRow(lsvTransfere);
+    if (!row) {
+        actChange->setEnabled(false);
+        return;
+    }
+    const QString mark = row->text(colMark);
+    if (mark == SendToPanelArrow() || mark == kEqual)
+        row->setText(colMark, ReadFromPanelArrow());
+    else if (mark == ReadFromPanelArrow() && !IsDialUpConnected())
+        row->setText(colMark, SendToPanelArrow());
+    // Chosen again, so the selection's buttons and checks follow the new mark.
+    lsvTransfere->clearSelection();
+    row->setSelected(true);
+}
+
+void TfrmPC::SetAllDirections(const QString& mark)
+{
+    for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);
+        if (!row->text(colType).isEmpty() && !row->text(colPanel).isEmpty())
+            row->setText(colMark, mark);
+    }
+}
+
+void TfrmPC::cmdChangeAllLClick() { SetAllDirections(ReadFromPanelArrow()); }
+
+// Also over a dial-up connection: Synchronize refuses such rows when it comes to them.
+void TfrmPC::cmdchangeallRClick() { SetAllDirections(SendToPanelArrow()); }
+
+// ---------------------------------------------------------------------------------------------
+// Synchronize
+
+std::vector<TfrmPC::TSyncRow> TfrmPC::CheckedRows() const
+{
+    std::vector<TSyncRow> rows;
+    for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);
+        if (row->checkState(colSync) == Qt::Checked)
+            rows.push_back({RowNode(row), row->text(colMark), row->text(colType)});
+    }
+    return rows;
+}
+
+// One panel's send or read. A Cancel ends that panel with its line and the run goes on; one that
+// came after the transfer's last look for it must not end the next panel instead.
+void TfrmPC::SyncTransfer(int node, bool read)
+{
+    if (!FOpen)
+        return;
+    const qsizetype before = FFailures->size();
+    bool cancelled = false;
+    QMetaObject::Connection watch;
+    if (frmTrans)
+        watch = connect(frmTrans, &TfrmTrans::CancelRequested, this, [&cancelled] { cancelled = true; });
+    if (read) {
+        FPanelsRead = true;
+        ReadNodeFromPanel(node);
+    } else {
+        SendConfiguration(node);
+    }
+    disconnect(watch);
+    if (FCancel) {
+        cancelled = true;
+        EndTransfer();
+    }
+    if (cancelled && !FFailures->mid(before).contains(NodeHead(node) + kCancelled))
+        AddFailureLine(NodeHead(node) + kCancelled);
+    setEnabled(false);
+}
+
+void TfrmPC::actSyncExecute()
+{
+    // 1 to 3: a clean start.
+    raise();
+    activateWindow();
+    if (frmStrings)
+        frmStrings->Clear();
+    ClearCreatedEntries();
+    tmrPause->stop();
+    setEnabled(false);
+    FSynchronizing = true;
+    FFailures = QStringList();
+    FRestartPending = false;
+
+    // 4: the panel on the cable; none answering leaves the number as it was.
+    for (int t = 0; t < kAttachedNodeTries && FOpen; ++t)
+        if (AskAttachedNode())
+            break;
+
+    const std::vector<TSyncRow> rows = CheckedRows();
+    // 5: reading over a telephone line leaves the access codes behind.
+    for (const TSyncRow& row : rows)
+        if (row.Mark == ReadFromPanelArrow() && IsDialUpConnected()) {
+            MessageDlg(QStringLiteral("Warning! Access Codes will NOT be downloaded from Panel for Security Reasons, "
+                                      "and will be Defaults"),
+                       TMsgDlgType::mtWarning, mbOK, this);
+            break;
+        }
+
+    // 6: the other kinds of panel go first, main panels after them.
+    const auto dialUp = [this] { return IsDialUpConnected() || !imgPhone->isHidden(); };
+    const auto isMainPanel = [](const TSyncRow& row) { return row.Type == kArvel || row.Type == kArvelAS; };
+    if (!dialUp())
+        for (const TSyncRow& row : rows)
+            if (row.Mark == SendToPanelArrow() && !row.Type.isEmpty() && !isMainPanel(row))
+                SyncTransfer(row.Node, false);
+
+    // 7: reads, and the main panels' sends, in list order.
+    for (const TSyncRow& row : rows) {
+        if (!FOpen)
+            break;
+        if (row.Mark == ReadFromPanelArrow()) {
+            SyncTransfer(row.Node, true);
+        } else if (row.Mark == SendToPanelArrow() && dialUp()) {
+            MessageDlg(QStringLiteral("Cannot Upload to a Panel when using a Dial-Up Connection"),
+                       TMsgDlgType::mtInformation, mbOK, this);
+            FSynchronizing = false;
+            tmrPause->start();
+            setEnabled(true);
+            if (frmTrans)
+                frmTrans->hide();
+            if (FOpen)
+                show();
+            ScanNetwork();
+            FCancel = false;
+            return;
+        } else if (row.Mark == SendToPanelArrow() && isMainPanel(row)) {
+            SyncTransfer(row.Node, false);
+        }
+    }
+
+    // 8: the panel on the cable restarts once the panels behind it are done.
+    if (FRestartPending && FAttachedNode >= 1 && FAttachedNode <= 64 && !EndProgramMode(FAttachedNode))
+        AddFailureLine(NodeHead(FAttachedNode) + NeedsSW2Text());
+    FRestartPending = false;
+
+    // 9: what the network holds now.
+    FSynchronizing = false;
+    FCancel = false;
+    if (frmTrans)
+        frmTrans->hide();
+    if (!FOpen)
+        return;
+    setEnabled(true);
+    FFullScan = true;
+    ScanNetwork();
+    FFullScan = false;
+    if (!FOpen)
+        return;
+    show();
+    MarkEqualTexts();
+
+    // 10 and 11.
+    ShowSyncFailures();
+    tmrPause->start();
+}
+
+void TfrmPC::ShowSyncFailures()
+{
+    if (!FFailures || FFailures->isEmpty() || !frmStrings)
+        return;
+    // In one go, so the list opens at its first line.
+    frmStrings->SetReport(kFailureHeading, *FFailures);
+    frmStrings->cmdRemove->hide();
+    frmStrings->cmdcancel->hide();
+    frmStrings->cmdOK->show();
+    ShowModal(frmStrings);
+}

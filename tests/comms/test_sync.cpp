@@ -1,0 +1,471 @@
+// The Transfer page's commands against an emulated panel network: the compare marks, Tag, Change
+// and the Set direction buttons, and Synchronize: which panels go in which order, what the panels
+// and the project hold afterwards, Cancel, a panel that falls silent, a dial-up connection, and a
+// run with nothing ticked.
+#include <map>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+
+#include "comms/ZpPCRecords.h"
+#include "model/WLocalIO.h"
+#include "model/WLoop.h"
+#include "shell/ZpStrings.h"
+#include "tests/comms/TransferListFixture.h"
+
+namespace {
+
+using F = TPanelEmulator::TFault;
+
+const QString kCancelledLine = QStringLiteral("Transfer cancelled, configuration not completely downloaded");
+const QString kHeading = QStringLiteral("Error!  - Synchronization Process");
+const QString kAccessCodes =
+    QStringLiteral("Warning! Access Codes will NOT be downloaded from Panel for Security Reasons, and will be Defaults");
+const QString kNoUpload = QStringLiteral("Cannot Upload to a Panel when using a Dial-Up Connection");
+
+QByteArray ClockText(const QDateTime& at) { return at.toString(QStringLiteral("yyyyMMddhhmm")).toLatin1(); }
+
+// The emulator's network is 3 (on the cable), 5, 7 and 9, every panel of the common type; the
+// project configures 3 and 5, changed on 1 March 2024 at 09:30, and the panels' clocks are older.
+class Sync : public Scan {
+protected:
+    static constexpr int Ninth = 9;
+    std::unique_ptr<TfrmStrings> strings;
+    TNetwork source;  // what the panels a test reads were given beforehand
+    QStringList shownLines;
+    QString shownHeading;
+
+    void SetUp() override
+    {
+        Scan::SetUp();
+        emu.AddPanel(Configured);
+        emu.AddPanel(Ninth);
+        for (TEmuPanel& p : emu.Panels)
+            p.PanelType = 1;
+        strings = std::make_unique<TfrmStrings>();
+        frmStrings = strings.get();
+        ASSERT_TRUE(source.CreateProjectFiles(dir.filePath("Source.qzp"), "source.avl", 0, ""));
+    }
+    void TearDown() override
+    {
+        frmStrings = nullptr;
+        source.CloseProject();
+        Scan::TearDown();
+    }
+
+    TEmuPanel& panel(int node) { return *emu.FindPanel(node); }
+
+    // Gives emulated panel `node` a configuration of its own, sent from the source project, and a
+    // clock later than any project time of the tests.
+    void Stock(int node, const QString& name, int zone)
+    {
+        ASSERT_TRUE(source.AddNode(name, "H", false, false));
+        RNodeRec& r = source.FNodes->FRecord;
+        r.NodeNumber = quint16(node);
+        r.PanelText = QStringLiteral("Wing %1").arg(node);
+        r.NetworkStartNode = 2;
+        r.NetworkEndNode = 8;
+        ASSERT_TRUE(source.FNodes->Post());
+        ASSERT_TRUE(source.FNodes->FLocalIO->FindType(source.FNodes->FRecNo, 0));
+        source.FNodes->FLocalIO->FRecord.Zone = quint16(zone);
+        source.FNodes->FLocalIO->FRecord.Location = QStringLiteral("Gate %1").arg(node);
+        ASSERT_TRUE(source.FNodes->FLocalIO->Post());
+        pc->FNetwork = &source;
+        pc->FFailures = QStringList();
+        pc->SendConfiguration(node);
+        ASSERT_TRUE(pc->FFailures->isEmpty()) << pc->FFailures->join('|').toStdString();
+        pc->FNetwork = nullptr;
+        pc->FFailures.reset();
+        panel(node).Clock = ClockText(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    }
+
+    // The project's panel `node` is the panel the source project gave the emulator.
+    void ExpectReadAsStocked(int node)
+    {
+        ASSERT_TRUE(source.FNodes->FindNode(node));
+        const RNodeRec s = source.FNodes->FRecord;
+        ASSERT_TRUE(source.FNodes->FLocalIO->FindType(source.FNodes->FRecNo, 0));
+        const int zone = source.FNodes->FLocalIO->FRecord.Zone;
+        ASSERT_TRUE(net.FNodes->FindNode(node));
+        const RNodeRec r = net.FNodes->FRecord;
+        EXPECT_EQ(r.Name.str(), s.Name.str());
+        EXPECT_EQ(r.PanelText.str(), s.PanelText.str());
+        EXPECT_EQ(r.NetworkStartNode, s.NetworkStartNode);
+        EXPECT_EQ(r.NetworkEndNode, s.NetworkEndNode);
+        EXPECT_EQ(ClockText(StampToDateTime(r.ChangeTime)), panel(node).Clock);
+        ASSERT_TRUE(net.FNodes->FLocalIO->FindType(net.FNodes->FRecNo, 0));
+        EXPECT_EQ(net.FNodes->FLocalIO->FRecord.Zone, zone);
+    }
+
+    QString Mark(int node) const { return Row(node) ? Row(node)->text(TfrmPC::colMark) : QStringLiteral("(none)"); }
+    std::map<int, QString> Marks() const
+    {
+        std::map<int, QString> out;
+        for (const QString& n : Nodes())
+            out[n.toInt()] = Mark(n.toInt());
+        return out;
+    }
+    // Ticks a row as the test wants it, without the list's own reaction to a click.
+    void Tick(int node, bool on = true)
+    {
+        ASSERT_NE(Row(node), nullptr) << node;
+        const QSignalBlocker quiet(pc->lsvTransfere);
+        Row(node)->setCheckState(TfrmPC::colSync, on ? Qt::Checked : Qt::Unchecked);
+    }
+    void Select(int node) { pc->lsvTransfere->setCurrentItem(Row(node)); }
+    // The failure list, answered with Close once its lines are taken.
+    void ExpectFailureList(DialogScript& s)
+    {
+        s.Form("frmStrings", [this](QDialog* d) {
+            auto* list = static_cast<TfrmStrings*>(d);
+            shownHeading = list->lblMsg->text();
+            shownLines = list->Lines();
+            EXPECT_TRUE(list->cmdRemove->isHidden());
+            EXPECT_TRUE(list->cmdcancel->isHidden());
+            EXPECT_FALSE(list->cmdOK->isHidden());
+            list->cmdOK->click();
+        });
+    }
+    // Requests from index `from` on, before the final scan's first identification.
+    std::vector<TPanelEmulator::TRequest> RunRequests(size_t from) const
+    {
+        std::vector<TPanelEmulator::TRequest> out;
+        for (size_t i = from; i < emu.Requests.size(); ++i) {
+            if (emu.Requests[i].Cmd == 0x02 && emu.Requests[i].Addr == 1)
+                break;
+            out.push_back(emu.Requests[i]);
+        }
+        return out;
+    }
+    static std::vector<int> NodesOf(const std::vector<TPanelEmulator::TRequest>& requests, quint8 cmd)
+    {
+        std::vector<int> out;
+        for (const auto& r : requests)
+            if (r.Cmd == cmd)
+                out.push_back(r.Addr);
+        return out;
+    }
+    // Panel 7 stocked, a full compare, 5 ("-->") and 7 ("<--") ticked, and Synchronize with
+    // `onRequest` seeing each request of the run; the failure list is expected. Gives the index of
+    // the run's first request.
+    size_t SendFiveReadSeven(const std::function<void(const TPanelEmulator::TRequest&)>& onRequest)
+    {
+        Stock(Behind, "Store Room", 12);
+        size_t from = 0;
+        Show(
+            [&] {
+                FullCompare();
+                Tick(Configured);
+                Tick(Behind);
+                QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, onRequest);
+                from = emu.Requests.size();
+                Synchronize();
+            },
+            0, [&](DialogScript& s) { ExpectFailureList(s); });
+        return from;
+    }
+    void FullCompare()
+    {
+        ASSERT_TRUE(pc->actFullCompare->isEnabled());
+        pc->actFullCompare->trigger();
+    }
+    void Synchronize()
+    {
+        ASSERT_TRUE(pc->actSynchronize->isEnabled());
+        pc->actSynchronize->trigger();
+    }
+};
+
+TEST_F(Sync, CaptionsHintsMenuAndHelp)
+{
+    Show([&] {
+        const std::pair<QToolButton*, std::pair<const char*, const char*>> buttons[] = {
+            {pc->cmdFullCompare, {"Full Compare", "Compare PC Config with panel network"}},
+            {pc->cmdChange, {"Change", "Change direction of the highlighted node"}},
+            {pc->cmdChangeAllL, {"Set direction ", "Set direction of all panels to get from the connected nodes."}},
+            {pc->cmdchangeallR, {"Set direction", "Set direction of all panels to send to connected nodes."}},
+            {pc->cmdSynchronize, {"Synchronize", "Synchronize selected panels (A checked box is Yes)"}},
+            {pc->cmdTag,
+             {"Tag", "Select or deselect, a checked box means that the panel will be used in the transfer"}},
+        };
+        for (const auto& [button, texts] : buttons) {
+            SCOPED_TRACE(texts.first);
+            EXPECT_EQ(button->text(), texts.first);
+            EXPECT_EQ(button->toolTip(), texts.second);
+            EXPECT_TRUE(button->isVisibleTo(pc.get()));
+        }
+        const QList<QAction*> menu = pc->mnuTransfer->actions();
+        ASSERT_EQ(menu.size(), 2);
+        EXPECT_EQ(menu[0]->text(), "Ta&g (Include this node in the synchronisation process");
+        EXPECT_EQ(menu[1]->text(), "C&hange (change direction of data transfer for this specific node)");
+        EXPECT_TRUE(pc->lblHelp->text().startsWith("Help on RI Dururuz : Panels on the left of the list"));
+        EXPECT_TRUE(pc->lblHelp->text().endsWith("the centre column will show equal."));
+        EXPECT_EQ(pc->chkviewc->text(), "View Changes After Synchronization");
+        // The pop-up's Change runs Change.
+        Select(Configured);
+        pc->mnuChange->trigger();
+        EXPECT_EQ(Mark(Configured), TfrmPC::ReadFromPanelArrow());
+    });
+}
+
+// The full compare's marks against the project, then Change, Tag and the Set direction buttons.
+TEST_F(Sync, CompareMarksAndTheCommandsThatChangeThem)
+{
+    panel(Attached).Clock = "202402011200";    // older than the project's panel
+    panel(Configured).Clock = "202404011200";  // newer
+    AddProjectPanel(Ninth, "Lobby", changed);
+    panel(Ninth).Clock = "202403010930";       // the same thousandth of a day
+    AddProjectPanel(11, "Annexe", changed);    // not on the network
+    Show([&] {
+        FullCompare();
+        EXPECT_TRUE(pc->actSynchronize->isEnabled());
+        const std::map<int, QString> compared = {{3, "-->"}, {5, "<--"}, {7, "<--"}, {9, "="}, {11, "!"}};
+        EXPECT_EQ(Marks(), compared);
+
+        // Change, row by row.
+        struct Case {
+            int node;
+            bool dialUp;
+            const char* before;
+            const char* after;
+        };
+        const Case cases[] = {{3, false, "-->", "<--"}, {3, false, "<--", "-->"}, {5, true, "<--", "<--"},
+                              {9, false, "=", "<--"},   {11, false, "!", "!"}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.node);
+            pc->FModemConnected = c.dialUp;
+            ASSERT_EQ(Mark(c.node), c.before);
+            Select(c.node);
+            pc->actChangeDirectionExecute();
+            EXPECT_EQ(Mark(c.node), c.after);
+            EXPECT_TRUE(Row(c.node)->isSelected());
+        }
+        pc->FModemConnected = false;
+        pc->lsvTransfere->clearSelection();
+        pc->actChangeDirectionExecute();
+        EXPECT_FALSE(pc->actChange->isEnabled());
+
+        // Tag ticks and unticks the selected row; the caption follows.
+        Select(Behind);
+        pc->actTag->trigger();
+        EXPECT_EQ(Row(Behind)->checkState(TfrmPC::colSync), Qt::Checked);
+        EXPECT_EQ(pc->actTag->text(), "UnTag");
+        pc->actTag->trigger();
+        EXPECT_EQ(Row(Behind)->checkState(TfrmPC::colSync), Qt::Unchecked);
+        EXPECT_EQ(pc->actTag->text(), "Tag");
+        pc->actTag->trigger();
+
+        // Every found panel, whatever it was; the panel not found keeps "!", the ticks stay.
+        pc->FModemConnected = true;
+        pc->cmdchangeallR->click();
+        EXPECT_EQ(Marks(), (std::map<int, QString>{{3, "-->"}, {5, "-->"}, {7, "-->"}, {9, "-->"}, {11, "!"}}));
+        pc->cmdChangeAllL->click();
+        EXPECT_EQ(Marks(), (std::map<int, QString>{{3, "<--"}, {5, "<--"}, {7, "<--"}, {9, "<--"}, {11, "!"}}));
+        pc->FModemConnected = false;
+        EXPECT_EQ(Row(Behind)->checkState(TfrmPC::colSync), Qt::Checked);
+        EXPECT_EQ(Row(Attached)->checkState(TfrmPC::colSync), Qt::Unchecked);
+    });
+}
+
+// 5 is sent, 7 is read: afterwards the panel holds the project's panel 5, the project holds the
+// panel 7, and the final full compare finds both equal.
+TEST_F(Sync, SendsAndReadsTheTickedPanelsThenComparesAgain)
+{
+    Stock(Behind, "Store Room", 12);
+    ASSERT_TRUE(net.FNodes->FindNode(Configured));
+    net.FNodes->FRecord.NetworkStartNode = 1;
+    net.FNodes->FRecord.NetworkEndNode = 9;
+    net.FNodes->FRecord.PanelText = QStringLiteral("East Stairs");
+    ASSERT_TRUE(net.FNodes->Post());
+    bool enabled = false;
+    Show([&] {
+        FullCompare();
+        ASSERT_EQ(Mark(Configured), "-->");
+        ASSERT_EQ(Mark(Behind), "<--");
+        Tick(Configured);
+        Tick(Behind);
+        QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(),
+                         [&](const TPanelEmulator::TRequest&) { enabled |= pc->isEnabled(); });
+        Synchronize();
+        EXPECT_EQ(Mark(Configured), "=");
+        EXPECT_EQ(Mark(Behind), "=");
+        EXPECT_EQ(Mark(Attached), "-->");
+        EXPECT_TRUE(pc->isEnabled());
+        EXPECT_TRUE(pc->tmrPause->isActive());
+    });
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(pc->PanelsWereRead());
+
+    ASSERT_TRUE(net.FNodes->FindNode(Configured));
+    const RNodeRec p = net.FNodes->FRecord;
+    TEmuPanel& sent = panel(Configured);
+    const TCommsVersion v(4.0);
+    ASSERT_NE(sent.Written(0x13), nullptr);
+    // The emulator's panels report loop protocol code 0.
+    EXPECT_EQ(sent.Written(0x13)->Text, PanelDataRecord(p, v, 0, PanelSoundersOf(*net.FNodes, p)).Text);
+    EXPECT_EQ(sent.Written(0x55)->Text, PanelOptionsRecord(p, false).Text);
+    EXPECT_EQ(sent.Written(0x72)->Text, PanelSettingsRecord(p).Text);
+    EXPECT_EQ(sent.Written(0x19)->Text, UserMessagesRecord(net.FUserMessages).Text);
+    EXPECT_EQ(sent.Written(0x0B)->Text, "0109");
+    EXPECT_EQ(sent.Clock, ClockText(StampToDateTime(p.ChangeTime)));
+    EXPECT_FALSE(sent.ProgramMode);
+    ExpectReadAsStocked(Behind);
+}
+
+// Other kinds first, main panels after, the panel on the cable restarted last; an "Annun." goes
+// once; rows the test ticks that have nothing to transfer are never sent. A refused restart
+// gives the SW2 line last.
+TEST_F(Sync, OrderOfTheSendsAndTheHeldBackRestart)
+{
+    panel(Configured).PanelType = 3;  // "LCD"
+    panel(Configured).CommsVersion = "3.5";
+    panel(Ninth).PanelType = 4;  // "Annun."
+    AddProjectPanel(Ninth, "Lobby", changed);
+    AddProjectPanel(Behind, "Stores", DateTimeToStamp(QDateTime(QDate(2024, 6, 1), QTime(12, 0))));
+    panel(Behind).Clock = "202406011200";
+    AddProjectPanel(11, "Annexe", changed);
+    size_t from = 0;
+    Show(
+        [&] {
+            FullCompare();
+            ASSERT_EQ(Marks(), (std::map<int, QString>{{3, "-->"}, {5, "-->"}, {7, "="}, {9, "-->"}, {11, "!"}}));
+            for (int node : {3, 5, 7, 9, 11})
+                Tick(node);
+            QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, [&](const TPanelEmulator::TRequest& r) {
+                if (r.Cmd == 0x04 && r.Addr == Attached)
+                    emu.Inject(F::AnswerZero);
+            });
+            from = emu.Requests.size();
+            Synchronize();
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    const auto run = RunRequests(from);
+    EXPECT_EQ(NodesOf(run, 0x03), (std::vector<int>{5, 9, 3}));
+    const std::vector<int> restarts = NodesOf(run, 0x04);
+    ASSERT_GE(restarts.size(), 3u);
+    EXPECT_EQ(std::vector<int>(restarts.begin(), restarts.begin() + 2), (std::vector<int>{5, 9}));
+    for (size_t i = 2; i < restarts.size(); ++i)
+        EXPECT_EQ(restarts[i], Attached);
+    // Nothing of the restart's comes before the last request of another panel.
+    size_t lastOther = 0, firstRestart = run.size();
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (run[i].Addr != Attached && run[i].Addr != TfrmPC::AttachedPanel)
+            lastOther = i;
+        if (run[i].Cmd == 0x04 && run[i].Addr == Attached && firstRestart == run.size())
+            firstRestart = i;
+    }
+    EXPECT_GT(firstRestart, lastOther);
+    for (const auto& r : run)
+        EXPECT_TRUE(r.Addr != Behind && r.Addr != 11) << int(r.Cmd) << " to " << int(r.Addr);
+    EXPECT_EQ(shownHeading, kHeading);
+    ASSERT_FALSE(shownLines.isEmpty());
+    EXPECT_EQ(shownLines.last(), "Node 3 " + TfrmPC::NeedsSW2Text());
+    EXPECT_FALSE(pc->PanelsWereRead());
+}
+
+// Panel 5 falls silent halfway, while its local outputs are sent: its lines are listed, and 7 is
+// read all the same.
+TEST_F(Sync, APanelFallingSilentLeavesTheOthersToRun)
+{
+    bool silent = false;
+    SendFiveReadSeven([&](const TPanelEmulator::TRequest& r) {
+        if (!silent && r.Cmd == 0x15 && r.Addr == Configured) {
+            silent = true;
+            emu.Inject(F::Silent, TPanelEmulator::Always);
+            pc->Timeouts.Reply = 1;  // the rest of 5's records wait out their time
+        }
+        if (silent && r.Addr == Behind) {
+            emu.ClearFaults();
+            pc->Timeouts.Reply = kReplyWaitMs;
+        }
+    });
+    EXPECT_EQ(shownHeading, kHeading);
+    ASSERT_FALSE(shownLines.isEmpty());
+    for (const QString& line : shownLines)
+        EXPECT_TRUE(line.startsWith("Node 5 ")) << line.toStdString();
+    EXPECT_EQ(panel(Configured).Written(0x18), nullptr);
+    ExpectReadAsStocked(Behind);
+}
+
+// Cancel in the transfer window during 5: 5 ends with its line, without time stamp or restart,
+// and 7 is still read; the window stays disabled meanwhile.
+TEST_F(Sync, CancelEndsOnlyThePanelBeingSent)
+{
+    bool enabled = false;
+    bool pressed = false;
+    const size_t from = SendFiveReadSeven([&](const TPanelEmulator::TRequest& r) {
+        enabled |= pc->isEnabled();
+        if (!pressed && r.Cmd == 0x15 && r.Addr == Configured) {
+            pressed = true;
+            trans->BitBtn1Click();
+        }
+    });
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(shownLines, QStringList{"Node 5 " + kCancelledLine});
+    for (const auto& r : RunRequests(from))
+        EXPECT_FALSE(r.Addr == Configured && (r.Cmd == 0x18 || r.Cmd == 0x04)) << int(r.Cmd);
+    ExpectReadAsStocked(Behind);
+}
+
+// Over a dial-up connection: the access-code warning once, the reads, then the refusal of the
+// send below them, a quick scan and no failure list.
+TEST_F(Sync, DialUpReadsThenRefusesTheSend)
+{
+    Stock(Configured, "Stores", 4);
+    Stock(Behind, "Store Room", 12);
+    pc->FModemConnected = true;
+    size_t from = 0;
+    Show(
+        [&] {
+            FullCompare();
+            ASSERT_EQ(Marks(), (std::map<int, QString>{{3, "<--"}, {5, "<--"}, {7, "<--"}, {9, "<--"}}));
+            Row(Ninth)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+            for (int node : {Configured, Behind, Ninth})
+                Tick(node);
+            from = emu.Requests.size();
+            Synchronize();
+            EXPECT_TRUE(pc->isEnabled());
+            EXPECT_TRUE(pc->tmrPause->isActive());
+            EXPECT_EQ(Row(Configured)->text(TfrmPC::colPanel), "(Panel Found)");
+        },
+        0, [&](DialogScript& s) { s.Message(kAccessCodes).Message(kNoUpload); });
+    pc->FModemConnected = false;
+    EXPECT_TRUE(pc->PanelsWereRead());
+    ExpectReadAsStocked(Configured);
+    ExpectReadAsStocked(Behind);
+    std::vector<TPanelEmulator::TRequest> after(emu.Requests.begin() + long(from), emu.Requests.end());
+    EXPECT_TRUE(NodesOf(after, 0x03).empty());
+    EXPECT_EQ(NodesOf(after, 0x02).size() > 0, true);
+}
+
+// Nothing ticked: the attached-node request (four tries, the number kept when none answers),
+// the final full scan, and its failure in the list; no panel counts as read.
+TEST_F(Sync, NothingTickedAsksTheAttachedNodeAndScans)
+{
+    size_t from = 0;
+    Show(
+        [&] {
+            ASSERT_EQ(pc->FAttachedNode, Attached);
+            panel(Ninth).CommsVersion = "x.y";
+            QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, [&](const TPanelEmulator::TRequest& r) {
+                if (r.Cmd == 0x6B)
+                    emu.Inject(F::Drop);
+            });
+            from = emu.Requests.size();
+            Synchronize();
+            EXPECT_EQ(pc->FAttachedNode, Attached);
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    const auto run = RunRequests(from);
+    EXPECT_EQ(NodesOf(run, 0x6B), (std::vector<int>(4, TfrmPC::AttachedPanel)));
+    EXPECT_EQ(run.size(), 4u);
+    EXPECT_EQ(shownLines, QStringList{"Node 9 Invalid Comms Protocol."});
+    EXPECT_FALSE(pc->PanelsWereRead());
+}
+
+}  // namespace
