@@ -45,7 +45,8 @@ int TfrmPC::IdleTickLimit(int dialInIndex)
     }
 }
 
-bool TfrmPC::IsDialUpConnected() const { return FModem && FModem->IsActive(); }
+// The modem is active from its initialisation; a call that stands counts whatever the modem says.
+bool TfrmPC::IsDialUpConnected() const { return FModemConnected || (FModem && FModem->IsActive()); }
 
 void TfrmPC::CreateModem()
 {

@@ -210,7 +210,9 @@ void TfrmPC::actSyncExecute()
     if (frmStrings)
         frmStrings->Clear();
     ClearCreatedEntries();
+    // No supervision tick while the run works: the keep-alive would go out between transfers.
     tmrPause->stop();
+    TimerH->stop();
     setEnabled(false);
     FSynchronizing = true;
     FFailures = QStringList();
@@ -249,7 +251,7 @@ void TfrmPC::actSyncExecute()
             MessageDlg(QStringLiteral("Cannot Upload to a Panel when using a Dial-Up Connection"),
                        TMsgDlgType::mtInformation, mbOK, this);
             FSynchronizing = false;
-            tmrPause->start();
+            tmrPause->start(DialUpTimes.Pause);
             setEnabled(true);
             if (frmTrans)
                 frmTrans->hide();
@@ -286,7 +288,7 @@ void TfrmPC::actSyncExecute()
 
     // 10 and 11.
     ShowSyncFailures();
-    tmrPause->start();
+    tmrPause->start(DialUpTimes.Pause);
 }
 
 void TfrmPC::ShowSyncFailures()

@@ -296,7 +296,7 @@ TEST_F(Sync, SendsAndReadsTheTickedPanelsThenComparesAgain)
         EXPECT_EQ(Mark(Behind), "=");
         EXPECT_EQ(Mark(Attached), "-->");
         EXPECT_TRUE(pc->isEnabled());
-        EXPECT_TRUE(pc->tmrPause->isActive());
+        EXPECT_TRUE(pc->tmrPause->isActive() || pc->TimerH->isActive());
     });
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(pc->PanelsWereRead());
@@ -430,7 +430,8 @@ TEST_F(Sync, DialUpReadsThenRefusesTheSend)
             from = emu.Requests.size();
             Synchronize();
             EXPECT_TRUE(pc->isEnabled());
-            EXPECT_TRUE(pc->tmrPause->isActive());
+            // The supervision resumes: its start delay runs, or has run and started it.
+            EXPECT_TRUE(pc->tmrPause->isActive() || pc->TimerH->isActive());
             EXPECT_EQ(Row(Configured)->text(TfrmPC::colPanel), "(Panel Found)");
         },
         0, [&](DialogScript& s) { s.Message(kAccessCodes).Message(kNoUpload); });
