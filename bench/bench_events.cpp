@@ -8,11 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLink.h"
 #include "bench/LineBenchmark.h"
-#include "comms/ZPTrans.h"
-#include "comms/ZpPC.h"
 #include "platform/ListView.h"
-#include "tests/support/PanelEmulator.h"
 
 namespace {
 
@@ -49,11 +47,9 @@ void eventsAt19200(benchmark::State& state)
         for (int i = 0; i < kEvents; ++i)
             panel.Events.push_back(eventRecord(i));
         emu.SetBaud(19200);
-        qputenv("PELLORIN_COM1", emu.DevicePath().toLocal8Bit());
-        TfrmTrans trans;
-        frmTrans = &trans;
-        TfrmPC pc;
-        if (!pc.OpenPort(1)) {
+        TBenchLink link(emu);
+        TfrmPC& pc = link.pc;
+        if (!link.Open()) {
             state.SkipWithError("the line did not open");
             break;
         }
@@ -62,7 +58,6 @@ void eventsAt19200(benchmark::State& state)
         clock.start();
         pc.cmdGetEventsClick();
         const double seconds = clock.nsecsElapsed() / 1e9;
-        frmTrans = nullptr;
         if (pc.lsvEvent->topLevelItemCount() != kEvents) {
             state.SkipWithError(qPrintable(QStringLiteral("%1 events read").arg(pc.lsvEvent->topLevelItemCount())));
             break;
@@ -76,7 +71,6 @@ void eventsAt19200(benchmark::State& state)
         state.counters["emulator_s"] = replySeconds;
         state.counters["ratio"] = g_ratio;
     }
-    qunsetenv("PELLORIN_COM1");
 }
 
 }  // namespace

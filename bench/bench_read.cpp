@@ -13,15 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLink.h"
 #include "bench/LineBenchmark.h"
-
 #include "bench/TransferProject.h"
-#include "comms/ZPTrans.h"
-#include "comms/ZpPC.h"
 #include "model/WDevice.h"
 #include "model/WIOMod.h"
 #include "model/unWTGeneralUtils.h"
-#include "tests/support/PanelEmulator.h"
 
 using namespace bench;
 
@@ -74,11 +71,9 @@ void readAt19200(benchmark::State& state)
     for (auto _ : state) {
         TPanelEmulator emu;
         emu.AddPanel(kNode).CommsVersion = "3.9";
-        qputenv("PELLORIN_COM1", emu.DevicePath().toLocal8Bit());
-        TfrmTrans trans;
-        frmTrans = &trans;
-        TfrmPC pc;
-        if (!pc.OpenPort(1)) {
+        TBenchLink link(emu);
+        TfrmPC& pc = link.pc;
+        if (!link.Open()) {
             state.SkipWithError("the line did not open");
             break;
         }
@@ -102,7 +97,6 @@ void readAt19200(benchmark::State& state)
         pc.ReadNodeFromPanel(kNode);
         pc.LinkActionGroups();
         const double seconds = clock.nsecsElapsed() / 1e9;
-        frmTrans = nullptr;
         const QString expected = Contents(source), read = Contents(target);
         if (read != expected) {
             state.SkipWithError(qPrintable(QStringLiteral("the read brought back ") + read + QStringLiteral(", not ") +
@@ -122,7 +116,6 @@ void readAt19200(benchmark::State& state)
     }
     source.CloseProject();
     target.CloseProject();
-    qunsetenv("PELLORIN_COM1");
 }
 
 }  // namespace

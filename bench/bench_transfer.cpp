@@ -13,14 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLink.h"
 #include "bench/LineBenchmark.h"
-
-#include "comms/ZPTrans.h"
-#include "comms/ZpPC.h"
+#include "bench/TransferProject.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
-#include "bench/TransferProject.h"
-#include "tests/support/PanelEmulator.h"
 
 namespace {
 
@@ -41,11 +38,9 @@ void sendAt19200(benchmark::State& state)
         TPanelEmulator emu;
         emu.AddPanel(kNode).CommsVersion = "3.9";
         emu.SetBaud(kBaud);
-        qputenv("PELLORIN_COM1", emu.DevicePath().toLocal8Bit());
-        TfrmTrans trans;
-        frmTrans = &trans;
-        TfrmPC pc;
-        if (!pc.OpenPort(1)) {
+        TBenchLink link(emu);
+        TfrmPC& pc = link.pc;
+        if (!link.Open()) {
             state.SkipWithError("the line did not open");
             break;
         }
@@ -56,7 +51,6 @@ void sendAt19200(benchmark::State& state)
         clock.start();
         pc.SendConfiguration(kNode);
         const double seconds = clock.nsecsElapsed() / 1e9;
-        frmTrans = nullptr;
         if (!pc.FFailures->isEmpty() || !pc.FRestartPending) {
             state.SkipWithError(qPrintable(QStringLiteral("the send failed: ") + pc.FFailures->join(QStringLiteral("; "))));
             break;
@@ -72,7 +66,6 @@ void sendAt19200(benchmark::State& state)
         state.counters["ratio"] = g_ratio;
     }
     net.CloseProject();
-    qunsetenv("PELLORIN_COM1");
 }
 
 }  // namespace

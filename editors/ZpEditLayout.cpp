@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "editors/ZpEdit.h"
+#include "editors/ZpNumberText.h"
 #include "platform/RadioGroup.h"
 #include "shell/ZpNavigatorView.h"
 
@@ -90,14 +91,6 @@ QVBoxLayout* column(QWidget* parent, int margin = 4)
     l->setContentsMargins(margin, margin, margin, margin);
     l->setSpacing(3);
     return l;
-}
-
-QStringList numbers(int from, int to, int step)
-{
-    QStringList items;
-    for (int v = from; v <= to; v += step)
-        items << QString::number(v);
-    return items;
 }
 
 }  // namespace
@@ -403,7 +396,7 @@ void TfrmEdit::BuildOutputPage()
     auto* extTimes = new QGridLayout;
     lblExtLabels = {label(QStringLiteral("Delay"), grpext), label(QStringLiteral("Sec"), grpext),
                     label(QStringLiteral("Duration"), grpext), label(QStringLiteral("Sec"), grpext)};
-    cmbExtD = list("cmbExtD", grpext, numbers(0, 60, 5));
+    cmbExtD = list("cmbExtD", grpext, NumberList(0, 60, 5));
     cmbExtD2 = edit("cmbExtD2", grpext, 50);
     extTimes->addWidget(lblExtLabels[0], 0, 0);
     extTimes->addWidget(cmbExtD, 0, 1);
@@ -571,14 +564,14 @@ void TfrmEdit::BuildCommonPage()
     layout->addWidget(lblCommon);
     lblSubAddressZero = label(QStringLiteral("Sub Address Zero"), page, "lblSubAddressZero");
     layout->addWidget(lblSubAddressZero);
-    radCommonZone = named(new TRadioGroup(QStringLiteral("Zone"), numbers(1, 16, 1), 4, page), "radCommonZone");
+    radCommonZone = named(new TRadioGroup(QStringLiteral("Zone"), NumberList(1, 16, 1), 4, page), "radCommonZone");
     radCommonZone->hide();
     layout->addWidget(radCommonZone);
     grbPOMFault = group("grbPOMFault", QStringLiteral("POM Fault Reporting Delay"), page);
     auto* fault = new QHBoxLayout(grbPOMFault);
     fault->setContentsMargins(4, 2, 4, 2);
     fault->addWidget(label(QStringLiteral("Fault Delay (secs)"), grbPOMFault));
-    cmbFaultDelay = list("cmbFaultDelay", grbPOMFault, numbers(0, 180, 30));
+    cmbFaultDelay = list("cmbFaultDelay", grbPOMFault, NumberList(0, 180, 30));
     cmbFaultDelay->setToolTip(QStringLiteral("Values greater than 100 do not conform to EN54"));
     fault->addWidget(cmbFaultDelay);
     fault->addStretch(1);
@@ -671,7 +664,7 @@ void TfrmEdit::BuildDevicePropertiesPage()
     columns->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
-    radZone = named(new TRadioGroup(QStringLiteral("Zone"), numbers(1, 16, 1), 2, page), "radZone");
+    radZone = named(new TRadioGroup(QStringLiteral("Zone"), NumberList(1, 16, 1), 2, page), "radZone");
     radZone->setToolTip(QStringLiteral("Zone allocation for selected device"));
     radZone->setFixedHeight(201);
     right->addWidget(radZone);

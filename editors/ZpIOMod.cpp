@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "editors/ZpNumberText.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
 #include "model/WNetNode.h"
@@ -61,14 +62,6 @@ constexpr std::array<TOptionGroup, kExtinguishOptionGroups> kOptionGroups = {{
 uint16_t& wordOf(TExtinguishOptionWords& w, int word)
 {
     return word == 1 ? w.Word1 : word == 2 ? w.Word2 : w.Word3;
-}
-
-QStringList numbers(int from, int to, int step)
-{
-    QStringList items;
-    for (int v = from; v <= to; v += step)
-        items << QString::number(v);
-    return items;
 }
 
 }  // namespace
@@ -284,9 +277,9 @@ void TfrmIOModule::BuildExtinguishPage(QWidget* page)
         inBox->addWidget(list);
         grid->addWidget(box, 4, column);
     };
-    timeList(cbDischarge, "cbDischarge", QStringLiteral("Discharge 0 - 30 Mins"), numbers(0, 30, 1), 0);
-    timeList(edRelDelay, "edRelDelay", QStringLiteral("Release Delay 0 - 60 Secs"), numbers(0, 60, 1), 1);
-    timeList(edReleaseTime, "edReleaseTime", QStringLiteral("Release Time 60 - 300 Secs"), numbers(60, 300, 10), 2);
+    timeList(cbDischarge, "cbDischarge", QStringLiteral("Discharge 0 - 30 Mins"), NumberList(0, 30, 1), 0);
+    timeList(edRelDelay, "edRelDelay", QStringLiteral("Release Delay 0 - 60 Secs"), NumberList(0, 60, 1), 1);
+    timeList(edReleaseTime, "edReleaseTime", QStringLiteral("Release Time 60 - 300 Secs"), NumberList(60, 300, 10), 2);
 }
 
 // ---- Channels ----

@@ -105,3 +105,11 @@ QString SensitivityRangeMessage(double minimum, double maximum)
     return QStringLiteral("Sensitivity to be between  ") + PlainNumber(minimum) + QStringLiteral(" & ")
            + PlainNumber(maximum);
 }
+
+QStringList NumberList(int from, int to, int step)
+{
+    QStringList items;
+    for (int v = from; v <= to; v += step)
+        items << QString::number(v);
+    return items;
+}

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 // The text with every ',' made a '.'.
 QString CommaToDot(const QString& text);
@@ -28,3 +29,6 @@ QString PlainNumber(double value);
 
 // The refusal of a value outside its range, as the user reads it in the message box.
 QString SensitivityRangeMessage(double minimum, double maximum);
+
+// The whole numbers from `from` to `to` in steps of `step`, as a list's entries.
+QStringList NumberList(int from, int to, int step);
