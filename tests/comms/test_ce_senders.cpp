@@ -185,7 +185,7 @@ TEST_F(CESenders, GroupNumbersThePanelCannotTakeAreRefused)
         EXPECT_EQ(pc->SendGroup(Attached, lobby, 4.9), expected);
         EXPECT_EQ(pc->SendAction(Attached, 0, 4.9), expected);
         ASSERT_TRUE(Delivered());
-        EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(Lines().join(" | ").toStdString(), c.lines.join(" | ").toStdString());
         int groupHeaders = 0;
         for (const auto& r : emu.Requests)
             if (r.Cmd == PanelCmd::CEHeader && r.Data.left(2).toInt() == CEKind::Group) {

@@ -1705,7 +1705,8 @@ TEST_F(ReadCEReplies, AnEntryCountThePanelCannotMeetIsALine)
          {1, 1, Header(1, "Later", 1, 2), {}, {}}});
     panel().EntryCount = 4;
     Read();
-    EXPECT_EQ(Lines(), (QStringList{"Node 3 CE 2. No data sent from panel", "Node 3 CE 3. No data sent from panel"}));
+    EXPECT_EQ(Lines().join(" | ").toStdString(),
+              "Node 3 CE 2. No data sent from panel | Node 3 CE 3. No data sent from panel");
     EXPECT_EQ(Action("Doors"), "absent 0 group -1 zones ");
     EXPECT_EQ(Action("Later"), "absent 0 group -1 zones ");
     ASSERT_TRUE(target.FActions->First());
@@ -1723,8 +1724,8 @@ TEST_F(ReadCEReplies, AnEntryCountThePanelCannotMeetIsALine)
         pc->FFailures = QStringList();
         emu.Requests.clear();
         Read();
-        EXPECT_EQ(Lines(), (QStringList{"Node 3 Cause & Effect count. Invalid data from panel",
-                                        "Node 3  Panel configuration invalid, Programming errors occurred"}));
+        EXPECT_EQ(Lines().join(" | ").toStdString(), "Node 3 Cause & Effect count. Invalid data from panel | "
+                                                     "Node 3  Panel configuration invalid, Programming errors occurred");
         EXPECT_EQ(emu.CountOf(0x24), 0);
         ASSERT_TRUE(target.FActions->First());
         EXPECT_EQ(std::memcmp(&target.FActions->FRecord, &doors, sizeof doors), 0);
