@@ -15,17 +15,15 @@
 
 namespace {
 constexpr int kFirstLocalOutputType = 10;
-constexpr int kPryxRepeater = 6;
-constexpr int kNACModule = 2;
 constexpr int kNACFirstNamedChannel = 5;
 constexpr int kNACLastNamedChannel = 9;
-constexpr int kNACFirstSettingsChannel = 10;
-constexpr int kNACOutputs = 4;
 
 bool HasChannelLoop(int moduleType)
 {
+    using namespace ModuleKind;
     switch (moduleType) {
-    case 1: case 3: case 4: case 5: case 7: case 8: case 9: case 15: case 16: case 32: return true;
+    case 1: case SounderBoard: case RelayBoard: case ZoneBoard: case 7: case Mimic8: case Mimic16: case 15:
+    case Zorvik: case Extinguishant: return true;
     default: return false;
     }
 }
@@ -239,11 +237,11 @@ TSendResult TfrmPC::SendIOModule(int nodeRecNo, int moduleRecNo, double commsVer
     const TSendResult sent = SendRecord(node, PanelCmd::IOModule,
                                         IOModuleRecord(module, haveChannel1 ? &channels.FRecord : nullptr),
                                         TRetryPattern::Plain(RecordTries, Timeouts.Reply), ModuleLine(module));
-    if (sent != TSendResult::Sent || module.ModuleType == kPryxRepeater)
+    if (sent != TSendResult::Sent || module.ModuleType == ModuleKind::Repeater)
         return sent;
     if (HasChannelLoop(module.ModuleType))
         return SendIOChannels(node, module, commsVersion);
-    if (module.ModuleType == kNACModule)
+    if (module.ModuleType == ModuleKind::NAC)
         return SendNACRecords(node, module, commsVersion);
     return TSendResult::Sent;
 }
@@ -298,11 +296,13 @@ TSendResult TfrmPC::SendNACRecords(int node, const RIOModuleRec& module, double 
         settings[i] = channels.FRecord;
     }
     TSendResult r = send(PanelCmd::IOChannel, NACSettingsRecord(module, settings), NACSingleTries);
-    for (int number = 1; number <= kNACOutputs && r == TSendResult::Sent; ++number) {
+    // Every channel goes in the channel layout, not only the four outputs: the panel reports all
+    // sixteen, and a channel it was never given would come back as whatever it held before.
+    for (int number = 1; number <= TIOChannel::ChannelsPerModule && r == TSendResult::Sent; ++number) {
         SetTransferStatus(QStringLiteral("NAC Addr: %1 Channel %2").arg(module.Address).arg(number));
         if (!channels.FindChannel(module.RecNo, number))
             return Fail(node, line);
-        r = send(PanelCmd::IOChannel, NACOutputRecord(module, channels.FRecord, version), RecordTries);
+        r = send(PanelCmd::IOChannel, NACChannelRecord(module, channels.FRecord, version), RecordTries);
     }
     return r;
 }

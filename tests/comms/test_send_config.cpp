@@ -225,6 +225,32 @@ TEST_F(SendConfig, NodeStatusCodes)
     }
 }
 
+// Every live panel's record goes out, the last node number included, each with its own node's
+// masks by position; a node without a live panel gets none.
+TEST_F(SendConfig, NetworkInterfaceRecordsReachNodeSixtyFour)
+{
+    for (int node : {1, 63, 64})
+        AddPanel(QStringLiteral("Panel %1").arg(node), node, 0);
+    ASSERT_TRUE(net.FNodes->FindNode(Attached));
+    for (int p = 1; p <= 64; ++p)
+        for (int k = 0; k < 5; ++k)
+            net.FNodes->FRecord.NetworkEvent(k, p) = quint16(100 * p + k + 1);
+    ASSERT_TRUE(net.FNodes->Post());
+    Send();
+    EXPECT_TRUE(Lines().isEmpty()) << All().toStdString();
+    EXPECT_EQ(Count(PanelCmd::NetworkInterface), 4);
+    auto number = [](int v) { return QByteArray::number(v).rightJustified(4, '0'); };
+    for (int node : {1, Attached, 63, 64}) {
+        SCOPED_TRACE(node);
+        const TEmuWrite* w = panel().Written(PanelCmd::NetworkInterface, Bytes({node}));
+        ASSERT_NE(w, nullptr);
+        QByteArray expected = number(node) + number(1);
+        for (int k = 0; k < 5; ++k)
+            expected += number(100 * node + k + 1);
+        EXPECT_EQ(w->Text, expected);
+    }
+}
+
 TEST_F(SendConfig, DisplayRepeaterTypeFollowsItsOwnPathFromFour)
 {
     panel().PanelType = 3;
