@@ -33,7 +33,7 @@
 namespace {
 const QString kCorrupt = QStringLiteral("The file may be corrupt or incompatible");
 const QString kDamageHeading = QStringLiteral(
-    "The project file is damaged. These records were found wrong and have been set right where they could be:");
+    "The project file is damaged. These records were found wrong and have been set right as each line says:");
 const QString kDamagedSave = QStringLiteral(
     "This project was opened with damage (see the list shown when it opened). Saving will replace the previous "
     "file. Save anyway?");
@@ -284,15 +284,14 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
         HandleOpenFailure(code, fileName);
         return;
     }
-    // Damage the open found is set right where it can be before the tree shows the project, and
-    // listed once the tree is built; what was set right is there to save.
+    // The open has set right the damage it found before the tree shows the project; it is listed
+    // once the tree is built, and what was set right is there to save.
     FOpenedDamaged = !net.FDamage.isEmpty();
-    const bool damageMended = FOpenedDamaged && net.RepairDamage();
     for (const TDamageFinding& finding : net.FDamage)
         m_damageReport << finding.Line();
     m_context.Recent().AddRecentProject(fileName);
     m_context.SetWindowCaption(ApplicationTitle() + QStringLiteral(" - ") + fileName);
-    m_context.SetModified(damageMended);
+    m_context.SetModified(FOpenedDamaged);
     m_context.Navigator().FQuickLoad = quickLoad;
     m_context.RefreshTree();
     FProjectOpen = true;
@@ -490,6 +489,10 @@ void TProjectFiles::HandleOpenFailure(int code, const QString& path)
     FRepairReopen = true;
     OpenProject(path, false);
     FRepairReopen = false;
+    // The user asked for the file to be repaired: what the reopen still found and set right (in
+    // tables the failed open never reached) goes into it too, without a second question.
+    if (FProjectOpen && std::exchange(FOpenedDamaged, false))
+        SaveProject();
     m_context.Recent().ShowStartPage();
     // The breaks counted belong to this repair alone; a later open starts afresh.
     FRepairCount = 0;
@@ -506,6 +509,10 @@ bool TProjectFiles::ScanDeviceNumbering(const QString&)
     TNetNode* nodes = net.FNodes.get();
     if (!nodes || !nodes->FLoops || !nodes->FLoops->FDevices || !nodes->FLoops->FDevices->FSubDevices)
         return false;
+    // The failed open never looked for damage: set right first what the tables it opened hold, so
+    // that a device numbered other than by its place keeps its points instead of being dropped
+    // below, and the repaired file is sound.
+    net.RepairDamage();
     TDevice& devices = *nodes->FLoops->FDevices;
     for (int i = 0; i < devices.FCount; ++i)
         net.RenumberDevice(i);

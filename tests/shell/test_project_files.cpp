@@ -1,6 +1,8 @@
 // Project files through the main window: create, save, reopen and save as with every kind of
 // record; what the archive holds; saves that fail or were cut short; the message for each open
 // result; the repair with its backup; and archives built to do harm.
+#include <cstddef>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +41,7 @@
 #include "shell/ZpStrings.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ProjectFacts.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <zip.h>
@@ -558,6 +561,49 @@ TEST_F(OpenResults, RepairOfferNoClosesAndYesRepairsKeepingABackup)
     EXPECT_FALSE(main->FModified);
 }
 
+// Writes a word into a record of a closed project's file.
+void PokeWord(const QString& path, qint64 offset, quint16 value)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(reinterpret_cast<const char*>(&value), 2), 2);
+}
+
+// The repair the open offers writes a file that holds no damage: what the tables it opened hold
+// is set right before the file is packed, so a device numbered other than by its place keeps its
+// place instead of being dropped.
+TEST_F(OpenResults, ARepairWritesASoundFile)
+{
+    const QString site = Path("Site.avl");
+    {
+        DialogScript building;
+        BuildDamaged(site, [](TNetwork& net, QStringList& names) {
+            PokeWord(net.GetFolder() + net.FDeviceFile, 1 * TDevice::RecordSize + offsetof(RDeviceRec, RecNo), 7);
+            PokeWord(net.GetFolder() + net.FLoopFile, 1 * TLoop::RecordSize + offsetof(RLoopRec, NodeKey), 40);
+            UnreadableHeaderEnd(net, names);
+        });
+    }
+    DialogScript script;
+    script.Message("Error! \r" + site + "\rError code = Config Opening Error Code \rAttempt to Repair Config...",
+                   mrYes);
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(BrokenProjectFacts(Net()), QStringList());
+    EXPECT_EQ(Net().FNodes->FLoops->FDevices->FCount, 20);
+    int live = 0;
+    for (int d = 0; d < Net().FNodes->FLoops->FDevices->FCount; ++d)
+        live += Net().FNodes->FLoops->FDevices->At(d).Deleted == 0 ? 1 : 0;
+    EXPECT_EQ(live, 20);
+
+    // The file written opens as it was written.
+    main->CloseProject();
+    DialogScript reopened;
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(reopened.Done());
+    EXPECT_TRUE(Net().FDamage.isEmpty());
+}
+
 TEST_F(OpenResults, ARepairWhoseReopenFailsIsReportedNotFinished)
 {
     const QString site = Path("Site.avl");
@@ -946,7 +992,7 @@ TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFi
     script.Form("frmStrings", [&](QDialog* form) {
         auto* list = static_cast<TfrmStrings*>(form);
         EXPECT_EQ(list->lblMsg->text(), "The project file is damaged. These records were found wrong and have been "
-                                        "set right where they could be:");
+                                        "set right as each line says:");
         listed = list->Lines();
         // The tree is built, with the loops that lost their devices shown empty.
         const std::vector<TNavNode*> loops = NodesOfKind(main->Navigator(), 'C');
@@ -957,7 +1003,7 @@ TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFi
     });
     ASSERT_TRUE(Open(site));
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(listed, (QStringList{"SiSubDev.qdb, records 119 to 339: owning device not in SiDevice.qdb",
+    EXPECT_EQ(listed, (QStringList{"SiSubDev.qdb, records 119 to 339: owning device not in SiDevice.qdb; dropped",
                                    "SiLoop.qdb, record 1: device count 5, devices found 2",
                                    "SiLoop.qdb, records 2 to 3: device count 5, devices found 0",
                                    "SiNode.qdb, record 0: point count 10, points found 7",
@@ -977,6 +1023,15 @@ TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFi
     // The file saved is the one the user chose: the next save goes over it without a question.
     main->SetModified(true);
     EXPECT_TRUE(main->actSaveExecute());
+
+    // What was listed was set right in the file saved: it opens without a list, sound.
+    main->CloseProject();
+    DialogScript reopened;
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(reopened.Done());
+    EXPECT_FALSE(main->ProjectFiles().FOpenedDamaged);
+    EXPECT_FALSE(main->IsModified());
+    EXPECT_EQ(BrokenProjectFacts(Net()), QStringList());
 }
 
 TEST_F(OpenResults, TheAutomaticSaveLeavesADamagedProjectAloneAndSaveAsToAnotherFileDoesNotAsk)
@@ -998,14 +1053,15 @@ TEST_F(OpenResults, TheAutomaticSaveLeavesADamagedProjectAloneAndSaveAsToAnother
     EXPECT_TRUE(main->IsModified());
     EXPECT_EQ(ReadBytes(site), original);
 
-    // Another file leaves the previous one as it was; the copy opens with what could not be set right.
+    // Another file leaves the previous one as it was; the copy holds what was set right and opens
+    // without a list.
     const QString copy = Path("Copy.avl");
-    script.File(TFileChoice::Save, copy).Form("frmStrings", closeList);
+    script.File(TFileChoice::Save, copy);
     main->mnuSaveAsClick();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(ReadBytes(site), original);
     EXPECT_EQ(main->ProjectFiles().FProjectPath, copy);
-    EXPECT_TRUE(main->ProjectFiles().FOpenedDamaged);
+    EXPECT_FALSE(main->ProjectFiles().FOpenedDamaged);
 }
 
 TEST(AutomaticSave, WaitsForAnOperationOnTheTables)
