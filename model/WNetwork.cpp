@@ -204,10 +204,9 @@ bool TNetwork::WriteHeaderFile(uint8_t Lite)
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += ToWin1252(line) + "\r\n";
-    if (ReplaceFileContents(FHeaderFileName, bytes))
-        return true;
-    FHeaderWriteError = true;
-    return false;
+    // A header written whole mends a write that failed before it.
+    FHeaderWriteError = !ReplaceFileContents(FHeaderFileName, bytes);
+    return !FHeaderWriteError;
 }
 
 bool TNetwork::RewriteHeader()

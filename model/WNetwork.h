@@ -92,7 +92,7 @@ public:
     std::unique_ptr<TGroup> FGroups;
     std::unique_ptr<TArea> FAreas;
     std::unique_ptr<TCEMode> FModes;
-    bool FHeaderWriteError = false;  // sticky: a header write failed since the last check
+    bool FHeaderWriteError = false;  // the last header write failed: the file holds an older header
     // What the last validation told the user, one text per panel, and whether it asked for a save.
     QStringList FValidationReport;
     bool FSaveAfterOpen = false;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model/FileWrite.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -65,6 +66,22 @@ void setProductModeFor(const QString& path)
         SetProductMode(0);
     else if (ext == u".drq" || ext == u".yrv")
         SetProductMode(1);
+}
+
+// The file an open that failed with code 3 looked for in vain: one of the panel table's files, or
+// the rows of a mode change file that is there. Empty when each is there (the failure is then
+// another one).
+QString missingTableFile(const TNetwork& net)
+{
+    const auto present = [&net](const QString& name) { return QFileInfo(net.GetFolder() + name).isFile(); };
+    for (const QString* name : {&net.FNodeFile, &net.FLoopFile, &net.FDeviceFile, &net.FSubDevFile, &net.FIOModFile,
+                                &net.FIOChanFile, &net.FLIOFile})
+        if (!name->isEmpty() && !present(*name))
+            return *name;
+    if (!net.FModeHdrFile.isEmpty() && present(net.FModeHdrFile) && !net.FModeDevFile.isEmpty()
+        && !present(net.FModeDevFile))
+        return net.FModeDevFile;
+    return QString();
 }
 
 QString openErrorText(int code)
@@ -353,8 +370,9 @@ bool TProjectFiles::SaveProject()
     m_context.Recent().RefreshRecentLists(false);
     // The project file is as it was and the project stays open and modified: say so.
     if (!saved)
-        m_context.Message(QStringLiteral("Unable to save file:\r") + net.GetProjectFileName(), TMsgDlgType::mtError,
-                          mbOK);
+        m_context.Message(QStringLiteral("Unable to save file:\r") + net.GetProjectFileName()
+                              + QStringLiteral("\rThe disk may be full or write protected; the file was left as it was."),
+                          TMsgDlgType::mtError, mbOK);
     return saved;
 }
 
@@ -433,6 +451,7 @@ void TProjectFiles::CloseProject()
             for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
                 QFile::remove(file.absoluteFilePath());
             QDir().rmdir(folder);
+            ForgetWrittenFiles(folder);
         }
         FProjectOpen = false;
     }
@@ -471,6 +490,11 @@ void TProjectFiles::HandleOpenFailure(int code, const QString& path)
     };
     if (FRepairCount > 0 || FRepairReopen)
         return giveUp(QStringLiteral("Unable to Repair file:\r") + path);
+    // A file the archive lacks is no matter of memory: the message names it.
+    if (const QString missing = code == orNodeFiles ? missingTableFile(m_context.Network()) : QString();
+        !missing.isEmpty())
+        return giveUp(QStringLiteral("Unable to open file:\r") + path + QStringLiteral("\rThe record file \"") + missing
+                      + QStringLiteral("\" is missing from it."));
     if (code == orNodeFiles || code == orCapacity || code == orNoPanel)
         return giveUp(QStringLiteral("Error! ") + openErrorText(code));
     if (code < 7)
