@@ -1100,6 +1100,16 @@ protected:
             }
         }
     }
+    // Sends the source's modules through the module sender to a panel of comms version 4.0 and
+    // reads the panel back; the emulator keeps the requests of the read only.
+    void SendAndReadModules()
+    {
+        WritePanel("4.0");
+        WriteModules(4.0);
+        emu.Requests.clear();
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    }
     static RIOChannelRec ChannelOf(TNetwork& net, int address, int number)
     {
         TNetNode& nodes = *net.FNodes;
@@ -1142,11 +1152,7 @@ TEST_F(ReadModules, NACModuleRoundTripsEveryChannel)
 {
     placed = {{6, ModuleKind::NAC}};
     AddSourceModules();
-    WritePanel("4.0");
-    WriteModules(4.0);
-    emu.Requests.clear();
-    Read();
-    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    SendAndReadModules();
     EXPECT_EQ(emu.CountOf(0x27), 16);
     EXPECT_EQ(emu.CountOf(0x4F), 1);
     ExpectModulesRead(4.0);
@@ -1175,13 +1181,10 @@ TEST_F(ReadModules, NACSettingsComeBackOnTheirOwnChannels)
         channels.FRecord.*s.flag = uint8_t(s.value);
         channels.Post();
     }
-    WritePanel("4.0");
-    WriteModules(4.0);
+    SendAndReadModules();
     const TEmuWrite* written = panel().Written(0x28, Bytes({6, 0xFF}));
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->Prefix, Bytes({6, 1, 0, 0, 1, 1, 0}));
-    Read();
-    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
     for (const auto& s : settings) {
         SCOPED_TRACE(s.channel);
         EXPECT_EQ(ChannelOf(target, 6, s.channel).*s.flag, s.value);
@@ -1193,11 +1196,7 @@ TEST_F(ReadModules, ExtinguishantModuleRoundTrips)
 {
     placed = {{9, ModuleKind::Extinguishant}};
     AddSourceModules();
-    WritePanel("4.0");
-    WriteModules(4.0);
-    emu.Requests.clear();
-    Read();
-    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    SendAndReadModules();
     EXPECT_EQ(emu.CountOf(0x27), 16);
     ExpectModulesRead(4.0);
 }
@@ -1208,11 +1207,7 @@ TEST_F(ReadModules, EveryAddressToThirtyTwoIsAskedOnce)
 {
     placed = {{1, 4}, {32, 1}};
     AddSourceModules();
-    WritePanel("4.0");
-    WriteModules(4.0);
-    emu.Requests.clear();
-    Read();
-    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    SendAndReadModules();
     std::vector<int> asked, expected;
     for (const TPanelEmulator::TRequest& r : emu.Requests)
         if (r.Cmd == 0x29)
