@@ -917,9 +917,9 @@ TEST_F(ReadDevices, RefusedAndUnreadableDevicesAreSkipped)
 TEST_F(ReadLoops, RadioDevicesRoundTripIntoTheirProject)
 {
     const struct {
-        int address, type, fromReportAlone;
-    } cases[] = {{1, 150, 35}, {2, 151, 33}, {3, 152, 36},  {4, 153, 37},  {5, 160, 39},
-                 {6, 154, 49}, {7, 155, 124}, {8, 35, 35}, {9, 118, 118}};
+        int address, type, code, fromReportAlone;
+    } cases[] = {{1, 150, 133, 35}, {2, 151, 159, 33}, {3, 152, 134, 36}, {4, 153, 142, 37}, {5, 160, 157, 39},
+                 {6, 154, 129, 49}, {7, 155, 129, 124}, {8, 35, 133, 35},  {9, 118, 133, 118}};
     src().Protocol = 'A';
     source.FNodes->Post();
     TNetNode& nodes = *source.FNodes;
@@ -946,8 +946,12 @@ TEST_F(ReadLoops, RadioDevicesRoundTripIntoTheirProject)
     }
     WritePanel("4.0", 512);
     pc->FNetwork = &source;
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         ASSERT_EQ(pc->SendDeviceType(0, 0, c.address, 4.0), TSendResult::Sent) << c.type;
+        const TEmuWrite* w = panel().Written(PanelCmd::DeviceType, Bytes({0, c.address}));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Prefix, Bytes({0, c.address, c.code})) << c.type;
+    }
     std::map<int, TDeviceRead> sent;
     for (const auto& c : cases)
         sent[c.address] = DeviceAt(source, 0, c.address);
@@ -1197,6 +1201,8 @@ TEST_F(ReadModules, ExtinguishantModuleRoundTrips)
     placed = {{9, ModuleKind::Extinguishant}};
     AddSourceModules();
     SendAndReadModules();
+    ASSERT_NE(panel().Written(PanelCmd::IOModule, Bytes({9})), nullptr);
+    EXPECT_EQ(panel().Written(PanelCmd::IOModule, Bytes({9}))->Text, QByteArray("032Module 9       "));
     EXPECT_EQ(emu.CountOf(0x27), 16);
     ExpectModulesRead(4.0);
 }
