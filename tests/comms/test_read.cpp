@@ -917,9 +917,9 @@ TEST_F(ReadDevices, RefusedAndUnreadableDevicesAreSkipped)
 TEST_F(ReadLoops, RadioDevicesRoundTripIntoTheirProject)
 {
     const struct {
-        int address, type, fromReportAlone;
-    } cases[] = {{1, 150, 35}, {2, 151, 33}, {3, 152, 36},  {4, 153, 37},  {5, 160, 39},
-                 {6, 154, 49}, {7, 155, 124}, {8, 35, 35}, {9, 118, 118}};
+        int address, type, code, fromReportAlone;
+    } cases[] = {{1, 150, 133, 35}, {2, 151, 159, 33}, {3, 152, 134, 36}, {4, 153, 142, 37}, {5, 160, 157, 39},
+                 {6, 154, 129, 49}, {7, 155, 129, 124}, {8, 35, 133, 35},  {9, 118, 133, 118}};
     src().Protocol = 'A';
     source.FNodes->Post();
     TNetNode& nodes = *source.FNodes;
@@ -946,8 +946,12 @@ TEST_F(ReadLoops, RadioDevicesRoundTripIntoTheirProject)
     }
     WritePanel("4.0", 512);
     pc->FNetwork = &source;
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         ASSERT_EQ(pc->SendDeviceType(0, 0, c.address, 4.0), TSendResult::Sent) << c.type;
+        const TEmuWrite* w = panel().Written(PanelCmd::DeviceType, Bytes({0, c.address}));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Prefix, Bytes({0, c.address, c.code})) << c.type;
+    }
     std::map<int, TDeviceRead> sent;
     for (const auto& c : cases)
         sent[c.address] = DeviceAt(source, 0, c.address);
@@ -1100,6 +1104,16 @@ protected:
             }
         }
     }
+    // Sends the source's modules through the module sender to a panel of comms version 4.0 and
+    // reads the panel back; the emulator keeps the requests of the read only.
+    void SendAndReadModules()
+    {
+        WritePanel("4.0");
+        WriteModules(4.0);
+        emu.Requests.clear();
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    }
     static RIOChannelRec ChannelOf(TNetwork& net, int address, int number)
     {
         TNetNode& nodes = *net.FNodes;
@@ -1142,11 +1156,7 @@ TEST_F(ReadModules, NACModuleRoundTripsEveryChannel)
 {
     placed = {{6, ModuleKind::NAC}};
     AddSourceModules();
-    WritePanel("4.0");
-    WriteModules(4.0);
-    emu.Requests.clear();
-    Read();
-    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    SendAndReadModules();
     EXPECT_EQ(emu.CountOf(0x27), 16);
     EXPECT_EQ(emu.CountOf(0x4F), 1);
     ExpectModulesRead(4.0);
@@ -1175,13 +1185,10 @@ TEST_F(ReadModules, NACSettingsComeBackOnTheirOwnChannels)
         channels.FRecord.*s.flag = uint8_t(s.value);
         channels.Post();
     }
-    WritePanel("4.0");
-    WriteModules(4.0);
+    SendAndReadModules();
     const TEmuWrite* written = panel().Written(0x28, Bytes({6, 0xFF}));
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->Prefix, Bytes({6, 1, 0, 0, 1, 1, 0}));
-    Read();
-    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
     for (const auto& s : settings) {
         SCOPED_TRACE(s.channel);
         EXPECT_EQ(ChannelOf(target, 6, s.channel).*s.flag, s.value);
@@ -1193,11 +1200,9 @@ TEST_F(ReadModules, ExtinguishantModuleRoundTrips)
 {
     placed = {{9, ModuleKind::Extinguishant}};
     AddSourceModules();
-    WritePanel("4.0");
-    WriteModules(4.0);
-    emu.Requests.clear();
-    Read();
-    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    SendAndReadModules();
+    ASSERT_NE(panel().Written(PanelCmd::IOModule, Bytes({9})), nullptr);
+    EXPECT_EQ(panel().Written(PanelCmd::IOModule, Bytes({9}))->Text, QByteArray("032Module 9       "));
     EXPECT_EQ(emu.CountOf(0x27), 16);
     ExpectModulesRead(4.0);
 }
@@ -1208,11 +1213,7 @@ TEST_F(ReadModules, EveryAddressToThirtyTwoIsAskedOnce)
 {
     placed = {{1, 4}, {32, 1}};
     AddSourceModules();
-    WritePanel("4.0");
-    WriteModules(4.0);
-    emu.Requests.clear();
-    Read();
-    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    SendAndReadModules();
     std::vector<int> asked, expected;
     for (const TPanelEmulator::TRequest& r : emu.Requests)
         if (r.Cmd == 0x29)
