@@ -254,6 +254,9 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
             return false;
         const int group = net.FGroups->FRecNo;
         RGroupRec& g = net.FGroups->FRecord;
+        // AND, OR and NOT in turn; the append gave the group its number.
+        static constexpr int16_t kGroupOperators[] = {1, 2, 8};
+        g.Operator = kGroupOperators[i % 3];
         g.InputCount = int16_t(fillList(g.InputDevices, m.points.inputs, 20, rng)
                                + fillList(g.InputChannels, m.channels.inputs, 4, rng)
                                + fillList(g.InputLocalIO, m.localIO.inputs, 1, rng));

@@ -5,6 +5,7 @@
 // this by the units that need them.
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -247,6 +248,7 @@ public:
     std::array<std::vector<int>, kCreatedKinds> FCreatedEntries;
     void ClearCreatedEntries();
     std::vector<int> FGroupNumberActions;  // actions whose group field holds a panel group number
+    std::map<int, int> FPanelGroups;        // the read panel's group numbers to the project's groups
     // 0xD2: the panel's virtual-panel table, the bytes of the reply inside its length (at most 61).
     QByteArray RequestNodeAssignments(int node);
     // The main window's switch of the open network to the newer panel code's hour masks, made

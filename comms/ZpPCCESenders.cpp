@@ -34,6 +34,22 @@ int Minutes(int hours, int minutes) { return 60 * hours + minutes; }
 // operator is 0 from the start).
 constexpr int kNotSet = -1;
 int SettingOrNone(int value) { return value == kNotSet ? 0 : value; }
+
+// The group item of an action; a group without a number the panel takes refuses it, so that the
+// action never names a group the panel cannot hold.
+TCEItemResult GroupItemOf(TGroup& groups, int groupRef, const QString& actionName)
+{
+    if (!groups.GotoRecord(groupRef))
+        return std::nullopt;
+    const RGroupRec& g = groups.FRecord;
+    TPanelRecord item = CEGroupItem(g.Operator, g.GroupNumber);
+    if (!PanelTakesGroupNumber(g.GroupNumber))
+        item.Refusal = QStringLiteral("Failure programming Action %1: group %2 has number %3, not 1 to %4")
+                           .arg(actionName, g.Name.str())
+                           .arg(g.GroupNumber)
+                           .arg(MaxPanelGroupNumber);
+    return item;
+}
 }  // namespace
 
 // The items of one entry, collected side by side and sent five to a record. Once Cancel stopped
@@ -315,12 +331,8 @@ TSendResult TfrmPC::SendAction(int node, int recNo, double commsVersion)
     batch.Side(PanelCmd::CECauses);
     if (from49) {
         batch.Alone(FormatTimeItem(a.StartDay, a.StartHour, a.StartMinute));
-        if (a.GroupRef >= 0) {
-            TGroup& groups = *FNetwork->FGroups;
-            batch.Alone(groups.GotoRecord(a.GroupRef) ? TCEItemResult(CEGroupItem(groups.FRecord.Operator,
-                                                                                   groups.FRecord.GroupNumber))
-                                                      : std::nullopt);
-        }
+        if (a.GroupRef >= 0)
+            batch.Alone(GroupItemOf(*FNetwork->FGroups, a.GroupRef, name));
     }
     // One side's devices, channels, zones (a range, or the zone words) and local I/O.
     auto side = [&](quint8 cmd, const auto& devices, const auto& channels, int zoneFrom, int zoneTo,
@@ -414,7 +426,14 @@ TSendResult TfrmPC::SendGroup(int node, int recNo, double commsVersion)
         return TSendResult::Skipped;
     const RGroupRec& g = FNetwork->FGroups->FRecord;
     const QString name = g.Name.str();
-    TCEHeaderFields h{CEKind::Group, g.Name.bytes(), g.Operator, g.GroupNumber, g.Flags, 0, g.RecNo, false, 0, 0};
+    // The header holds the number in two digits: any other number would make it too long.
+    if (!PanelTakesGroupNumber(g.GroupNumber))
+        return Fail(node, QStringLiteral("Failure programming Group %1: group number %2 is not 1 to %3")
+                              .arg(name)
+                              .arg(g.GroupNumber)
+                              .arg(MaxPanelGroupNumber));
+    TCEHeaderFields h{CEKind::Group, g.Name.bytes(), SettingOrNone(g.Operator), g.GroupNumber, g.Flags, 0, g.RecNo,
+                      false, 0, 0};
     const TSendResult header = SendCEHeader(node, h, HeaderPattern(Timeouts.Reply),
                                             QStringLiteral("Failure programming Group ") + name);
     if (header != TSendResult::Sent)

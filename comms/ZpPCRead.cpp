@@ -148,10 +148,14 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
     r.IOModuleCount = quint16(c.Num(2));
     c.Num(3);
     const int code2 = c.Num(4), code3 = c.Num(4);
-    entryCount = c.Num(6);
+    const bool settingsRead = c.Ok;
+    c.Pos = p + PanelRecordReply::SettingsWidth;
+    entryCount = c.Num(PanelRecordReply::EntryCountWidth);
     if (entryCount > kMaxEntryCount)
         c.Ok = false;
-    c.Pos = p + 49;
+    // A count that cannot be read must not pass for a panel without entries.
+    const bool countUnread = settingsRead && !c.Ok;
+    c.Pos = p + PanelRecordReply::TonesFrom;
     if (version.AtLeast(TCommsLevel::V3_0)) {
         for (uint16_t* tone : {&r.ToneFire, &r.ToneEvacuate, &r.ToneAlert, &r.TonePreAlarm, &r.ToneTechAlarm,
                                &r.ToneFault, &r.ToneSecurity})
@@ -174,6 +178,8 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
         r.GraphicsSystem = c.Num(1) > 0;
     }
     if (!c.Ok) {
+        if (countUnread)
+            AddFailureLine(NodeHead(node) + QStringLiteral("Cause & Effect count. Invalid data from panel"));
         AddFailureLine(NodeHead(node) + QStringLiteral(" Panel configuration invalid, Programming errors occurred"));
         EndTransfer();
         return false;
@@ -542,6 +548,7 @@ void TfrmPC::ReadNodeFromPanel(int node)
             frmTrans->StepProgress();
     }
     FGroupNumberActions.clear();
+    FPanelGroups.clear();
     for (int index = 0; index < entryCount; ++index) {
         if (Cancelled())
             return;
@@ -549,10 +556,12 @@ void TfrmPC::ReadNodeFromPanel(int node)
         if (index == kProgressEntry && frmTrans)
             frmTrans->StepProgress();
     }
-    // Before this the actions' group fields hold the panel's group numbers.
-    if (entryCount > 0 && FProtocolVersion > 4.9)
+    // Before this the actions' group fields hold the panel's group numbers. A panel sends group
+    // items from 4.9 itself on, so whenever one was read it is linked.
+    if (!FGroupNumberActions.empty())
         LinkActionGroups();
     FGroupNumberActions.clear();
+    FPanelGroups.clear();
     nodes.GotoRecord(panelRecNo);
     ReadVirtualAssignments(node);
     nodes.GotoRecord(panelRecNo);

@@ -329,7 +329,11 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             RGroupRec& r = net.FGroups->FRecord;
             r.Name = e.Name;
             r.Operator = int16_t(e.A);
-            r.GroupNumber = int16_t(e.B);
+            // The panel's number, unless another group of the project holds it already: that
+            // group keeps it and this one keeps the number its append gave it. The actions read
+            // find it by the panel's number all the same.
+            if (IsGroupNumber(e.B) && !GroupNumberTaken(*net.FGroups, e.B, r.RecNo))
+                r.GroupNumber = int16_t(e.B);
             r.Flags = int16_t(e.C);
             r.AbsentCount = 0;
             r.Deleted = 0;
@@ -363,7 +367,10 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
         CountMembers(net.FModes->FHeader);
         net.FModes->Post(0);
         break;
-    default: finish(*net.FGroups, net.FGroups->FRecord); break;
+    default:
+        finish(*net.FGroups, net.FGroups->FRecord);
+        FPanelGroups[e.B] = net.FGroups->FRecNo;
+        break;
     }
 }
 
@@ -598,8 +605,11 @@ void TfrmPC::LinkActionGroups()
         if (!actions.GotoRecord(recNo) || actions.FRecord.Deleted)
             continue;
         const int number = actions.FRecord.GroupRef;
-        int match = -1;
-        for (bool found = groups.First(); found; found = groups.Next(groups.FRecNo))
+        // The group this panel gave that number, whatever its number in the project; else the
+        // project's group of that number.
+        const auto read = FPanelGroups.find(number);
+        int match = read != FPanelGroups.end() && groups.GotoRecord(read->second) ? read->second : -1;
+        for (bool found = match < 0 && groups.First(); found; found = groups.Next(groups.FRecNo))
             if (groups.FRecord.GroupNumber == number) {
                 match = groups.FRecNo;
                 break;
@@ -612,4 +622,5 @@ void TfrmPC::LinkActionGroups()
         actions.Post();
     }
     FGroupNumberActions.clear();
+    FPanelGroups.clear();
 }

@@ -93,6 +93,16 @@ int PanelVolumeToDecibels(int code, int deviceType, TPanelSounders panel = {});
 TPanelSounders PanelSoundersOf(TNetNode& nodes, const RNodeRec& panel);
 
 // ---- the panel's own records ----
+// The panel record a panel reports (0x05), counted from P, the calibration hour after the day
+// times (P = 112) or the hour masks (P = 119): the settings up to the access codes, the number
+// of cause-and-effect entries right behind the codes, a filler, then the tones and options. The
+// count sits behind the codes at every version: after the day times that is character 143, but
+// after the longer hour masks character 143 lies inside the access codes.
+namespace PanelRecordReply {
+constexpr int SettingsWidth = 31;  // calibration hour to the access level 3 code
+constexpr int EntryCountWidth = 6;
+constexpr int TonesFrom = 49;
+}  // namespace PanelRecordReply
 // loopProtocolCode: 256 "H", 768 "U", 512 another letter, 0 no loop (from the panel's first loop).
 TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int loopProtocolCode,
                              TPanelSounders sounders);
@@ -198,6 +208,9 @@ TPanelRecord CEZoneRangeItem(int from, int to, int filter, TCommsVersion version
 TPanelRecord CEOldZoneItem(int nodeNumber, double value);
 TPanelRecord CETimeItem(long long day, long long hour, long long minute);
 TPanelRecord CEGroupItem(int groupOperator, long long groupNumber);
+// The group numbers a panel takes: the group's header carries the number in two digits.
+constexpr int MaxPanelGroupNumber = 99;
+constexpr bool PanelTakesGroupNumber(int number) { return number >= 1 && number <= MaxPanelGroupNumber; }
 // A sensor mode change's own time item (17 characters, whatever the version) and one row of
 // devices whose sensitivities change (22); protocol: the receiving panel's loop protocol letter.
 TPanelRecord CEModeTimeItem(long long day, long long hour, long long minute);

@@ -43,6 +43,21 @@ public:
     static bool HoldsMember(const RGroupRec& r, char kind, int32_t number);
 };
 
+// A group's number on the panel: 1 to 999, no two live groups of a project alike; -1 until the
+// group has one.
+constexpr int kFirstGroupNumber = 1;
+constexpr int kLastGroupNumber = 999;
+constexpr bool IsGroupNumber(int number) { return number >= kFirstGroupNumber && number <= kLastGroupNumber; }
+
+// The lowest group number no live group but record `exceptRecNo` holds; -1 when every number is
+// taken. The cursor stays where it is.
+int FreeGroupNumber(TGroup& groups, int exceptRecNo);
+// True when a live group other than record `exceptRecNo` holds `number`. The cursor stays.
+bool GroupNumberTaken(TGroup& groups, int number, int exceptRecNo);
+// Gives every live group a number of its own: the first group holding a number keeps it, a later
+// one with the same number, or with none, takes the lowest free number. True when a group changed.
+bool NumberGroups(TGroup& groups);
+
 class TWAction;
 class TArea;
 

@@ -759,7 +759,13 @@ bool TNetwork::AddTest(const QString& name)
 
 bool TNetwork::AddGroup(const QString& name)
 {
-    return addEntry(*this, FGroups.get(), FGroupCount, name, &TNetwork::RewriteHeader);
+    if (!addEntry(*this, FGroups.get(), FGroupCount, name, &TNetwork::RewriteHeader))
+        return false;
+    // The panel and the actions name a group by its number: every group has one from the start.
+    TGroup& groups = *FGroups;
+    groups.FRecord.GroupNumber = int16_t(FreeGroupNumber(groups, groups.FRecNo));
+    groups.Post();
+    return true;
 }
 
 bool TNetwork::AddArea(const QString& name)

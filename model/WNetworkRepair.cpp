@@ -705,6 +705,10 @@ int TNetwork::ValidateProject(bool quickCheck)
     // each point would refuse projects that fill the table exactly, at every capacity.
     if (points > SubDeviceCapacity())
         return orCapacity;
+    // A group without a number of its own (-1 in older projects, or one another group holds)
+    // could not be sent or named by an action.
+    if (FGroups && FGroups->IsOpen() && NumberGroups(*FGroups))
+        Host().SetModified();
 
     if (GetProductMode() == 1) {
         ValidateSinglePanel(nodes);

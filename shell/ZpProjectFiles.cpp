@@ -296,6 +296,8 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
         return;
     }
 
+    // What the open's validation mends marks the project modified; nothing else may have marked it.
+    m_context.SetModified(false);
     const int code = net.OpenProjectFiles(unpacked.HeaderPath, FProjectPath, unpacked.NotesPath, FQuickLoad);
     if (code != orOpen) {
         HandleOpenFailure(code, fileName);
@@ -308,7 +310,7 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
         m_damageReport << finding.Line();
     m_context.Recent().AddRecentProject(fileName);
     m_context.SetWindowCaption(ApplicationTitle() + QStringLiteral(" - ") + fileName);
-    m_context.SetModified(FOpenedDamaged);
+    m_context.SetModified(FOpenedDamaged || m_context.IsModified());
     m_context.Navigator().FQuickLoad = quickLoad;
     m_context.RefreshTree();
     FProjectOpen = true;

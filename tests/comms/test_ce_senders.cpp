@@ -148,6 +148,62 @@ TEST_F(CESenders, ActionAt49SendsTimeGroupAndRangeInOrder)
     EXPECT_EQ(pc->ReadCEAddresses(Attached, 7, 0x26), "004000007064000000");
 }
 
+// A group whose number a panel cannot take is not sent, and an action naming it sends no group
+// item: each says why in its line instead of going out longer than its layout. The action's other
+// records still go.
+TEST_F(CESenders, GroupNumbersThePanelCannotTakeAreRefused)
+{
+    ASSERT_TRUE(net.AddGroup("Lobby"));
+    ASSERT_TRUE(net.FGroups->Post());
+    const int lobby = net.FGroups->FRecNo;
+    RActionRec& a = NewAction(1);
+    a.GroupRef = lobby;
+    ASSERT_TRUE(net.FActions->Post());
+    panel().CommsVersion = "4.9";
+    const auto refused = [](int number) {
+        return QStringList{QStringLiteral("Node 3 Failure programming Group Lobby: group number %1 is not 1 to 99")
+                               .arg(number),
+                           QStringLiteral("Node 3 Failure programming Action Doors: group Lobby has number %1, not "
+                                          "1 to 99")
+                               .arg(number)};
+    };
+    struct Case {
+        int number;
+        QStringList lines;
+    };
+    const Case cases[] = {{1, {}}, {99, {}}, {100, refused(100)}, {0, refused(0)}, {-1, refused(-1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_TRUE(net.FGroups->GotoRecord(lobby));
+        net.FGroups->FRecord.GroupNumber = int16_t(c.number);
+        ASSERT_TRUE(net.FGroups->Post());
+        emu.Requests.clear();
+        panel().CEEntries.clear();
+        pc->FFailures = QStringList();
+        const bool ok = c.lines.isEmpty();
+        const TSendResult expected = ok ? TSendResult::Sent : TSendResult::Failed;
+        EXPECT_EQ(pc->SendGroup(Attached, lobby, 4.9), expected);
+        EXPECT_EQ(pc->SendAction(Attached, 0, 4.9), expected);
+        ASSERT_TRUE(Delivered());
+        EXPECT_EQ(Lines(), c.lines);
+        int groupHeaders = 0;
+        for (const auto& r : emu.Requests)
+            if (r.Cmd == PanelCmd::CEHeader && r.Data.left(2).toInt() == CEKind::Group) {
+                EXPECT_EQ(r.Data.size(), 64);
+                ++groupHeaders;
+            }
+        EXPECT_EQ(groupHeaders, ok ? 1 : 0);
+        // The action: its time item, the group item when the number fits, its device.
+        const TEmuCEEntry* action = panel().CEEntry(CEKind::Action, 0);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(Codes(action->Causes), ok ? (std::vector<int>{58, 57, 0}) : (std::vector<int>{58, 0}));
+        EXPECT_EQ(panel().CEEntry(CEKind::Group, lobby) != nullptr, ok);
+        if (ok) {
+            EXPECT_EQ(action->Causes[1].Fields, std::vector<int>{c.number});
+        }
+    }
+}
+
 TEST_F(CESenders, FailureLinesAndSkips)
 {
     RActionRec& a = NewAction(2);

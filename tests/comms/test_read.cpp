@@ -1,6 +1,8 @@
 // Reading a panel's configuration back from the emulated panel: what the record senders wrote
 // into it comes back field by field into an empty project, and replies that are short, garbled
 // or endless leave the project as it was or stop where they must.
+#include <cstring>
+
 #include <QTemporaryDir>
 
 #include "comms/ZpPCRecords.h"
@@ -1599,7 +1601,7 @@ protected:
         ASSERT_TRUE(nodes.GotoRecord(0));
         ASSERT_TRUE(source.AddGroup("Lobby"));
         RGroupRec& g = source.FGroups->FRecord;
-        g.Operator = 2, g.GroupNumber = 0, g.Flags = 4;
+        g.Operator = 2, g.GroupNumber = 12, g.Flags = 4;
         g.InputDevices.Set(0, Sub(0, 1, 0));
         CountMembers(g);
         ASSERT_TRUE(source.FGroups->Post());
@@ -1937,6 +1939,52 @@ TEST_F(ReadCEReplies, MembersAndEntriesTheReadRefusesOrKeeps)
     }
 }
 
+// A group the read makes keeps the panel's number unless another group of the project holds it;
+// that group keeps its own and the new one keeps the number its append gave it. An action's group
+// cause names the panel's group either way, also when the project's group of that name has
+// another number, and also from a panel of comms 4.9.
+TEST_F(ReadCEReplies, ActionsNameThePanelsGroupWhateverItsNumberInTheProject)
+{
+    using Items = std::vector<TEmuCEItem>;
+    struct Case {
+        const char* name;
+        const char* version;
+        std::vector<std::pair<const char*, int>> before;  // the target's groups and their numbers
+        QString after;
+    };
+    const Case cases[] = {
+        {"number free", "5.0", {}, "Five 5 | Doors: Five"},
+        {"at 4.9", "4.9", {}, "Five 5 | Doors: Five"},
+        {"number held by another group", "5.0", {{"Hall", 5}}, "Hall 5, Five 1 | Doors: Five"},
+        {"the group there with another number", "5.0", {{"Hall", 5}, {"Five", 7}}, "Hall 5, Five 7 | Doors: Five"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        for (const auto& [name, number] : c.before) {
+            ASSERT_TRUE(target.AddGroup(QString::fromLatin1(name)));
+            target.FGroups->FRecord.GroupNumber = int16_t(number);
+            ASSERT_TRUE(target.FGroups->Post());
+        }
+        Put({{4, 0, Header(4, "Five", 5, 1), {}, {}},
+             {1, 0, Header(1, "Doors", 1, 2), Items{{57, {5}}}, {}}});
+        panel().CommsVersion = c.version;
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        QStringList groups;
+        for (bool f = target.FGroups->First(); f; f = target.FGroups->Next(target.FGroups->FRecNo))
+            groups << QStringLiteral("%1 %2").arg(target.FGroups->FRecord.Name.str()).arg(target.FGroups->FRecord.GroupNumber);
+        QString doors = QStringLiteral("none");
+        for (bool f = target.FActions->First(); f; f = target.FActions->Next(target.FActions->FRecNo))
+            if (target.FActions->FRecord.Name.str() == QLatin1String("Doors"))
+                doors = target.FGroups->GotoRecord(target.FActions->FRecord.GroupRef)
+                            ? target.FGroups->FRecord.Name.str()
+                            : QString::number(target.FActions->FRecord.GroupRef);
+        EXPECT_EQ(groups.join(", ") + " | Doors: " + doors, c.after);
+    }
+}
+
 // An entry the run created already is not created again by another panel of the run; the next
 // run starts afresh. An entry the panel does not answer is its line, and an entry's option 0x100
 // marks the panel as ignoring global entries.
@@ -1979,6 +2027,43 @@ TEST_F(ReadCEReplies, UnreadableEntryRepliesStoreNothing)
         Read();
         EXPECT_EQ(Lines(), QStringList{"Node 3 Cause & Effect 0. Invalid data from panel"});
         EXPECT_EQ(Action("Doors"), "none");
+        EXPECT_EQ(Action("Later"), "absent 0 group -1 zones ");
+    }
+}
+
+// The panel record's count of entries, behind the access codes: more than the panel holds gives
+// a line for each entry missing and keeps the entries read; a count that is no number, or more
+// than the requests can ask for, is a line of its own, asks for no entry and leaves the project's
+// entries as they were.
+TEST_F(ReadCEReplies, AnEntryCountThePanelCannotMeetIsALine)
+{
+    Put({{1, 0, Header(1, "Doors", 1, 1), {{6, {Attached, 1, 0, 0, 0}}}, {}},
+         {1, 1, Header(1, "Later", 1, 2), {}, {}}});
+    panel().EntryCount = 4;
+    Read();
+    EXPECT_EQ(Lines(), (QStringList{"Node 3 CE 2. No data sent from panel", "Node 3 CE 3. No data sent from panel"}));
+    EXPECT_EQ(Action("Doors"), "absent 0 group -1 zones ");
+    EXPECT_EQ(Action("Later"), "absent 0 group -1 zones ");
+    ASSERT_TRUE(target.FActions->First());
+    const RActionRec doors = target.FActions->FRecord;
+    ASSERT_EQ(doors.InputCount, 1);
+
+    pc->ReadPanelRecord(Attached);
+    const QByteArray good = pc->ReplyData();
+    const int countAt = 55 + 21 * 3 + PanelRecordReply::SettingsWidth;  // behind the hour masks
+    ASSERT_EQ(good.mid(countAt, PanelRecordReply::EntryCountWidth), "000004");
+    for (const QByteArray count : {"00x004", "      ", "999999"}) {
+        SCOPED_TRACE(count.constData());
+        QByteArray reply = good;
+        panel().PanelRecord = reply.replace(countAt, count.size(), count);
+        pc->FFailures = QStringList();
+        emu.Requests.clear();
+        Read();
+        EXPECT_EQ(Lines(), (QStringList{"Node 3 Cause & Effect count. Invalid data from panel",
+                                        "Node 3  Panel configuration invalid, Programming errors occurred"}));
+        EXPECT_EQ(emu.CountOf(0x24), 0);
+        ASSERT_TRUE(target.FActions->First());
+        EXPECT_EQ(std::memcmp(&target.FActions->FRecord, &doors, sizeof doors), 0);
         EXPECT_EQ(Action("Later"), "absent 0 group -1 zones ");
     }
 }

@@ -192,6 +192,39 @@ TEST_F(SendConfig, VersionGating)
     EXPECT_DOUBLE_EQ(pc->FCommsVersion, 3.5);
 }
 
+// Groups as the project makes them, one never edited and one an action names, reach a 4.9 panel
+// whole: each header of 64 characters carries the group's own number, and so does the action's
+// group item of 21 characters.
+TEST_F(SendConfig, GroupsGoOutWithTheNumbersTheProjectGaveThem)
+{
+    ASSERT_TRUE(net.AddGroup("Stairs"));
+    net.FGroups->FRecord.InputDevices.Set(0, point);
+    ASSERT_TRUE(net.FGroups->Post());
+    const int stairs = net.FGroups->FRecNo;
+    ASSERT_TRUE(net.FActions->First());
+    net.FActions->FRecord.GroupRef = stairs;
+    ASSERT_TRUE(net.FActions->Post());
+    panel().CommsVersion = "4.9";
+    Send();
+    EXPECT_TRUE(Lines().isEmpty()) << All().toStdString();
+    QList<QByteArray> headers, items;
+    for (const auto& r : emu.Requests) {
+        if (r.Cmd == PanelCmd::CEHeader && r.Data.left(2).toInt() == CEKind::Group)
+            headers << r.Data;
+        if (r.Cmd == PanelCmd::CECauses && (r.Data.mid(10, 2) == "57" || r.Data.mid(10, 2) == "59"))
+            items << r.Data.mid(10);
+    }
+    ASSERT_EQ(headers.size(), 2);
+    for (const QByteArray& h : headers)
+        EXPECT_EQ(h.size(), 64) << h.constData();
+    EXPECT_EQ(headers[0].mid(42, 4), "0812");  // "Lobby": NOT, its number set by hand
+    EXPECT_EQ(headers[1].mid(42, 4), "0001");  // operator never set, the lowest number free
+    EXPECT_EQ(items, QList<QByteArray>{"570010000000000000000"});
+    const TEmuCEEntry* stored = panel().CEEntry(CEKind::Group, stairs);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Causes.size(), 1u);
+}
+
 // The status each project panel has in the network interface records: the variant marker first,
 // then a display repeater's protocol, then the virtual mark.
 TEST_F(SendConfig, NodeStatusCodes)

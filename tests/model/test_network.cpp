@@ -431,6 +431,46 @@ TEST_F(Network, AllFortyNamesTakenKeepsTheName)
     EXPECT_EQ(net.FGroups->FRecord.Name.str(), "g");
 }
 
+// Every group appended gets the lowest number 1 to 999 that no live group holds, stored with it:
+// a deleted group's number is free again, and numbers held out of order (999 included) or out of
+// range leave the lower numbers to the next groups.
+TEST_F(Network, AppendedGroupsTakeTheLowestFreeNumber)
+{
+    makeProject();
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);
+    TGroup& groups = *net.FGroups;
+    const auto add = [&](const QString& name) {
+        EXPECT_TRUE(net.AddGroup(name));
+        return int(groups.FRecord.GroupNumber);
+    };
+    const auto stored = [&](int recNo) {
+        RGroupRec r;
+        EXPECT_TRUE(groups.ReadRecord(recNo, r));
+        return int(r.GroupNumber);
+    };
+    const auto setNumber = [&](int recNo, int number) {
+        ASSERT_TRUE(groups.GotoRecord(recNo));
+        groups.FRecord.GroupNumber = int16_t(number);
+        groups.Post();
+    };
+    EXPECT_EQ(add("A"), 1);
+    EXPECT_EQ(add("B"), 2);
+    EXPECT_EQ(add("C"), 3);
+    EXPECT_EQ(stored(2), 3);
+    ASSERT_TRUE(net.DeleteGroup(1));
+    EXPECT_EQ(add("D"), 2);
+    EXPECT_EQ(stored(3), 2);
+
+    setNumber(0, 999);
+    setNumber(2, 1000);
+    EXPECT_EQ(add("E"), 1);
+    EXPECT_EQ(add("F"), 3);
+    setNumber(3, 0);
+    EXPECT_EQ(add("G"), 2);
+    EXPECT_EQ(add("H"), 4);
+    EXPECT_EQ(stored(0), 999);
+}
+
 TEST_F(Network, PanelLimitAndCount)
 {
     makeProject();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include <QDir>
 #include <QSet>
@@ -350,6 +351,45 @@ TEST_F(Validation, DuplicateNamesAreRenamedUntilUnique)
     EXPECT_EQ(net.FActions->FRecNo, 1);
     EXPECT_EQ(net.ActionNameUsedElsewhere("pump_", 0), -1);
     EXPECT_EQ(net.TestNameUsedElsewhere("x", 0), 2);
+}
+
+// ---- Group numbers ----
+
+// A group without a number of its own takes the lowest free one at the open; the first group
+// holding a number keeps it, and a deleted group holds none. What was mended marks the project
+// modified; an open with nothing to mend does not.
+TEST_F(Validation, GroupsWithoutANumberOfTheirOwnAreNumbered)
+{
+    create();
+    addPanel("One", "H", 2, 1);
+    const auto group = [&](int number, bool deleted = false) {
+        ASSERT_TRUE(net.FGroups->AppendRecord());
+        net.FGroups->FRecord.GroupNumber = int16_t(number);
+        net.FGroups->FRecord.Deleted = deleted ? 1 : 0;
+        net.FGroups->Post();
+    };
+    group(-1);
+    group(1, true);
+    group(2);
+    group(2);
+    group(1000);
+    group(0);
+    group(1);
+    ASSERT_EQ(reopen(), orOpen);
+    EXPECT_TRUE(host.modified);
+    const auto numbers = [&] {
+        std::vector<int> out;
+        RGroupRec r;
+        for (int n = 0; n < net.FGroups->RecordCount(); ++n)
+            out.push_back(net.FGroups->ReadRecord(n, r) ? r.GroupNumber : -99);
+        return out;
+    };
+    EXPECT_EQ(numbers(), (std::vector<int>{3, 1, 2, 4, 5, 6, 1}));
+
+    host.modified = false;
+    ASSERT_EQ(reopen(), orOpen);
+    EXPECT_FALSE(host.modified);
+    EXPECT_EQ(numbers(), (std::vector<int>{3, 1, 2, 4, 5, 6, 1}));
 }
 
 // ---- Members ----

@@ -870,6 +870,31 @@ TEST_F(ProjectFiles, ARepairWhileTheTreeIsBuiltLeavesTheProjectModified)
     EXPECT_EQ(main->stbStatusBar->PanelText(2), "Modified");
 }
 
+// Groups without a number of their own, as projects made before every group had one hold them,
+// are numbered by the open, which leaves the project modified; once saved, the next open has
+// nothing to mend.
+TEST_F(ProjectFiles, GroupsNumberedByTheOpenLeaveTheProjectModified)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    TGroup& groups = *Net().FGroups;
+    ASSERT_TRUE(groups.First());
+    groups.FRecord.GroupNumber = -1;
+    groups.Post();
+    Save();
+
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(main->IsModified());
+    EXPECT_EQ(main->stbStatusBar->PanelText(2), "Modified");
+    ASSERT_TRUE(Net().FGroups->First());
+    EXPECT_EQ(Net().FGroups->FRecord.GroupNumber, 1);
+    Save();
+    ASSERT_TRUE(Open(site));
+    EXPECT_FALSE(main->IsModified());
+    EXPECT_TRUE(script.Done());
+}
+
 TEST_F(ProjectFiles, TheFileExtensionChoosesTheProductMode)
 {
     DialogScript script;

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "comms/ZpPCRecords.h"
 #include "tests/support/PseudoTerminal.h"
 
 namespace {
@@ -520,10 +521,12 @@ QByteArray TPanelEmulator::panelRecordReply(const TEmuPanel& p)
         out += t.mid(at, 56);
         at += 56;
     }
-    out += t.mid(at, 31);
-    at += 31;
-    out += QByteArray::number(p.EntryCount >= 0 ? p.EntryCount : int(p.CEEntries.size())).rightJustified(6, '0');
-    out += QByteArray(12, ' ');
+    using namespace PanelRecordReply;
+    out += t.mid(at, SettingsWidth);
+    at += SettingsWidth;
+    out += QByteArray::number(p.EntryCount >= 0 ? p.EntryCount : int(p.CEEntries.size()))
+               .rightJustified(EntryCountWidth, '0');
+    out += QByteArray(TonesFrom - SettingsWidth - EntryCountWidth, ' ');
     const TEmuWrite* options = p.Written(0x55);
     out += options ? options->Text : t.mid(at);
     return out;
