@@ -89,14 +89,16 @@ bool parse(const QStringList& args, Options& o)
 }
 
 // The device types of a protocol that are offered, each with a weight: single-point detectors and
-// call points are most of a real loop, multi-point modules the rest.
+// call points are most of a real loop, multi-point modules the rest. A base sounder answers above
+// the address of the device it sits under, never at an address of its own, so it is left out.
 std::vector<std::pair<int, int>> weightedTypes(char protocol)
 {
     std::vector<std::pair<int, int>> types;
     for (int t = 0; t <= MaxDeviceType; ++t) {
         RDeviceTemplateV2 d;
         GetDeviceTemplate(t, d);
-        if (d.Protocol != protocol || d.USAOnly || d.Kind == DeviceKindNone || d.Kind == DeviceKindBase)
+        if (d.Protocol != protocol || d.USAOnly || d.Kind == DeviceKindNone || d.Kind == DeviceKindBase ||
+            IsBaseSounderType(t))
             continue;
         int weight = 1;
         if (d.Kind == DeviceKindSensor)
