@@ -244,9 +244,9 @@ TEST(ZipArchive, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
         QTemporaryDir dir;
         const QString source = dir.filePath("A.qdb");
         WriteFile(source, "new content");
-        // 0660 and 0604 are more than the usual mask of 022 leaves a new file.
+        // 0660 holds a bit that the usual mask of 022 takes from a new file.
         for (const int mode : {0600, 0660, 0604, 0640}) {
-            SCOPED_TRACE(mode);
+            SCOPED_TRACE(QString::number(mode, 8).toStdString());
             const QString path = dir.filePath("Site.avl");
             WriteFile(path, "the project");
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
