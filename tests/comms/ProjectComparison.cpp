@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <vector>
 #include <set>
 #include <type_traits>
 
@@ -370,16 +371,6 @@ void CompareLocalIO(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp
 // ---------------------------------------------------------------------------------------------
 // Loops, devices and their points
 
-// Types the catalogue gives the same protocol, panel code and family are one device to a panel:
-// it keeps the code, and a read takes the type the code gives.
-bool PanelTellsApart(int sentType, int readType)
-{
-    RDeviceTemplateV2 s, r;
-    GetDeviceTemplate(sentType, s);
-    GetDeviceTemplate(readType, r);
-    return sentType == readType || s.Protocol != r.Protocol || s.Code != r.Code || s.Family != r.Family;
-}
-
 std::map<int, RDeviceRec> DevicesOfLoop(const TDevice& devices, int loopKey)
 {
     std::map<int, RDeviceRec> out;
@@ -396,9 +387,11 @@ struct TPointOwners {
     const RNodeRec& Panel;
 };
 
-QByteArray PointOnPanel(const RSubDeviceRec& point, const TPointOwners& owners, TCommsVersion v)
+// The loop point record of `point`: its prefix in hexadecimal, then its text.
+QString PointOnPanel(const RSubDeviceRec& point, const TPointOwners& owners, TCommsVersion v)
 {
-    return LoopPointRecord(point, owners.Device, owners.Loop, owners.Panel, gProtocolUEnabled, v).Data();
+    const TPanelRecord r = LoopPointRecord(point, owners.Device, owners.Loop, owners.Panel, gProtocolUEnabled, v);
+    return QString::fromLatin1(r.Prefix.toHex(' ') + " | " + r.Text);
 }
 
 // A point's values go out in forms that depend on its type: a volume as a code, sensitivities
@@ -408,7 +401,7 @@ QByteArray PointOnPanel(const RSubDeviceRec& point, const TPointOwners& owners, 
 void ComparePoint(const RSubDeviceRec& s, const RSubDeviceRec& r, const TPointOwners& sentOwners,
                   const TPointOwners& readOwners, TCommsVersion v, TFields& fields)
 {
-    const QByteArray sentRecord = PointOnPanel(s, sentOwners, v), readRecord = PointOnPanel(r, readOwners, v);
+    const QString sentRecord = PointOnPanel(s, sentOwners, v), readRecord = PointOnPanel(r, readOwners, v);
     if (sentRecord == readRecord)
         return;
     const int before = fields.Lines();
@@ -455,29 +448,46 @@ void ComparePoint(const RSubDeviceRec& s, const RSubDeviceRec& r, const TPointOw
     // refines the type by it, and the type is compared); PulsedOutput, VerifyAlarm, DayNight and
     // Resettable, which no record carries.
     if (fields.Lines() == before)
-        fields.Same(QStringLiteral("record"), QString::fromLatin1(sentRecord), QString::fromLatin1(readRecord));
+        fields.Same(QStringLiteral("record"), sentRecord, readRecord);
 }
 
 void CompareDevice(const QString& where, const RDeviceRec& s, const RDeviceRec& r, const TPointOwners& sentOwners,
                    const TPointOwners& readOwners, TSubDevice& sentPoints, TSubDevice& readPoints, TCommsVersion v,
                    QStringList& out)
 {
+    RDeviceTemplateV2 st, rt;
+    GetDeviceTemplate(s.DeviceType, st);
+    GetDeviceTemplate(r.DeviceType, rt);
+    struct TPair {
+        bool Present[2];
+        RSubDeviceRec Point[2];
+    };
+    std::vector<TPair> points(size_t(std::max(0, st.SubAddressCount)));
+    bool samePoints = st.SubAddressCount == rt.SubAddressCount;
+    for (int k = 0; k < st.SubAddressCount; ++k) {
+        TPair& p = points[size_t(k)];
+        p.Present[0] = sentPoints.FindSubAddress(s.RecNo, k);
+        p.Point[0] = sentPoints.FRecord;
+        p.Present[1] = readPoints.FindSubAddress(r.RecNo, k);
+        p.Point[1] = readPoints.FRecord;
+        samePoints = samePoints && p.Present[0] && p.Present[1] &&
+                     PointOnPanel(p.Point[0], sentOwners, v) == PointOnPanel(p.Point[1], readOwners, v);
+    }
     TFields fields(out, where);
-    if (PanelTellsApart(s.DeviceType, r.DeviceType))
+    // Types that share a panel code are one device to a panel unless what it keeps of the
+    // device's points tells them apart; a read into a project that does not have the device yet
+    // then takes the type the code gives.
+    const bool oneToPanel = st.Protocol == rt.Protocol && st.Code == rt.Code && samePoints;
+    if (!oneToPanel)
         SAME(DeviceType);
     SAME(HasBaseSounder);
     // Not held: the base sounder's record number (the base sounder is compared at its address).
-    RDeviceTemplateV2 tpl;
-    GetDeviceTemplate(s.DeviceType, tpl);
-    for (int k = 0; k < tpl.SubAddressCount; ++k) {
+    for (int k = 0; k < st.SubAddressCount; ++k) {
+        const TPair& p = points[size_t(k)];
         TFields pointFields(out, where + QStringLiteral(".%1 (type %2)").arg(k).arg(s.DeviceType));
-        const bool sentPoint = sentPoints.FindSubAddress(s.RecNo, k);
-        const RSubDeviceRec sentRec = sentPoints.FRecord;
-        const bool readPoint = readPoints.FindSubAddress(r.RecNo, k);
-        const RSubDeviceRec readRec = readPoints.FRecord;
-        pointFields.Same(QStringLiteral("present"), sentPoint, readPoint);
-        if (sentPoint && readPoint)
-            ComparePoint(sentRec, readRec, sentOwners, readOwners, v, pointFields);
+        pointFields.Same(QStringLiteral("present"), p.Present[0], p.Present[1]);
+        if (p.Present[0] && p.Present[1])
+            ComparePoint(p.Point[0], p.Point[1], sentOwners, readOwners, v, pointFields);
     }
 }
 
