@@ -2,11 +2,11 @@
 // and record files), or, when the name given ends in ".avl", a project file packed as a save packs
 // it, for the benchmarks and for tests that need a big project.
 //
-//   genproject --out DIR|NAME.avl [--panels N] [--loops L] [--fill PERCENT] [--entries N] [--seed S]
+//   genproject --out DIR|NAME.avl [--panels N] [--loops 2|4] [--fill PERCENT] [--entries N] [--seed S]
 //
-// By default: 64 panels of mixed protocols, four loops each, filled with a realistic mix of device
-// types until each panel holds its 800 points or the sub-device table at the largest capacity is
-// full, two I/O modules a panel, and 100 actions, disablements, tests and groups with members.
+// By default: 64 panels of mixed protocols, four loops each (their protocols take two or four),
+// filled with a realistic mix of device types until each panel holds its 800 points or the
+// sub-device table at the largest capacity is full, two I/O modules a panel, and 100 actions, disablements, tests and groups with members.
 // Entries are stored as their editors store them (different members, each side counted), and the
 // project is opened once to prove that it opens as written, without any repair.
 #include <algorithm>
@@ -82,19 +82,23 @@ bool parse(const QStringList& args, Options& o)
         if (!ok)
             return false;
     }
-    return !o.out.isEmpty() && o.panels >= 1 && o.panels <= 64 && o.loops >= 1 && o.loops <= 4 && o.fill >= 0
+    // The panels are of protocols that take two or four loops; any other count would be damage the
+    // open has to set right.
+    return !o.out.isEmpty() && o.panels >= 1 && o.panels <= 64 && (o.loops == 2 || o.loops == 4) && o.fill >= 0
            && o.fill <= 100 && o.entries >= 0 && o.entries <= TNetwork::kMaxEntries;
 }
 
 // The device types of a protocol that are offered, each with a weight: single-point detectors and
-// call points are most of a real loop, multi-point modules the rest.
+// call points are most of a real loop, multi-point modules the rest. A base sounder answers above
+// the address of the device it sits under, never at an address of its own, so it is left out.
 std::vector<std::pair<int, int>> weightedTypes(char protocol)
 {
     std::vector<std::pair<int, int>> types;
     for (int t = 0; t <= MaxDeviceType; ++t) {
         RDeviceTemplateV2 d;
         GetDeviceTemplate(t, d);
-        if (d.Protocol != protocol || d.USAOnly || d.Kind == DeviceKindNone || d.Kind == DeviceKindBase)
+        if (d.Protocol != protocol || d.USAOnly || d.Kind == DeviceKindNone || d.Kind == DeviceKindBase ||
+            IsBaseSounderType(t))
             continue;
         int weight = 1;
         if (d.Kind == DeviceKindSensor)
@@ -301,7 +305,7 @@ int main(int argc, char** argv)
     Options o;
     if (!parse(app.arguments(), o)) {
         std::fprintf(stderr,
-                     "usage: genproject --out DIR|NAME.avl [--panels N | --nodes N,N...] [--loops L] [--fill PERCENT] [--entries N] "
+                     "usage: genproject --out DIR|NAME.avl [--panels N | --nodes N,N...] [--loops 2|4] [--fill PERCENT] [--entries N] "
                      "[--seed S]\n");
         return 2;
     }

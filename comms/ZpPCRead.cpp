@@ -343,9 +343,7 @@ void TfrmPC::ReadLocalInput(int nodeRecNo, int input, double protocolVersion)
         AddFailureLine(head + QStringLiteral("Invalid data from panel"));
         return;
     }
-    // The panel counts its own messages from 10; the project keeps them five further on.
-    if (v2 && message >= 10)
-        message += 5;
+    // The index comes back as the local input record sent it.
     if (message >= FNetwork->FUserMessages.size()) {
         AddFailureLine(head + QStringLiteral("Message %1 not in PC configuration, none set").arg(message));
         message = 0;

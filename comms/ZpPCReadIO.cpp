@@ -1,6 +1,8 @@
 // Reading a panel's I/O modules and their channels into the project. Every reply is taken
 // apart whole before anything of it is stored, so a short or garbled reply leaves the module or
 // channel as the project has it and gives its line; the read goes on with the next module.
+#include <iterator>
+
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
@@ -13,16 +15,8 @@
 namespace {
 constexpr int kNameWidth = 15;
 constexpr int kLocationWidth = 40;
-constexpr int kNACModule = 2;
-constexpr int kBeepBoard = 3;
-constexpr int kRelayBoard = 4;
-constexpr int kRepeaterModule = 6;
-constexpr int kSettingsModule = 16;
-constexpr int kUnknownModule = 32;  // a type this program does not know
 constexpr int kNACSettingsCmd = 0x4F;
-constexpr int kNACSettingsBytes = 6;
-
-bool IsMimic(int type) { return type == 8 || type == 9; }
+constexpr int kNACSettingsBytes = int(std::size(kNACSettings));
 
 // A text field read leniently: the request trims the reply, so a name at its end may be short.
 QString TextAt(const QByteArray& text, int pos, int width) { return FromWin1252(text.mid(pos - 1, width)).trimmed(); }
@@ -106,23 +100,18 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
     const QString name = TextAt(text, 4, kNameWidth);
     TSettingsReply settings;
     // A bad record is its own line: the rest of the panel is still read.
-    if (!c.Ok || (type == kSettingsModule && !settings.Parse(text))) {
+    if (!c.Ok || (type == ModuleKind::Zorvik && !settings.Parse(text))) {
         AddFailureLine(head + QStringLiteral("Invalid data from panel"));
         return;
     }
     SetTransferStatus(QStringLiteral("IO Module Address %1").arg(address));
-    if (type == kUnknownModule) {
-        // A panel newer than this program: its module is left as the project has it.
-        AddFailureLine(head + QStringLiteral("Error - Incorrect Version of Pellorin."));
-        return;
-    }
     const bool found = modules.FindAddress(panelKey, address);
     if (type == 0) {
         if (found)
             modules.Delete();
         return;
     }
-    if (found && type == kSettingsModule && !channels.FindChannel(modules.FRecord.RecNo, 1)) {
+    if (found && type == ModuleKind::Zorvik && !channels.FindChannel(modules.FRecord.RecNo, 1)) {
         AddFailureLine(head + QStringLiteral("Channel  1 Not found in PC configuration. Unable to download"));
         return;
     }
@@ -136,7 +125,7 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         return;
     }
     const quint16 moduleKey = modules.FRecord.RecNo;
-    if (type == kSettingsModule) {
+    if (type == ModuleKind::Zorvik) {
         if (channels.FindChannel(moduleKey, 1)) {
             RIOChannelRec& r = channels.FRecord;
             r.InputAction = quint16(settings.Action);
@@ -151,11 +140,11 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         return;
     }
     const bool alarmFlags = TCommsVersion(protocolVersion).AtLeast(TCommsLevel::V3_0);
-    const int count = type == kRepeaterModule ? 0 : TIOChannel::ChannelsPerModule;
+    const int count = type == ModuleKind::Repeater ? 0 : TIOChannel::ChannelsPerModule;
     for (int number = 1; number <= count; ++number) {
         const QString channelHead = head + QStringLiteral("Channel  %1 ").arg(number);
         SetTransferStatus(QStringLiteral("IO Module Addr: %1 Channel %2").arg(address).arg(number));
-        if (type == kRelayBoard && number == 9)
+        if (type == ModuleKind::RelayBoard && number == 9)
             break;
         const QByteArray reply = ReadIOChannelRecord(node, address, number - 1);
         if (reply.isEmpty()) {
@@ -175,7 +164,7 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
             AddFailureLine(channelHead + QStringLiteral("Not found in PC configuration. Unable to download"));
             return;
         }
-        if (type == kBeepBoard && number >= 8 && number <= 13 && ch.Flags[0])
+        if (type == ModuleKind::SounderBoard && number >= 8 && number <= 13 && ch.Flags[0])
             Beep();
         RIOChannelRec& r = channels.FRecord;
         if (ch.Output > 0)
@@ -202,7 +191,7 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
             r.DelayStage1 = float(ch.D1);
             r.DelayStage2 = float(ch.D2);
         }
-        if (IsMimic(type) && number == 1) {
+        if (IsMimicModule(type) && number == 1) {
             r.ModuleSettings = quint16(ch.Mimic);
             r.DelayStage2 = float(ch.D2);
         }
@@ -210,7 +199,7 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         if (frmTrans)
             frmTrans->StepProgress();
     }
-    if (type == kNACModule)
+    if (type == ModuleKind::NAC)
         ReadNACSettings(node, address, moduleKey);
     if (modules.FindRecNo(moduleKey))
         modules.Post();
@@ -226,20 +215,12 @@ void TfrmPC::ReadNACSettings(int node, int address, quint16 moduleKey)
         return;
     const QByteArray b = ReplyData();
     TIOChannel& channels = *Nodes()->FIOModules->FChannels;
-    struct TSetting {
-        int Channel;
-        uint8_t RIOChannelRec::*Flag;
-        int Byte;
-    };
-    static constexpr TSetting kSettings[] = {
-        {10, &RIOChannelRec::Latching, 0},          {11, &RIOChannelRec::OutputDelayBypass, 2},
-        {12, &RIOChannelRec::Latching, 1},          {13, &RIOChannelRec::OutputDelayBypass, 3},
-        {14, &RIOChannelRec::Latching, 5},          {15, &RIOChannelRec::Latching, 4},
-    };
-    for (const TSetting& s : kSettings) {
+    // The panel reports the settings in the order the settings record gave them.
+    for (int i = 0; i < kNACSettingsBytes; ++i) {
+        const TNACSetting& s = kNACSettings[i];
         if (!channels.FindChannel(moduleKey, s.Channel))
             continue;
-        channels.FRecord.*s.Flag = quint8(b[s.Byte]);
+        channels.FRecord.*s.Flag = quint8(b[i]);
         channels.Post();
     }
 }

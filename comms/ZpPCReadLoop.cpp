@@ -62,6 +62,13 @@ int RefineAType(int code, int t, bool firstPass, const RSubDeviceRec& last)
     }
 }
 
+// Whether the panel reports a device of that type by this code on a loop of that protocol.
+bool HasPanelCode(int type, int code, char letter)
+{
+    const RDeviceTemplateV2 t = Template(type);
+    return type == DeviceTypeFromPanelCode(code, letter) || (t.Code == code && t.Protocol == letter);
+}
+
 int BaseSounderHost(int t, int address)
 {
     if (OneOf(t, {7, 71, 72, 112, 113}))
@@ -281,6 +288,13 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
     }
     code &= ~(letter == 'H' ? 256 : letter == 'A' ? 512 : 768);
     int t = DeviceTypeFromPanelCode(code, letter);
+    // Several types share a code (the radio ranges share the RA95 codes). What the panel reports
+    // further tells some of them apart; where it cannot, a device of the project at the address
+    // whose type has this code keeps its type rather than becoming the lowest type of the code.
+    const bool keepsType = t >= 0 && devices.FindAddress(loopKey, address) &&
+                           HasPanelCode(devices.FRecord.DeviceType, code, letter);
+    if (keepsType)
+        t = devices.FRecord.DeviceType;
     if (t == 104)
         t = 114;
     if (t == -1) {
@@ -335,7 +349,9 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
             setType(withExtra);
         }
     }
-    if (letter == 'A' && readZero)
+    // The refinement reads a day mode as a device's identity; a device the project already knows
+    // by this code may simply be set to that mode.
+    if (letter == 'A' && readZero && !keepsType)
         setType(RefineAType(code, t, true, last));
 
     int count = Template(t).SubAddressCount;
@@ -353,7 +369,7 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         if (i == 0 && t == 9 && (last.Data1 & 3) != 0)
             count = std::min(count, 9);
     }
-    if (letter == 'A' && readAny)
+    if (letter == 'A' && readAny && !keepsType)
         setType(RefineAType(code, t, false, last));
     if ((t == 9 || t == 128) && subs.FindSubAddress(deviceKey, 0) && subs.FRecord.Data1 == 1)
         setType(126);

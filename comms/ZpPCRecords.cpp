@@ -270,8 +270,10 @@ TPanelRecord PanelSettingsRecord(const RNodeRec& panel)
     TRecordText t;
     // The first panel of a network has no loop offset.
     t.Num(panel.NodeNumber == 1 ? 0 : panel.LoopOffset, 2);
-    t.Nums({panel.NumericAccessCode2, panel.NumericAccessCode3}, 2);
-    return Finish({}, t.Text(), 6, QStringLiteral("Panel Settings"));
+    // The zone-indicator LED count (at most 96), then the first zone less one, which runs to 496:
+    // the panel keeps it as a word and reports it whole, so it goes out in three digits.
+    t.Num(panel.NumericAccessCode2, 2).Num(panel.NumericAccessCode3, 3);
+    return Finish({}, t.Text(), 7, QStringLiteral("Panel Settings"));
 }
 
 TPanelRecord NetworkInterfaceRecord(const RNodeRec& panel, int p, int status)
@@ -522,12 +524,6 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
 // I/O modules
 
 namespace {
-constexpr int kZorvikModule = 16;
-constexpr int kZoneBoard = 5;
-constexpr int kExtinguishant = 32;
-
-bool IsMimic(int moduleType) { return moduleType == 8 || moduleType == 9; }
-
 QByteArray ModuleText(const RIOModuleRec& module)
 {
     TRecordText t;
@@ -548,16 +544,16 @@ QByteArray ChannelText(const RIOModuleRec& module, const RIOChannelRec& channel,
     } else if (channel.IsOutput) {
         d1 = TruncDelay(channel.DelayStage1, kMinutesToSeconds);
         // A 16-zone mimic's channel 1 keeps the address of the 8-zone mimic it follows there.
-        d2 = TruncDelay(channel.DelayStage2, IsMimic(type) && channel.Number == 1 ? kAsStored : kMinutesToSeconds);
+        d2 = TruncDelay(channel.DelayStage2, IsMimicModule(type) && channel.Number == 1 ? kAsStored : kMinutesToSeconds);
     } else {
         d1 = channel.InputDelay;
         d2 = TruncDelay(channel.DelayStage2, kMinutesToSeconds);
     }
     TRecordText t;
-    t.Num(type == kExtinguishant ? 0 : nameSource.Zone, 3).Num(channel.IsOutput, 2).Raw("000000");
+    t.Num(type == ModuleKind::Extinguishant ? 0 : nameSource.Zone, 3).Num(channel.IsOutput, 2).Raw("000000");
     t.Field(nameSource.Location.bytes(), kLocationWidth);
     t.Nums({channel.InputAction, NotNegative(channel.InputActionMsg)}, 2).Nums({d1, d2}, 3);
-    t.Num(IsMimic(type) && channel.Number == 1 ? channel.ModuleSettings : 0, 2);
+    t.Num(IsMimicModule(type) && channel.Number == 1 ? channel.ModuleSettings : 0, 2);
     if (otherFieldSet) {
         t.Nums({channel.DefRingMode, channel.Evacuatable, 0, channel.TechAlarmOutput, channel.ModuleSettings2,
                 channel.PreAlarmOutput, 0, channel.AlertAlarmOutput, 0, 0, 0}, 2);
@@ -584,7 +580,7 @@ QString ChannelName(const RIOModuleRec& module, const RIOChannelRec& channel)
 TPanelRecord IOModuleRecord(const RIOModuleRec& module, const RIOChannelRec* channel1)
 {
     const QByteArray prefix = Bytes({module.Address});
-    if (module.ModuleType != kZorvikModule)
+    if (module.ModuleType != ModuleKind::Zorvik)
         return Finish(prefix, ModuleText(module), 18, ModuleName(module));
     TPanelRecord r;
     if (!channel1) {
@@ -601,7 +597,7 @@ TPanelRecord IOModuleRecord(const RIOModuleRec& module, const RIOChannelRec* cha
 
 bool IsZoneBoardFaultChannel(int moduleType, int number)
 {
-    return moduleType == kZoneBoard && OneOf(number, {10, 12, 14, 16});
+    return moduleType == ModuleKind::ZoneBoard && OneOf(number, {10, 12, 14, 16});
 }
 
 TPanelRecord IOChannelRecord(const RIOModuleRec& module, const RIOChannelRec& channel, const RIOChannelRec& nameSource,
@@ -609,7 +605,7 @@ TPanelRecord IOChannelRecord(const RIOModuleRec& module, const RIOChannelRec& ch
 {
     // The extinguishant hold inputs latch when the area's hold input is fail-safe.
     const bool holdLatches =
-        module.ModuleType == kExtinguishant && (channel.Number == 10 || channel.Number == 11) && failSafeHold;
+        module.ModuleType == ModuleKind::Extinguishant && (channel.Number == 10 || channel.Number == 11) && failSafeHold;
     const bool otherFieldSet = channel.ModuleSettings2 != 0;
     const QByteArray text =
         ChannelText(module, channel, nameSource, holdLatches ? 1 : channel.Latching, otherFieldSet, version);
@@ -626,12 +622,13 @@ TPanelRecord NACChannelNameRecord(const RIOModuleRec& module, const RIOChannelRe
 
 TPanelRecord NACSettingsRecord(const RIOModuleRec& module, const RIOChannelRec (&c)[6])
 {
-    const QByteArray prefix = Bytes({module.Address, c[0].Latching, c[2].Latching, c[1].OutputDelayBypass,
-                                     c[3].OutputDelayBypass, c[4].Latching, c[5].Latching});
+    QByteArray prefix = Bytes({module.Address});
+    for (const TNACSetting& s : kNACSettings)
+        prefix.append(char(c[s.Channel - kNACFirstSettingsChannel].*s.Flag));
     return Finish(prefix, ModuleText(module), 18, ModuleName(module) + QStringLiteral(" Settings"));
 }
 
-TPanelRecord NACOutputRecord(const RIOModuleRec& module, const RIOChannelRec& channel, TCommsVersion version)
+TPanelRecord NACChannelRecord(const RIOModuleRec& module, const RIOChannelRec& channel, TCommsVersion version)
 {
     const QByteArray text = ChannelText(module, channel, channel, channel.Latching, false, version);
     return Finish(Bytes({module.Address, channel.Number - 1}), text, ChannelLength(false, version),

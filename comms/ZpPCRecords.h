@@ -131,6 +131,20 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& point, const RDeviceRec& devic
                              const RNodeRec& panel, bool protocolUInUse, TCommsVersion version);
 
 // ---- I/O modules ----
+// The module types whose records differ from the others', as the panel numbers them.
+namespace ModuleKind {
+constexpr int NAC = 2;
+constexpr int SounderBoard = 3;
+constexpr int RelayBoard = 4;
+constexpr int ZoneBoard = 5;
+constexpr int Repeater = 6;
+constexpr int Mimic8 = 8;
+constexpr int Mimic16 = 9;
+constexpr int Zorvik = 16;
+constexpr int Extinguishant = 32;
+}  // namespace ModuleKind
+inline bool IsMimicModule(int moduleType) { return moduleType == ModuleKind::Mimic8 || moduleType == ModuleKind::Mimic16; }
+
 // channel1: the module's channel 1, whose settings a type-16 module record carries.
 TPanelRecord IOModuleRecord(const RIOModuleRec& module, const RIOChannelRec* channel1);
 // nameSource: the channel whose zone and location this one sends (itself, except the zone
@@ -140,9 +154,21 @@ TPanelRecord IOChannelRecord(const RIOModuleRec& module, const RIOChannelRec& ch
                              const RIOChannelRec& nameSource, bool failSafeHold, TCommsVersion version);
 bool IsZoneBoardFaultChannel(int moduleType, int number);
 TPanelRecord NACChannelNameRecord(const RIOModuleRec& module, const RIOChannelRec& channel);
+// The six settings of a NAC module, in the order its settings record carries them after the
+// module's address and the panel reports them back (0x4F): the channel and its flag.
+struct TNACSetting {
+    int Channel;
+    uint8_t RIOChannelRec::*Flag;
+};
+inline constexpr int kNACFirstSettingsChannel = 10;
+inline constexpr TNACSetting kNACSettings[6] = {
+    {10, &RIOChannelRec::Latching}, {12, &RIOChannelRec::Latching},          {11, &RIOChannelRec::OutputDelayBypass},
+    {13, &RIOChannelRec::OutputDelayBypass}, {14, &RIOChannelRec::Latching}, {15, &RIOChannelRec::Latching},
+};
 // channels: the module's channels 10 to 15, in order.
 TPanelRecord NACSettingsRecord(const RIOModuleRec& module, const RIOChannelRec (&channels)[6]);
-TPanelRecord NACOutputRecord(const RIOModuleRec& module, const RIOChannelRec& channel, TCommsVersion version);
+// Any of a NAC module's sixteen channels, in the one layout that module's channels have.
+TPanelRecord NACChannelRecord(const RIOModuleRec& module, const RIOChannelRec& channel, TCommsVersion version);
 
 // ---- cause-and-effect entries ----
 // The kind number a panel gives each entry kind.

@@ -15,17 +15,15 @@
 
 namespace {
 constexpr int kFirstLocalOutputType = 10;
-constexpr int kPryxRepeater = 6;
-constexpr int kNACModule = 2;
 constexpr int kNACFirstNamedChannel = 5;
 constexpr int kNACLastNamedChannel = 9;
-constexpr int kNACFirstSettingsChannel = 10;
-constexpr int kNACOutputs = 4;
 
 bool HasChannelLoop(int moduleType)
 {
+    using namespace ModuleKind;
     switch (moduleType) {
-    case 1: case 3: case 4: case 5: case 7: case 8: case 9: case 15: case 16: case 32: return true;
+    case 1: case SounderBoard: case RelayBoard: case ZoneBoard: case 7: case Mimic8: case Mimic16: case 15:
+    case Zorvik: case Extinguishant: return true;
     default: return false;
     }
 }
@@ -88,7 +86,10 @@ TAckResult TfrmPC::SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecor
     // A record that does not keep its layout never goes out.
     if (record.Refused())
         return TAckResult::Refused;
+    if (PanelStoppedAnswering())
+        return TAckResult::Cancelled;
     bool lastTryHadFrame = false;
+    bool anyFrame = false;
     for (int t = 0; t < p.Tries; ++t) {
         if (FCancel || !PauseLink(p.PauseMs))
             return TAckResult::Cancelled;
@@ -98,15 +99,33 @@ TAckResult TfrmPC::SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecor
         // A late reply to this very send still counts, so it is waited for once more.
         if (!frame && p.SecondWait && !FCancel)
             frame = WaitReply(p.WaitMs) && HaveReply();
-        if (frame && ReplyEnds(node, cmd, TReplyRule::Acknowledged))
+        anyFrame = anyFrame || frame;
+        if (frame && ReplyEnds(node, cmd, TReplyRule::Acknowledged)) {
+            CountSilence(true);
             return TAckResult::Acknowledged;
+        }
         if (FCancel)
             return TAckResult::Cancelled;
         lastTryHadFrame = frame;
         if (frame && p.EndOnAnyFrame)
             break;
     }
+    CountSilence(anyFrame);
+    if (PanelStoppedAnswering())
+        return TAckResult::Cancelled;
     return lastTryHadFrame ? TAckResult::Refused : TAckResult::TimedOut;
+}
+
+void TfrmPC::CountSilence(bool panelAnswered)
+{
+    if (!FSilence)
+        return;
+    if (panelAnswered) {
+        FSilence->Records = 0;
+        return;
+    }
+    if (FSilence->Records++ == 0)
+        FSilence->LinesBefore = FFailures ? FFailures->size() : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -239,11 +258,11 @@ TSendResult TfrmPC::SendIOModule(int nodeRecNo, int moduleRecNo, double commsVer
     const TSendResult sent = SendRecord(node, PanelCmd::IOModule,
                                         IOModuleRecord(module, haveChannel1 ? &channels.FRecord : nullptr),
                                         TRetryPattern::Plain(RecordTries, Timeouts.Reply), ModuleLine(module));
-    if (sent != TSendResult::Sent || module.ModuleType == kPryxRepeater)
+    if (sent != TSendResult::Sent || module.ModuleType == ModuleKind::Repeater)
         return sent;
     if (HasChannelLoop(module.ModuleType))
         return SendIOChannels(node, module, commsVersion);
-    if (module.ModuleType == kNACModule)
+    if (module.ModuleType == ModuleKind::NAC)
         return SendNACRecords(node, module, commsVersion);
     return TSendResult::Sent;
 }
@@ -298,11 +317,13 @@ TSendResult TfrmPC::SendNACRecords(int node, const RIOModuleRec& module, double 
         settings[i] = channels.FRecord;
     }
     TSendResult r = send(PanelCmd::IOChannel, NACSettingsRecord(module, settings), NACSingleTries);
-    for (int number = 1; number <= kNACOutputs && r == TSendResult::Sent; ++number) {
+    // Every channel goes in the channel layout, not only the four outputs: the panel reports all
+    // sixteen, and a channel it was never given would come back as whatever it held before.
+    for (int number = 1; number <= TIOChannel::ChannelsPerModule && r == TSendResult::Sent; ++number) {
         SetTransferStatus(QStringLiteral("NAC Addr: %1 Channel %2").arg(module.Address).arg(number));
         if (!channels.FindChannel(module.RecNo, number))
             return Fail(node, line);
-        r = send(PanelCmd::IOChannel, NACOutputRecord(module, channels.FRecord, version), RecordTries);
+        r = send(PanelCmd::IOChannel, NACChannelRecord(module, channels.FRecord, version), RecordTries);
     }
     return r;
 }

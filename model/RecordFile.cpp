@@ -1,9 +1,13 @@
 #include "model/RecordFile.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "model/FileWrite.h"
 
 bool TRecordFile::Create(const QString& path, int recordSize, bool mirror)
 {
@@ -12,6 +16,7 @@ bool TRecordFile::Create(const QString& path, int recordSize, bool mirror)
     m_recordSize = recordSize;
     m_file.setFileName(path);
     m_mirrored = mirror;
+    DropWrittenFile(path);
     return m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered);
 }
 
@@ -26,6 +31,8 @@ bool TRecordFile::Open(const QString& path, int recordSize, bool mirror)
     // Only a plain file is copied: a device may never end.
     m_mirrored = mirror && QFileInfo(path).isFile();
     if (m_mirrored) {
+        // Noted again at the close, from the copy every write keeps in step.
+        DropWrittenFile(path);
         m_mirror = m_file.readAll();
         if (m_file.error() != QFileDevice::NoError) {
             Close();
@@ -37,6 +44,9 @@ bool TRecordFile::Open(const QString& path, int recordSize, bool mirror)
 
 void TRecordFile::Close()
 {
+    // What the file holds is the copy: whoever packs it can tell whether the disk kept every write.
+    if (m_file.isOpen() && m_mirrored)
+        NoteWrittenFile(m_path, DigestOf(m_mirror.constData(), m_mirror.size()));
     if (m_file.isOpen())
         m_file.close();
     m_mirror.clear();
@@ -84,9 +94,11 @@ void NoteRecordChange()
 
 bool TRecordFile::Write(qint64 n, const void* buffer)
 {
-    if (!m_file.isOpen() || n < 0 || !m_file.seek(n * m_recordSize))
+    if (!m_file.isOpen() || n < 0)
         return false;
-    if (m_file.write(static_cast<const char*>(buffer), m_recordSize) != m_recordSize)
+    if (!m_mirrored)
+        DropWrittenFile(m_path);
+    if (!WriteFileAt(m_file.handle(), m_path, n * m_recordSize, static_cast<const char*>(buffer), m_recordSize))
         return false;
     if (m_mirrored) {
         // Only what reached the file enters the copy, so both always hold the same records.
@@ -119,6 +131,8 @@ bool TRecordFile::Truncate(qint64 records)
     // The file's own size, not the copy's: a write cut short leaves bytes only the file holds.
     if (m_file.size() <= bytes)
         return true;
+    if (!m_mirrored)
+        DropWrittenFile(m_path);
     if (!m_file.resize(bytes))
         return false;
     if (m_mirrored && m_mirror.size() > bytes)
@@ -128,14 +142,25 @@ bool TRecordFile::Truncate(qint64 records)
 
 bool ReplaceFileContents(const QString& path, const char* data, qint64 size)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    const QString target = ReplacementTarget(path);
+    const QFileInfo existing(target);
+    // A file the user made read-only, or a folder, is not replaced.
+    if (existing.exists() && (existing.isDir() || !existing.isWritable()))
         return false;
-    if (size > 0 && out.write(data, size) != size) {
-        out.cancelWriting();
+    const QString temp = ReplacementTempPath(target);
+    TFileHandle out(CreateReplacementFile(temp, target));
+    if (out.get() < 0)
+        return false;
+    // Every byte must be on the disk, and read back as written, before the old file goes: a disk that
+    // fills up reports it at one of these steps, and the old file then stays as it was.
+    const bool written = WriteFileAt(out.get(), target, 0, data, size) && ::fsync(out.get()) == 0
+                         && FileReadsBackAs(out.get(), data, size) && out.close();
+    if (!written || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        ::unlink(QFile::encodeName(temp).constData());
         return false;
     }
-    return out.commit();
+    NoteWrittenFile(target, DigestOf(data, size));
+    return true;
 }
 
 bool ReplaceFileContents(const QString& path, const QByteArray& data)

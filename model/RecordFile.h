@@ -43,8 +43,10 @@ private:
 quint64 RecordChangeCount();
 void NoteRecordChange();
 
-// Writes `data` as the whole new content of `path`: into a file beside it, flushed, then renamed
-// over it, so a failed write leaves the old file as it was.
+// Writes `data` as the whole new content of `path`: into a file beside it, every byte checked and
+// flushed to the disk, then renamed over it, so a failed write leaves the old file as it was. The
+// replaced file keeps its permission bits, and a link keeps being a link: its target is replaced. A
+// file written is noted with its digest (model/FileWrite.h).
 bool ReplaceFileContents(const QString& path, const QByteArray& data);
 bool ReplaceFileContents(const QString& path, const char* data, qint64 size);
 

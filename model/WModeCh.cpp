@@ -199,11 +199,10 @@ bool TCEMode::CompactEntries()
         return false;
     }
     std::erase_if(rows, [](const RModeEntryRec& r) { return r.Deleted != 0; });
-    if (!ReplaceFileContents(FEntryFileName, reinterpret_cast<const char*>(rows.data()),
-                             qint64(rows.size()) * qint64(sizeof(RModeEntryRec)))) {
-        FEntries.FWriteError = true;
+    FCompactionOwed = !ReplaceFileContents(FEntryFileName, reinterpret_cast<const char*>(rows.data()),
+                                           qint64(rows.size()) * qint64(sizeof(RModeEntryRec)));
+    if (FCompactionOwed)
         return false;
-    }
     // The name now stands for the new file: reopen on it.
     if (!FEntries.OpenOwnFile(FEntryFileName)) {
         FEntries.FWriteError = true;

@@ -93,7 +93,8 @@ public:
     bool CreateFile(const QString& headerFileName, const QString& entryFileName);
     bool OpenFile(const QString& headerFileName, const QString& entryFileName);
     void CloseFile();
-    bool WriteError() const { return FHeaders.FWriteError || FEntries.FWriteError; }
+    // A compaction still owed counts: the save must not pass over it.
+    bool WriteError() const { return FHeaders.FWriteError || FEntries.FWriteError || FCompactionOwed; }
 
     bool AppendRecord(const QString& name);
     void ClearRecord() { FHeaders.ClearRecord(); }
@@ -131,9 +132,13 @@ public:
     // number; False too when a write or the compaction failed.
     bool Delete(int modeRecNo);
     // Rewrites the row file without its deleted rows (beside it, then renamed over it). On failure
-    // the old rows stay and the result is False.
+    // the old rows stay and the result is False; a rewrite that could not be written (the rows
+    // flagged deleted are still in the file, nothing is lost) stays owed until SaveFile completes it.
     bool CompactEntries();
+    // Completes a compaction still owed; True when none is.
+    bool SaveFile() { return !FCompactionOwed || CompactEntries(); }
 
 private:
     bool ReadAllEntries(std::vector<RModeEntryRec>& rows);
+    bool FCompactionOwed = false;
 };

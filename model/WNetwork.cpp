@@ -204,10 +204,9 @@ bool TNetwork::WriteHeaderFile(uint8_t Lite)
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += ToWin1252(line) + "\r\n";
-    if (ReplaceFileContents(FHeaderFileName, bytes))
-        return true;
-    FHeaderWriteError = true;
-    return false;
+    // A header written whole mends a write that failed before it.
+    FHeaderWriteError = !ReplaceFileContents(FHeaderFileName, bytes);
+    return !FHeaderWriteError;
 }
 
 bool TNetwork::RewriteHeader()
@@ -569,12 +568,14 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
                 FNotes.removeLast();
         }
     }
-    // Damage is looked for in the files as they were stored, before validation mends any of it
-    // unseen; it counts only for a project that opens.
-    QList<TDamageFinding> damage = FindDamage();
+    // Damage is looked for in the files as they were stored and set right before validation runs:
+    // validation judges a panel by its loops and keys, and would hide what damage did to them
+    // (a loop count it cannot take makes a panel one without loops). What was found counts only
+    // for a project that opens.
+    RepairDamage();
     const int validated = ValidateProject(true);
-    if (validated == orOpen)
-        FDamage = std::move(damage);
+    if (validated != orOpen)
+        FDamage.clear();
     return validated;
 }
 

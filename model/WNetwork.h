@@ -92,12 +92,12 @@ public:
     std::unique_ptr<TGroup> FGroups;
     std::unique_ptr<TArea> FAreas;
     std::unique_ptr<TCEMode> FModes;
-    bool FHeaderWriteError = false;  // sticky: a header write failed since the last check
+    bool FHeaderWriteError = false;  // the last header write failed: the file holds an older header
     // What the last validation told the user, one text per panel, and whether it asked for a save.
     QStringList FValidationReport;
     bool FSaveAfterOpen = false;
-    // What the last open found damaged in the files as they were stored (read before validation
-    // mends anything); empty when the open failed.
+    // What the last open (or RepairDamage) found damaged in the files as they were stored, each
+    // finding saying what was done about it; empty when the open failed.
     QList<TDamageFinding> FDamage;
 
     void SetHost(INetworkHost* host);
@@ -161,13 +161,17 @@ public:
     void RenumberDevice(int index);
     void CompactDevices(int count);
     void RecountDevices();
-    // Record files cut short, counts that disagree with the live records they count, owner keys
-    // naming no record and member slots naming no record: one pass over the open tables, which
-    // are left as they are.
+    // What damage to the stored files leaves behind, found in one pass over the open tables, which
+    // are left as they are: records cut short, record numbers other than the record's place,
+    // deleted flags other than 0 and 1, texts longer than their field, owner keys that name no
+    // owner, panels whose loops their loop count or kind disagrees with, device addresses outside
+    // their loop's or held twice, devices whose points are not where they name them, zones out of
+    // range, counts that disagree with the live records they count, and member slots naming no
+    // record.
     QList<TDamageFinding> FindDamage();
-    // Puts right what of that can be: drops partial records, recounts loop device counts, panel
-    // point and module counts and the header's entry counts, and empties member slots naming no
-    // record (lowering their side's count). True when anything was written.
+    // The same pass, setting right each finding as it goes (or, where the program cannot know
+    // what was meant, dropping the record and saying what to add again); FDamage then holds what
+    // it found. The open runs it before validation. True when anything was written.
     bool RepairDamage();
 
     static QStringList DefaultUserMessages();

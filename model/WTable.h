@@ -173,7 +173,7 @@ public:
     int FCapacity = 0;
     int FCount = 0;
     bool FDirty = false;
-    bool FWriteError = false;  // sticky: set by a failed save, checked by whoever saves
+    bool FWriteError = false;  // the last save failed (the file holds an older table), checked by whoever saves
 
     TMemTable() = default;
     TMemTable(const TMemTable&) = delete;
@@ -266,6 +266,8 @@ public:
             FWriteError = true;
             return false;
         }
+        // The whole table is on the disk: a save that failed before it is mended.
+        FWriteError = false;
         FDirty = false;
         // The name now stands for the new file: keep ours open on it.
         FFile.Open(path, RecordSize, false);

@@ -13,6 +13,8 @@
 
 #include <zip.h>
 
+#include "model/FileWrite.h"
+
 namespace {
 
 struct ZipCloser {
@@ -25,46 +27,9 @@ struct ZipFileCloser {
 };
 using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 bool syncPath(const QString& path, int flags)
 {
-    Fd fd(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC));
+    TFileHandle fd(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
@@ -106,7 +71,7 @@ TZipResult extractEntry(zip_t* za, zip_uint64_t index, quint64 size, const QStri
     ZipFilePtr zf(zip_fopen_index(za, index, 0));
     if (!zf)
         return TZipResult::ReadFailed;
-    Fd out(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    TFileHandle out(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0)
         return TZipResult::WriteFailed;
     quint64 written = 0;
@@ -116,11 +81,11 @@ TZipResult extractEntry(zip_t* za, zip_uint64_t index, quint64 size, const QStri
             return TZipResult::ReadFailed;
         if (n == 0)
             break;
-        written += quint64(n);
-        if (written > size)
+        if (written + quint64(n) > size)
             return TZipResult::ReadFailed;
-        if (!writeAll(out.get(), buffer.data(), n))
+        if (!WriteFileAt(out.get(), path, qint64(written), buffer.data(), n))
             return TZipResult::WriteFailed;
+        written += quint64(n);
     }
     if (written != size)
         return TZipResult::ReadFailed;
@@ -172,8 +137,6 @@ TZipResult ExtractZip(const QString& archive, const QString& folder, QList<TZipE
 
 namespace {
 
-const QString kTempSuffix = QStringLiteral(".pellorin-saving");
-
 TZipWriteHook& writeHook()
 {
     static TZipWriteHook hook;
@@ -183,7 +146,7 @@ TZipWriteHook& writeHook()
 // The new archive's one output: libzip writes straight into the file the save made, instead of
 // into a temporary of its own beside it that a kill would leave under a name we could not know.
 struct TArchiveOutput {
-    explicit TArchiveOutput(int fd) : Fd(fd) { zip_error_init(&Error); }
+    TArchiveOutput(int fd, const QString& path) : Fd(fd), Path(path) { zip_error_init(&Error); }
     ~TArchiveOutput() { zip_error_fini(&Error); }
     TArchiveOutput(const TArchiveOutput&) = delete;
     TArchiveOutput& operator=(const TArchiveOutput&) = delete;
@@ -195,10 +158,18 @@ struct TArchiveOutput {
     }
 
     int Fd;
+    QString Path;  // the archive the file is to replace
     quint64 Written = 0;
     bool Stopped = false;  // the test hook stopped the write as a kill would
     zip_error_t Error;
 };
+
+// Writes at the file's position and moves past what was written, as write(2) would.
+bool writeHere(const TArchiveOutput& out, const char* data, qint64 size)
+{
+    const off_t at = ::lseek(out.Fd, 0, SEEK_CUR);
+    return at >= 0 && WriteFileAt(out.Fd, out.Path, at, data, size) && ::lseek(out.Fd, at + size, SEEK_SET) >= 0;
+}
 
 zip_int64_t archiveOutput(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
@@ -221,7 +192,7 @@ zip_int64_t archiveOutput(void* state, void* data, zip_uint64_t len, zip_source_
             out.Stopped = true;
             return out.fail(ZIP_ER_WRITE, 0);
         }
-        if (!writeAll(out.Fd, static_cast<const char*>(data), qint64(len)))
+        if (!writeHere(out, static_cast<const char*>(data), qint64(len)))
             return out.fail(ZIP_ER_WRITE, errno);
         out.Written += len;
         return zip_int64_t(len);
@@ -277,37 +248,55 @@ TZipResult writeArchive(TArchiveOutput& out, const QList<TZipSource>& files, int
     return TZipResult::Ok;
 }
 
-// True when `name` is ".<archive name>.<digits>.pellorin-saving".
-bool isTempNameOf(const QString& name, const QString& archiveName)
+// The new archive as the disk gives it back, before it may replace the old one: the entries meant,
+// in order, each read whole (libzip checks its checksum at the last byte), and each holding what its
+// file was last written with, when that is known. The checksum the archive states for an entry is
+// the one libzip took from the working file as it packed it, so a working file that the disk did not
+// keep as written is caught here too.
+TZipResult verifyArchive(const QString& path, const QList<TZipSource>& files)
 {
-    const QString prefix = u'.' + archiveName + u'.';
-    if (!name.startsWith(prefix) || !name.endsWith(kTempSuffix))
-        return false;
-    const qsizetype digits = name.size() - prefix.size() - kTempSuffix.size();
-    if (digits <= 0)
-        return false;
-    for (const QChar c : QStringView(name).mid(prefix.size(), digits))
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    const ZipPtr za = openForReading(path);
+    if (!za || zip_get_num_entries(za.get(), 0) != files.size())
+        return TZipResult::WriteFailed;
+    std::vector<char> buffer(1 << 20);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const zip_uint64_t index = zip_uint64_t(i);
+        if (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)
+            || !(st.valid & ZIP_STAT_NAME) || QString::fromUtf8(st.name) != files.at(i).EntryName)
+            return TZipResult::WriteFailed;
+        const std::optional<TFileDigest>& meant = files.at(i).Written;
+        if (meant && (quint64(meant->Size) != st.size || meant->Crc != st.crc))
+            return TZipResult::WriteFailed;
+        ZipFilePtr zf(zip_fopen_index(za.get(), index, 0));
+        if (!zf)
+            return TZipResult::WriteFailed;
+        quint64 read = 0;
+        for (zip_int64_t n; (n = zip_fread(zf.get(), buffer.data(), buffer.size())) != 0; read += quint64(n))
+            if (n < 0)
+                return TZipResult::WriteFailed;
+        if (read != st.size)
+            return TZipResult::WriteFailed;
+    }
+    return TZipResult::Ok;
 }
 
 }  // namespace
 
 QString ZipTempPath(const QString& archive)
 {
-    const QFileInfo info(archive);
-    return info.path() + QStringLiteral("/.") + info.fileName() + u'.' + QString::number(qint64(::getpid()))
-           + kTempSuffix;
+    return ReplacementTempPath(archive);
 }
 
 void RemoveZipTemporaries(const QString& archive)
 {
-    const QFileInfo info(archive);
+    // A save through a link writes beside the file the link names.
+    const QFileInfo info(ReplacementTarget(archive));
     const QDir folder = info.dir();
     // System lists links whose target is gone; folders are never ours and stay.
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (isTempNameOf(name, info.fileName()))
+        if (IsReplacementTempOf(name, info.fileName()))
             QFile::remove(folder.filePath(name));
 }
 
@@ -324,25 +313,32 @@ TZipResult WriteZip(const QString& archive, const QList<TZipSource>& files, int 
     // A write that would leave no entries is no archive, and no save.
     if (files.isEmpty())
         return TZipResult::WriteFailed;
-    RemoveZipTemporaries(archive);
-    const QByteArray tempName = QFile::encodeName(ZipTempPath(archive));
-    const QByteArray target = QFile::encodeName(archive);
-    // Made here and only here: whatever already stands at the name is never written through.
-    Fd fd(::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    // Through a link into the file it names: the link stays a link.
+    const QString target = ReplacementTarget(archive);
+    RemoveZipTemporaries(target);
+    const QString temp = ZipTempPath(target);
+    const QByteArray tempName = QFile::encodeName(temp);
+    // Made here and only here, with the replaced file's permissions: whatever already stands at the
+    // name is never written through.
+    TFileHandle fd(CreateReplacementFile(temp, target));
     if (fd.get() < 0)
         return TZipResult::WriteFailed;
-    TArchiveOutput out(fd.get());
+    TArchiveOutput out(fd.get(), target);
     TZipResult result = writeArchive(out, files, level);
     // Stopped as a kill would stop it: the file stays for the next open or save to clear.
     if (out.Stopped)
         return TZipResult::WriteFailed;
-    if (result == TZipResult::Ok && (!fd.close() || ::rename(tempName.constData(), target.constData()) != 0))
+    if (result == TZipResult::Ok && !fd.close())
+        result = TZipResult::WriteFailed;
+    if (result == TZipResult::Ok)
+        result = verifyArchive(temp, files);
+    if (result == TZipResult::Ok && ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0)
         result = TZipResult::WriteFailed;
     if (result != TZipResult::Ok) {
         ::unlink(tempName.constData());
         return result;
     }
     // The rename itself reaches the disk with the folder.
-    syncPath(QFileInfo(archive).absolutePath(), O_RDONLY | O_DIRECTORY);
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
     return TZipResult::Ok;
 }

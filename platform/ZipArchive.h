@@ -3,10 +3,13 @@
 // written back as a whole new archive. Whatever the archive says is checked before anything is
 // written: names with a folder part, "..", or sizes no project can reach are refused.
 #include <functional>
+#include <optional>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "model/FileWrite.h"
 
 enum class TZipResult {
     Ok,
@@ -25,6 +28,8 @@ struct TZipEntry {
 struct TZipSource {
     QString EntryName;  // the name in the archive, without folder
     QString FilePath;   // the file whose bytes go in
+    // What the file was last written with, when known: the entry must hold exactly that.
+    std::optional<TFileDigest> Written = std::nullopt;
 };
 
 // Far beyond the largest project (about 200 MB of record files at the largest capacity), so that
@@ -47,19 +52,19 @@ TZipResult ListZipEntries(const QString& archive, QList<TZipEntry>& entries);
 TZipResult ExtractZip(const QString& archive, const QString& folder, QList<TZipEntry>* entries = nullptr);
 
 // The one temporary file a save of `archive` writes before it replaces the archive: a hidden file
-// beside it, named after the archive and this process, ".<name>.<pid>.pellorin-saving": no name a
-// user's own file would carry, and one a later run knows as litter of its own.
+// beside it, named after the archive and this process (ReplacementTempPath).
 QString ZipTempPath(const QString& archive);
 
-// Removes the temporaries that saves of `archive` left beside it when cut short, from this process
-// or any other: only names exactly of ZipTempPath's pattern for this archive, and never a folder. A
-// save that was killed never gets to remove its own.
+// Removes the temporaries that saves of `archive` left beside it (beside the file it names, for a
+// link) when cut short, from this process or any other: only names exactly of ZipTempPath's pattern
+// for this archive, and never a folder. A save that was killed never gets to remove its own.
 void RemoveZipTemporaries(const QString& archive);
 
-// Writes `files` as a new archive at `archive`: first the temporaries of earlier saves are removed,
-// then the archive is written into ZipTempPath(archive) (made fresh, and the only file the save
-// makes), flushed to disk, and renamed over the old file. On failure the old file is untouched and
-// the temporary one gone.
+// Writes `files` as a new archive at `archive` (at the file it names, for a link, which stays a
+// link): first the temporaries of earlier saves are removed, then the archive is written into
+// ZipTempPath (made fresh with the old file's permissions, and the only file the save makes),
+// flushed to disk, read back whole and checked against what each source was written with, and only
+// then renamed over the old file. On failure the old file is untouched and the temporary one gone.
 TZipResult WriteZip(const QString& archive, const QList<TZipSource>& files, int level = kProjectCompressionLevel);
 
 // For tests: called before each block a save writes into its temporary file, with the bytes written

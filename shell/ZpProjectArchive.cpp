@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QTime>
 
+#include "model/FileWrite.h"
 #include "model/TextCodec.h"
+#include "model/WModeCh.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/UserTempFolder.h"
@@ -80,8 +82,11 @@ QString MakeProjectFolder(const QString& root)
     // Two projects opened within the same millisecond still get folders of their own.
     for (int n = 1; n < 1000; ++n) {
         const QString folder = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-        if (QDir().mkdir(folder))
+        if (QDir().mkdir(folder)) {
+            // A folder of an earlier project may have had this name: what was written there is gone.
+            ForgetWrittenFiles(folder);
             return folder;
+        }
         if (!QFileInfo::exists(folder))
             return QString();
     }
@@ -144,8 +149,10 @@ TZipResult UnpackProjectFile(const QString& path, const QString& folder, TUnpack
 TZipResult PackProjectFiles(const TNetwork& net, const QString& archive)
 {
     QList<TZipSource> files;
-    for (const QString& name : projectFileNames(net))
-        files.append({name, net.GetFolder() + name});
+    for (const QString& name : projectFileNames(net)) {
+        const QString path = net.GetFolder() + name;
+        files.append({name, path, WrittenFileDigest(path)});
+    }
     return WriteZip(archive, files);
 }
 
@@ -154,11 +161,16 @@ bool SaveProjectFiles(TNetwork& net, bool lite, bool quickLoad)
     net.TouchAllNodes();
     net.WriteHeaderFile(lite ? 1 : 0);
     net.SaveDevices();
-    // A record that never reached its file must not be packed as if it had.
-    const bool written = !net.AnyWriteError();
+    if (net.FModes)
+        net.FModes->SaveFile();
+    // A record that never reached its file must not be packed as if it had. A file written whole
+    // that failed still holds its older content while the tables hold the changes: nothing is closed
+    // and read back from the files then, so that the next save writes them all again.
+    if (net.AnyWriteError())
+        return false;
     net.CloseProject();
     const QString archive = net.GetProjectFileName();
-    const bool packed = written && PackProjectFiles(net, archive) == TZipResult::Ok;
+    const bool packed = PackProjectFiles(net, archive) == TZipResult::Ok;
     const QString header = net.FHeaderFileName;
     const QString notes = net.FNotesFileName;
     net.OpenProjectFiles(header, archive, notes, quickLoad);

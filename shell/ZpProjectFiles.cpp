@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model/FileWrite.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -33,7 +34,7 @@
 namespace {
 const QString kCorrupt = QStringLiteral("The file may be corrupt or incompatible");
 const QString kDamageHeading = QStringLiteral(
-    "The project file is damaged. These records were found wrong and have been set right where they could be:");
+    "The project file is damaged. These records were found wrong and have been set right as each line says:");
 const QString kDamagedSave = QStringLiteral(
     "This project was opened with damage (see the list shown when it opened). Saving will replace the previous "
     "file. Save anyway?");
@@ -65,6 +66,22 @@ void setProductModeFor(const QString& path)
         SetProductMode(0);
     else if (ext == u".drq" || ext == u".yrv")
         SetProductMode(1);
+}
+
+// The file an open that failed with code 3 looked for in vain: one of the panel table's files, or
+// the rows of a mode change file that is there. Empty when each is there (the failure is then
+// another one).
+QString missingTableFile(const TNetwork& net)
+{
+    const auto present = [&net](const QString& name) { return QFileInfo(net.GetFolder() + name).isFile(); };
+    for (const QString* name : {&net.FNodeFile, &net.FLoopFile, &net.FDeviceFile, &net.FSubDevFile, &net.FIOModFile,
+                                &net.FIOChanFile, &net.FLIOFile})
+        if (!name->isEmpty() && !present(*name))
+            return *name;
+    if (!net.FModeHdrFile.isEmpty() && present(net.FModeHdrFile) && !net.FModeDevFile.isEmpty()
+        && !present(net.FModeDevFile))
+        return net.FModeDevFile;
+    return QString();
 }
 
 QString openErrorText(int code)
@@ -286,15 +303,14 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
         HandleOpenFailure(code, fileName);
         return;
     }
-    // Damage the open found is set right where it can be before the tree shows the project, and
-    // listed once the tree is built; what was set right is there to save.
+    // The open has set right the damage it found before the tree shows the project; it is listed
+    // once the tree is built, and what was set right is there to save.
     FOpenedDamaged = !net.FDamage.isEmpty();
-    const bool damageMended = FOpenedDamaged && net.RepairDamage();
     for (const TDamageFinding& finding : net.FDamage)
         m_damageReport << finding.Line();
     m_context.Recent().AddRecentProject(fileName);
     m_context.SetWindowCaption(ApplicationTitle() + QStringLiteral(" - ") + fileName);
-    m_context.SetModified(damageMended || m_context.IsModified());
+    m_context.SetModified(FOpenedDamaged || m_context.IsModified());
     m_context.Navigator().FQuickLoad = quickLoad;
     m_context.RefreshTree();
     FProjectOpen = true;
@@ -356,8 +372,9 @@ bool TProjectFiles::SaveProject()
     m_context.Recent().RefreshRecentLists(false);
     // The project file is as it was and the project stays open and modified: say so.
     if (!saved)
-        m_context.Message(QStringLiteral("Unable to save file:\r") + net.GetProjectFileName(), TMsgDlgType::mtError,
-                          mbOK);
+        m_context.Message(QStringLiteral("Unable to save file:\r") + net.GetProjectFileName()
+                              + QStringLiteral("\rThe disk may be full or write protected; the file was left as it was."),
+                          TMsgDlgType::mtError, mbOK);
     return saved;
 }
 
@@ -436,6 +453,7 @@ void TProjectFiles::CloseProject()
             for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
                 QFile::remove(file.absoluteFilePath());
             QDir().rmdir(folder);
+            ForgetWrittenFiles(folder);
         }
         FProjectOpen = false;
     }
@@ -474,6 +492,11 @@ void TProjectFiles::HandleOpenFailure(int code, const QString& path)
     };
     if (FRepairCount > 0 || FRepairReopen)
         return giveUp(QStringLiteral("Unable to Repair file:\r") + path);
+    // A file the archive lacks is no matter of memory: the message names it.
+    if (const QString missing = code == orNodeFiles ? missingTableFile(m_context.Network()) : QString();
+        !missing.isEmpty())
+        return giveUp(QStringLiteral("Unable to open file:\r") + path + QStringLiteral("\rThe record file \"") + missing
+                      + QStringLiteral("\" is missing from it."));
     if (code == orNodeFiles || code == orCapacity || code == orNoPanel)
         return giveUp(QStringLiteral("Error! ") + openErrorText(code));
     if (code < 7)
@@ -492,6 +515,10 @@ void TProjectFiles::HandleOpenFailure(int code, const QString& path)
     FRepairReopen = true;
     OpenProject(path, false);
     FRepairReopen = false;
+    // The user asked for the file to be repaired: what the reopen still found and set right (in
+    // tables the failed open never reached) goes into it too, without a second question.
+    if (FProjectOpen && std::exchange(FOpenedDamaged, false))
+        SaveProject();
     m_context.Recent().ShowStartPage();
     // The breaks counted belong to this repair alone; a later open starts afresh.
     FRepairCount = 0;
@@ -508,6 +535,10 @@ bool TProjectFiles::ScanDeviceNumbering(const QString&)
     TNetNode* nodes = net.FNodes.get();
     if (!nodes || !nodes->FLoops || !nodes->FLoops->FDevices || !nodes->FLoops->FDevices->FSubDevices)
         return false;
+    // The failed open never looked for damage: set right first what the tables it opened hold, so
+    // that a device numbered other than by its place keeps its points instead of being dropped
+    // below, and the repaired file is sound.
+    net.RepairDamage();
     TDevice& devices = *nodes->FLoops->FDevices;
     for (int i = 0; i < devices.FCount; ++i)
         net.RenumberDevice(i);

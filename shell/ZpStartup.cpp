@@ -26,7 +26,9 @@ TStartPlan PlanStart(const QStringList& arguments)
         plan.startDialog = true;
         return plan;
     }
-    plan.projectPath = args.at(0);
+    // Against the folder the program started in: the recent lists keep it for later runs, which
+    // start elsewhere.
+    plan.projectPath = args.at(0).isEmpty() ? QString() : QFileInfo(args.at(0)).absoluteFilePath();
     // The verbs are compared exactly: "p" is not "P".
     const QString verb = args.value(1);
     if (verb == u"P") {

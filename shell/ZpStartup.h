@@ -16,7 +16,7 @@ enum class TStartAction {
 struct TStartPlan {
     bool dialer = false;        // the command line is then ignored
     bool startDialog = false;   // no argument: the start dialog before the main window shows
-    QString projectPath;        // argument 1, exactly as given
+    QString projectPath;        // argument 1, made absolute
     TStartAction action = TStartAction::None;
     QString portText;           // argument 3, for SingleLoop
 };

@@ -61,12 +61,13 @@ protected:
         });
     }
 
-    // Shows the window through the modal hook; `whileOpen` runs once the show's scan is over, and
-    // the window is closed afterwards unless it closed itself.
+    // Shows the window through the modal hook, on `project` (none: the fixture's); `whileOpen` runs
+    // once the show's scan is over, and the window is closed afterwards unless it closed itself.
     void Show(const std::function<void()>& whileOpen = {}, int portIndex = 0,
-              const std::function<void(DialogScript&)>& more = {})
+              const std::function<void(DialogScript&)>& more = {}, TNetwork* project = nullptr)
     {
-        pc->Setup(&net, TPortIndex{portIndex}, TDialUp{false}, THideModemList{false}, TLiteFlag{lite});
+        pc->Setup(project ? project : &net, TPortIndex{portIndex}, TDialUp{false}, THideModemList{false},
+                  TLiteFlag{lite});
         DialogScript script;
         script.Form("frmPC", [&](QDialog*) {
             EXPECT_TRUE(RunUntil([&] { return pc->tmrPause->isActive() || !pc->isVisible(); }));

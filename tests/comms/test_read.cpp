@@ -206,13 +206,14 @@ protected:
         ASSERT_EQ(pc->SendUntilAcknowledged(Attached, cmd, record, TRetryPattern::Plain(1, kReplyWaitMs)),
                   TAckResult::Acknowledged);
     }
-    // Writes the source panel into the emulated panel of comms version `version`.
-    void WritePanel(const char* version)
+    // Writes the source panel into the emulated panel of comms version `version`, its loops of
+    // the protocol that `loopProtocolCode` names.
+    void WritePanel(const char* version, int loopProtocolCode = 256)
     {
         panel().CommsVersion = version;
         const TCommsVersion v(QByteArray(version).toDouble());
         const TPanelSounders sounders = PanelSoundersOf(*source.FNodes, src());
-        Send(PanelCmd::PanelData, PanelDataRecord(src(), v, 256, sounders));
+        Send(PanelCmd::PanelData, PanelDataRecord(src(), v, loopProtocolCode, sounders));
         if (v.Above(TCommsLevel::V3_5))
             Send(PanelCmd::PanelOptions, PanelOptionsRecord(src(), false));
         Send(PanelCmd::PanelSettings, PanelSettingsRecord(src()));
@@ -278,6 +279,62 @@ TEST_F(ReadPanel, RoundTripAtEveryVersion)
         EXPECT_EQ(target.FUserMessages.mid(10, 10), source.FUserMessages.mid(10, 10));
         EXPECT_TRUE(target.FNodes->FLoops->FindLoop(target.FNodes->FRecNo, 1));
         ExpectLocalPointsRead(v);
+    }
+}
+
+// A local input's user action message goes out as its index and comes back as that index, at
+// and past the panel's own first message (10) as below it.
+TEST_F(ReadPanel, LocalInputMessagesRoundTripAcrossTen)
+{
+    const int messages[10] = {0, 9, 10, 11, 14, 15, 19, 10, 1, 9};
+    for (const char* version : {"2.0", "4.0"}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        TLocalIO& points = *source.FNodes->FLocalIO;
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(points.FindType(src().RecNo, i));
+            points.FRecord.InputActionMsg = quint16(messages[i]);
+            points.Post();
+        }
+        WritePanel(version);
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            const TEmuWrite* w = panel().Written(PanelCmd::LocalInput, Bytes({i}));
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->Text.mid(45, 2), QByteArray::number(messages[i]).rightJustified(2, '0'));
+        }
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(TargetPoint(i).InputActionMsg, messages[i]) << i;
+    }
+}
+
+// The zone-indicator LEDs and the first zone less one, which runs to 496, go out whole in the
+// panel settings record and come back whole in the panel's word.
+TEST_F(ReadPanel, ZoneIndicatorsRoundTrip)
+{
+    const struct {
+        int leds, firstLessOne;
+        QByteArray wire;  // the loop offset of panel 3 is 5
+    } cases[] = {{0, 0, "0500000"},    {16, 15, "0516015"},   {48, 99, "0548099"},
+                 {48, 100, "0548100"}, {96, 496, "0596496"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstLessOne);
+        pc->FFailures = QStringList();
+        src().NumericAccessCode2 = quint16(c.leds);
+        src().NumericAccessCode3 = quint16(c.firstLessOne);
+        source.FNodes->Post();
+        WritePanel("4.0");
+        const TEmuWrite* w = panel().Written(PanelCmd::PanelSettings);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Text, c.wire);
+        const RNodeRec& r = Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(r.NumericAccessCode2, c.leds);
+        EXPECT_EQ(r.NumericAccessCode3, c.firstLessOne);
+        EXPECT_EQ(r.LoopOffset, 5);
     }
 }
 
@@ -372,8 +429,14 @@ TEST_F(ReadPanel, RepeaterRowsZeroAndPastSixtyFourLeaveThePointCount)
     panel().CommsVersion = "4.0";
     panel().InterfaceName = "Front Door";
     panel().InterfaceLabel = "Rep 1";
-    for (int row = 0; row < 127; ++row)
-        panel().SetRecord(0x2C, Bytes({row}), QByteArray::number(row).rightJustified(4, '0') + "00110022003300440055");
+    // Every row holds numbers of its own: row i gives 10 i + 1 to 10 i + 5.
+    auto number = [](int v) { return QByteArray::number(v).rightJustified(4, '0'); };
+    for (int row = 0; row < 127; ++row) {
+        QByteArray reply = number(row);
+        for (int k = 1; k <= 5; ++k)
+            reply += number(10 * row + k);
+        panel().SetRecord(0x2C, Bytes({row}), reply);
+    }
     const RNodeRec& r = Read();
     EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
     EXPECT_EQ(emu.CountOf(0x2C), 127);
@@ -381,10 +444,62 @@ TEST_F(ReadPanel, RepeaterRowsZeroAndPastSixtyFourLeaveThePointCount)
     EXPECT_EQ(r.Protocol, 'L');
     EXPECT_EQ(r.LoopCount, 0);
     EXPECT_EQ(r.PanelText.str(), "Front Door");
-    // Numbers 1..5 go to tables 1, 5, 3, 4, 2; row i is node i.
-    EXPECT_EQ(r.NetworkEvent(0, 1), 11);
-    EXPECT_EQ(r.NetworkEvent(4, 64), 22);
-    EXPECT_EQ(r.NetworkEvent(1, 30), 55);
+    // Row i is node i, its numbers 1 to 5 go to tables 1, 5, 3, 4 and 2.
+    constexpr int kTableOfNumber[5] = {0, 4, 2, 3, 1};
+    for (int node = 1; node <= 64; ++node)
+        for (int k = 0; k < 5; ++k)
+            ASSERT_EQ(r.NetworkEvent(kTableOfNumber[k], node), 10 * node + k + 1) << "node " << node << " number " << k + 1;
+}
+
+// A display repeater gets the masks of every live panel of the project by position, and gives
+// them back in its own row layout. Every node and table holds a number of its own, so a row or
+// table that slips by one on either side shows.
+TEST_F(ReadPanel, DisplayRepeaterRowsByPositionBothWays)
+{
+    src().Protocol = 'L';
+    for (int p = 1; p <= 64; ++p)
+        for (int k = 0; k < 5; ++k)
+            src().NetworkEvent(k, p) = quint16(100 * p + k + 1);
+    source.FNodes->Post();
+    const std::map<int, int> live{{1, 1}, {Attached, 3}, {5, 1}, {63, 1}, {64, 1}};  // node, status
+    for (const auto& [node, status] : live) {
+        if (node == Attached)
+            continue;
+        ASSERT_TRUE(source.AddNode(QStringLiteral("Panel %1").arg(node), "H", false, false));
+        source.FNodes->FRecord.NodeNumber = quint16(node);
+        source.FNodes->Post();
+    }
+    panel().PanelType = 3;
+    panel().CommsVersion = "4.0";
+    pc->FNetwork = &source;
+    pc->FAttachedNode = Attached;
+    pc->SendConfiguration(Attached);
+    ASSERT_TRUE(Delivered());
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    auto number = [](int v) { return QByteArray::number(v).rightJustified(4, '0'); };
+    for (int p = 1; p <= 64; ++p) {
+        SCOPED_TRACE(p);
+        const TEmuWrite* w = panel().Written(PanelCmd::NetworkInterface, Bytes({p}));
+        if (!live.count(p)) {
+            EXPECT_EQ(w, nullptr);
+            continue;
+        }
+        ASSERT_NE(w, nullptr);
+        QByteArray expected = number(p) + number(live.at(p));
+        for (int k = 0; k < 5; ++k)
+            expected += number(100 * p + k + 1);
+        EXPECT_EQ(w->Text, expected);
+    }
+
+    pc->FNetwork = &target;
+    const RNodeRec& r = Read();
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    EXPECT_EQ(r.Protocol, 'L');
+    EXPECT_EQ(r.Name.str(), "Main Hall");
+    EXPECT_EQ(r.PanelText.str(), "Tarsk Road Site");
+    for (int p = 1; p <= 64; ++p)
+        for (int k = 0; k < 5; ++k)
+            ASSERT_EQ(r.NetworkEvent(k, p), live.count(p) ? 100 * p + k + 1 : 0) << "node " << p << " table " << k;
 }
 
 TEST_F(ReadPanel, OffsetIsTheFirstByteAndCodesNeedSixBytes)
@@ -438,7 +553,7 @@ protected:
     struct TPlaced {
         int loop, address, type;
     };
-    const std::vector<TPlaced> placed{{0, 1, 11}, {0, 2, 5}, {0, 3, 10}, {0, 5, 12}, {0, 130, 7}, {1, 200, 10}};
+    std::vector<TPlaced> placed{{0, 1, 11}, {0, 2, 5}, {0, 3, 10}, {0, 5, 12}, {0, 130, 7}, {1, 200, 10}};
 
     void AddSourceDevices()
     {
@@ -731,6 +846,47 @@ TEST_F(ReadDevices, TypeAndPointsFromTheReplies)
     }
 }
 
+// Several types share a panel code. A device of the project whose type has the reported code
+// keeps it where the code alone cannot tell; the day mode then names no other type. A type of
+// another code gives way, and the extra setting a device's prefix gave still names its range.
+TEST_F(ReadDevices, AProjectDeviceOfTheCodeKeepsItsType)
+{
+    struct Case {
+        const char* what;
+        int own;  // the project's device at the address; -1 none
+        int code;
+        QByteArray sub0;
+        int type;
+    };
+    const Case cases[] = {
+        {"a radio detector keeps its type", 150, 133, SubReply(2, 0), 150},
+        {"a radio detector in day mode 1 keeps its type", 150, 133, SubReply(2, 1), 150},
+        {"a radio multi-sensor keeps its type", 160, 157, SubReply(2, 1), 160},
+        {"a radio sounder beacon keeps its type", 155, 129, SubReply(7, 1), 155},
+        {"without a device the code gives the lowest type", -1, 133, SubReply(2, 0), 35},
+        {"without a device day mode 1 names the wireless type", -1, 133, SubReply(2, 1), 118},
+        {"a type of another code gives way", 33, 133, SubReply(2, 0), 35},
+        {"the extra setting still names the VEriviv range", 35, 133,
+         SubReply(2, 0, 0, 0, 0, "0000000000000000", "01"), 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        MakeLoop('A');
+        constexpr int kAddress = 9;
+        if (c.own >= 0) {
+            ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
+                                                 TDeviceType{c.own}, kAddress, 1, QString()));
+        }
+        panel().Devices[{0, kAddress}] = c.code;
+        Reply(kAddress, 0, c.sub0);
+        ReadAt(kAddress);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(TypeAt(kAddress), c.type);
+    }
+}
+
 // A device the budget has no room for is skipped with its line; a sub-address that twice does
 // not parse gives its line and the read goes on with the next address.
 TEST_F(ReadDevices, RefusedAndUnreadableDevicesAreSkipped)
@@ -755,6 +911,81 @@ TEST_F(ReadDevices, RefusedAndUnreadableDevicesAreSkipped)
                                     "Node 3 Loop 1 Address 002.00 Invalid data from panel"}));
     EXPECT_EQ(PointAt(3, 0).Zone, 1);
     EXPECT_EQ(PointCount(), 2);
+}
+
+// Radio devices share their panel codes with other ranges. Sent and read back into the project
+// that holds them, each keeps its type and its points; read into a project without them, the
+// panel's report alone gives the type: the lowest type of the code, or the one a day mode names.
+TEST_F(ReadLoops, RadioDevicesRoundTripIntoTheirProject)
+{
+    const struct {
+        int address, type, code, fromReportAlone;
+    } cases[] = {{1, 150, 133, 35}, {2, 151, 159, 33}, {3, 152, 134, 36}, {4, 153, 142, 37}, {5, 160, 157, 39},
+                 {6, 154, 129, 49}, {7, 155, 129, 124}, {8, 35, 133, 35},  {9, 118, 133, 118}};
+    src().Protocol = 'A';
+    source.FNodes->Post();
+    TNetNode& nodes = *source.FNodes;
+    for (int l = 0; l < 2; ++l) {
+        ASSERT_TRUE(nodes.FLoops->FindLoop(src().RecNo, l));
+        nodes.FLoops->FRecord.Protocol = 'A';
+        nodes.FLoops->Post();
+    }
+    ASSERT_TRUE(nodes.FLoops->FindLoop(src().RecNo, 0));
+    const int loopRecNo = nodes.FLoops->FRecNo;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(nodes.GotoRecord(0));
+        ASSERT_TRUE(nodes.AddDevice(TPanelRecNo{0}, TLoopRecNo{loopRecNo}, TDeviceType{c.type}, c.address, 1, QString()));
+        TDevice& devices = *nodes.FLoops->FDevices;
+        ASSERT_TRUE(devices.FindAddress(nodes.FLoops->FRecord.RecNo, c.address));
+        ASSERT_TRUE(devices.FSubDevices->FindSubAddress(devices.FRecord.RecNo, 0));
+        RSubDeviceRec& point = devices.FSubDevices->FRecord;
+        point.Zone = quint16(20 + c.address);
+        point.Location = QStringLiteral("Radio %1").arg(c.address);
+        point.InputActionMsg = quint16(c.address);
+        if (c.type == 118)
+            point.Data1 = 1;  // what a wireless detector always sends as its first setting
+        devices.FSubDevices->Post();
+    }
+    WritePanel("4.0", 512);
+    pc->FNetwork = &source;
+    for (const auto& c : cases) {
+        ASSERT_EQ(pc->SendDeviceType(0, 0, c.address, 4.0), TSendResult::Sent) << c.type;
+        const TEmuWrite* w = panel().Written(PanelCmd::DeviceType, Bytes({0, c.address}));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Prefix, Bytes({0, c.address, c.code})) << c.type;
+    }
+    std::map<int, TDeviceRead> sent;
+    for (const auto& c : cases)
+        sent[c.address] = DeviceAt(source, 0, c.address);
+
+    pc->FNetwork = &target;
+    Read();
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(DeviceAt(target, 0, c.address).device.DeviceType, c.fromReportAlone) << c.type;
+
+    pc->FNetwork = &source;
+    pc->ReadNodeFromPanel(Attached);
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const TDeviceRead& a = sent[c.address];
+        const TDeviceRead b = DeviceAt(source, 0, c.address);
+        EXPECT_EQ(b.device.DeviceType, c.type);
+        ASSERT_EQ(b.points.size(), a.points.size());
+        for (size_t i = 0; i < a.points.size(); ++i) {
+            const RSubDeviceRec &p = a.points[i], &q = b.points[i];
+            EXPECT_EQ(q.Zone, p.Zone);
+            EXPECT_EQ(q.Kind, p.Kind);
+            EXPECT_EQ(q.Location.str(), p.Location.str());
+            EXPECT_EQ(q.InputAction, p.InputAction);
+            EXPECT_EQ(q.InputActionMsg, p.InputActionMsg);
+            EXPECT_EQ(q.DaySensitivity, p.DaySensitivity);
+            EXPECT_EQ(q.NightSensitivity, p.NightSensitivity);
+            EXPECT_EQ(q.Data1, p.Data1);
+            EXPECT_EQ(q.Data2, p.Data2);
+        }
+    }
 }
 
 // Cancel while the second loop is read keeps what the first loop gave.
@@ -782,7 +1013,7 @@ protected:
     struct TPlaced {
         int address, type;
     };
-    const std::vector<TPlaced> placed{{1, 4}, {2, 1}, {3, 8}, {4, 16}, {5, 6}};
+    std::vector<TPlaced> placed{{1, 4}, {2, 1}, {3, 8}, {4, 16}, {5, 6}};
 
     void AddSourceModules()
     {
@@ -828,6 +1059,63 @@ protected:
         }
         pc->FNetwork = &target;
     }
+    // The modules placed come back with their type, name and channels, field by field as far as
+    // the channel replies carry them: before 3.0 no alert, technical-alarm or security flag; no
+    // zone on an extinguishant module; a relay board has eight channels, a type-16 module and a
+    // repeater none that are read.
+    void ExpectModulesRead(double version)
+    {
+        for (const TPlaced& p : placed) {
+            SCOPED_TRACE(p.address);
+            TNetNode& nodes = *target.FNodes;
+            ASSERT_TRUE(nodes.FindNode(Attached));
+            ASSERT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, p.address));
+            EXPECT_EQ(nodes.FIOModules->FRecord.ModuleType, p.type);
+            EXPECT_EQ(nodes.FIOModules->FRecord.Name.str(), QStringLiteral("Module %1").arg(p.address));
+            const int channels = p.type == ModuleKind::RelayBoard                                  ? 8
+                                 : p.type == ModuleKind::Zorvik || p.type == ModuleKind::Repeater ? 0
+                                                                                                   : 16;
+            for (int c = 1; c <= channels; ++c) {
+                SCOPED_TRACE(c);
+                const RIOChannelRec a = ChannelOf(source, p.address, c), b = ChannelOf(target, p.address, c);
+                EXPECT_EQ(b.Zone, p.type == ModuleKind::Extinguishant ? 0 : a.Zone);
+                EXPECT_EQ(b.Location.str(), a.Location.str());
+                EXPECT_EQ(b.InputAction, a.InputAction);
+                EXPECT_EQ(b.InputActionMsg, a.InputActionMsg);
+                EXPECT_EQ(b.IsOutput, a.IsOutput);
+                if (a.IsOutput) {
+                    EXPECT_EQ(b.DelayStage1, a.DelayStage1);
+                } else {
+                    EXPECT_EQ(b.InputDelay, a.InputDelay);
+                }
+                EXPECT_EQ(b.DelayStage2, a.DelayStage2);
+                EXPECT_EQ(b.Latching, a.Latching);
+                EXPECT_EQ(b.OutputDelayBypass, a.OutputDelayBypass);
+                EXPECT_EQ(b.Silenceable, a.Silenceable);
+                EXPECT_EQ(b.DefRingMode, a.DefRingMode);
+                EXPECT_EQ(b.Evacuatable, a.Evacuatable);
+                EXPECT_EQ(b.FaultOutput, a.FaultOutput);
+                EXPECT_EQ(b.PreAlarmOutput, a.PreAlarmOutput);
+                const bool alarmFlags = version >= 3.0;
+                EXPECT_EQ(b.AlertAlarmOutput, alarmFlags ? a.AlertAlarmOutput : 0);
+                EXPECT_EQ(b.TechAlarmOutput, alarmFlags ? a.TechAlarmOutput : 0);
+                EXPECT_EQ(b.SecurityAlarmOutput, alarmFlags ? a.SecurityAlarmOutput : 0);
+                if (IsMimicModule(p.type) && c == 1) {
+                    EXPECT_EQ(b.ModuleSettings, a.ModuleSettings);
+                }
+            }
+        }
+    }
+    // Sends the source's modules through the module sender to a panel of comms version 4.0 and
+    // reads the panel back; the emulator keeps the requests of the read only.
+    void SendAndReadModules()
+    {
+        WritePanel("4.0");
+        WriteModules(4.0);
+        emu.Requests.clear();
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    }
     static RIOChannelRec ChannelOf(TNetwork& net, int address, int number)
     {
         TNetNode& nodes = *net.FNodes;
@@ -853,43 +1141,7 @@ TEST_F(ReadModules, ModulesAndChannelsRoundTrip)
         EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
         // A relay board is asked for eight channels, a repeater and a type-16 module for none.
         EXPECT_EQ(emu.CountOf(0x27), 8 + 16 + 16);
-        for (const TPlaced& p : placed) {
-            SCOPED_TRACE(p.address);
-            TNetNode& nodes = *target.FNodes;
-            ASSERT_TRUE(nodes.FindNode(Attached));
-            ASSERT_TRUE(nodes.FIOModules->FindAddress(nodes.FRecord.RecNo, p.address));
-            EXPECT_EQ(nodes.FIOModules->FRecord.ModuleType, p.type);
-            EXPECT_EQ(nodes.FIOModules->FRecord.Name.str(), QStringLiteral("Module %1").arg(p.address));
-            const int channels = p.type == 4 ? 8 : p.type == 1 || p.type == 8 ? 16 : 0;
-            for (int c = 1; c <= channels; ++c) {
-                SCOPED_TRACE(c);
-                const RIOChannelRec a = ChannelOf(source, p.address, c), b = ChannelOf(target, p.address, c);
-                EXPECT_EQ(b.Zone, a.Zone);
-                EXPECT_EQ(b.Location.str(), a.Location.str());
-                EXPECT_EQ(b.InputAction, a.InputAction);
-                EXPECT_EQ(b.InputActionMsg, a.InputActionMsg);
-                if (a.IsOutput) {
-                    EXPECT_EQ(b.DelayStage1, a.DelayStage1);
-                } else {
-                    EXPECT_EQ(b.InputDelay, a.InputDelay);
-                }
-                EXPECT_EQ(b.DelayStage2, a.DelayStage2);
-                EXPECT_EQ(b.Latching, a.Latching);
-                EXPECT_EQ(b.OutputDelayBypass, a.OutputDelayBypass);
-                EXPECT_EQ(b.Silenceable, a.Silenceable);
-                EXPECT_EQ(b.DefRingMode, a.DefRingMode);
-                EXPECT_EQ(b.Evacuatable, a.Evacuatable);
-                EXPECT_EQ(b.FaultOutput, a.FaultOutput);
-                EXPECT_EQ(b.PreAlarmOutput, a.PreAlarmOutput);
-                const bool alarmFlags = v >= 3.0;
-                EXPECT_EQ(b.AlertAlarmOutput, alarmFlags ? a.AlertAlarmOutput : 0);
-                EXPECT_EQ(b.TechAlarmOutput, alarmFlags ? a.TechAlarmOutput : 0);
-                EXPECT_EQ(b.SecurityAlarmOutput, alarmFlags ? a.SecurityAlarmOutput : 0);
-                if (p.type == 8 && c == 1) {
-                    EXPECT_EQ(b.ModuleSettings, 2);
-                }
-            }
-        }
+        ExpectModulesRead(v);
         const RIOChannelRec s = ChannelOf(source, 4, 1), r = ChannelOf(target, 4, 1);
         EXPECT_EQ(r.InputAction, s.InputAction);
         EXPECT_EQ(r.ModuleSettings, 5);
@@ -898,6 +1150,80 @@ TEST_F(ReadModules, ModulesAndChannelsRoundTrip)
         EXPECT_EQ(r.ReleaseDelay, 30);
         EXPECT_EQ(r.ReleaseTime, 120);
     }
+}
+
+// Every channel of a NAC module is sent in the channel layout and read back whole, with the
+// module's settings after it.
+TEST_F(ReadModules, NACModuleRoundTripsEveryChannel)
+{
+    placed = {{6, ModuleKind::NAC}};
+    AddSourceModules();
+    SendAndReadModules();
+    EXPECT_EQ(emu.CountOf(0x27), 16);
+    EXPECT_EQ(emu.CountOf(0x4F), 1);
+    ExpectModulesRead(4.0);
+}
+
+// The settings record carries the latching of channels 14 and 15 in that order, and the panel's
+// report of it puts each back on its own channel.
+TEST_F(ReadModules, NACSettingsComeBackOnTheirOwnChannels)
+{
+    placed = {{6, ModuleKind::NAC}};
+    AddSourceModules();
+    // Each setting differs from its neighbours, so a pair of them swapped shows.
+    const struct {
+        int channel;
+        uint8_t RIOChannelRec::*flag;
+        int value;
+    } settings[] = {{10, &RIOChannelRec::Latching, 1},          {11, &RIOChannelRec::OutputDelayBypass, 0},
+                    {12, &RIOChannelRec::Latching, 0},          {13, &RIOChannelRec::OutputDelayBypass, 1},
+                    {14, &RIOChannelRec::Latching, 1},          {15, &RIOChannelRec::Latching, 0}};
+    TIOChannel& channels = *source.FNodes->FIOModules->FChannels;
+    ASSERT_TRUE(source.FNodes->GotoRecord(0));
+    ASSERT_TRUE(source.FNodes->FIOModules->FindAddress(src().RecNo, 6));
+    const int key = source.FNodes->FIOModules->FRecord.RecNo;
+    for (const auto& s : settings) {
+        ASSERT_TRUE(channels.FindChannel(key, s.channel));
+        channels.FRecord.*s.flag = uint8_t(s.value);
+        channels.Post();
+    }
+    SendAndReadModules();
+    const TEmuWrite* written = panel().Written(0x28, Bytes({6, 0xFF}));
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->Prefix, Bytes({6, 1, 0, 0, 1, 1, 0}));
+    for (const auto& s : settings) {
+        SCOPED_TRACE(s.channel);
+        EXPECT_EQ(ChannelOf(target, 6, s.channel).*s.flag, s.value);
+    }
+}
+
+// An extinguishant module (type 32) is read like the others; its channels carry no zone.
+TEST_F(ReadModules, ExtinguishantModuleRoundTrips)
+{
+    placed = {{9, ModuleKind::Extinguishant}};
+    AddSourceModules();
+    SendAndReadModules();
+    ASSERT_NE(panel().Written(PanelCmd::IOModule, Bytes({9})), nullptr);
+    EXPECT_EQ(panel().Written(PanelCmd::IOModule, Bytes({9}))->Text, QByteArray("032Module 9       "));
+    EXPECT_EQ(emu.CountOf(0x27), 16);
+    ExpectModulesRead(4.0);
+}
+
+// The read asks every module address from 1 to 32, once each and in order, and the module at the
+// last address comes back with its channels.
+TEST_F(ReadModules, EveryAddressToThirtyTwoIsAskedOnce)
+{
+    placed = {{1, 4}, {32, 1}};
+    AddSourceModules();
+    SendAndReadModules();
+    std::vector<int> asked, expected;
+    for (const TPanelEmulator::TRequest& r : emu.Requests)
+        if (r.Cmd == 0x29)
+            asked.push_back(quint8(r.Data.at(0)));
+    for (int m = 1; m <= 32; ++m)
+        expected.push_back(m);
+    EXPECT_EQ(asked, expected);
+    ExpectModulesRead(4.0);
 }
 
 // Hand-made module and channel replies read into a target panel of node 3.
@@ -947,8 +1273,9 @@ TEST_F(ReadModuleReplies, ModuleReplies)
     panel().SetRecord(0x29, Bytes({8}), "0x1New");
     for (int m : {1, 2, 3, 7, 8, 9})
         ReadAt(m);
+    // Type 32 is the extinguishant module: taken like any other, its channels then asked for.
     EXPECT_EQ(Lines(), (QStringList{"Node 3 IO Module Address 3 Invalid data from panel",
-                                    "Node 3 IO Module Address 7 Error - Incorrect Version of Pellorin.",
+                                    "Node 3 IO Module Address 7 Channel  1 No data sent from panel",
                                     "Node 3 IO Module Address 8 Invalid data from panel"}));
     EXPECT_FALSE(HasModule(1));
     EXPECT_FALSE(HasModule(2));
@@ -956,10 +1283,16 @@ TEST_F(ReadModuleReplies, ModuleReplies)
     EXPECT_EQ(target.FNodes->FIOModules->FRecord.ModuleType, 16);
     EXPECT_EQ(ChannelOf(target, 3, 1).DischargeTime, 0);
     ASSERT_TRUE(HasModule(7));
-    EXPECT_EQ(target.FNodes->FIOModules->FRecord.Name.str(), "Old");
-    EXPECT_EQ(target.FNodes->FIOModules->FRecord.ModuleType, 1);
+    EXPECT_EQ(target.FNodes->FIOModules->FRecord.Name.str(), "New");
+    EXPECT_EQ(target.FNodes->FIOModules->FRecord.ModuleType, ModuleKind::Extinguishant);
     EXPECT_FALSE(HasModule(8));
-    EXPECT_EQ(emu.CountOf(0x27), 0);
+    // Only the extinguishant module's first channel was asked for, and then no more.
+    EXPECT_GT(emu.CountOf(0x27), 0);
+    for (const TPanelEmulator::TRequest& r : emu.Requests) {
+        if (r.Cmd == 0x27) {
+            EXPECT_EQ(r.Data, Bytes({7, 0}));
+        }
+    }
 }
 
 TEST_F(ReadModuleReplies, ChannelReplies)
@@ -998,7 +1331,8 @@ TEST_F(ReadModuleReplies, ChannelReplies)
     EXPECT_EQ(after.Zone, before.Zone);
 }
 
-// A type-2 module's further settings: bytes 0 to 5 of the 0x4F reply on channels 10 to 15.
+// A type-2 module's further settings: bytes 0 to 5 of the 0x4F reply, in the settings record's
+// order, on channels 10, 12, 11, 13, 14 and 15.
 TEST_F(ReadModuleReplies, TypeTwoSettings)
 {
     AddModule(6, 2);
@@ -1016,8 +1350,8 @@ TEST_F(ReadModuleReplies, TypeTwoSettings)
     EXPECT_EQ(ChannelOf(target, 6, 11).OutputDelayBypass, 3);
     EXPECT_EQ(ChannelOf(target, 6, 12).Latching, 2);
     EXPECT_EQ(ChannelOf(target, 6, 13).OutputDelayBypass, 4);
-    EXPECT_EQ(ChannelOf(target, 6, 14).Latching, 6);
-    EXPECT_EQ(ChannelOf(target, 6, 15).Latching, 5);
+    EXPECT_EQ(ChannelOf(target, 6, 14).Latching, 5);
+    EXPECT_EQ(ChannelOf(target, 6, 15).Latching, 6);
 }
 
 // The target's own panel, its local I/O records as made, for reading single records into.
@@ -1049,12 +1383,14 @@ TEST_F(ReadLocalPoints, InputReplies)
         QString line;
     };
     const Case cases[] = {
-        {"2.0", "012" + text + "03" "12" "045" "01" "00", 12, 17, {}},
-        {"1.5", "12" + text + "03" "12" "045" "01" "00", 12, 12, {}},
+        // The message index comes back as it went, on both sides of the panel's own first (10).
         {"2.0", "012" + text + "03" "09" "045" "01" "00", 12, 9, {}},
-        // The panel's 15 to 19 have no place in the project's twenty messages.
-        {"2.0", "012" + text + "03" "17" "045" "01" "00", 12, 0,
-         "Node 3 Local Input 2 Message 22 not in PC configuration, none set"},
+        {"2.0", "012" + text + "03" "10" "045" "01" "00", 12, 10, {}},
+        {"2.0", "012" + text + "03" "19" "045" "01" "00", 12, 19, {}},
+        {"1.5", "12" + text + "03" "12" "045" "01" "00", 12, 12, {}},
+        // An index past the project's twenty messages has no place there.
+        {"2.0", "012" + text + "03" "20" "045" "01" "00", 12, 0,
+         "Node 3 Local Input 2 Message 20 not in PC configuration, none set"},
         {"2.0", "012" + text + "03" "12" "045" "01" "0", -1, -1, "Node 3 Local Input 2 Invalid data from panel"},
         {"2.0", "012" + text + "03" "12" "0x5" "01" "00", -1, -1, "Node 3 Local Input 2 Invalid data from panel"},
         {"2.0", "", -1, -1, "Node 3 Local Input 2 No data sent from panel"},

@@ -114,9 +114,21 @@ TEST_F(Records, PanelOptionsSettingsAndNetworkInterface)
     node1.NumericAccessCode3 = 15;
     RNodeRec node2 = node1;
     node2.NodeNumber = 2;
-    ExpectGolden("panel_settings.rec", {{"node 1", PanelSettingsRecord(node1)}, {"node 2", PanelSettingsRecord(node2)}});
+    RNodeRec lastZones = node2;
+    lastZones.NumericAccessCode2 = 96;
+    lastZones.NumericAccessCode3 = 496;
+    ExpectGolden("panel_settings.rec", {{"node 1", PanelSettingsRecord(node1)},
+                                        {"node 2", PanelSettingsRecord(node2)},
+                                        {"first zone 497", PanelSettingsRecord(lastZones)}});
 
-    ExpectGolden("net_interface.rec", {{"node 7", NetworkInterfaceRecord(Panel(), 7, 1)}});
+    // Node 64's masks are the last word of each table; the words before them must not be taken.
+    RNodeRec masks = Panel();
+    for (int k = 0; k < 5; ++k) {
+        masks.NetworkEvent(k, 63) = 9999;
+        masks.NetworkEvent(k, 64) = quint16(100 * (k + 1) + 2 * k);
+    }
+    ExpectGolden("net_interface.rec",
+                 {{"node 7", NetworkInterfaceRecord(Panel(), 7, 1)}, {"node 64", NetworkInterfaceRecord(masks, 64, 9)}});
 }
 
 TEST_F(Records, UserMessagesAreCutToFifteenInTheProjectAndPaddedInTheRecord)
@@ -509,8 +521,14 @@ TEST_F(Records, NACModuleRecords)
         out.Evacuatable = 1;
         out.AlertAlarmOutput = 1;
         out.ModuleSettings2 = 1;  // a NAC output has one layout only
-        built["output " + std::to_string(n)] = NACOutputRecord(nac, out, TCommsVersion(3.0));
+        built["output " + std::to_string(n)] = NACChannelRecord(nac, out, TCommsVersion(3.0));
     }
+    RIOChannelRec inputs = Channel(14, 3, false, "Common Local Inputs");
+    inputs.InputAction = 4;
+    inputs.InputActionMsg = 12;
+    inputs.InputDelay = 45;
+    inputs.Latching = 1;
+    built["input 14"] = NACChannelRecord(nac, inputs, TCommsVersion(3.0));
     ExpectGolden("nac_3.0.rec", built);
 }
 
@@ -525,7 +543,7 @@ TEST_F(Records, RecordsThatOutgrowTheirLayoutAreRefused)
     RNodeRec panel = Panel();
     panel.NetworkEvent(0, 7) = 65535;
     RNodeRec settings = Panel();
-    settings.NumericAccessCode3 = 499;
+    settings.NumericAccessCode3 = 1000;  // past every zone
     RLoopRec loop{};
     RDeviceRec device{};
     device.DeviceType = 14;
@@ -549,8 +567,8 @@ TEST_F(Records, RecordsThatOutgrowTheirLayoutAreRefused)
         {"network mask 65535", NetworkInterfaceRecord(panel, 7, 1),
          "Incorrect Packet Length - Length is 29 at Net Interface 7"},
         {"no such node", NetworkInterfaceRecord(panel, 65, 1), "Incorrect Packet Length - Length is 0 at Net Interface 65"},
-        {"first indicator zone 499", PanelSettingsRecord(settings),
-         "Incorrect Packet Length - Length is 7 at Panel Settings"},
+        {"first indicator zone 1001", PanelSettingsRecord(settings),
+         "Incorrect Packet Length - Length is 8 at Panel Settings"},
         {"channel delay no number", IOChannelRecord(Module(4, 3, "R"), channel, channel, false, TCommsVersion(3.0)),
          "Incorrect Packet Length - Length is 94 at IO Module 3 Channel 3"},
         {"time stamp of no date", TimeStampRecord(undated), "Incorrect Packet Length - Length is 0 at Time Stamp"},

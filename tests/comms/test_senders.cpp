@@ -379,20 +379,32 @@ TEST_F(Senders, ChannelsTakeWhatTheirModuleAndAreasSay)
     EXPECT_TRUE(Lines().isEmpty());
 }
 
-TEST_F(Senders, NACModuleSendsNamesSettingsThenOutputs)
+// The names of channels 5 to 9, the settings, then every channel: the panel reports all sixteen.
+TEST_F(Senders, NACModuleSendsNamesSettingsThenEveryChannel)
 {
     const int module = AddModule(2, 5, "NAC 1");
     ASSERT_EQ(pc->SendIOModule(0, module, kVersion), TSendResult::Sent);
     ASSERT_TRUE(Delivered());
-    EXPECT_EQ(Sequence(), (std::vector<std::pair<int, QByteArray>>{
-                               {0x2A, "05"}, {0x52, "05 04"}, {0x52, "05 05"}, {0x52, "05 06"}, {0x52, "05 07"},
-                               {0x52, "05 08"}, {0x28, "settings"}, {0x28, "05 00"}, {0x28, "05 01"}, {0x28, "05 02"},
-                               {0x28, "05 03"}}));
+    std::vector<std::pair<int, QByteArray>> expected = {{0x2A, "05"},    {0x52, "05 04"}, {0x52, "05 05"},
+                                                        {0x52, "05 06"}, {0x52, "05 07"}, {0x52, "05 08"},
+                                                        {0x28, "settings"}};
+    for (int c = 0; c < 16; ++c)
+        expected.push_back({0x28, Bytes({5, c}).toHex(' ')});
+    EXPECT_EQ(Sequence(), expected);
     const TEmuWrite* settings = panel().Written(0x28, Bytes({5, 0xFF}));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->Prefix.size(), 7);
     EXPECT_EQ(settings->Text, QByteArray("002NAC 1          "));
-    EXPECT_EQ(trans->lblTransfer->text(), QStringLiteral("NAC Addr: 5 Channel 4"));
+    ASSERT_TRUE(nodes().FIOModules->FindRecNo(module));
+    const RIOModuleRec nac = nodes().FIOModules->FRecord;
+    for (int c = 1; c <= 16; ++c) {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(channels().FindChannel(uint16_t(module), c));
+        const TEmuWrite* channel = panel().Written(0x28, Bytes({5, c - 1}));
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->Text, NACChannelRecord(nac, channels().FRecord, TCommsVersion(kVersion)).Text);
+    }
+    EXPECT_EQ(trans->lblTransfer->text(), QStringLiteral("NAC Addr: 5 Channel 16"));
     EXPECT_TRUE(Lines().isEmpty());
 
     // The names and the settings go once: one refusal ends the module.

@@ -9,6 +9,7 @@
 
 #include "model/WModeCh.h"
 #include "test_ce_support.h"
+#include "tests/support/DiskFull.h"
 
 namespace {
 using namespace ce_test;
@@ -250,6 +251,34 @@ TEST_F(Modes, FailedCompactionKeepsTheOldRows)
     EXPECT_EQ(BytesOf(kept), before);
     EXPECT_TRUE(m->FindFirstEntry(b));  // the row file stays usable
     chmod(QFile::encodeName(rootIgnoresModes ? moved : folder).constData(), 0700);
+}
+
+// The rows' file has no room to be written anew, while the rows flagged in place need none.
+TEST_F(Modes, ACompactionWithoutRoomKeepsTheOldRowsAndStaysOwedUntilSaved)
+{
+    const int a = addMode(QStringLiteral("A"));
+    const int b = addMode(QStringLiteral("B"));
+    addRow(a, 1, 1, 1, 1);
+    addRow(b, 1, 1, 2, 2);
+    addRow(a, 1, 1, 3, 3);
+    {
+        const TDiskFull full(QStringLiteral("ModeDev.qdb"), 0);
+        EXPECT_FALSE(m->Delete(a));
+        const QByteArray flagged = BytesOf(dev());
+        ASSERT_EQ(flagged.size(), 3 * 35);
+        EXPECT_EQ(flagged[34], 1);
+        EXPECT_EQ(flagged[35 + 34], 0);
+        EXPECT_TRUE(m->WriteError());
+        EXPECT_FALSE(m->SaveFile());
+        EXPECT_EQ(BytesOf(dev()), flagged);
+        EXPECT_TRUE(m->FindFirstEntry(b));
+    }
+    EXPECT_TRUE(m->SaveFile());
+    EXPECT_FALSE(m->WriteError());
+    EXPECT_EQ(BytesOf(dev()).size(), 35);
+    ASSERT_TRUE(m->FindFirstEntry(b));
+    EXPECT_EQ(m->FEntry.FirstAddress, 2);
+    EXPECT_TRUE(m->SaveFile());  // nothing owed
 }
 
 TEST_F(Modes, OpenNeedsBothFiles)

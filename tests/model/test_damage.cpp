@@ -1,6 +1,7 @@
-// The damage an open finds in the stored files: each kind reported once, with its file and record,
-// what can be set right set right in the files, and the rest found again at the next open.
+// The damage an open finds in the stored files: each kind listed once, with its file and record
+// and what was done about it, set right in the files by the open, and not found again once saved.
 #include <functional>
+#include <type_traits>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +15,14 @@
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
+#include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/support/ProjectFacts.h"
 
 namespace {
 
@@ -128,57 +131,275 @@ private:
     }
 };
 
-TEST(DamageFound, EachFaultOnceWithItsFileAndWhatCanBeSetRightSetRight)
+// Record n of an in-memory table, to be changed where it lies and saved with the table.
+template <typename Rec>
+Rec& Poke(TMemTable<Rec>& table, int n)
+{
+    table.FDirty = true;
+    return table.At(n);
+}
+
+// Record n of a table, read past the cursor.
+template <typename Table>
+auto Read(Table& table, int n)
+{
+    typename std::remove_reference_t<decltype(table.FRecord)> r{};
+    EXPECT_TRUE(table.ReadRecord(n, r)) << n;
+    return r;
+}
+
+TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
 {
     const qint64 deviceSize = TDevice::RecordSize;
+    const auto devices = [](TNetwork& net) -> TDevice& { return *net.FNodes->FLoops->FDevices; };
+    const auto subs = [](TNetwork& net) -> TSubDevice& { return *net.FNodes->FLoops->FDevices->FSubDevices; };
+    const auto loops = [](TNetwork& net) -> TLoop& { return *net.FNodes->FLoops; };
+    const auto channels = [](TNetwork& net) -> TIOChannel& { return *net.FNodes->FIOModules->FChannels; };
+    const auto given = [](const QString& file, int record, const QString& owner, const QString& ownerFile) {
+        return QStringLiteral("%1, record %2: owning %3 not in %4; given to %3 record 0, whose records stand beside "
+                              "it: check it there")
+            .arg(file)
+            .arg(record)
+            .arg(owner, ownerFile);
+    };
+    const QString renumbered = "stored as another record number; numbered by its place";
+    const QString zoned = "zone outside 0 to 500; set to 0: give it its zone again";
     const struct Case {
         const char* name;
         std::function<void(DamagedProject&)> damage;
         QStringList found;  // the open's list
-        QStringList left;   // found again once what could be set right was (and at the next open)
         std::function<void(TNetwork&)> check;  // the records set right, at the next open
     } cases[] = {
-        {"sound project", [](DamagedProject&) {}, {}, {}, nullptr},
+        {"sound project", [](DamagedProject&) {}, {}, nullptr},
+        {"record number of a panel",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FNodes->GotoRecord(0));
+                 net.FNodes->FRecord.RecNo = 5;
+                 net.FNodes->Post();
+             });
+         },
+         {"PlNode.qdb, record 0: " + renumbered},
+         [](TNetwork& net) { EXPECT_EQ(Read(*net.FNodes, 0).RecNo, 0); }},
+        {"record number of a loop",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(loops(net).GotoRecord(1));
+                 loops(net).FRecord.RecNo = 9;
+                 loops(net).Post();
+             });
+         },
+         {"PlLoop.qdb, record 1: " + renumbered},
+         [&](TNetwork& net) { EXPECT_EQ(Read(loops(net), 1).RecNo, 1); }},
+        {"record number of a device, which keeps its points",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) { Poke(devices(net), 1).RecNo = 4; });
+         },
+         {"PlDevice.qdb, record 1: " + renumbered},
+         [&](TNetwork& net) {
+             EXPECT_EQ(devices(net).At(1).RecNo, 1);
+             EXPECT_EQ(devices(net).At(1).FirstSubDevice, SubAddressesPerDevice);
+             EXPECT_EQ(devices(net).At(1).Deleted, 0);
+         }},
+        {"deleted flag of a deleted action",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.AddAction("Gone"));
+                 ASSERT_TRUE(net.DeleteAction(1));
+                 ASSERT_TRUE(net.FActions->GotoRecordAt(1, false));
+                 net.FActions->FRecord.Deleted = 7;
+                 net.FActions->Post();
+             });
+         },
+         {"PlAction.qdb, record 1: deleted flag neither 0 nor 1; taken as deleted"},
+         [](TNetwork& net) { EXPECT_EQ(Read(*net.FActions, 1).Deleted, 1); }},
+        {"deleted flag of a loop devices stand on",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(loops(net).GotoRecord(1));
+                 loops(net).FRecord.Deleted = 7;
+                 loops(net).Post();
+             });
+         },
+         {"PlLoop.qdb, record 1: deleted flag neither 0 nor 1; taken as live, as records stand on it"},
+         [&](TNetwork& net) { EXPECT_EQ(Read(loops(net), 1).Deleted, 0); }},
+        {"texts longer than their field",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(loops(net).GotoRecord(0));
+                 loops(net).FRecord.Name.Len = 200;
+                 loops(net).Post();
+                 Poke(subs(net), 5).Location.Len = 99;
+             });
+         },
+         {"PlLoop.qdb, record 0: name longer than its 40 characters; cut to 40",
+          "PlSubDev.qdb, record 5: text longer than its 40 characters; cut to 40"},
+         [&](TNetwork& net) {
+             EXPECT_EQ(Read(loops(net), 0).Name.Len, 40);
+             EXPECT_EQ(subs(net).At(5).Location.Len, 40);
+         }},
+        {"device address outside its loop's",
+         [&](DamagedProject& p) { p.Change([&](TNetwork& net) { Poke(devices(net), 0).Address = 300; }); },
+         {"PlDevice.qdb, record 0: address 300 outside the addresses of its H loop; moved to address 1: check it "
+          "against the device fitted"},
+         [&](TNetwork& net) { EXPECT_EQ(devices(net).At(0).Address, 1); }},
+        {"device address held twice on a loop",
+         [&](DamagedProject& p) { p.Change([&](TNetwork& net) { Poke(devices(net), 1).Address = 1; }); },
+         {"PlDevice.qdb, record 1: address 1 also held by device record 0; moved to address 2: check it against the "
+          "device fitted"},
+         [&](TNetwork& net) { EXPECT_EQ(devices(net).At(1).Address, 2); }},
+        {"loop number beyond its panel's loops",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(loops(net).GotoRecord(1));
+                 loops(net).FRecord.LoopNumber = 9;
+                 loops(net).Post();
+             });
+         },
+         {"PlLoop.qdb, record 1: loop number 9 beyond the 2 loops of panel record 0; numbered 1"},
+         [&](TNetwork& net) { EXPECT_EQ(Read(loops(net), 1).LoopNumber, 1); }},
+        {"loop count other than its live loops",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FNodes->GotoRecord(0));
+                 net.FNodes->FRecord.LoopCount = 3;
+                 net.FNodes->Post();
+             });
+         },
+         {"PlNode.qdb, record 0: loop count 3 with 2 live loops; set to 2"},
+         [](TNetwork& net) { EXPECT_EQ(Read(*net.FNodes, 0).LoopCount, 2); }},
+        // One live loop under a count its kind cannot have: the panel keeps its loop, its devices and
+        // its protocol, and gets the loop it lacks.
+        {"loop count a panel of its kind cannot have",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FNodes->GotoRecord(0));
+                 net.FNodes->FRecord.LoopCount = 1;
+                 net.FNodes->Post();
+                 net.FNodes->SetLoopCount(2, 'H');
+             });
+         },
+         {"PlNode.qdb, record 0: loop count 1 with 1 live loops, where a panel of its kind has 0, 2 or 4 loops; set "
+          "to 2, the loops missing added empty",
+          // The devices of the loop taken away were in an action.
+          "PlAction.qdb, record 0: one slot of its effect devices names no record"},
+         [&](TNetwork& net) {
+             const RNodeRec panel = Read(*net.FNodes, 0);
+             EXPECT_EQ(panel.Protocol, 'H');
+             EXPECT_EQ(panel.LoopCount, 2);
+             ASSERT_TRUE(loops(net).FindLoop(0, 0));
+             EXPECT_EQ(loops(net).FRecord.DeviceCount, 3);
+             ASSERT_TRUE(loops(net).FindLoop(0, 1));
+             EXPECT_EQ(loops(net).FRecNo, 2);
+         }},
+        {"point numbered as another sub-address",
+         [&](DamagedProject& p) { p.Change([&](TNetwork& net) { Poke(subs(net), 3).SubAddress = 9; }); },
+         {"PlSubDev.qdb, record 3: a point of device record 0 numbered as another; numbered again"},
+         [&](TNetwork& net) { EXPECT_EQ(subs(net).At(3).SubAddress, 3); }},
+        {"device naming another device's points",
+         [&](DamagedProject& p) { p.Change([&](TNetwork& net) { Poke(devices(net), 2).FirstSubDevice = 0; }); },
+         {"PlDevice.qdb, record 2: names its points at record 0 but they stand at record 34; named again"},
+         [&](TNetwork& net) { EXPECT_EQ(devices(net).At(2).FirstSubDevice, 34); }},
+        {"zones out of range",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 Poke(subs(net), 17).Zone = 777;
+                 ASSERT_TRUE(channels(net).GotoRecord(4));
+                 channels(net).FRecord.Zone = 9999;
+                 channels(net).Post();
+                 ASSERT_TRUE(net.FNodes->FLocalIO->GotoRecord(3));
+                 net.FNodes->FLocalIO->FRecord.Zone = 600;
+                 net.FNodes->FLocalIO->Post();
+             });
+         },
+         {"PlSubDev.qdb, record 17: " + zoned, "PlIOChan.qdb, record 4: " + zoned, "PlLIO.qdb, record 3: " + zoned},
+         [&](TNetwork& net) {
+             EXPECT_EQ(subs(net).At(17).Zone, 0);
+             EXPECT_EQ(Read(channels(net), 4).Zone, 0);
+         }},
+        {"loop owned by a panel the project lacks",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(loops(net).GotoRecord(1));
+                 loops(net).FRecord.NodeKey = 40;
+                 loops(net).Post();
+             });
+         },
+         {given("PlLoop.qdb", 1, "panel", "PlNode.qdb")},
+         [&](TNetwork& net) { EXPECT_EQ(Read(loops(net), 1).NodeKey, 0); }},
+        {"loop no panel takes",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(loops(net).AppendRecord(40, "Stray", TProtocolLetter('H'), TLoopNumber(0)));
+             });
+         },
+         {"PlLoop.qdb, record 2: owning panel not in PlNode.qdb; dropped, with no device on it"},
+         [&](TNetwork& net) { EXPECT_EQ(Read(loops(net), 2).Deleted, 1); }},
+        {"I/O channel of a module the module file lacks",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(channels(net).GotoRecord(3));
+                 channels(net).FRecord.ModuleKey = 77;
+                 channels(net).Post();
+             });
+         },
+         {given("PlIOChan.qdb", 3, "module", "PlIOMod.qdb")},
+         [&](TNetwork& net) { EXPECT_EQ(Read(channels(net), 3).ModuleKey, 0); }},
+        {"I/O channel no module takes",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) { ASSERT_TRUE(channels(net).AppendRecord(60, "Stray", 0, 3)); });
+         },
+         {"PlIOChan.qdb, record 16: owning module not in PlIOMod.qdb; no module lacks it: kept by a deleted module, "
+          "where nothing reads it"},
+         [&](TNetwork& net) {
+             EXPECT_EQ(Read(channels(net), 16).ModuleKey, 1);
+             EXPECT_EQ(Read(*net.FNodes->FIOModules, 1).Deleted, 1);
+             EXPECT_EQ(Read(*net.FNodes, 0).IOModuleCount, 1);
+         }},
+        {"panel I/O of a panel the project lacks",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FNodes->FLocalIO->GotoRecord(7));
+                 net.FNodes->FLocalIO->FRecord.NodeKey = 30;
+                 net.FNodes->FLocalIO->Post();
+             });
+         },
+         {given("PlLIO.qdb", 7, "panel", "PlNode.qdb")},
+         [](TNetwork& net) { EXPECT_EQ(Read(*net.FNodes->FLocalIO, 7).NodeKey, 0); }},
         {"device file cut after two devices",
          [&](DamagedProject& p) { p.Resize("PlDevice.qdb", 2 * deviceSize); },
-         {"PlSubDev.qdb, records 34 to 84: owning device not in PlDevice.qdb",
+         {"PlSubDev.qdb, records 34 to 84: owning device not in PlDevice.qdb; dropped",
           "PlLoop.qdb, record 0: device count 3, devices found 2",
           "PlLoop.qdb, record 1: device count 2, devices found 0",
-          "PlNode.qdb, record 0: point count 5, points found 2"},
-         {"PlSubDev.qdb, records 34 to 84: owning device not in PlDevice.qdb"},
-         [](TNetwork& net) {
-             RLoopRec loop;
-             ASSERT_TRUE(net.FNodes->FLoops->ReadRecord(1, loop));
-             EXPECT_EQ(loop.DeviceCount, 0);
-             RNodeRec panel;
-             ASSERT_TRUE(net.FNodes->ReadRecord(0, panel));
-             EXPECT_EQ(panel.PointCount, 2);
+          "PlNode.qdb, record 0: point count 5, points found 2",
+          "PlAction.qdb, record 0: one slot of its effect devices names no record",
+          "PlGroup.qdb, record 0: one slot of its cause devices names no record"},
+         [&](TNetwork& net) {
+             EXPECT_EQ(Read(loops(net), 1).DeviceCount, 0);
+             EXPECT_EQ(Read(*net.FNodes, 0).PointCount, 2);
+             EXPECT_EQ(subs(net).At(34).Deleted, 1);
          }},
         {"device file ending in part of a record",
          [&](DamagedProject& p) { p.Resize("PlDevice.qdb", 5 * deviceSize + 12); },
          {"PlDevice.qdb, record 5: cut short: 12 of its 31 bytes"},
-         {},
          nullptr},
         {"sub-device file cut inside the last device's points",
          [](DamagedProject& p) { p.Resize("PlSubDev.qdb", (4 * 17 + 5) * qint64(TSubDevice::RecordSize)); },
-         {"PlDevice.qdb, record 4: points not in PlSubDev.qdb"},
-         {"PlDevice.qdb, record 4: points not in PlSubDev.qdb"},
-         nullptr},
+         {"PlDevice.qdb, record 4: 12 of its 17 points missing; laid out again from its type: check their settings"},
+         [&](TNetwork& net) {
+             EXPECT_EQ(devices(net).At(4).FirstSubDevice, 4 * 17 + 5);
+             EXPECT_EQ(subs(net).At(4 * 17 + 5).Kind, subs(net).At(0).Kind);
+         }},
         {"loop device count",
-         [](DamagedProject& p) {
-             p.Change([](TNetwork& net) {
-                 ASSERT_TRUE(net.FNodes->FLoops->GotoRecord(1));
-                 net.FNodes->FLoops->FRecord.DeviceCount = 9;
-                 net.FNodes->FLoops->Post();
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(loops(net).GotoRecord(1));
+                 loops(net).FRecord.DeviceCount = 9;
+                 loops(net).Post();
              });
          },
          {"PlLoop.qdb, record 1: device count 9, devices found 2"},
-         {},
-         [](TNetwork& net) {
-             RLoopRec loop;
-             ASSERT_TRUE(net.FNodes->FLoops->ReadRecord(1, loop));
-             EXPECT_EQ(loop.DeviceCount, 2);
-         }},
+         [&](TNetwork& net) { EXPECT_EQ(Read(loops(net), 1).DeviceCount, 2); }},
         {"panel point and module counts",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {
@@ -190,10 +411,8 @@ TEST(DamageFound, EachFaultOnceWithItsFileAndWhatCanBeSetRightSetRight)
          },
          {"PlNode.qdb, record 0: point count 500, points found 5",
           "PlNode.qdb, record 0: I/O module count 3, modules found 1"},
-         {},
          [](TNetwork& net) {
-             RNodeRec panel;
-             ASSERT_TRUE(net.FNodes->ReadRecord(0, panel));
+             const RNodeRec panel = Read(*net.FNodes, 0);
              EXPECT_EQ(panel.PointCount, 5);
              EXPECT_EQ(panel.IOModuleCount, 1);
          }},
@@ -206,23 +425,10 @@ TEST(DamageFound, EachFaultOnceWithItsFileAndWhatCanBeSetRightSetRight)
              });
          },
          {"Plant.qzp: action count 3, action records found 1", "Plant.qzp: group count 0, group records found 1"},
-         {},
          [](TNetwork& net) {
              EXPECT_EQ(net.ActionCount(), 1);
              EXPECT_EQ(net.GroupCount(), 1);
          }},
-        {"I/O channel of a module the module file lacks",
-         [](DamagedProject& p) {
-             p.Change([](TNetwork& net) {
-                 TIOChannel& channels = *net.FNodes->FIOModules->FChannels;
-                 ASSERT_TRUE(channels.GotoRecord(3));
-                 channels.FRecord.ModuleKey = 77;
-                 channels.Post();
-             });
-         },
-         {"PlIOChan.qdb, record 3: owning module not in PlIOMod.qdb"},
-         {"PlIOChan.qdb, record 3: owning module not in PlIOMod.qdb"},
-         nullptr},
         {"member slots naming no record",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {
@@ -239,9 +445,8 @@ TEST(DamageFound, EachFaultOnceWithItsFileAndWhatCanBeSetRightSetRight)
          },
          {"PlAction.qdb, record 0: 2 slots of its cause devices name no record",
           "PlDisab.qdb, record 0: one slot of its disabled loops names no record"},
-         {},
          [](TNetwork& net) {
-             RActionRec& a = net.FActions->FRecord;
+             const RActionRec& a = net.FActions->FRecord;
              ASSERT_TRUE(net.FActions->GotoRecord(0));
              EXPECT_EQ(a.InputDevices.Get(0), 0);
              EXPECT_TRUE(a.InputDevices.IsEmpty(1));
@@ -262,7 +467,6 @@ TEST(DamageFound, EachFaultOnceWithItsFileAndWhatCanBeSetRightSetRight)
              });
          },
          {"PlAction.qdb, record 0: its group cause names no record"},
-         {},
          [](TNetwork& net) {
              ASSERT_TRUE(net.FActions->GotoRecord(0));
              EXPECT_EQ(net.FActions->FRecord.GroupRef, -1);
@@ -276,12 +480,15 @@ TEST(DamageFound, EachFaultOnceWithItsFileAndWhatCanBeSetRightSetRight)
         ASSERT_EQ(project.Open(), orOpen);
         TNetwork& net = project.net;
         EXPECT_EQ(LinesOf(net.FDamage), c.found);
+        // Set right by the open itself: nothing is left to find, and the project is sound.
+        EXPECT_EQ(LinesOf(net.FindDamage()), QStringList());
+        EXPECT_EQ(BrokenProjectFacts(net), QStringList());
 
-        EXPECT_EQ(net.RepairDamage(), c.found != c.left);
-        EXPECT_EQ(LinesOf(net.FindDamage()), c.left);
+        // Saved and opened again: not listed again, and still sound.
         ASSERT_TRUE(net.SaveDevices());
         ASSERT_EQ(project.Open(), orOpen);
-        EXPECT_EQ(LinesOf(net.FDamage), c.left);
+        EXPECT_EQ(LinesOf(net.FDamage), QStringList());
+        EXPECT_EQ(BrokenProjectFacts(net), QStringList());
         if (c.check)
             c.check(net);
     }
@@ -297,7 +504,6 @@ TEST(DamageFound, APartialRecordIsDroppedFromTheFile)
     loops.close();
     ASSERT_EQ(project.Open(), orOpen);
     EXPECT_EQ(LinesOf(project.net.FDamage), QStringList{"PlLoop.qdb, record 2: cut short: 7 of its 60 bytes"});
-    EXPECT_TRUE(project.net.RepairDamage());
     EXPECT_EQ(project.SizeOf("PlLoop.qdb"), whole);
 }
 

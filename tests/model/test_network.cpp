@@ -168,8 +168,8 @@ TEST_F(Network, CapacityOverflowIsReported)
     ASSERT_TRUE(net.AddNode("Two", "H", false, false));
     net.FNodes->FRecord.PointCount = 30000;
     net.FNodes->Post();
-    net.CloseProject();
-    EXPECT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orCapacity);
+    // Validation judges the counts stored; an open would first have set them to the points found.
+    EXPECT_EQ(net.ValidateProject(true), orCapacity);
     gCapacityMode = saved;
 }
 

@@ -161,29 +161,35 @@ TEST_F(Validation, PanelSettingsOfTheFirstPanelAndDuplicateNodeNumbers)
     EXPECT_EQ(one.Protocol, 'H');
     EXPECT_EQ(one.NodeNumber, 1);
 
-    // Only the first panel's settings are checked.
+    // Only the first panel's settings are checked. Its loops are another matter: three loops, a
+    // count no H panel has, get the fourth they lack from the open's damage scan.
     const RNodeRec two = panelRecord(second);
     EXPECT_EQ(two.CalibrationHour, 30);
     EXPECT_EQ(two.AccessCode2.str(), "2913");
-    EXPECT_EQ(two.LoopCount, 3);
+    EXPECT_EQ(two.LoopCount, 4);
     EXPECT_EQ(two.NodeNumber, 5);
     // The later of two panels numbered 5 takes the lowest number no panel uses.
     EXPECT_EQ(panelRecord(third).NodeNumber, 2);
 }
 
+// Validation run on the open tables: an open sets a stored loop count right before validation
+// sees it.
 TEST_F(Validation, FirstPanelMissingALoopBecomesAPanelWithoutLoopsKeepingItsDevices)
 {
     create();
     const int panel = addPanel("One", "H", 2, 1);
     addDevice(panel, loopOf(panel, 0), 11, 1);
-    damagePanel(panel, [](RNodeRec& r) { r.LoopCount = 3; });  // raised to 4, but loops 2 and 3 do not exist
     ASSERT_EQ(reopen(), orOpen);
+    damagePanel(panel, [](RNodeRec& r) { r.LoopCount = 3; });  // raised to 4, but loops 2 and 3 do not exist
+    ASSERT_EQ(net.ValidateProject(true), orOpen);
     const RNodeRec r = panelRecord(panel);
     EXPECT_EQ(r.Protocol, '0');
     EXPECT_EQ(r.LoopCount, 2);  // loop 0 holds a device
 }
 
-TEST_F(Validation, OpenResultsOfThePanelPass)
+// Validation run on the open tables: an open sets stored counts and record numbers right before
+// validation sees them.
+TEST_F(Validation, ResultsOfThePanelPass)
 {
     struct Case {
         const char* what;
@@ -204,13 +210,14 @@ TEST_F(Validation, OpenResultsOfThePanelPass)
         create();
         const int panel = addPanel("One", "H", 2, 1);
         const int second = addPanel("Two", "H", 2, 2);
+        ASSERT_EQ(reopen(), orOpen);
         if (c.points >= 0) {
             damagePanel(panel, [&](RNodeRec& r) { r.PointCount = int16_t(c.points / 2); });
             damagePanel(second, [&](RNodeRec& r) { r.PointCount = int16_t(c.points - c.points / 2); });
         }
         if (c.brokenOrder)
             damagePanel(second, [](RNodeRec& r) { r.RecNo = 0; });
-        EXPECT_EQ(reopen(), c.expected) << c.what;
+        EXPECT_EQ(net.ValidateProject(true), c.expected) << c.what;
         net.CloseProject();
     }
 }
@@ -652,9 +659,9 @@ TEST_F(Compaction, DeviceWithoutItsPointsIsLaidOutAgain)
     const int loop = loopOf(a, 0);
     addDevice(a, loop, 11, 1, 4, "Kept");
     const int lost = addDevice(a, loop, 9, 2, 5, "Lost");
-    subs().At(devices().At(lost).FirstSubDevice).Deleted = 1;
-    subs().FDirty = true;
+    // In the open tables: an open would give the device its point back.
     ASSERT_EQ(reopen(), orOpen);
+    subs().At(devices().At(lost).FirstSubDevice).Deleted = 1;
 
     net.CompactDevices(0);
     ASSERT_TRUE(devices().FindAddress(loop, 2));

@@ -1,8 +1,10 @@
 // The project archive layer: plain names only, sizes checked before anything is written, a failed
 // unpack leaves nothing, a write replaces the old archive only when complete, and what a write cut
 // short leaves is cleared by the next one, never a file the layer did not make.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include <QDir>
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "model/RecordFile.h"
 #include "platform/ZipArchive.h"
+#include "tests/support/DiskFull.h"
 
 namespace {
 
@@ -209,6 +213,107 @@ TEST(ZipArchive, OnlyTheArchivesOwnTemporariesAreRemoved)
     EXPECT_FALSE(QFileInfo(dir.filePath(".Site.avl.15.pellorin-saving")).isSymLink());
     EXPECT_EQ(ReadFile(dir.filePath("target")), "kept");
     EXPECT_EQ(ReadFile(archive), "the project");
+}
+
+// Both ways a file is replaced whole: the project archive, and a file written in one piece.
+struct TReplacer {
+    const char* name;
+    std::function<bool(const QString& path, const QString& source)> write;
+    std::function<bool(const QString& path)> holdsNew;
+};
+const TReplacer kReplacers[] = {
+    {"archive", [](const QString& path, const QString& source) { return WriteZip(path, {{"A.qdb", source}}) == TZipResult::Ok; },
+     [](const QString& path) {
+         QList<TZipEntry> entries;
+         return ListZipEntries(path, entries) == TZipResult::Ok && entries.size() == 1 && entries[0].Name == "A.qdb";
+     }},
+    {"whole file", [](const QString& path, const QString& source) { return ReplaceFileContents(path, ReadFile(source)); },
+     [](const QString& path) { return ReadFile(path) == "new content"; }},
+};
+
+int ModeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+TEST(ZipArchive, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
+{
+    for (const TReplacer& r : kReplacers) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("A.qdb");
+        WriteFile(source, "new content");
+        // 0660 holds a bit that the usual mask of 022 takes from a new file.
+        for (const int mode : {0600, 0660, 0604, 0640}) {
+            SCOPED_TRACE(QString::number(mode, 8).toStdString());
+            const QString path = dir.filePath("Site.avl");
+            WriteFile(path, "the project");
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+            ASSERT_TRUE(r.write(path, source));
+            EXPECT_TRUE(r.holdsNew(path));
+            EXPECT_EQ(ModeOf(path), mode);
+        }
+        // A link, and a link to a link, relative or absolute: each stays as it is and the file at the
+        // end of them gets the new content; nothing is left beside either.
+        const QString real = dir.filePath("real/Site.avl");
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("real")));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("links")));
+        WriteFile(real, "the project");
+        ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0600), 0);
+        ASSERT_EQ(::symlink("../real/Site.avl", QFile::encodeName(dir.filePath("links/Relative.avl")).constData()), 0);
+        ASSERT_TRUE(QFile::link(dir.filePath("links/Relative.avl"), dir.filePath("links/Chained.avl")));
+        for (const char* name : {"Relative.avl", "Chained.avl"}) {
+            SCOPED_TRACE(name);
+            WriteFile(real, "the project");
+            const QString link = dir.filePath("links/") + name;
+            ASSERT_TRUE(r.write(link, source));
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_TRUE(r.holdsNew(real));
+            EXPECT_EQ(ModeOf(real), 0600);
+            EXPECT_EQ(Contents(dir.filePath("links")), "Chained.avl | Relative.avl");
+            EXPECT_EQ(Contents(dir.filePath("real")), "Site.avl");
+        }
+    }
+}
+
+TEST(ZipArchive, AnArchiveThatDoesNotReadBackAsMeantLeavesTheOldOne)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("SiDevice.qdb");
+    const QString b = dir.filePath("SiNode.qdb");
+    WriteFile(b, QByteArray(4000, 'b'));
+    const QByteArray meant = QByteArray(20000, 'a') + "end";
+    ASSERT_TRUE(ReplaceFileContents(a, meant));
+    const QString archive = dir.filePath("Site.avl");
+    ASSERT_EQ(WriteZip(archive, {{"SiNode.qdb", b}}), TZipResult::Ok);
+    const QByteArray before = ReadFile(archive);
+    const std::string beside = Contents(dir.path());
+
+    const struct {
+        const char* name;
+        QByteArray working;  // what the working file holds when it is packed
+        bool lyingDisk;      // the archive's bytes past its first block are lost, though every write succeeds
+    } cases[] = {
+        // The working file changed after its write, behind the writer's back, or was cut short.
+        {"a working file not as written", QByteArray(20000, 'a') + "END", false},
+        {"a working file cut short", QByteArray(20000, 'a'), false},
+        {"an archive the disk did not keep", meant, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(a, c.working);
+        std::optional<TDiskFull> lying;
+        if (c.lyingDisk)
+            lying.emplace("Site.avl", 200, true);
+        EXPECT_EQ(WriteZip(archive, {{"SiNode.qdb", b}, {"SiDevice.qdb", a, WrittenFileDigest(a)}}),
+                  TZipResult::WriteFailed);
+        EXPECT_EQ(ReadFile(archive), before);
+        EXPECT_EQ(Contents(dir.path()), beside);
+    }
+    // As written, it goes through.
+    WriteFile(a, meant);
+    ASSERT_EQ(WriteZip(archive, {{"SiNode.qdb", b}, {"SiDevice.qdb", a, WrittenFileDigest(a)}}), TZipResult::Ok);
 }
 
 }  // namespace

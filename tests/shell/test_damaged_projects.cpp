@@ -1,7 +1,9 @@
 // Record files damaged with random bytes: opening, validating, setting right the damage found,
 // building the navigator, selecting every node and filling the list beside it must never crash or
-// hang, whatever the bytes.
+// hang, whatever the bytes; and what the open set right must leave nothing to find.
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "ruzuroda/ZpLoopCurrent.h"
 #include "ruzuroda/ZpRuzurodaList.h"
 #include "shell/ZpNavigator.h"
+#include "tests/support/ProjectFacts.h"
 
 namespace {
 
@@ -151,9 +154,13 @@ TEST(DamagedProjects, RandomBytesInRecordFilesNeverCrash)
         host.net = &net;
         const int code = net.OpenProjectFiles(work.filePath("Site.qzp"), "site.avl", "", false);
         if (code == orOpen) {
-            // As the window does: what the open found is set right before the tree is built.
-            if (!net.FDamage.isEmpty())
-                net.RepairDamage();
+            // What the open found it has set right: nothing is left to find, and the project holds
+            // what a sound project holds.
+            QStringList left;
+            for (const TDamageFinding& f : net.FindDamage())
+                left << f.Line();
+            EXPECT_EQ(left, QStringList());
+            EXPECT_EQ(BrokenProjectFacts(net), QStringList());
             TNavigator nav(net, host);
             host.nav = &nav;
             TListView view;
@@ -173,6 +180,24 @@ TEST(DamagedProjects, RandomBytesInRecordFilesNeverCrash)
         net.CloseProject();
     }
     gCapacityMode = savedCapacity;
+}
+
+// The generator's panels take two or four loops: any other count it refuses, rather than write a
+// project whose panels the open has to mend.
+TEST(DamagedProjects, TheGeneratorRefusesLoopCountsItsPanelsCannotHave)
+{
+    QTemporaryDir dir;
+    const auto generate = [&](const QString& loops) {
+        return QProcess::execute(QStringLiteral(GENPROJECT_EXE), {"--out", dir.filePath("P" + loops + ".avl"),
+                                                                  "--panels", "2", "--loops", loops, "--fill", "5",
+                                                                  "--entries", "2"});
+    };
+    for (const char* loops : {"0", "1", "3", "5"}) {
+        EXPECT_EQ(generate(QString::fromLatin1(loops)), 2) << loops;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("P%1.avl").arg(QLatin1String(loops))))) << loops;
+    }
+    EXPECT_EQ(generate("2"), 0);
+    EXPECT_EQ(generate("4"), 0);
 }
 
 }  // namespace

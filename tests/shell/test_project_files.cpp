@@ -1,6 +1,8 @@
 // Project files through the main window: create, save, reopen and save as with every kind of
 // record; what the archive holds; saves that fail or were cut short; the message for each open
 // result; the repair with its backup; and archives built to do harm.
+#include <cstddef>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -27,6 +31,7 @@
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
 #include "model/WLoop.h"
+#include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WTest.h"
@@ -38,12 +43,19 @@
 #include "shell/ZpLoad.h"
 #include "shell/ZpStrings.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ProjectFacts.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <zip.h>
 
 namespace {
+
+QString SaveFailed(const QString& path)
+{
+    return "Unable to save file:\r" + path + "\rThe disk may be full or write protected; the file was left as it was.";
+}
 
 // An archive of the given entries exactly as named: what a hostile tool could write.
 void WriteRawZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
@@ -232,7 +244,7 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheOldFileAndKeepsTheProjectOpenAndModifie
     // Running as root ignores folder permissions, so the folder is made unwritable for the save
     // in another way: a folder stands where the save writes its new archive.
     ASSERT_TRUE(QDir().mkpath(ZipTempPath(site) + "/blocker"));
-    script.Message("Unable to save file:\r" + site);
+    script.Message(SaveFailed(site));
     main->SetModified(true);
     EXPECT_FALSE(main->actSaveExecute());
     EXPECT_TRUE(script.Done());
@@ -247,7 +259,7 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheOldFileAndKeepsTheProjectOpenAndModifie
     // Save As to a target that cannot be written keeps the project under its old name.
     const QString other = Path("Other.avl");
     ASSERT_TRUE(QDir().mkpath(ZipTempPath(other) + "/blocker"));
-    script.File(TFileChoice::Save, other).Message("Unable to save file:\r" + other);
+    script.File(TFileChoice::Save, other).Message(SaveFailed(other));
     main->mnuSaveAsClick();
     EXPECT_TRUE(script.Done());
     EXPECT_FALSE(QFileInfo::exists(other));
@@ -260,6 +272,119 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheOldFileAndKeepsTheProjectOpenAndModifie
     Save();
     EXPECT_NE(ReadBytes(site), before);
     EXPECT_FALSE(QFileInfo::exists(ZipTempPath(site)));
+}
+
+// The working folder's disk fills up under one file of the save at a time, or loses what a write
+// put past its first bytes while reporting success: the save says so, the project file stays byte
+// for byte as it was, the project stays modified with the change in it, and once there is room again
+// the next save writes it.
+TEST_F(ProjectFiles, ASaveOnAFullDiskLeavesTheProjectFileAndGoesThroughOnceThereIsRoom)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    // Two mode changes with rows, so that deleting one leaves rows to be written anew.
+    const auto addMode = [this](const QString& name, std::initializer_list<int> addresses) {
+        TCEMode& modes = *Net().FModes;
+        ASSERT_TRUE(Net().AddMode(name));
+        const int mode = modes.FHeader.RecNo;
+        for (const int address : addresses) {
+            ASSERT_TRUE(modes.AppendEntry(mode));
+            modes.FEntry.Node = 1;
+            modes.FEntry.FirstAddress = modes.FEntry.LastAddress = address;
+            ASSERT_TRUE(modes.Post(1));
+        }
+    };
+    addMode("Night", {1, 2});
+    addMode("Day", {3});
+    Save();
+    const auto modeNamed = [this](const QString& name) {
+        TCEMode& modes = *Net().FModes;
+        for (bool found = modes.First(); found; found = modes.Next())
+            if (modes.FHeader.Name.str() == name)
+                return int(modes.FHeader.RecNo);
+        return -1;
+    };
+    const auto devicesAt = [this](int address) {
+        const TDevice& devices = *Net().FNodes->FLoops->FDevices;
+        int n = 0;
+        for (int i = 0; i < devices.FCount; ++i)
+            n += devices.At(i).Deleted == 0 && devices.At(i).Address == address ? 1 : 0;
+        return n;
+    };
+    const auto addDevice = [this](int address) {
+        TNetNode& nodes = *Net().FNodes;
+        ASSERT_TRUE(nodes.First());
+        const int panel = nodes.FRecNo;
+        ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
+        ASSERT_TRUE(nodes.AddDevice({panel}, {nodes.FLoops->FRecNo}, {SensorType('H')}, address, 1, "Added"));
+    };
+
+    const struct {
+        const char* file;  // the file the disk has no room for
+        bool silent;
+        std::function<void()> change;
+        std::function<void()> check;  // on the project opened again after the save that went through
+    } cases[] = {
+        {"Site.qzp", false, [this] { Net().FSiteName = "North Wing"; },
+         [this] { EXPECT_EQ(Net().FSiteName, "North Wing"); }},
+        {"Notes.txt", false, [this] { main->txtnotes->setPlainText("Key with the caretaker"); },
+         [this] { EXPECT_EQ(main->txtnotes->toPlainText(), "Key with the caretaker"); }},
+        {"SiDevice.qdb", false, [&] { addDevice(40); }, [&] { EXPECT_EQ(devicesAt(40), 1); }},
+        {"SiModeDev.qdb", false, [&] { EXPECT_FALSE(Net().FModes->Delete(modeNamed("Night"))); },
+         [&] {
+             EXPECT_EQ(modeNamed("Night"), -1);
+             EXPECT_EQ(Net().FModes->FEntries.RecordCount(), 1);
+         }},
+        {"Site.qzp", true, [this] { Net().FSiteName = "South Wing"; },
+         [this] { EXPECT_EQ(Net().FSiteName, "South Wing"); }},
+        {"SiDevice.qdb", true, [&] { addDevice(41); }, [&] { EXPECT_EQ(devicesAt(41), 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.silent ? " lost" : " full"));
+        const QByteArray before = ReadBytes(site);
+        {
+            const TDiskFull full(c.file, 10, c.silent);
+            c.change();
+            script.Message(SaveFailed(site));
+            main->SetModified(true);
+            EXPECT_FALSE(main->actSaveExecute());
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_EQ(ReadBytes(site), before);
+        EXPECT_TRUE(main->IsModified());
+        EXPECT_EQ(main->stbStatusBar->PanelText(2), "Modified");
+
+        ASSERT_TRUE(main->actSaveExecute());
+        EXPECT_EQ(main->stbStatusBar->PanelText(2), "Saved");
+        EXPECT_NE(ReadBytes(site), before);
+        ASSERT_TRUE(Open(site));
+        EXPECT_EQ(Net().NodeCount(), 2);
+        c.check();
+    }
+}
+
+TEST_F(ProjectFiles, ASaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions)
+{
+    DialogScript script;
+    const QString real = Path("real/Site.avl");
+    ASSERT_TRUE(QDir().mkpath(Path("real")));
+    BuildProject(real);
+    main->CloseProject();
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0600), 0);
+    const QString link = Path("Site.avl");
+    ASSERT_TRUE(QFile::link(real, link));
+
+    ASSERT_TRUE(Open(link));
+    Net().FSiteName = "Through the link";
+    Save();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_TRUE(Open(real));
+    EXPECT_EQ(Net().FSiteName, "Through the link");
+    EXPECT_EQ(QDir(Path("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"Site.avl"});
 }
 
 TEST_F(ProjectFiles, ASaveCutShortLeavesTheOldFileWholeAndItsLitterGoesAtTheNextOpenOrSave)
@@ -286,7 +411,7 @@ TEST_F(ProjectFiles, ASaveCutShortLeavesTheOldFileWholeAndItsLitterGoesAtTheNext
     // and modified; the killed save's temporary is left as a kill leaves it.
     const auto saveCutShort = [&] {
         SetZipWriteHook([](quint64 written) { return written == 0; });
-        script.Message("Unable to save file:\r" + site);
+        script.Message(SaveFailed(site));
         main->SetModified(true);
         EXPECT_FALSE(main->actSaveExecute());
         SetZipWriteHook({});
@@ -496,7 +621,11 @@ TEST_F(OpenResults, EachOpenResultGetsItsMessage)
         {"counter not a number", [](TNetwork& net, QStringList&) { ReplaceHeaderLine(net, 14, "two"); },
          unrecoverable},
         {"panel file missing", dropFile(0),
-         "Error! Out of memory - Increase the size Pellorin uses in Options Menu"},
+         "Unable to open file:\r" + site + "\rThe record file \"SiNode.qdb\" is missing from it."},
+        {"sub-device file missing", dropFile(3),
+         "Unable to open file:\r" + site + "\rThe record file \"SiSubDev.qdb\" is missing from it."},
+        {"mode rows file missing", [](TNetwork& net, QStringList& names) { names.removeAll(net.FModeDevFile); },
+         "Unable to open file:\r" + site + "\rThe record file \"SiModeDev.qdb\" is missing from it."},
         {"action file missing", dropFile(6), unrecoverable},
         {"disablement file missing", dropFile(7), unrecoverable},
         {"test file missing", dropFile(8), unrecoverable},
@@ -556,6 +685,49 @@ TEST_F(OpenResults, RepairOfferNoClosesAndYesRepairsKeepingABackup)
     EXPECT_EQ(main->windowTitle(), "Pellorin - " + site);
     EXPECT_EQ(main->ProjectFiles().FRepairCount, 0);
     EXPECT_FALSE(main->FModified);
+}
+
+// Writes a word into a record of a closed project's file.
+void PokeWord(const QString& path, qint64 offset, quint16 value)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(reinterpret_cast<const char*>(&value), 2), 2);
+}
+
+// The repair the open offers writes a file that holds no damage: what the tables it opened hold
+// is set right before the file is packed, so a device numbered other than by its place keeps its
+// place instead of being dropped.
+TEST_F(OpenResults, ARepairWritesASoundFile)
+{
+    const QString site = Path("Site.avl");
+    {
+        DialogScript building;
+        BuildDamaged(site, [](TNetwork& net, QStringList& names) {
+            PokeWord(net.GetFolder() + net.FDeviceFile, 1 * TDevice::RecordSize + offsetof(RDeviceRec, RecNo), 7);
+            PokeWord(net.GetFolder() + net.FLoopFile, 1 * TLoop::RecordSize + offsetof(RLoopRec, NodeKey), 40);
+            UnreadableHeaderEnd(net, names);
+        });
+    }
+    DialogScript script;
+    script.Message("Error! \r" + site + "\rError code = Config Opening Error Code \rAttempt to Repair Config...",
+                   mrYes);
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(BrokenProjectFacts(Net()), QStringList());
+    EXPECT_EQ(Net().FNodes->FLoops->FDevices->FCount, 20);
+    int live = 0;
+    for (int d = 0; d < Net().FNodes->FLoops->FDevices->FCount; ++d)
+        live += Net().FNodes->FLoops->FDevices->At(d).Deleted == 0 ? 1 : 0;
+    EXPECT_EQ(live, 20);
+
+    // The file written opens as it was written.
+    main->CloseProject();
+    DialogScript reopened;
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(reopened.Done());
+    EXPECT_TRUE(Net().FDamage.isEmpty());
 }
 
 TEST_F(OpenResults, ARepairWhoseReopenFailsIsReportedNotFinished)
@@ -764,7 +936,7 @@ TEST_F(ProjectFiles, ATableThatCannotBeWrittenFailsTheSaveAndKeepsTheOldFile)
         ASSERT_TRUE(QFile::remove(file));
         ASSERT_TRUE(QFile::link("/proc/version", file));
 
-        script.Message("Unable to save file:\r" + site);
+        script.Message(SaveFailed(site));
         main->SetModified(true);
         EXPECT_FALSE(main->actSaveExecute()) << c.table;
         EXPECT_TRUE(script.Done()) << c.table;
@@ -971,7 +1143,7 @@ TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFi
     script.Form("frmStrings", [&](QDialog* form) {
         auto* list = static_cast<TfrmStrings*>(form);
         EXPECT_EQ(list->lblMsg->text(), "The project file is damaged. These records were found wrong and have been "
-                                        "set right where they could be:");
+                                        "set right as each line says:");
         listed = list->Lines();
         // The tree is built, with the loops that lost their devices shown empty.
         const std::vector<TNavNode*> loops = NodesOfKind(main->Navigator(), 'C');
@@ -982,7 +1154,7 @@ TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFi
     });
     ASSERT_TRUE(Open(site));
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(listed, (QStringList{"SiSubDev.qdb, records 119 to 339: owning device not in SiDevice.qdb",
+    EXPECT_EQ(listed, (QStringList{"SiSubDev.qdb, records 119 to 339: owning device not in SiDevice.qdb; dropped",
                                    "SiLoop.qdb, record 1: device count 5, devices found 2",
                                    "SiLoop.qdb, records 2 to 3: device count 5, devices found 0",
                                    "SiNode.qdb, record 0: point count 10, points found 7",
@@ -1002,6 +1174,15 @@ TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFi
     // The file saved is the one the user chose: the next save goes over it without a question.
     main->SetModified(true);
     EXPECT_TRUE(main->actSaveExecute());
+
+    // What was listed was set right in the file saved: it opens without a list, sound.
+    main->CloseProject();
+    DialogScript reopened;
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(reopened.Done());
+    EXPECT_FALSE(main->ProjectFiles().FOpenedDamaged);
+    EXPECT_FALSE(main->IsModified());
+    EXPECT_EQ(BrokenProjectFacts(Net()), QStringList());
 }
 
 TEST_F(OpenResults, TheAutomaticSaveLeavesADamagedProjectAloneAndSaveAsToAnotherFileDoesNotAsk)
@@ -1023,14 +1204,15 @@ TEST_F(OpenResults, TheAutomaticSaveLeavesADamagedProjectAloneAndSaveAsToAnother
     EXPECT_TRUE(main->IsModified());
     EXPECT_EQ(ReadBytes(site), original);
 
-    // Another file leaves the previous one as it was; the copy opens with what could not be set right.
+    // Another file leaves the previous one as it was; the copy holds what was set right and opens
+    // without a list.
     const QString copy = Path("Copy.avl");
-    script.File(TFileChoice::Save, copy).Form("frmStrings", closeList);
+    script.File(TFileChoice::Save, copy);
     main->mnuSaveAsClick();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(ReadBytes(site), original);
     EXPECT_EQ(main->ProjectFiles().FProjectPath, copy);
-    EXPECT_TRUE(main->ProjectFiles().FOpenedDamaged);
+    EXPECT_FALSE(main->ProjectFiles().FOpenedDamaged);
 }
 
 TEST(AutomaticSave, WaitsForAnOperationOnTheTables)

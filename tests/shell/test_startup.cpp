@@ -1,5 +1,6 @@
 // What start-up does after the forms exist: dialer mode by the executable's name, otherwise the
 // command line's project and verb.
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "comms/ZpPC.h"
 #include "model/unWTGeneralUtils.h"
 #include "shell/ZpStartup.h"
+#include "tests/shell/RecentFixtures.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/PanelEmulator.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -83,6 +85,30 @@ TEST_F(Startup, CommandLineDispatch)
     EXPECT_EQ(PlanStart({"/usr/bin/pellorin", site, "A", "3"}).portText, "3");
 }
 
+// A later run starts in another folder: the project is kept by its whole path.
+TEST_F(Startup, AProjectNamedFromTheCurrentFolderIsKeptByItsWholePath)
+{
+    QTemporaryDir temp;
+    const QString site = temp.path() + "/Site.avl";
+    WriteProjectFile(site);
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/sub"));
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(temp.path()));
+    for (const char* given : {"Site.avl", "./Site.avl", "sub/../Site.avl"})
+        EXPECT_EQ(PlanStart({"pellorin", given}).projectPath, site) << given;
+    {
+        TfrmMain main;
+        DialogScript none;
+        RunStart(main, PlanStart({"pellorin", "Site.avl"}));
+        EXPECT_TRUE(main.ProjectFiles().FProjectOpen);
+        EXPECT_EQ(main.GetProjectFileName(), site);
+        main.FModified = false;
+        main.CloseProject();
+    }
+    ASSERT_TRUE(QDir::setCurrent(started));
+    EXPECT_EQ(RecentValues().mid(0, 2), (QStringList{"0", site}));
+}
+
 TEST_F(Startup, AMissingProjectOpensNothingAndTheVerbStillRuns)
 {
     QTemporaryDir temp;
@@ -124,7 +150,7 @@ TEST_F(Startup, TheDialerCallsAgainUntilCancelledThenEndsTheProgram)
     auto* pc = new TfrmPC(&main);
     frmPC = pc;
     frmDialer = new TfrmDialer(pc);
-    pc->Timeouts = {100, 100, 100, 100, 4, 0};
+    pc->Timeouts = {100, 100, 100, 100, 4, 0, 100};
     pc->ModemTimes = {300, 2000, 5, 50};
     pc->DialUpTimes = {1000, 1000, 100};
 

@@ -16,6 +16,7 @@ constexpr quint8 NO_ANSWER = 0x00;
 constexpr quint8 FIRE_BUSY = 0x3C;
 constexpr int BLOCK = 140;  // device codes per loop-device reply
 constexpr int kEmuNetworkRows = 64;  // a panel's network table, one row a node
+constexpr int kEmuRepeaterType = 3;  // the panel type a display repeater identifies itself by
 
 void escapeInto(QByteArray& line, quint8 b)
 {
@@ -98,7 +99,7 @@ bool writeLayout(quint8 cmd, double version, qsizetype dataSize, TWriteLayout& o
     case 0x2B: out = {0, 0, {28}}; return true;                                 // network interface
     case 0x52: out = {2, 2, {40}}; return true;                                 // NAC channel name
     case 0x55: out = {0, 0, {20, 21, 22}}; return true;                         // panel options
-    case 0x72: out = {0, 0, {6}}; return true;                                  // panel settings
+    case 0x72: out = {0, 0, {7}}; return true;                                  // panel settings
     case 0xF1: case 0xF5: out = {0, 0, {}}; return true;                        // panel text and name
     default: return false;
     }
@@ -383,6 +384,10 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         return text("000" + QByteArray(15, ' '));  // no module at that address
     if (const TEmuWrite* point = localPoint(p, r))
         return text(r.Cmd == 0x10 ? localOutputReply(p, point->Text) : point->Text);
+    if (r.Cmd == 0x2C && networkRowReply(p, r, data)) {
+        cmd = r.Cmd;
+        return true;
+    }
     switch (r.Cmd) {
     case 0x0A: {  // class B read, from the class B record written last
         const TEmuWrite* classB = p.Written(0x0B);
@@ -428,8 +433,9 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
     case 0x2D: return text(p.ProtocolVersion);
     case 0x2E: return text(p.CommsVersion);
     case 0x73: return text(p.OffsetAndCodes.isEmpty() ? offsetReply(p) : p.OffsetAndCodes);
-    case 0xF4: return text(p.InterfaceName);
-    case 0xF6: return text(p.InterfaceLabel);
+    // A display repeater's text and name: those set by the test, else those written to it.
+    case 0xF4: return text(p.InterfaceName.isEmpty() && p.Written(0xF1) ? p.Written(0xF1)->Text : p.InterfaceName);
+    case 0xF6: return text(p.InterfaceLabel.isEmpty() && p.Written(0xF5) ? p.Written(0xF5)->Text : p.InterfaceLabel);
     case 0x11: {
         if (r.Data.size() < 2)
             return false;
@@ -453,23 +459,6 @@ bool TPanelEmulator::answer(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
         for (int a = first; a < first + std::min(BLOCK, p.DeviceBlockLength); ++a)
             data.append(codeAt(a));
         return true;
-    }
-    case 0x2C: {
-        // A network row from the interface record written for node row + 1.
-        const TEmuWrite* row = r.Data.isEmpty() ? nullptr : p.Written(0x2B, QByteArray(1, char(quint8(r.Data[0]) + 1)));
-        if (row) {
-            cmd = r.Cmd;
-            data = QByteArray::number(quint8(r.Data[0])).rightJustified(4, '0') + row->Text.mid(8, 20);
-            return true;
-        }
-        // A panel's table has a row for every node: a row never written holds zeros.
-        if (!r.Data.isEmpty() && quint8(r.Data[0]) < kEmuNetworkRows &&
-            p.Records.find(QByteArray(1, char(r.Cmd)) + r.Data) == p.Records.end()) {
-            cmd = r.Cmd;
-            data = QByteArray::number(quint8(r.Data[0])).rightJustified(4, '0') + QByteArray(20, '0');
-            return true;
-        }
-        [[fallthrough]];
     }
     default: {
         const auto it = p.Records.find(QByteArray(1, char(r.Cmd)) + r.Data);
@@ -578,6 +567,27 @@ QByteArray TPanelEmulator::loopPointReply(const TEmuPanel& p, const TEmuWrite& p
     return out;
 }
 
+// A network row (0x2C) from the interface records written (0x2B), unless the test set a reply of
+// its own; false past the table. A panel's row i is node i + 1's, every node's row there (a node
+// never written has zeros); a display repeater's row i is node i's, with the masks in its own
+// order (process, buzzer, log, print, display), and its row 0 holds zeros.
+bool TPanelEmulator::networkRowReply(const TEmuPanel& p, const TRequest& r, QByteArray& data)
+{
+    if (r.Data.isEmpty() || p.Records.count(QByteArray(1, char(r.Cmd)) + r.Data))
+        return false;
+    const int row = quint8(r.Data[0]);
+    const bool repeater = p.PanelType == kEmuRepeaterType;
+    const int node = repeater ? row : row + 1;
+    if (node > kEmuNetworkRows)
+        return false;
+    const TEmuWrite* written = node >= 1 ? p.Written(0x2B, QByteArray(1, char(node))) : nullptr;
+    QByteArray masks = written ? written->Text.mid(8, 20) : QByteArray(20, '0');
+    if (repeater)
+        masks = masks.mid(0, 4) + masks.mid(16, 4) + masks.mid(8, 4) + masks.mid(12, 4) + masks.mid(4, 4);
+    data = QByteArray::number(row).rightJustified(4, '0') + masks;
+    return true;
+}
+
 // The I/O module (0x2A), channel (0x28) or type-2 settings (0x28 with 0xFF) written for what a
 // read (0x29, 0x27, 0x4F) asks, unless the test set a reply of its own.
 const TEmuWrite* TPanelEmulator::ioRecord(const TEmuPanel& p, const TRequest& r)
@@ -609,7 +619,7 @@ QByteArray TPanelEmulator::offsetReply(const TEmuPanel& p)
     if (!settings)
         return {};
     const QByteArray& t = settings->Text;
-    const int code2 = t.mid(2, 2).toInt(), code3 = t.mid(4, 2).toInt();
+    const int code2 = t.mid(2, 2).toInt(), code3 = t.mid(4, 3).toInt();
     QByteArray out;
     out.append(char(t.left(2).toInt())).append('\0');
     out.append(char(code2 >> 8)).append(char(code2 & 0xFF)).append(char(code3 >> 8)).append(char(code3 & 0xFF));

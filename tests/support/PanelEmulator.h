@@ -29,8 +29,9 @@
 // taken apart by their layouts, acknowledged with command 1 and stored per panel; a record whose
 // text has not its layout's length is refused with command 0 and not stored. The time stamp
 // becomes the panel's clock and the class B record answers the class B read; the panel data and
-// options answer the panel record read (0x05), the interface records the network rows (0x2C), the
-// panel settings the offset read (0x73), the user messages their read (0x20), the local inputs and
+// options answer the panel record read (0x05), the interface records the network rows (0x2C; a
+// display repeater, panel type 3, in its own row layout), a repeater's text and name (0xF1,
+// 0xF5) its interface reads (0xF4, 0xF6), the panel settings the offset read (0x73), the user messages their read (0x20), the local inputs and
 // outputs their reads (0x09, 0x10), the device types and loop points the device reads (0x11,
 // 0x12), the I/O modules, channels and type-2 settings their reads (0x29, 0x27, 0x4F) and the
 // virtual-panel table its read (0xD2), each in the layout
@@ -239,6 +240,7 @@ private:
     static QByteArray localOutputReply(const TEmuPanel& p, const QByteArray& written);
     static QByteArray loopPointReply(const TEmuPanel& p, const TEmuWrite& point);
     static const TEmuWrite* ioRecord(const TEmuPanel& p, const TRequest& r);
+    static bool networkRowReply(const TEmuPanel& p, const TRequest& r, QByteArray& data);
     static QByteArray moduleReply(const QByteArray& written);
 
     std::unique_ptr<TPseudoTerminal> m_pty;

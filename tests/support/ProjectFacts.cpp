@@ -1,0 +1,206 @@
+#include "tests/support/ProjectFacts.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "model/WAction.h"
+#include "model/WDevice.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WSubDev.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+
+namespace {
+
+template <typename Rec>
+std::vector<Rec> Records(TFileTable<Rec>& table)
+{
+    std::vector<Rec> all(size_t(std::max(table.RecordCount(), 0)));
+    for (size_t n = 0; n < all.size(); ++n)
+        table.ReadRecord(int(n), all[n]);
+    return all;
+}
+
+template <typename Rec>
+std::vector<Rec> Records(TMemTable<Rec>& table)
+{
+    return std::vector<Rec>(table.FRecords.get(), table.FRecords.get() + table.FCount);
+}
+
+int SubAddressCount(int type)
+{
+    RDeviceTemplateV2 t;
+    GetDeviceTemplate(type, t);
+    return t.SubAddressCount;
+}
+
+// Record numbers, deleted flags and the length of one text of every record of a table.
+template <typename Rec, typename Text>
+void Fields(const std::vector<Rec>& all, const char* table, Text text, QStringList& broken)
+{
+    for (size_t n = 0; n < all.size(); ++n) {
+        const Rec& r = all[n];
+        const QString at = QStringLiteral("%1 %2: ").arg(QLatin1String(table)).arg(n);
+        if constexpr (requires { r.RecNo; })
+            if (int64_t(r.RecNo) != int64_t(n))
+                broken << at + QStringLiteral("record number %1").arg(r.RecNo);
+        if constexpr (requires { r.Deleted; })
+            if (r.Deleted > 1)
+                broken << at + QStringLiteral("deleted flag %1").arg(r.Deleted);
+        const auto& t = text(r);
+        if (t.Len > sizeof(t.Data))
+            broken << at + QStringLiteral("text length %1").arg(t.Len);
+    }
+}
+
+template <typename Rec>
+void LiveMembers(TFileTable<Rec>* table, const char* kind, const std::set<int64_t>& points, QStringList& broken)
+{
+    if (!table || !table->IsOpen())
+        return;
+    for (const Rec& r : Records(*table)) {
+        if (r.Deleted != 0)
+            continue;
+        const auto check = [&](const auto& list) {
+            for (int i = 0; i < list.UsableSlots; ++i)
+                if (const int64_t v = int64_t(list.Get(i)); v >= 0 && !points.count(v))
+                    broken << QStringLiteral("%1 %2: member %3 is no point of a live device")
+                                  .arg(QLatin1String(kind), r.Name.str())
+                                  .arg(v);
+        };
+        check(r.InputDevices);
+        if constexpr (requires { r.OutputDevices; })
+            check(r.OutputDevices);
+        if constexpr (requires { r.DisabledLoopInputs; }) {
+            check(r.DisabledLoopInputs);
+            check(r.DisabledLoopOutputs);
+        }
+    }
+}
+
+}  // namespace
+
+QStringList BrokenProjectFacts(TNetwork& net)
+{
+    QStringList broken;
+    TNetNode& nodeTable = *net.FNodes;
+    const auto nodes = Records(nodeTable);
+    const auto loops = Records(*nodeTable.FLoops);
+    const auto devices = Records(*nodeTable.FLoops->FDevices);
+    const auto subs = Records(*nodeTable.FLoops->FDevices->FSubDevices);
+    const auto modules = Records(*nodeTable.FIOModules);
+    const auto channels = Records(*nodeTable.FIOModules->FChannels);
+    const auto local = Records(*nodeTable.FLocalIO);
+
+    Fields(nodes, "panel", [](const RNodeRec& r) -> const auto& { return r.PanelText; }, broken);
+    Fields(loops, "loop", [](const RLoopRec& r) -> const auto& { return r.Name; }, broken);
+    Fields(subs, "point", [](const RSubDeviceRec& r) -> const auto& { return r.Location; }, broken);
+    Fields(modules, "module", [](const RIOModuleRec& r) -> const auto& { return r.Name; }, broken);
+    Fields(channels, "channel", [](const RIOChannelRec& r) -> const auto& { return r.Location; }, broken);
+    Fields(local, "panel I/O", [](const RLocalIORec& r) -> const auto& { return r.Location; }, broken);
+    for (size_t n = 0; n < devices.size(); ++n)
+        if (devices[n].RecNo != n || devices[n].Deleted > 1)
+            broken << QStringLiteral("device %1: number %2, deleted flag %3").arg(n).arg(devices[n].RecNo).arg(
+                          devices[n].Deleted);
+
+    // Loops: a panel with loops has as many live ones as its count says, a count its kind takes,
+    // numbered from 0.
+    std::map<int, std::vector<int>> loopNumbers;
+    for (const RLoopRec& l : loops) {
+        if (l.Deleted != 0)
+            continue;
+        if (l.NodeKey >= nodes.size())
+            broken << QStringLiteral("loop %1: panel %2 missing").arg(l.RecNo).arg(l.NodeKey);
+        else
+            loopNumbers[l.NodeKey].push_back(l.LoopNumber);
+    }
+    for (size_t p = 0; p < nodes.size(); ++p) {
+        const RNodeRec& r = nodes[p];
+        if (r.Deleted != 0 || !(r.Protocol == 'A' || r.Protocol == 'H' || r.Protocol == 'U'))
+            continue;
+        std::vector<int> numbers = loopNumbers[int(p)];
+        std::sort(numbers.begin(), numbers.end());
+        std::vector<int> expected(r.LoopCount);
+        for (int k = 0; k < r.LoopCount; ++k)
+            expected[size_t(k)] = k;
+        const bool variant = r.VariantMarker == 0.1;
+        const std::set<int> allowed = variant ? std::set<int>{0, 1, 2} : std::set<int>{0, 2, 4};
+        if (numbers != expected || !allowed.count(r.LoopCount))
+            broken << QStringLiteral("panel %1: loop count %2, %3 live loops").arg(p).arg(r.LoopCount).arg(numbers.size());
+    }
+
+    // Devices: on a live loop, at a free address of its protocol, with their points where they
+    // say; and the counts that follow from them.
+    std::map<int, std::set<int>> addresses;
+    std::set<int64_t> points;
+    std::vector<int> onLoop(loops.size(), 0);
+    std::vector<int64_t> pointsOf(nodes.size(), 0);
+    for (size_t d = 0; d < devices.size(); ++d) {
+        const RDeviceRec& r = devices[d];
+        if (r.Deleted != 0)
+            continue;
+        const QString at = QStringLiteral("device %1: ").arg(d);
+        if (r.LoopKey >= loops.size() || loops[r.LoopKey].Deleted != 0) {
+            broken << at + QStringLiteral("loop %1 missing").arg(r.LoopKey);
+            continue;
+        }
+        const RLoopRec& loop = loops[r.LoopKey];
+        ++onLoop[r.LoopKey];
+        if (loop.NodeKey < nodes.size() && nodes[loop.NodeKey].Deleted == 0)
+            pointsOf[loop.NodeKey] += SubAddressCount(r.DeviceType);
+        const int highest = loop.Protocol == 'A' ? 252 : loop.Protocol == 'H' ? 254 : 240;
+        if (r.Address < 1 || r.Address > highest || !addresses[r.LoopKey].insert(r.Address).second)
+            broken << at + QStringLiteral("address %1").arg(r.Address);
+        const int needed = IsOneRecordType(r.DeviceType) ? 1 : SubAddressesPerDevice;
+        for (int k = 0; k < needed; ++k) {
+            const int64_t i = int64_t(r.FirstSubDevice) + k;
+            if (i < 0 || i >= int64_t(subs.size()) || subs[size_t(i)].DeviceKey != d || subs[size_t(i)].SubAddress != k
+                || subs[size_t(i)].Deleted != 0) {
+                broken << at + QStringLiteral("point %1 not at record %2").arg(k).arg(i);
+                break;
+            }
+            points.insert(i);
+            if (subs[size_t(i)].Zone > 500)
+                broken << at + QStringLiteral("point %1 in zone %2").arg(k).arg(subs[size_t(i)].Zone);
+        }
+    }
+    for (size_t l = 0; l < loops.size(); ++l)
+        if (loops[l].Deleted == 0 && loops[l].DeviceCount != onLoop[l])
+            broken << QStringLiteral("loop %1: device count %2, %3 devices").arg(l).arg(loops[l].DeviceCount).arg(onLoop[l]);
+    for (size_t p = 0; p < nodes.size(); ++p)
+        if (nodes[p].Deleted == 0 && nodes[p].PointCount != pointsOf[p])
+            broken << QStringLiteral("panel %1: point count %2, %3 points").arg(p).arg(nodes[p].PointCount).arg(pointsOf[p]);
+
+    // Modules hold channels 1 to 16, panels their panel I/O types 0 to 24, once each.
+    std::map<int, std::set<int>> channelsOf;
+    for (const RIOChannelRec& c : channels) {
+        if (c.ModuleKey >= modules.size() || !channelsOf[c.ModuleKey].insert(c.Number).second)
+            broken << QStringLiteral("channel %1: module %2, number %3").arg(c.RecNo).arg(c.ModuleKey).arg(c.Number);
+        if (c.Zone > 500)
+            broken << QStringLiteral("channel %1: zone %2").arg(c.RecNo).arg(c.Zone);
+    }
+    std::map<int, std::set<int>> typesOf;
+    for (const RLocalIORec& r : local) {
+        if (r.NodeKey >= nodes.size() || !typesOf[r.NodeKey].insert(r.LIOType).second)
+            broken << QStringLiteral("panel I/O %1: panel %2, type %3").arg(r.RecNo).arg(r.NodeKey).arg(r.LIOType);
+        if (r.Zone > 500)
+            broken << QStringLiteral("panel I/O %1: zone %2").arg(r.RecNo).arg(r.Zone);
+    }
+    for (size_t m = 0; m < modules.size(); ++m)
+        if (modules[m].Deleted == 0 && channelsOf[int(m)].size() != size_t(TIOChannel::ChannelsPerModule))
+            broken << QStringLiteral("module %1: %2 channels").arg(m).arg(channelsOf[int(m)].size());
+
+    LiveMembers(net.FActions.get(), "action", points, broken);
+    LiveMembers(net.FDisablements.get(), "disablement", points, broken);
+    LiveMembers(net.FGroups.get(), "group", points, broken);
+    return broken;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// What a sound project holds, checked from its records alone and written apart from the damage
+// scan it checks: record numbers, deleted flags and text lengths, the owner each record names,
+// a panel's loops, device addresses, each device's points, zones, the counts derived from the
+// records, and the members entries name.
+#include <QStringList>
+
+class TNetwork;
+
+// One line per fact that does not hold in the open project; empty for a sound one.
+QStringList BrokenProjectFacts(TNetwork& net);
