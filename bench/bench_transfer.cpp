@@ -22,7 +22,6 @@
 #include "model/WLoop.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
-#include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 
 namespace {
@@ -32,26 +31,20 @@ using namespace bench;
 double g_ratio39 = 0;
 double g_ratio50 = 0;
 
-// How many of the loop point records the send makes at that comms version pause first: each
-// device's points of its type, as the sender walks them.
+// How many of the project's loop point records the send pauses before at that comms version.
 int PausedPointRecords(TNetwork& net, TCommsVersion version)
 {
     TNetNode& nodes = *net.FNodes;
     TLoop& loops = *nodes.FLoops;
-    const TDevice& devices = *loops.FDevices;
+    TDevice& devices = *loops.FDevices;
     const TSubDevice& subs = *devices.FSubDevices;
     int paused = 0;
-    for (int d = 0; d < devices.FCount; ++d) {
-        const RDeviceRec& device = devices.At(d);
-        if (!TDevice::IsLive(device) || !loops.GotoRecord(device.LoopKey) || !nodes.GotoRecord(loops.FRecord.NodeKey))
+    for (int n = 0; n < subs.FCount; ++n) {
+        const RSubDeviceRec& point = subs.At(n);
+        if (!TSubDevice::IsLive(point) || !devices.GotoRecord(point.DeviceKey) ||
+            !loops.GotoRecord(devices.FRecord.LoopKey) || !nodes.GotoRecord(loops.FRecord.NodeKey))
             continue;
-        RDeviceTemplateV2 tpl;
-        GetDeviceTemplate(device.DeviceType, tpl);
-        for (int k = 0; k < tpl.SubAddressCount; ++k) {
-            const int recNo = device.FirstSubDevice + k;
-            if (recNo < subs.FCount && subs.At(recNo).DeviceKey == device.RecNo)
-                paused += LoopPointRecord(subs.At(recNo), device, loops.FRecord, nodes.FRecord, false, version).PauseBefore;
-        }
+        paused += LoopPointRecord(point, devices.FRecord, loops.FRecord, nodes.FRecord, false, version).PauseBefore;
     }
     return paused;
 }
@@ -97,7 +90,6 @@ void sendAt19200(benchmark::State& state, const char* comms, double& ratio)
         state.counters["line_bytes"] = lineBytes;
         state.counters["line_s"] = lineBytes / kLineBytesPerSecond;
         state.counters["emulator_s"] = emu.ReplyTimeNs / 1e9;
-        state.counters["pauses"] = pauses;
         state.counters["pauses_s"] = pauseSeconds;
         state.counters["ratio"] = ratio;
     }
