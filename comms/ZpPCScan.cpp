@@ -129,11 +129,11 @@ void TfrmPC::ScanNetwork()
         double panelTime = 0;
         if (stopped())
             break;
-        bool found = IdentifyPanel(node, false, Timeouts.Scan);
+        bool found = IdentifyPanel(node, false);
         if (!found && node == kFirstNode) {
             if (stopped() || transferShowing())
                 break;
-            found = IdentifyPanel(node, false, Timeouts.Scan);
+            found = IdentifyPanel(node, false);
             if (stopped() || transferShowing())
                 break;
         }
