@@ -356,6 +356,27 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_EQ(Read(*net.FNodes->FIOModules, 1).Deleted, 1);
              EXPECT_EQ(Read(*net.FNodes, 0).IOModuleCount, 1);
          }},
+        {"I/O channel numbered as another of its module",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(channels(net).GotoRecord(5));
+                 channels(net).FRecord.Number = 3;
+                 channels(net).Post();
+             });
+         },
+         {"PlIOChan.qdb, record 5: channel 3 held twice by module record 0; numbered 6, as the records beside it "
+          "are: check it"},
+         [&](TNetwork& net) { EXPECT_EQ(Read(channels(net), 5).Number, 6); }},
+        {"I/O channels a cut file took",
+         [](DamagedProject& p) { p.Resize("PlIOChan.qdb", 12 * qint64(TIOChannel::RecordSize)); },
+         {"PlIOMod.qdb, record 0: channels 13, 14, 15, 16 missing; laid out again from its type: check their "
+          "settings"},
+         [&](TNetwork& net) {
+             const RIOChannelRec last = Read(channels(net), 15);
+             EXPECT_EQ(last.ModuleKey, 0);
+             EXPECT_EQ(last.Number, 16);
+             EXPECT_EQ(last.Location.str(), "Relay 16");
+         }},
         {"panel I/O of a panel the project lacks",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {
