@@ -498,7 +498,11 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
         SCOPED_TRACE(c.name);
         DamagedProject project;
         c.damage(project);
-        ASSERT_EQ(project.Open(), orOpen);
+        // A case that does not open is a failure of its own; the other cases still run.
+        if (const int opened = project.Open(); opened != orOpen) {
+            ADD_FAILURE() << "the open gave " << opened;
+            continue;
+        }
         TNetwork& net = project.net;
         EXPECT_EQ(LinesOf(net.FDamage), c.found);
         // Set right by the open itself: nothing is left to find, and the project is sound.
@@ -506,8 +510,11 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
         EXPECT_EQ(BrokenProjectFacts(net), QStringList());
 
         // Saved and opened again: not listed again, and still sound.
-        ASSERT_TRUE(net.SaveDevices());
-        ASSERT_EQ(project.Open(), orOpen);
+        EXPECT_TRUE(net.SaveDevices());
+        if (const int opened = project.Open(); opened != orOpen) {
+            ADD_FAILURE() << "the open after the save gave " << opened;
+            continue;
+        }
         EXPECT_EQ(LinesOf(net.FDamage), QStringList());
         EXPECT_EQ(BrokenProjectFacts(net), QStringList());
         if (c.check)
