@@ -221,35 +221,35 @@ void TIOChannel::SetOutputDefaults(int ModuleType, uint16_t ModuleKey, int Numbe
 void TIOChannel::ApplyTemplate(int ModuleType)
 {
     const uint16_t key = FRecord.ModuleKey;
+    for (int n = 1; n <= ChannelsPerModule; ++n)
+        ApplyTemplate(ModuleType, key, n);
+}
+
+void TIOChannel::ApplyTemplate(int ModuleType, uint16_t ModuleKey, int Number)
+{
     if (ModuleType == 7 || ModuleType == 16) {
-        for (int n = 1; n <= ChannelsPerModule; ++n)
-            SetInputDefaults(ModuleType, key, n);
+        SetInputDefaults(ModuleType, ModuleKey, Number);
         return;
     }
-    if (ModuleType == 5) {
-        // The zone board's channels without a template kind are still inputs.
-        for (int n : {2, 4, 7, 8, 10, 12, 14, 16})
-            SetInputDefaults(5, key, n);
-    }
+    // The zone board's channels without a template kind are still inputs.
+    if (ModuleType == 5 && (Number == 2 || Number == 4 || Number == 7 || Number == 8 || Number == 10
+                            || Number == 12 || Number == 14 || Number == 16))
+        SetInputDefaults(5, ModuleKey, Number);
     // The entry's own kinds, not TemplateChannelKind: channels 9 to 14 of the sounder board are
     // inputs here.
     const IOTemplate& entry = IOTemplateOf(ModuleType);
-    for (int n = 1; n <= ChannelsPerModule; ++n) {
-        const int kind = entry.Kind[size_t(n - 1)];
-        if (kind == IOChannelOutput)
-            SetOutputDefaults(ModuleType, key, n);
-        else if (kind == IOChannelInput)
-            SetInputDefaults(ModuleType, key, n);
-    }
-    for (int n = 1; n <= ChannelsPerModule; ++n) {
-        if (!FindChannel(key, n))
-            continue;
-        if (entry.Kind[size_t(n - 1)] == IOChannelNone)
-            FRecord.NoChannel = 1;
-        const std::string_view name = entry.ChannelName[size_t(n - 1)];
-        FRecord.Location.setBytes(QByteArray(name.data(), qsizetype(name.size())));
-        Post();
-    }
+    const int kind = entry.Kind[size_t(Number - 1)];
+    if (kind == IOChannelOutput)
+        SetOutputDefaults(ModuleType, ModuleKey, Number);
+    else if (kind == IOChannelInput)
+        SetInputDefaults(ModuleType, ModuleKey, Number);
+    if (!FindChannel(ModuleKey, Number))
+        return;
+    if (kind == IOChannelNone)
+        FRecord.NoChannel = 1;
+    const std::string_view name = entry.ChannelName[size_t(Number - 1)];
+    FRecord.Location.setBytes(QByteArray(name.data(), qsizetype(name.size())));
+    Post();
 }
 
 void TIOChannel::SetNameAndZone(uint16_t ModuleKey, int Number, int Zone, const QString& Text)

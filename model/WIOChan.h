@@ -139,6 +139,8 @@ public:
     void SetOutputDefaults(int ModuleType, uint16_t ModuleKey, int Number);
     // Lays out the 16 channels of the module that owns the current channel record.
     void ApplyTemplate(int ModuleType);
+    // Lays out one channel of a module as the module type has it (Number 1 to 16).
+    void ApplyTemplate(int ModuleType, uint16_t ModuleKey, int Number);
     void SetNameAndZone(uint16_t ModuleKey, int Number, int Zone, const QString& Text);
 
     // The zone board's channel captions; any other channel number leaves Text as it was.

@@ -164,10 +164,10 @@ public:
     // What damage to the stored files leaves behind, found in one pass over the open tables, which
     // are left as they are: records cut short, record numbers other than the record's place,
     // deleted flags other than 0 and 1, texts longer than their field, owner keys that name no
-    // owner, panels whose loops their loop count or kind disagrees with, device addresses outside
-    // their loop's or held twice, devices whose points are not where they name them, zones out of
-    // range, counts that disagree with the live records they count, and member slots naming no
-    // record.
+    // owner, channels and panel I/O numbered twice on their owner, modules missing channels,
+    // panels whose loops their loop count or kind disagrees with, device addresses outside their
+    // loop's or held twice, devices whose points are not where they name them, zones out of range,
+    // counts that disagree with the live records they count, and member slots naming no record.
     QList<TDamageFinding> FindDamage();
     // The same pass, setting right each finding as it goes (or, where the program cannot know
     // what was meant, dropping the record and saying what to add again); FDamage then holds what

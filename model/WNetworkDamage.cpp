@@ -219,6 +219,7 @@ void TDamageScan::Run()
     RecordsCutShort();
     RecordFields();
     OwnerKeys();
+    ModuleChannels();
     PanelLoops();
     DeviceAddresses();
     DevicePoints();

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QStringList>
+
 #include "model/WDevice.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -47,6 +49,13 @@ struct TChildRules {
     // What becomes of a record no owner takes, and the doing of it.
     std::function<QString(int, const Rec&)> DropText;
     std::function<void(int, Rec&)> Drop;
+    // Records an owner holds numbered one after another (a module's channels, a panel's I/O): a
+    // number held twice is given the one its place says, from FirstId on.
+    std::function<void(Rec&, int64_t)> SetId;
+    int64_t FirstId = 0;
+    int64_t LastId = 0;
+    // Whether an owner is live; a deleted owner's records are never read, whatever their numbers.
+    std::function<bool(int64_t)> OwnerLive;
 };
 
 uint64_t HeldKey(int64_t owner, int64_t id)
@@ -124,54 +133,91 @@ void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
         return kNoOwner;
     };
     const QString ownerText = QLatin1String(rules.OwnerKind);
-    for (int p = 0; p < int(all.size()); ++p) {
-        RChild& c = all[size_t(p)];
-        if (!c.Live)
-            continue;
-        auto r = damage::ReadCopy(table, p);
-        const bool named = c.Key < rules.Owners;
-        const bool twice = named && rules.Id && holds(c.Key, c.Id) > 1;
-        const bool misfit = named && rules.Fits && !rules.Fits(c.Key, r);
-        if (named && !twice && !misfit)
-            continue;
-        int64_t to = kNoOwner;
-        bool ambiguous = false;
-        if (rules.Id) {
-            for (const int64_t candidate : {beside(p, -1), beside(p, +1)}) {
-                if (candidate == kNoOwner || candidate == c.Key || candidate == to || holds(candidate, c.Id) > 0
-                    || (rules.Fits && !rules.Fits(candidate, r)))
-                    continue;
-                ambiguous = to != kNoOwner;
-                to = candidate;
+    // A record is judged by those beside it: when they are set right after it, a second sweep
+    // judges it again by what they became.
+    const int sweeps = m_setRight ? 2 : 1;
+    for (int sweep = 0; sweep < sweeps; ++sweep) {
+        for (int p = 0; p < int(all.size()); ++p) {
+            RChild& c = all[size_t(p)];
+            if (!c.Live)
+                continue;
+            auto r = damage::ReadCopy(table, p);
+            const bool named = c.Key < rules.Owners;
+            const bool judged = named && (!rules.OwnerLive || rules.OwnerLive(c.Key));
+            const bool twice = judged && rules.Id && holds(c.Key, c.Id) > 1;
+            const bool misfit = judged && rules.Fits && !rules.Fits(c.Key, r);
+            const bool misnumbered = judged && rules.SetId && (c.Id < rules.FirstId || c.Id > rules.LastId);
+            if (named && !twice && !misfit && !misnumbered)
+                continue;
+            int64_t to = kNoOwner;
+            bool ambiguous = false;
+            // A number its owner cannot have says nothing about which owner it came from.
+            if (rules.Id && !misnumbered) {
+                for (const int64_t candidate : {beside(p, -1), beside(p, +1)}) {
+                    if (candidate == kNoOwner || candidate == c.Key || candidate == to || holds(candidate, c.Id) > 0
+                        || (rules.Fits && !rules.Fits(candidate, r)))
+                        continue;
+                    ambiguous = to != kNoOwner;
+                    to = candidate;
+                }
             }
-        }
-        QString why;
-        if (!named)
-            why = QStringLiteral("owning %1 not in %2").arg(ownerText, rules.OwnerFile);
-        else if (twice)
-            why = QStringLiteral("%1 held twice by %2 record %3").arg(rules.IdText(r), ownerText).arg(c.Key);
-        else
-            why = QStringLiteral("%1 beyond what %2 record %3 holds").arg(rules.IdText(r), ownerText).arg(c.Key);
-        if (to != kNoOwner && !ambiguous) {
-            Add(file, p,
-                why + QStringLiteral("; given to %1 record %2, whose records stand beside it: check it there")
-                          .arg(ownerText)
-                          .arg(to));
+            QString why;
+            if (!named)
+                why = QStringLiteral("owning %1 not in %2").arg(ownerText, rules.OwnerFile);
+            else if (misnumbered)
+                why = QStringLiteral("%1 outside %2 to %3").arg(rules.IdText(r)).arg(rules.FirstId).arg(rules.LastId);
+            else if (twice)
+                why = QStringLiteral("%1 held twice by %2 record %3").arg(rules.IdText(r), ownerText).arg(c.Key);
+            else
+                why = QStringLiteral("%1 beyond what %2 record %3 holds").arg(rules.IdText(r), ownerText).arg(c.Key);
+            if (to != kNoOwner && !ambiguous) {
+                Add(file, p,
+                    why + QStringLiteral("; given to %1 record %2, whose records stand beside it: check it there")
+                              .arg(ownerText)
+                              .arg(to));
+                if (!m_setRight)
+                    continue;
+                if (named)
+                    --held[HeldKey(c.Key, c.Id)];
+                ++held[HeldKey(to, c.Id)];
+                c.Key = to;
+                rules.SetKey(r, to);
+                PutBack(table, p, r);
+                Changed = true;
+                // Its number is judged again under the owner it went to.
+                if (!rules.SetId || (rules.OwnerLive && !rules.OwnerLive(c.Key))
+                    || (c.Id >= rules.FirstId && c.Id <= rules.LastId && holds(c.Key, c.Id) == 1))
+                    continue;
+                why = QStringLiteral("%1 not a number %2 record %3 can hold").arg(rules.IdText(r), ownerText).arg(c.Key);
+            } else if (!named) {
+                Add(file, p, why + QStringLiteral("; ") + rules.DropText(p, r));
+                if (!m_setRight)
+                    continue;
+                rules.Drop(p, r);
+                // Whatever became of it, it is judged no more, nor judges those beside it.
+                c.Live = false;
+                PutBack(table, p, r);
+                Changed = true;
+                continue;
+            }
+            if (!rules.SetId || !(twice || misnumbered || c.Key == to))
+                continue;
+            // The number the records beside it say it has, when its owner lacks that one.
+            int64_t id = kNoOwner;
+            if (p > 0 && all[size_t(p - 1)].Key == c.Key)
+                id = all[size_t(p - 1)].Id + 1;
+            if ((id < rules.FirstId || id > rules.LastId || holds(c.Key, id) > 0) && p + 1 < int(all.size())
+                && all[size_t(p + 1)].Key == c.Key)
+                id = all[size_t(p + 1)].Id - 1;
+            if (id < rules.FirstId || id > rules.LastId || holds(c.Key, id) > 0)
+                continue;
+            Add(file, p, why + QStringLiteral("; numbered %1, as the records beside it are: check it").arg(id));
             if (!m_setRight)
                 continue;
-            if (named)
-                --held[HeldKey(c.Key, c.Id)];
-            ++held[HeldKey(to, c.Id)];
-            c.Key = to;
-            rules.SetKey(r, to);
-            PutBack(table, p, r);
-            Changed = true;
-        } else if (!named) {
-            Add(file, p, why + QStringLiteral("; ") + rules.DropText(p, r));
-            if (!m_setRight)
-                continue;
-            rules.Drop(p, r);
-            c.Live = table.IsLive(r);
+            --held[HeldKey(c.Key, c.Id)];
+            ++held[HeldKey(c.Key, id)];
+            c.Id = id;
+            rules.SetId(r, id);
             PutBack(table, p, r);
             Changed = true;
         }
@@ -281,6 +327,12 @@ void TDamageScan::OwnerKeys()
         return QStringLiteral("no module lacks it: kept by a deleted module, where nothing reads it");
     };
     channels.Drop = [this](int, RIOChannelRec& r) { r.ModuleKey = uint16_t(DeletedOwner(Modules())); };
+    std::vector<bool> liveModules;
+    ForEachRecord(Modules(), [&liveModules](int, const RIOModuleRec& r) { liveModules.push_back(r.Deleted == 0); });
+    channels.OwnerLive = [liveModules](int64_t m) { return m < int64_t(liveModules.size()) && liveModules[size_t(m)]; };
+    channels.SetId = [](RIOChannelRec& r, int64_t id) { r.Number = uint16_t(id); };
+    channels.FirstId = 1;
+    channels.LastId = TIOChannel::ChannelsPerModule;
     Adopt(Channels(), net.FIOChanFile, channels);
 
     TChildRules<RLocalIORec> local{"panel", net.FNodeFile, panelCount};
@@ -292,6 +344,10 @@ void TDamageScan::OwnerKeys()
         return QStringLiteral("no panel lacks it: kept by a deleted panel, where nothing reads it");
     };
     local.Drop = [this](int, RLocalIORec& r) { r.NodeKey = uint16_t(DeletedOwner(Nodes())); };
+    local.OwnerLive = [&panels](int64_t p) { return p < int64_t(panels.size()) && panels[size_t(p)].Deleted == 0; };
+    local.SetId = [](RLocalIORec& r, int64_t id) { r.LIOType = uint16_t(id); };
+    local.FirstId = 0;
+    local.LastId = LocalIOPointsPerPanel - 1;
     Adopt(LocalIO(), net.FLIOFile, local);
 
     if (net.FModes && net.FModes->FEntries.IsOpen()) {
@@ -302,6 +358,68 @@ void TDamageScan::OwnerKeys()
         rows.Drop = flagDeleted;
         Adopt(net.FModes->FEntries, net.FModeDevFile, rows);
     }
+}
+
+// Every live module has its 16 channels: a channel whose number none of them can have takes one
+// the module lacks, and those a file cut short took are laid out again as the module's type has
+// them.
+void TDamageScan::ModuleChannels()
+{
+    TIOModule& modules = Modules();
+    TIOChannel& channels = Channels();
+    constexpr int kChannels = TIOChannel::ChannelsPerModule;
+    std::vector<std::vector<bool>> has(size_t(std::max(modules.RecordCount(), 0)));
+    std::vector<std::vector<int>> strays(has.size());
+    ForEachRecord(channels, [&](int n, const RIOChannelRec& c) {
+        if (c.ModuleKey >= has.size())
+            return;
+        has[c.ModuleKey].resize(kChannels + 1, false);
+        if (c.Number >= 1 && c.Number <= kChannels)
+            has[c.ModuleKey][c.Number] = true;
+        else
+            strays[c.ModuleKey].push_back(n);
+    });
+    ForEachRecord(modules, [&](int m, const RIOModuleRec& r) {
+        if (r.Deleted != 0)
+            return;
+        has[size_t(m)].resize(kChannels + 1, false);
+        std::vector<int> missing;
+        for (int n = 1; n <= kChannels; ++n)
+            if (!has[size_t(m)][size_t(n)])
+                missing.push_back(n);
+        size_t next = 0;
+        for (int stray : strays[size_t(m)]) {
+            if (next == missing.size())
+                break;
+            RIOChannelRec c = damage::ReadCopy(channels, stray);
+            Add(m_net.FIOChanFile, stray,
+                QStringLiteral("channel %1 outside 1 to %2; numbered %3, a number its module lacks: check it")
+                    .arg(c.Number)
+                    .arg(kChannels)
+                    .arg(missing[next]));
+            if (m_setRight) {
+                c.Number = uint16_t(missing[next]);
+                PutBack(channels, stray, c);
+                Changed = true;
+            }
+            ++next;
+        }
+        if (next == missing.size())
+            return;
+        QStringList added;
+        for (size_t i = next; i < missing.size(); ++i)
+            added << QString::number(missing[i]);
+        Add(m_net.FIOModFile, m,
+            QStringLiteral("channels %1 missing; laid out again from its type: check their settings")
+                .arg(added.join(QStringLiteral(", "))));
+        if (!m_setRight)
+            return;
+        for (size_t i = next; i < missing.size(); ++i) {
+            channels.AppendRecord(uint16_t(m), QString(), 0, missing[i]);
+            channels.ApplyTemplate(r.ModuleType, uint16_t(m), missing[i]);
+        }
+        Changed = true;
+    });
 }
 
 // Each panel with loops has a loop count its kind allows, as many live loops as that, and numbers

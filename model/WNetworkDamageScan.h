@@ -115,6 +115,7 @@ private:
 
     // WNetworkDamageOwners: what ties the records together.
     void OwnerKeys();
+    void ModuleChannels();
     void PanelLoops();
     void DeviceAddresses();
     void DevicePoints();

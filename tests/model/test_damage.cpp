@@ -356,6 +356,27 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_EQ(Read(*net.FNodes->FIOModules, 1).Deleted, 1);
              EXPECT_EQ(Read(*net.FNodes, 0).IOModuleCount, 1);
          }},
+        {"I/O channel numbered as another of its module",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(channels(net).GotoRecord(5));
+                 channels(net).FRecord.Number = 3;
+                 channels(net).Post();
+             });
+         },
+         {"PlIOChan.qdb, record 5: channel 3 held twice by module record 0; numbered 6, as the records beside it "
+          "are: check it"},
+         [&](TNetwork& net) { EXPECT_EQ(Read(channels(net), 5).Number, 6); }},
+        {"I/O channels a cut file took",
+         [](DamagedProject& p) { p.Resize("PlIOChan.qdb", 12 * qint64(TIOChannel::RecordSize)); },
+         {"PlIOMod.qdb, record 0: channels 13, 14, 15, 16 missing; laid out again from its type: check their "
+          "settings"},
+         [&](TNetwork& net) {
+             const RIOChannelRec last = Read(channels(net), 15);
+             EXPECT_EQ(last.ModuleKey, 0);
+             EXPECT_EQ(last.Number, 16);
+             EXPECT_EQ(last.Location.str(), "Relay 16");
+         }},
         {"panel I/O of a panel the project lacks",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {
@@ -477,7 +498,11 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
         SCOPED_TRACE(c.name);
         DamagedProject project;
         c.damage(project);
-        ASSERT_EQ(project.Open(), orOpen);
+        // A case that does not open is a failure of its own; the other cases still run.
+        if (const int opened = project.Open(); opened != orOpen) {
+            ADD_FAILURE() << "the open gave " << opened;
+            continue;
+        }
         TNetwork& net = project.net;
         EXPECT_EQ(LinesOf(net.FDamage), c.found);
         // Set right by the open itself: nothing is left to find, and the project is sound.
@@ -485,8 +510,11 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
         EXPECT_EQ(BrokenProjectFacts(net), QStringList());
 
         // Saved and opened again: not listed again, and still sound.
-        ASSERT_TRUE(net.SaveDevices());
-        ASSERT_EQ(project.Open(), orOpen);
+        EXPECT_TRUE(net.SaveDevices());
+        if (const int opened = project.Open(); opened != orOpen) {
+            ADD_FAILURE() << "the open after the save gave " << opened;
+            continue;
+        }
         EXPECT_EQ(LinesOf(net.FDamage), QStringList());
         EXPECT_EQ(BrokenProjectFacts(net), QStringList());
         if (c.check)

@@ -26,6 +26,8 @@ inline void WriteProjectFile(const QString& path, int panels = 1, bool lite = fa
         ASSERT_TRUE(net.AddNode(QStringLiteral("Panel %1").arg(p + 1), QStringLiteral("H"), false, false));
         net.FNodes->FRecord.NodeNumber = uint16_t(p + 1);
         net.FNodes->Post();
+        // Its loops, as its loop count says: a panel without them would be damage the open sets right.
+        net.FNodes->SetLoopCount(0, 'H');
     }
     QFile notes(net.FNotesFileName);
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));

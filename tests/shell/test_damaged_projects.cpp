@@ -159,8 +159,9 @@ TEST(DamagedProjects, RandomBytesInRecordFilesNeverCrash)
             QStringList left;
             for (const TDamageFinding& f : net.FindDamage())
                 left << f.Line();
-            EXPECT_EQ(left, QStringList());
-            EXPECT_EQ(BrokenProjectFacts(net), QStringList());
+            EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+            const QStringList broken = BrokenProjectFacts(net);
+            EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
             TNavigator nav(net, host);
             host.nav = &nav;
             TListView view;

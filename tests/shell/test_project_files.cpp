@@ -446,6 +446,7 @@ TEST_F(ProjectFiles, ANewProjectIsWrittenToTheChosenFileByItsFirstSave)
     EXPECT_FALSE(main->cmdDialUp->isEnabled());
     EXPECT_EQ(QFileInfo(main->ProjectFiles().FProjectPath).path() + u'/', Net().GetFolder());
     ASSERT_TRUE(Net().AddNode("Panel 1", "H", false, false));
+    Net().FNodes->SetLoopCount(0, 'H');
     Save();
     ASSERT_TRUE(QFileInfo::exists(site));
     ASSERT_TRUE(Open(site));

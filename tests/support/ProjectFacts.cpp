@@ -180,17 +180,19 @@ QStringList BrokenProjectFacts(TNetwork& net)
         if (nodes[p].Deleted == 0 && nodes[p].PointCount != pointsOf[p])
             broken << QStringLiteral("panel %1: point count %2, %3 points").arg(p).arg(nodes[p].PointCount).arg(pointsOf[p]);
 
-    // Modules hold channels 1 to 16, panels their panel I/O types 0 to 24, once each.
+    // Live modules hold channels 1 to 16, live panels their panel I/O types, once each; a deleted
+    // owner keeps whatever it held.
     std::map<int, std::set<int>> channelsOf;
     for (const RIOChannelRec& c : channels) {
-        if (c.ModuleKey >= modules.size() || !channelsOf[c.ModuleKey].insert(c.Number).second)
+        if (c.ModuleKey >= modules.size()
+            || (modules[c.ModuleKey].Deleted == 0 && !channelsOf[c.ModuleKey].insert(c.Number).second))
             broken << QStringLiteral("channel %1: module %2, number %3").arg(c.RecNo).arg(c.ModuleKey).arg(c.Number);
         if (c.Zone > 500)
             broken << QStringLiteral("channel %1: zone %2").arg(c.RecNo).arg(c.Zone);
     }
     std::map<int, std::set<int>> typesOf;
     for (const RLocalIORec& r : local) {
-        if (r.NodeKey >= nodes.size() || !typesOf[r.NodeKey].insert(r.LIOType).second)
+        if (r.NodeKey >= nodes.size() || (nodes[r.NodeKey].Deleted == 0 && !typesOf[r.NodeKey].insert(r.LIOType).second))
             broken << QStringLiteral("panel I/O %1: panel %2, type %3").arg(r.RecNo).arg(r.NodeKey).arg(r.LIOType);
         if (r.Zone > 500)
             broken << QStringLiteral("panel I/O %1: zone %2").arg(r.RecNo).arg(r.Zone);
