@@ -1,7 +1,10 @@
 #pragma once
-// The serial-line benchmarks' program: their one timed run, then the figure to keep low, the
-// whole wait divided by what the line and the emulator's answers cost.
+// The serial-line benchmarks' program: their one timed run, then the figures to keep low, each
+// the whole wait divided by what the line, the emulator's answers and the protocol's own pauses
+// cost.
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 #include <QApplication>
 
@@ -9,14 +12,26 @@
 
 #include "bench/BenchSupport.h"
 
-inline int RunLineBenchmark(int argc, char** argv, const char* figure, const double& ratio)
+// Each figure's name with its ratio, which its run sets; 0: the run did not finish.
+using TLineFigure = std::pair<const char*, const double*>;
+
+inline int RunLineBenchmark(int argc, char** argv, std::initializer_list<TLineFigure> figures)
 {
     PrepareWindowBenchmark();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (ratio > 0)
-        std::printf("%s: %.3f x\n", figure, ratio);
+    bool all = true;
+    for (const auto& [figure, ratio] : figures) {
+        if (*ratio > 0)
+            std::printf("%s: %.3f x\n", figure, *ratio);
+        all = all && *ratio > 0;
+    }
     benchmark::Shutdown();
-    return ratio > 0 ? 0 : 1;
+    return all ? 0 : 1;
+}
+
+inline int RunLineBenchmark(int argc, char** argv, const char* figure, const double& ratio)
+{
+    return RunLineBenchmark(argc, argv, {TLineFigure{figure, &ratio}});
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/Dialogs.h"
+
 TfrmTrans* frmTrans = nullptr;
 
 namespace {
@@ -78,6 +80,9 @@ TfrmTrans::TfrmTrans(QWidget* parent) : QDialog(parent)
 
 void TfrmTrans::showEvent(QShowEvent* e)
 {
+    // The panel connection window runs its transfers while it is shown modally: Cancel must
+    // reach them.
+    FollowModalWindow(this);
     QDialog::showEvent(e);
     aniTrans->setRange(0, 0);
     raise();

@@ -55,7 +55,7 @@ enum class TSendResult {
     Sent,       // acknowledged by the panel
     Failed,     // not acknowledged or not sendable; the failure line is written
     Skipped,    // nothing to send: a record on the way is missing from the project
-    Cancelled,  // Cancel stopped it; no failure line
+    Cancelled,  // Cancel, or a panel that stopped answering, ended the run; no failure line
 };
 
 // How one record's tries ended.
@@ -63,7 +63,7 @@ enum class TAckResult {
     Acknowledged,  // a frame from the node with command 1
     Refused,       // the last try got a frame, but no acknowledgement (or the link refused the frame)
     TimedOut,      // the last try got no frame at all
-    Cancelled,
+    Cancelled,     // Cancel, or the panel stopped answering (see TfrmPC::PanelStoppedAnswering)
 };
 
 // The shapes in which records are retried: Tries sends of the record, each followed by a wait of
@@ -127,6 +127,7 @@ public:
         int Quick = 2000;      // the quick comms version
         int LastLook = 4;      // the final look for a cause-and-effect record
         int PointPause = 300;  // before each loop point record of a device's further parts (from 4.0)
+        int Scan = 20000;      // the network scan's identification of each address, most of them empty
     };
     TTimeouts Timeouts;
     // Sends per request. The standard pattern is four series of three sends; a series ends at the
@@ -182,7 +183,9 @@ public:
     QByteArray ReplyData() const;  // LEN data bytes
 
     // ---- the request set ----
+    // Waits Timeouts.Long for the answer, or waitMs.
     bool IdentifyPanel(int node, bool showWindow);
+    bool IdentifyPanel(int node, bool showWindow, int waitMs);
     bool EnterProgramMode(int node);
     bool EndProgramMode(int node);
     QByteArray ReadPanelRecord(int node);
@@ -503,7 +506,18 @@ public:
 
     // ---- the record senders ----
     // Sends one record to `node` until it is acknowledged, in the given pattern; writes no line.
+    // While a configuration run watches the line (FSilence), the record that makes
+    // SilentRecordLimit in a row without a single frame, and every record after it, give
+    // Cancelled without going out.
     TAckResult SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecord& record, const TRetryPattern& pattern);
+    // A line gone dead mid-send would otherwise cost every record left its full tries.
+    static constexpr int SilentRecordLimit = 3;
+    struct TSilence {
+        int Records = 0;             // records in a row that got no frame on any try
+        qsizetype LinesBefore = 0;   // failure lines there were before the first of them
+    };
+    std::optional<TSilence> FSilence;  // present while a configuration run watches the line
+    bool PanelStoppedAnswering() const { return FSilence && FSilence->Records >= SilentRecordLimit; }
     TSendResult SendClassB(int node, int firstNode, int lastNode);
     TSendResult SendLocalInput(int nodeRecNo, int input);
     TSendResult SendLocalOutput(int nodeRecNo, int output, double commsVersion);
@@ -596,6 +610,8 @@ private:
     TNetNode* Nodes() const;
     // Waits ms without a frame; false when Cancel ended the pause.
     bool PauseLink(int ms);
+    // One record's tries are over: any frame on them, even a wrong one, starts the count again.
+    void CountSilence(bool panelAnswered);
     void WatchStopButtons();
     void SetTransferStatus(const QString& text);
     TSendResult SendLocalPoint(int nodeRecNo, int lioType, quint8 cmd,

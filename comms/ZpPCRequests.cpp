@@ -88,7 +88,9 @@ bool TfrmPC::AnsweredBy(int node) const { return HaveReply() && FromAsked(node);
 
 QByteArray TfrmPC::ReplyFromNode(int node) const { return AnsweredBy(node) ? ReplyData() : QByteArray(); }
 
-bool TfrmPC::IdentifyPanel(int node, bool showWindow)
+bool TfrmPC::IdentifyPanel(int node, bool showWindow) { return IdentifyPanel(node, showWindow, Timeouts.Long); }
+
+bool TfrmPC::IdentifyPanel(int node, bool showWindow, int waitMs)
 {
     if (IsWaiting())
         return false;
@@ -112,7 +114,7 @@ bool TfrmPC::IdentifyPanel(int node, bool showWindow)
         frmNetFnd->FSkip = false;
         return false;
     }
-    const bool answered = WaitReply(Timeouts.Long) && FromAsked(node) && FRxBuf[1] == kAck;
+    const bool answered = WaitReply(waitMs) && FromAsked(node) && FRxBuf[1] == kAck;
     closeWindow();
     if (!answered)
         return false;

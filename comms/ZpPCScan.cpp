@@ -129,11 +129,11 @@ void TfrmPC::ScanNetwork()
         double panelTime = 0;
         if (stopped())
             break;
-        bool found = IdentifyPanel(node, false);
+        bool found = IdentifyPanel(node, false, Timeouts.Scan);
         if (!found && node == kFirstNode) {
             if (stopped() || transferShowing())
                 break;
-            found = IdentifyPanel(node, false);
+            found = IdentifyPanel(node, false, Timeouts.Scan);
             if (stopped() || transferShowing())
                 break;
         }

@@ -79,7 +79,13 @@ std::vector<TEntry> LiveModes(TCEMode& modes)
 // its line already.
 class TConfigurationRun {
 public:
-    TConfigurationRun(TfrmPC& pc, int node) : m_pc(pc), m_node(node), m_nodes(*pc.FNetwork->FNodes) {}
+    TConfigurationRun(TfrmPC& pc, int node) : m_pc(pc), m_node(node), m_nodes(*pc.FNetwork->FNodes)
+    {
+        m_pc.FSilence.emplace();
+    }
+    ~TConfigurationRun() { m_pc.FSilence.reset(); }
+    TConfigurationRun(const TConfigurationRun&) = delete;
+    TConfigurationRun& operator=(const TConfigurationRun&) = delete;
 
     void Run();
 
@@ -109,9 +115,24 @@ private:
         }
         return true;
     }
+    // A panel that let several records in a row go without a frame is taken for gone: one line
+    // instead of one for each record left, each after its full tries.
+    bool Silenced()
+    {
+        if (!m_pc.PanelStoppedAnswering())
+            return false;
+        if (!m_silenceReported) {
+            m_silenceReported = true;
+            // The lines of the silent records before the last say no more than this one.
+            if (m_pc.FFailures && m_pc.FFailures->size() > m_pc.FSilence->LinesBefore)
+                m_pc.FFailures->resize(m_pc.FSilence->LinesBefore);
+            Line(QStringLiteral("Panel stopped answering, configuration not completely downloaded"));
+        }
+        return true;
+    }
     // Cancel first: its line is written whatever the sender said.
-    bool Halted(TSendResult r) { return Cancelled() || r == TSendResult::Cancelled; }
-    bool Halted(TOutcome o) { return Cancelled() || o == TOutcome::Stop; }
+    bool Halted(TSendResult r) { return Cancelled() || Silenced() || r == TSendResult::Cancelled; }
+    bool Halted(TOutcome o) { return Cancelled() || Silenced() || o == TOutcome::Stop; }
     void Status(const QString& text)
     {
         if (frmTrans)
@@ -152,6 +173,7 @@ private:
     int m_recNo = -1;
     qsizetype m_linesBefore = 0;
     bool m_cancelReported = false;
+    bool m_silenceReported = false;
     std::array<quint16, kMaxNode + 1> m_status{};
     std::vector<TEntry> m_actions, m_disablements, m_tests, m_groups, m_modes;
 };
@@ -304,7 +326,8 @@ void TConfigurationRun::DisplayRepeater()
     ShortenUserMessages(m_pc.FNetwork->FUserMessages);
     Record(PanelCmd::UserMessages, UserMessagesRecord(m_pc.FNetwork->FUserMessages),
            TRetryPattern::WithSecondWait(kPanelRecordTries, wait), kUnable, kTimeOut);
-    Cancelled();
+    if (!Cancelled())
+        Silenced();
 }
 
 template <class Send>

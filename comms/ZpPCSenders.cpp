@@ -86,7 +86,10 @@ TAckResult TfrmPC::SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecor
     // A record that does not keep its layout never goes out.
     if (record.Refused())
         return TAckResult::Refused;
+    if (PanelStoppedAnswering())
+        return TAckResult::Cancelled;
     bool lastTryHadFrame = false;
+    bool anyFrame = false;
     for (int t = 0; t < p.Tries; ++t) {
         if (FCancel || !PauseLink(p.PauseMs))
             return TAckResult::Cancelled;
@@ -96,15 +99,33 @@ TAckResult TfrmPC::SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecor
         // A late reply to this very send still counts, so it is waited for once more.
         if (!frame && p.SecondWait && !FCancel)
             frame = WaitReply(p.WaitMs) && HaveReply();
-        if (frame && ReplyEnds(node, cmd, TReplyRule::Acknowledged))
+        anyFrame = anyFrame || frame;
+        if (frame && ReplyEnds(node, cmd, TReplyRule::Acknowledged)) {
+            CountSilence(true);
             return TAckResult::Acknowledged;
+        }
         if (FCancel)
             return TAckResult::Cancelled;
         lastTryHadFrame = frame;
         if (frame && p.EndOnAnyFrame)
             break;
     }
+    CountSilence(anyFrame);
+    if (PanelStoppedAnswering())
+        return TAckResult::Cancelled;
     return lastTryHadFrame ? TAckResult::Refused : TAckResult::TimedOut;
+}
+
+void TfrmPC::CountSilence(bool panelAnswered)
+{
+    if (!FSilence)
+        return;
+    if (panelAnswered) {
+        FSilence->Records = 0;
+        return;
+    }
+    if (FSilence->Records++ == 0)
+        FSilence->LinesBefore = FFailures ? FFailures->size() : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

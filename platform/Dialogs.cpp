@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 IDialogHook* g_hook = nullptr;
@@ -88,6 +89,16 @@ int ShowModal(QDialog* form)
     if (g_hook)
         return g_hook->OnModal(form);
     return ModalResultOf(form->exec());
+}
+
+void FollowModalWindow(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* owner = modal && modal != window ? modal : window->parentWidget();
+    handle->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
 }
 
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)

@@ -66,6 +66,12 @@ public:
 void SetDialogHook(IDialogHook* hook);
 IDialogHook* DialogHook();
 
+// For a window that reports on work a modal window runs (a transfer's progress with its Cancel),
+// called as it shows: while a modal window is up it becomes that window's transient child, since
+// the window system blocks the input of every other window, its own parent's included; with none
+// up it belongs to its parent again.
+void FollowModalWindow(QWidget* window);
+
 // A dialog's own result as a modal result: Qt's plain "rejected" (0) is Cancel.
 int ModalResultOf(int dialogResult);
 

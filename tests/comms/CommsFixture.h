@@ -24,6 +24,9 @@
 constexpr int kReplyWaitMs = 100;
 // A wait that is meant to run out: no reply is coming.
 constexpr int kExpiringWaitMs = 5;
+// The network scan's wait at each address. Most addresses hold no panel and every scan waits
+// each of them out, while a panel that is there answers as quickly as to any other request.
+constexpr int kScanWaitMs = 25;
 
 // Starts the emulator as a program of its own with `args`; the device it listens on, once it has
 // said it.
@@ -82,9 +85,10 @@ protected:
         qunsetenv("PELLORIN_COM1");
     }
 
-    // Every wait of the requests (but the cause-and-effect record's last look, which keeps its 4 ms);
-    // the pause before a loop point record goes.
-    void SetWaits(int ms) { pc->Timeouts = {ms, ms, ms, ms, 4, 0}; }
+    // Every wait of the requests (but the cause-and-effect record's last look, which keeps its 4 ms,
+    // and the scan's, which is never longer than kScanWaitMs); the pause before a loop point
+    // record goes.
+    void SetWaits(int ms) { pc->Timeouts = {ms, ms, ms, ms, 4, 0, qMin(ms, kScanWaitMs)}; }
 
     // Runs the event loop until every byte the program has written so far has reached the
     // emulator, so that its count of requests is final.

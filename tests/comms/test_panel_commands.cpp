@@ -300,7 +300,7 @@ protected:
     void ConnectAndRead(bool viewChanges)
     {
         emu.Inject(F::Silent, TPanelEmulator::Always);
-        pc->Timeouts = {kExpiringWaitMs, kExpiringWaitMs, kExpiringWaitMs, kExpiringWaitMs, 4, 0};
+        pc->Timeouts = {kExpiringWaitMs, kExpiringWaitMs, kExpiringWaitMs, kExpiringWaitMs, 4, 0, kExpiringWaitMs};
         pc->chkviewc->setChecked(viewChanges);
         script.Form("frmPC", [&](QDialog*) {
             RunUntil([&] { return pc->tmrPause->isActive(); });

@@ -3,6 +3,7 @@
 // check, and how the window opens its port and closes.
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include <QAction>
 #include <QComboBox>
@@ -23,9 +24,16 @@ namespace {
 using F = TPanelEmulator::TFault;
 
 // The quick scan of the whole network: what each row says, the attached panel's icon, the three
-// panel lists, address 1 asked twice and every other once; a second show starts afresh.
+// panel lists, address 1 asked twice and every other once, each waited for with the scan's own
+// time-out (the protocol's 20 s unless a test shortens it); a second show starts afresh.
 TEST_F(Scan, QuickScanListsConfiguredAndFoundPanelsSideBySide)
 {
+    EXPECT_EQ(TfrmPC::TTimeouts{}.Scan, 20000);
+    std::set<int> waits;
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [&](const TPanelEmulator::TRequest& r) {
+        if (r.Cmd == 0x02)
+            waits.insert(pc->tmrTimeout->isActive() ? pc->tmrTimeout->interval() : -1);
+    });
     for (int show = 0; show < 2; ++show) {
         SCOPED_TRACE(show);
         emu.Requests.clear();
@@ -58,6 +66,7 @@ TEST_F(Scan, QuickScanListsConfiguredAndFoundPanelsSideBySide)
         EXPECT_EQ(emu.CountOf(0x6B), 1);
         EXPECT_EQ(pc->FAttachedNode, 0);  // forgotten once the window closed
     }
+    EXPECT_EQ(waits, std::set<int>{pc->Timeouts.Scan});
 }
 
 // A virtual panel assigned to another panel gets no row but stays in the panel lists; Stop ends

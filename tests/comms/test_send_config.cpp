@@ -1,9 +1,13 @@
 // Sending a whole configuration to an emulated panel: what goes out at which comms version, the
 // failure lines of a run, the display repeater's short path, the restart, Cancel, and what the
 // panel holds afterwards.
+#include <map>
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "comms/ZpPCRecords.h"
 #include "model/WAction.h"
@@ -19,6 +23,7 @@
 #include "model/WTest.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/comms/CommsFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -113,6 +118,43 @@ protected:
             if (r.Cmd == cmd && (!which || which(r.Data)))
                 emu.Inject(fault);
         });
+    }
+    // The first request of `cmd` (its data starting with `first`, when given) runs `act`; every
+    // wait from then on runs out at once. The requests from that one on.
+    std::vector<TPanelEmulator::TRequest> SendFrom(quint8 cmd, const QByteArray& first, const std::function<void()>& act)
+    {
+        size_t from = 0;
+        bool started = false;
+        const auto watch =
+            QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, [&](const TPanelEmulator::TRequest& r) {
+                if (started || r.Cmd != cmd || !r.Data.startsWith(first))
+                    return;
+                started = true;
+                from = emu.Requests.size() - 1;
+                pc->Timeouts.Reply = kExpiringWaitMs;
+                act();
+            });
+        Send();
+        QObject::disconnect(watch);
+        EXPECT_TRUE(started);
+        return {emu.Requests.begin() + qsizetype(from), emu.Requests.end()};
+    }
+    // The commands of the records among `requests`: the tries of one record follow each other.
+    static std::vector<int> Records(const std::vector<TPanelEmulator::TRequest>& requests)
+    {
+        std::vector<int> out;
+        for (size_t i = 0; i < requests.size(); ++i)
+            if (i == 0 || requests[i].Cmd != requests[i - 1].Cmd || requests[i].Data != requests[i - 1].Data)
+                out.push_back(requests[i].Cmd);
+        return out;
+    }
+    // Every file of the project's folder, by name.
+    std::map<QString, QByteArray> ProjectFiles() const
+    {
+        std::map<QString, QByteArray> out;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            out[name] = ReadBytes(dir.filePath(name));
+        return out;
     }
 };
 
@@ -451,6 +493,86 @@ TEST_F(SendConfig, CancelDuringTheSecondLoopStopsBeforeTheNextRequest)
     EXPECT_FALSE(pc->FCancel);
     EXPECT_FALSE(trans->isVisible());
     EXPECT_TRUE(pc->isEnabled());
+}
+
+// The panel falls silent partway, at records of every sender the run uses: the record that is
+// the third in a row without a frame ends the run with one line, whatever the records were; no
+// time stamp or restart follows, the project stays as it was, and the waits keep the window
+// running.
+TEST_F(SendConfig, APanelGoneSilentEndsTheRunAfterThreeRecordsWithOneLine)
+{
+    ASSERT_TRUE(net.FNodes->FindNode(Attached));
+    ASSERT_TRUE(net.FNodes->AddIOModule(net.FNodes->FRecNo, QStringLiteral("Module 1"), 1, 1, false));
+    struct Case {
+        const char* where;
+        quint8 cmd;
+        QByteArray first;
+        std::vector<int> records;
+    };
+    const Case cases[] = {
+        {"local outputs", PanelCmd::LocalOutput, Bytes({4}), {0x15, 0x15, 0x15}},
+        {"device type, module, entry header", PanelCmd::DeviceType, {}, {0x16, 0x2A, 0x21}},
+        {"loop points", PanelCmd::LoopPoint, {}, {0x17, 0x17, 0x17}},
+        {"module, then entry headers", PanelCmd::IOModule, {}, {0x2A, 0x21, 0x21}},
+        {"channel, then entry headers", PanelCmd::IOChannel, Bytes({1, 2}), {0x28, 0x21, 0x21}},
+        {"entry members, then headers", PanelCmd::CECauses, {}, {0x22, 0x21, 0x21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        emu.ClearFaults();
+        emu.Requests.clear();
+        pc->FFailures = QStringList();
+        pc->Timeouts.Reply = kReplyWaitMs;
+        const auto files = ProjectFiles();
+        QTimer ticks;
+        int ticked = 0;
+        QObject::connect(&ticks, &QTimer::timeout, [&] { ++ticked; });
+        const auto after = SendFrom(c.cmd, c.first, [&] {
+            emu.Inject(F::Silent, TPanelEmulator::Always);
+            ticks.start(0);
+        });
+        EXPECT_EQ(Lines(), QStringList{"Node 3 Panel stopped answering, configuration not completely downloaded"});
+        EXPECT_EQ(Records(after), c.records);
+        EXPECT_GT(ticked, 0);
+        EXPECT_EQ(Count(0x18), 0);
+        EXPECT_EQ(Count(0x04), 0);
+        EXPECT_FALSE(pc->FRestartPending);
+        EXPECT_FALSE(pc->FSilence.has_value());
+        EXPECT_TRUE(pc->isEnabled());
+        EXPECT_EQ(ProjectFiles(), files);
+    }
+    // The next run starts its count afresh.
+    emu.ClearFaults();
+    pc->FFailures = QStringList();
+    pc->Timeouts.Reply = kReplyWaitMs;
+    Send();
+    EXPECT_TRUE(Lines().isEmpty()) << All().toStdString();
+    EXPECT_EQ(Count(0x18), 1);
+}
+
+// Any frame, even a refusal or another command's, between records that get none starts the count
+// again: each silent record keeps its own line and the run goes to its end.
+TEST_F(SendConfig, APanelAnsweringWronglyBetweenSilencesIsNotTakenForGone)
+{
+    for (F wrong : {F::AnswerZero, F::WrongCommand}) {
+        SCOPED_TRACE(int(wrong));
+        emu.Requests.clear();
+        pc->FFailures = QStringList();
+        pc->Timeouts.Reply = kReplyWaitMs;
+        // Local outputs 5 and 6 silent, 7 answered wrongly once and then silent, 8 and 9 silent.
+        const auto after = SendFrom(PanelCmd::LocalOutput, Bytes({4}), [&] {
+            emu.Inject(F::Drop, 2 * TfrmPC::RecordTries);
+            emu.Inject(wrong);
+            emu.Inject(F::Drop, 3 * TfrmPC::RecordTries - 1);
+        });
+        QStringList expected;
+        for (int output = 5; output <= 9; ++output)
+            expected << QStringLiteral("Node 3 Unable to program Local Output%1").arg(output);
+        expected << "Node 3  Panel configuration invalid, Programming errors occurred";
+        EXPECT_EQ(Lines(), expected);
+        EXPECT_EQ(Count(0x15), 15 + 5 * (TfrmPC::RecordTries - 1));
+        EXPECT_EQ(Headers(CEKind::Test), 1);
+    }
 }
 
 TEST_F(SendConfig, LongUserMessagesAreCutInTheProject)

@@ -4,6 +4,10 @@
 // run with nothing ticked.
 #include <map>
 
+// Clicks go through the window system, which keeps them from windows a modal window blocks.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QTest>
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -392,24 +396,102 @@ TEST_F(Sync, APanelFallingSilentLeavesTheOthersToRun)
     ExpectReadAsStocked(Behind);
 }
 
-// Cancel in the transfer window during 5: 5 ends with its line, without time stamp or restart,
-// and 7 is still read; the window stays disabled meanwhile.
-TEST_F(Sync, CancelEndsOnlyThePanelBeingSent)
+// 5 stops answering while its local outputs go out: three records on, its run ends with one
+// line, and 9, next in the list, is sent whole.
+TEST_F(Sync, APanelThatStopsAnsweringGivesOneLineAndTheNextIsStillSent)
 {
-    bool enabled = false;
-    bool pressed = false;
-    const size_t from = SendFiveReadSeven([&](const TPanelEmulator::TRequest& r) {
-        enabled |= pc->isEnabled();
-        if (!pressed && r.Cmd == 0x15 && r.Addr == Configured) {
-            pressed = true;
-            trans->BitBtn1Click();
-        }
-    });
-    EXPECT_FALSE(enabled);
-    EXPECT_EQ(shownLines, QStringList{"Node 5 " + kCancelledLine});
-    for (const auto& r : RunRequests(from))
-        EXPECT_FALSE(r.Addr == Configured && (r.Cmd == 0x18 || r.Cmd == 0x04)) << int(r.Cmd);
+    AddProjectPanel(Ninth, "Lobby", changed);
+    bool silent = false;
+    bool answering = false;
+    int silentTries = 0;
+    Show(
+        [&] {
+            FullCompare();
+            ASSERT_EQ(Mark(Configured), "-->");
+            ASSERT_EQ(Mark(Ninth), "-->");
+            Tick(Configured);
+            Tick(Ninth);
+            QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, [&](const TPanelEmulator::TRequest& r) {
+                if (!silent && r.Cmd == 0x15 && r.Addr == Configured) {
+                    silent = true;
+                    emu.Inject(F::Silent, TPanelEmulator::Always);
+                    pc->Timeouts.Reply = kExpiringWaitMs;
+                }
+                if (silent && !answering && r.Addr == Configured)
+                    ++silentTries;
+                if (silent && !answering && r.Addr == Ninth) {
+                    answering = true;
+                    emu.ClearFaults();
+                    pc->Timeouts.Reply = kReplyWaitMs;
+                }
+            });
+            Synchronize();
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    EXPECT_EQ(shownLines, QStringList{"Node 5 Panel stopped answering, configuration not completely downloaded"});
+    EXPECT_EQ(silentTries, 3 * TfrmPC::RecordTries);
+    EXPECT_EQ(panel(Configured).Written(0x18), nullptr);
+    EXPECT_NE(panel(Ninth).Written(0x18), nullptr);
+}
+
+// A click on the transfer window's Cancel, made through the window system while the connection
+// window is modal as the program shows it (exec makes it application modal): the send or read
+// that runs ends before its next request, with its line, and the connection window stays
+// disabled meanwhile.
+class SyncCancelClick : public Sync {
+protected:
+    // Cancel clicked as request `cmd` to `node` comes in; the requests of the run from the one
+    // after it.
+    std::vector<TPanelEmulator::TRequest> CancelAt(int node, quint8 cmd)
+    {
+        pc->setWindowModality(Qt::ApplicationModal);
+        bool enabled = false;
+        bool showing = false;
+        size_t clicked = 0;
+        const size_t from = SendFiveReadSeven([&](const TPanelEmulator::TRequest& r) {
+            enabled |= pc->isEnabled();
+            if (clicked == 0 && r.Cmd == cmd && r.Addr == node) {
+                clicked = emu.Requests.size();
+                showing = trans->isVisible();
+                QTest::mouseClick(trans->BitBtn1, Qt::LeftButton);
+            }
+        });
+        EXPECT_TRUE(showing);
+        EXPECT_FALSE(enabled);
+        const QString head = QStringLiteral("Node %1 ").arg(node);
+        EXPECT_EQ(shownLines.filter(kCancelledLine), QStringList{head + kCancelledLine});
+        EXPECT_EQ(shownLines.filter(head).size(), shownLines.size());
+        const auto run = RunRequests(from);
+        EXPECT_GT(clicked, from);
+        if (clicked <= from || clicked - from > run.size())
+            return {};
+        return {run.begin() + long(clicked - from), run.end()};
+    }
+    static bool Asks(const std::vector<TPanelEmulator::TRequest>& requests, int node)
+    {
+        for (const auto& r : requests)
+            if (r.Addr == node)
+                return true;
+        return false;
+    }
+};
+
+// During 5's local outputs: nothing more goes to 5, no time stamp or restart, and 7 is still read.
+TEST_F(SyncCancelClick, EndsTheSendBeforeItsNextRequest)
+{
+    EXPECT_FALSE(Asks(CancelAt(Configured, 0x15), Configured));
+    EXPECT_EQ(shownLines.size(), 1);
+    EXPECT_EQ(panel(Configured).Written(0x18), nullptr);
     ExpectReadAsStocked(Behind);
+}
+
+// During 7's local inputs, after 5 was sent whole: nothing more is asked of 7. (The read also
+// lists the local input whose reply the Cancel cut off.)
+TEST_F(SyncCancelClick, EndsTheReadBeforeItsNextRequest)
+{
+    EXPECT_FALSE(Asks(CancelAt(Behind, 0x09), Behind));
+    EXPECT_EQ(shownLines.last(), "Node 7 " + kCancelledLine);
+    EXPECT_NE(panel(Configured).Written(0x18), nullptr);
 }
 
 // Over a dial-up connection: the access-code warning once, the reads, then the refusal of the

@@ -150,7 +150,7 @@ TEST_F(Startup, TheDialerCallsAgainUntilCancelledThenEndsTheProgram)
     auto* pc = new TfrmPC(&main);
     frmPC = pc;
     frmDialer = new TfrmDialer(pc);
-    pc->Timeouts = {100, 100, 100, 100, 4, 0};
+    pc->Timeouts = {100, 100, 100, 100, 4, 0, 100};
     pc->ModemTimes = {300, 2000, 5, 50};
     pc->DialUpTimes = {1000, 1000, 100};
 
