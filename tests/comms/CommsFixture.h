@@ -24,9 +24,6 @@
 constexpr int kReplyWaitMs = 100;
 // A wait that is meant to run out: no reply is coming.
 constexpr int kExpiringWaitMs = 5;
-// The network scan's wait at each address. Most addresses hold no panel and every scan waits
-// each of them out, while a panel that is there answers as quickly as to any other request.
-constexpr int kScanWaitMs = 25;
 
 // Starts the emulator as a program of its own with `args`; the device it listens on, once it has
 // said it.
@@ -70,6 +67,16 @@ protected:
         frmNetFnd = netfnd.get();
         pc = std::make_unique<TfrmPC>();
         SetWaits(kReplyWaitMs);
+        // Most addresses of a network scan hold no panel, and the wait for each of them can only run
+        // out: it is cut short once the emulator has the request, so that a scan costs its panels
+        // and not sixty full waits. A panel that is there keeps the whole wait.
+        QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [this](const TPanelEmulator::TRequest& r) {
+            constexpr quint8 kIdentify = 0x02;
+            const bool served = r.Addr == TPanelEmulator::AttachedAddress || emu.FindPanel(r.Addr);
+            if (r.Cmd == kIdentify && !served && pc->tmrTimeout->isActive() &&
+                pc->tmrTimeout->remainingTime() > kExpiringWaitMs)
+                pc->tmrTimeout->start(kExpiringWaitMs);
+        });
         QObject::connect(pc.get(), &TfrmPC::FrameSeen, [this](bool sent, const QByteArray& frame) {
             if (sent)
                 sentBytes += frame.size();
@@ -85,10 +92,9 @@ protected:
         qunsetenv("PELLORIN_COM1");
     }
 
-    // Every wait of the requests (but the cause-and-effect record's last look, which keeps its 4 ms,
-    // and the scan's, which is never longer than kScanWaitMs); the pause before a loop point
-    // record goes.
-    void SetWaits(int ms) { pc->Timeouts = {ms, ms, ms, ms, 4, 0, qMin(ms, kScanWaitMs)}; }
+    // Every wait of the requests (but the cause-and-effect record's last look, which keeps its 4 ms);
+    // the pause before a loop point record goes.
+    void SetWaits(int ms) { pc->Timeouts = {ms, ms, ms, ms, 4, 0, ms}; }
 
     // Runs the event loop until every byte the program has written so far has reached the
     // emulator, so that its count of requests is final.

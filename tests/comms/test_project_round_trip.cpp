@@ -21,21 +21,6 @@ namespace {
 
 constexpr int kNACModule = 2;
 constexpr int kExtinguishant = 32;
-constexpr quint8 kIdentify = 0x02;
-
-// The address and command of a frame as it went on the line (start byte, escaped body).
-std::pair<int, int> AddressAndCommand(const QByteArray& frame)
-{
-    constexpr quint8 kEscape = 0xBD;
-    QByteArray body;
-    for (int i = 1; i < frame.size() && body.size() < 3; ++i) {
-        quint8 b = quint8(frame[i]);
-        if (b == kEscape && i + 1 < frame.size())
-            b = quint8(frame[++i]) == 0 ? kEscape : 0xDB;
-        body.append(char(b));
-    }
-    return body.size() < 3 ? std::pair{-1, -1} : std::pair{int(quint8(body[1])), int(quint8(body[2]))};
-}
 
 // The emulator's panels 3 (on the cable), 5 and 7 at the comms version of the test. The project
 // genproject makes for 3 and 5, with two loops, two I/O modules and actions, disablements, tests
@@ -57,7 +42,6 @@ protected:
             p.PanelType = 1;
             p.CommsVersion = GetParam();
         }
-        ShortWaitsForEmptyAddresses();
         // The generator writes the program's own header, which the open checks.
         SetProgramIdentity(QStringLiteral("Pellorin"));
         const QString folder = dir.filePath(QStringLiteral("generated"));
@@ -77,20 +61,6 @@ protected:
         Scan::TearDown();
         sent.CloseProject();
         back.CloseProject();
-    }
-
-    // The scans ask every address of the network; an address no emulated panel answers gets a
-    // wait that runs out at once, so that a run costs its transfers and not sixty silent waits
-    // for each scan. Every other wait stays as the fixture set it.
-    void ShortWaitsForEmptyAddresses()
-    {
-        QObject::connect(pc.get(), &TfrmPC::FrameSeen, pc.get(), [this](bool out, const QByteArray& frame) {
-            const auto [address, command] = AddressAndCommand(frame);
-            if (!out || command != kIdentify)
-                return;
-            const bool answered = address == TPanelEmulator::AttachedAddress || emu.FindPanel(address);
-            pc->Timeouts.Long = answered ? kReplyWaitMs : kExpiringWaitMs;
-        });
     }
 
     void AddModulesAndSettings(int node)

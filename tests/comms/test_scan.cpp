@@ -29,9 +29,11 @@ using F = TPanelEmulator::TFault;
 TEST_F(Scan, QuickScanListsConfiguredAndFoundPanelsSideBySide)
 {
     EXPECT_EQ(TfrmPC::TTimeouts{}.Scan, 20000);
+    pc->Timeouts.Scan = kReplyWaitMs + 1;  // apart from every other wait
+    // The fixture cuts the waits for empty addresses short, so the panels that answer show the wait.
     std::set<int> waits;
     QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [&](const TPanelEmulator::TRequest& r) {
-        if (r.Cmd == 0x02)
+        if (r.Cmd == 0x02 && emu.FindPanel(r.Addr))
             waits.insert(pc->tmrTimeout->isActive() ? pc->tmrTimeout->interval() : -1);
     });
     for (int show = 0; show < 2; ++show) {
@@ -66,7 +68,7 @@ TEST_F(Scan, QuickScanListsConfiguredAndFoundPanelsSideBySide)
         EXPECT_EQ(emu.CountOf(0x6B), 1);
         EXPECT_EQ(pc->FAttachedNode, 0);  // forgotten once the window closed
     }
-    EXPECT_EQ(waits, std::set<int>{pc->Timeouts.Scan});
+    EXPECT_EQ(waits, std::set<int>{kReplyWaitMs + 1});
 }
 
 // A virtual panel assigned to another panel gets no row but stays in the panel lists; Stop ends

@@ -95,7 +95,7 @@ TEST(Panelsim, ServesTheNetworkGivenOnItsCommandLine)
     qputenv("PELLORIN_COM1", device);
     {
         TfrmPC pc;
-        pc.Timeouts = {kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, 4, 0, kScanWaitMs};
+        pc.Timeouts = {kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, 4, 0, kReplyWaitMs};
         ASSERT_TRUE(pc.OpenPort(1));
         EXPECT_TRUE(pc.IdentifyPanel(4, false));
         EXPECT_EQ(pc.ReadPanelName(9), "Panel 9");
