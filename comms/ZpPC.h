@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include "platform/Modem.h"
@@ -692,6 +693,9 @@ private:
     void ShowSyncFailures();
     bool CheckPanelType(QTreeWidgetItem* row);
     void FetchDetails(QTreeWidgetItem* row);
+    // Rows ticked while a fetch ran, fetched in the order they were ticked.
+    void FetchTicksWaiting();
+    std::vector<QPersistentModelIndex> FTicksWaiting;
     // Waits ms with the window painting; false when the window closed meanwhile.
     bool FetchPause();
     void SetChecked(QTreeWidgetItem* row, bool checked);

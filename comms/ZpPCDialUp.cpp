@@ -110,8 +110,8 @@ void TfrmPC::CreateModem()
         FDialling = false;
         FModemConnected = true;
         FModemDialling = false;
-        // Every call starts with a clean count of missed keep-alives.
-        FKeepAliveFailures = 0;
+        // The count of missed keep-alives is the run's, not the call's: a line that failed on the
+        // last call is given no fresh allowance on this one.
         FTerminatedByPanel = false;
         if (frmDialer)
             frmDialer->close();
@@ -316,9 +316,10 @@ void TfrmPC::TimerHTimer()
     TimerH->stop();
     shp->show();
     if (isEnabled()) {
+        // A panel that ended the call answered: the call is gone, but no keep-alive went missing.
         if (KeepAlive())
             FKeepAliveFailures = 0;
-        else
+        else if (!FTerminatedByPanel)
             ++FKeepAliveFailures;
         if (FKeepAliveFailures > 3)
             ConnectionLost();

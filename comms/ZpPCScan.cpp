@@ -342,9 +342,12 @@ void TfrmPC::lsvTransfereKeyPress() { UncheckIdleRows(); }
 void TfrmPC::lsvTransfereMouseDown(QTreeWidgetItem* row)
 {
     if (FListBusy) {
+        // A tick made while another row's panel is being asked stays the user's: its own panel is
+        // asked once that fetch is over.
         if (row) {
             lsvTransfere->setCurrentItem(row);
-            SetChecked(row, false);
+            if (row->checkState(colSync) == Qt::Checked)
+                FTicksWaiting.emplace_back(lsvTransfere->indexFromItem(row));
         }
         return;
     }
@@ -362,7 +365,20 @@ void TfrmPC::lsvTransfereMouseDown(QTreeWidgetItem* row)
         lsvTransfere->setCurrentItem(row);
     if (row->checkState(colSync) == Qt::Checked)
         FetchDetails(row);
+    FetchTicksWaiting();
     UncheckIdleRows();
+}
+
+void TfrmPC::FetchTicksWaiting()
+{
+    while (!FTicksWaiting.empty()) {
+        const QPersistentModelIndex index = FTicksWaiting.front();
+        FTicksWaiting.erase(FTicksWaiting.begin());
+        // The row may have gone meanwhile (a new scan, the window closing), or been unticked.
+        QTreeWidgetItem* row = index.isValid() && FOpen ? lsvTransfere->itemFromIndex(index) : nullptr;
+        if (row && row->checkState(colSync) == Qt::Checked)
+            FetchDetails(row);
+    }
 }
 
 bool TfrmPC::FetchPause()

@@ -233,12 +233,13 @@ void TfrmPC::actSyncExecute()
             break;
         }
 
-    // 6: the other kinds of panel go first, main panels after them.
+    // 6: the other kinds of panel go first, main panels after them. Every ticked row that is not
+    // to be read counts here, "=" too: the user ticked it to have it sent.
     const auto dialUp = [this] { return IsDialUpConnected() || !imgPhone->isHidden(); };
     const auto isMainPanel = [](const TSyncRow& row) { return row.Type == kArvel || row.Type == kArvelAS; };
     if (!dialUp())
         for (const TSyncRow& row : rows)
-            if (row.Mark == SendToPanelArrow() && !row.Type.isEmpty() && !isMainPanel(row))
+            if (row.Mark != ReadFromPanelArrow() && !row.Type.isEmpty() && !isMainPanel(row))
                 SyncTransfer(row.Node, false);
 
     // 7: reads, and the main panels' sends, in list order.

@@ -16,6 +16,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/BalloonTip.h"
+#include "platform/ComPort.h"
 #include "platform/StatusBar.h"
 #include "shell/ZpLoad.h"
 #include "shell/ZpMainContext.h"
@@ -68,8 +69,11 @@ bool TPanelCommands::TakeOverFromDetection(Command command)
     if (!m_detecting)
         return false;
     ++m_run;
-    if (frmPC)
+    // The abandoned run sends nothing more: not even the further tries of the request it waits in.
+    if (frmPC) {
+        frmPC->FCancel = true;
         frmPC->AbortWait();
+    }
     QTimer::singleShot(0, tmrPoll, command);
     return true;
 }
@@ -96,9 +100,7 @@ void TPanelCommands::actPCConnectExecute()
     const quint64 changesBefore = RecordChangeCount();
     m_context.ShowForm(frmPC);
     m_context.ApplyAutoSaveInterval();
-    // Only what the window changed makes the project unsaved: a look at the panels changes nothing.
-    if (RecordChangeCount() != changesBefore)
-        m_context.SetModified(true);
+    MarkModifiedIfChanged(changesBefore);
     if (frmPC->ProjectTurnedLite() && !hadPanels) {
         m_context.SetLiteProject(true);
         m_context.ShowProjectState(true);
@@ -114,6 +116,14 @@ void TPanelCommands::actPCConnectExecute()
         ShowNewItemsReport();
     if (m_context.SelectedNode())
         m_context.Navigator().SelectRecordByCode(m_context.SelectedKey());
+}
+
+// Only what the connection window changed makes the project unsaved: a look at the panels, a
+// fetched event log or a send that failed changes no record.
+void TPanelCommands::MarkModifiedIfChanged(quint64 changesBefore)
+{
+    if (RecordChangeCount() != changesBefore)
+        m_context.SetModified(true);
 }
 
 void TPanelCommands::ShowNewItemsReport()
@@ -173,6 +183,7 @@ void TPanelCommands::actDialUpExecute()
     if ((frmNew && frmNew->FConnectToPanel == 1) || !hasPanels) {
         // A number of the phone book; dialer mode calls again until the user cancels. A port
         // that cannot be opened ends it after its message.
+        const quint64 changesBefore = RecordChangeCount();
         for (;;) {
             frmPC->Setup(&network, port, TDialUp{true}, THideModemList{true}, lite);
             m_context.ShowForm(frmPC);
@@ -189,7 +200,7 @@ void TPanelCommands::actDialUpExecute()
             TerminateApplication();
             return;
         }
-        m_context.SetModified(true);
+        MarkModifiedIfChanged(changesBefore);
         m_context.RefreshTree();
         network.DedupeMembers();
         if (frmNew)
@@ -197,8 +208,9 @@ void TPanelCommands::actDialUpExecute()
         return;
     }
     frmPC->Setup(&network, port, TDialUp{true}, THideModemList{false}, lite);
+    const quint64 changesBefore = RecordChangeCount();
     m_context.ShowForm(frmPC);
-    m_context.SetModified(true);
+    MarkModifiedIfChanged(changesBefore);
     network.DedupeMembers();
     if (FRebuildAfterDialUp)
         m_context.RefreshTree();
@@ -236,6 +248,8 @@ void TPanelCommands::DetectConnectedPanel(bool force)
             m_widgets.StatusBar->SetPanelText(StatusPanel, QStringLiteral("Yorv"));
         return;
     }
+    if (PortHeldElsewhere())
+        return;
     tmrPoll->stop();
     TfrmPC& pc = *frmPC;
     resetLink(pc);
@@ -257,9 +271,11 @@ void TPanelCommands::DetectConnectedPanel(bool force)
     m_detecting = true;
     const int run = ++m_run;
     auto ends = [&] {
-        // A command that took over keeps the port; otherwise the run leaves it closed.
-        if (!Superseded(run))
-            pc.ClosePort();
+        // The run leaves the port closed, also when a command took over: that command runs only
+        // after the run and opens what it needs itself (the firmware window a port of its own,
+        // which this one must not read from).
+        pc.ClosePort();
+        pc.FCancel = false;
         m_detecting = false;
         tmrPoll->start();
     };
@@ -286,6 +302,17 @@ void TPanelCommands::DetectConnectedPanel(bool force)
     }
     ShowDetection(node, name, code);
     ends();
+}
+
+// The connection window with its dial-up link, and the firmware window, each hold a port while
+// they work: frames of the detection would reach a modem in the middle of its commands or a panel's
+// loader, and its "not found" would be false.
+bool TPanelCommands::PortHeldElsewhere() const
+{
+    if (frmPC && (frmPC->IsOpen() || frmPC->PortOpen() || frmPC->IsDialUpConnected()))
+        return true;
+    return frmFlash && (frmFlash->isVisible() || frmFlash->Running() ||
+                        (frmFlash->ComPort() && frmFlash->ComPort()->IsOpen()));
 }
 
 void TPanelCommands::ShowDetection(int node, const QString& name, int protocolCode)

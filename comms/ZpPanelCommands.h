@@ -91,8 +91,11 @@ private:
     template <typename Command>
     bool TakeOverFromDetection(Command command);
     bool Superseded(int run) const { return run != m_run; }
+    // Another window holds a port: the detection leaves them all alone and says nothing.
+    bool PortHeldElsewhere() const;
     void ShowDetection(int node, const QString& name, int protocolCode);
     void OpenBalloon(bool connected, const QString& text);
+    void MarkModifiedIfChanged(quint64 changesBefore);
     void ShowNewItemsReport();
     void GetLoopFromPanel();
     void HookDialerCancel();

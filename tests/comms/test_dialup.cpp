@@ -217,8 +217,8 @@ TEST_F(DialUp, RefusalsBeforeACall)
 }
 
 // The supervision of a connected call: four keep-alives in a row without an answer lose the
-// connection (a new call counts from 0), the panel's own end of the call, and the idle limit of
-// the site's dial-in choice.
+// connection (three missed on an earlier call count on), the panel's own end of the call (which
+// is no missed keep-alive), and the idle limit of the site's dial-in choice.
 TEST_F(DialUp, SupervisionEndsCallsThatAreGone)
 {
     const struct {
@@ -228,7 +228,7 @@ TEST_F(DialUp, SupervisionEndsCallsThatAreGone)
         int keepAlives;  // sent before the call ended
     } cases[] = {
         {"no answers", [this] { emu.Inject(TPanelEmulator::TFault::Silent, TPanelEmulator::Always); },
-         "Connection to Panel Lost!", 4},
+         "Connection to Panel Lost!", 1},
         {"the panel ends the call", [this] { emu.Panels.front().EndsCall = true; },
          "The Connection has been terminated by the panel", 1},
         {"idle beyond the limit of dial-in choice 7 (as 0)", [this] { net.FDialInTimeout = 7; },
@@ -246,7 +246,7 @@ TEST_F(DialUp, SupervisionEndsCallsThatAreGone)
         DialogScript script;
         Show(script, [&] {
             pc->Timeouts.Reply = kExpiringWaitMs;
-            pc->DialUpTimes.KeepAliveReply = c.keepAlives == 4 ? kExpiringWaitMs : kReplyWaitMs;
+            pc->DialUpTimes.KeepAliveReply = c.message == "Connection to Panel Lost!" ? kExpiringWaitMs : kReplyWaitMs;
             c.arrange();
             emu.Requests.clear();
             EXPECT_TRUE(RunUntil([&] { return !pc->PortOpen(); }, 20000));
@@ -255,6 +255,42 @@ TEST_F(DialUp, SupervisionEndsCallsThatAreGone)
         EXPECT_EQ(emu.CountOf(0x56), c.keepAlives);
         EXPECT_FALSE(pc->IsDialUpConnected());
     }
+}
+
+// A call that ended with three keep-alives missed hands its count to the next call: there the
+// first miss loses the connection.
+TEST_F(DialUp, MissedKeepAlivesCountOnIntoTheNextCall)
+{
+    pc->DialUpTimes.Tick = 50;  // the count is looked at between two ticks
+    const auto call = [&](const std::function<void()>& whileOpen, const QStringList& messages) {
+        emu.AttachModem({});
+        emu.ClearFaults();
+        Prepare();
+        After(&TModem::ModemOK, [&] { dialer->cmdDial->click(); });
+        DialogScript script;
+        Show(script, [&] {
+            pc->Timeouts.Reply = kExpiringWaitMs;
+            pc->DialUpTimes.KeepAliveReply = kExpiringWaitMs;
+            emu.Inject(TPanelEmulator::TFault::Silent, TPanelEmulator::Always);
+            emu.Requests.clear();
+            whileOpen();
+        }, messages);
+        EXPECT_TRUE(script.Done());
+    };
+    // The first call is closed by the user after its third miss.
+    call([&] {
+        EXPECT_TRUE(RunUntil([&] {
+            if (pc->FKeepAliveFailures < 3)
+                return false;
+            pc->TimerH->stop();
+            return true;
+        }));
+        EXPECT_EQ(emu.CountOf(0x56), 3);
+    }, {});
+    EXPECT_EQ(pc->FKeepAliveFailures, 3);
+    call([&] { EXPECT_TRUE(RunUntil([&] { return !pc->PortOpen(); })); }, {"Connection to Panel Lost!"});
+    EXPECT_EQ(emu.CountOf(0x56), 1);
+    EXPECT_EQ(emu.Modem()->Dialled.size(), 1);
 }
 
 // While the virtual panel runs, the supervision neither counts the call idle nor sends keep-alives;

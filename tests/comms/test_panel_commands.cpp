@@ -4,8 +4,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidgetItem>
+
+#include "comms/ZpDialing.h"
+#include "comms/Zpflash.h"
+#include "platform/ComPort.h"
+#include "platform/ListView.h"
 
 #include "model/WAction.h"
 #include "model/WDevice.h"
@@ -207,6 +214,227 @@ TEST_F(MainPanelCommands, APanelCommandDuringADetectionTakesOver)
     EXPECT_TRUE(RunUntil([&] { return shown; }));
     EXPECT_TRUE(script.Done());
     EXPECT_FALSE(pc->PortOpen());
+}
+
+// A port the firmware window holds is left alone: nothing written to it, no balloon, no status;
+// once the window lets go the detection finds the panel again.
+TEST_F(MainPanelCommands, DetectionLeavesThePortOfTheFlashWindowAlone)
+{
+    TfrmFlash flash;
+    frmFlash = &flash;
+    context.poll.start();
+    flash.show();  // on COM1, the emulator's line
+    ASSERT_TRUE(flash.ComPort()->IsOpen());
+    Panels().tmrPollTimer();
+    EXPECT_TRUE(Delivered());
+    EXPECT_EQ(emu.ReceivedBytes, 0);
+    EXPECT_EQ(Panels().BalloonCount(), 0);
+    EXPECT_TRUE(statusBar.PanelText(4).isEmpty());
+    EXPECT_FALSE(pc->PortOpen());
+    EXPECT_TRUE(context.poll.isActive());
+
+    flash.hide();
+    ASSERT_FALSE(flash.ComPort()->IsOpen());
+    Panels().tmrPollTimer();
+    EXPECT_EQ(Panels().StatusNode(), Attached);
+    frmFlash = nullptr;
+}
+
+// Flash asked for while a detection run waits for the panel's name: the run sends none of the
+// request's further tries and lets go of the port, which the firmware window then opens.
+TEST_F(MainPanelCommands, FlashDuringADetectionGetsThePort)
+{
+    TfrmFlash flash;
+    frmFlash = &flash;
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [&](const auto& r) {
+        if (r.Cmd == 0x07) {
+            emu.Inject(F::Silent, TPanelEmulator::Always);
+            Panels().mnuFlashClick();
+        }
+    });
+    bool opened = false;
+    DialogScript script;
+    script.Form("frmFlash", [&](QDialog* f) {
+        opened = static_cast<TfrmFlash*>(f)->ComPort()->IsOpen();
+        f->reject();
+    });
+    Panels().tmrPollTimer();
+    EXPECT_TRUE(RunUntil([&] { return script.Done(); }));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(emu.CountOf(0x07), 1);
+    EXPECT_EQ(Panels().BalloonCount(), 0);
+    EXPECT_FALSE(pc->PortOpen());
+    EXPECT_FALSE(flash.ComPort()->IsOpen());
+    frmFlash = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dial-up through the main window's command
+
+// Panel 3 of the project has a modem, on COM1 as the emulator's panels do.
+class DialUpCommands : public MainPanelCommands {
+protected:
+    std::unique_ptr<TfrmDialer> dialer;
+
+    void SetUp() override
+    {
+        MainPanelCommands::SetUp();
+        emu.AttachModem({});
+        dialer = std::make_unique<TfrmDialer>(pc.get());
+        frmDialer = dialer.get();
+        TNetwork& net = context.network;
+        ASSERT_TRUE(net.FNodes->GotoRecord(panelRecNo));
+        net.FNodes->FRecord.ModemAttached = 1;
+        net.FNodes->FRecord.SiteNumber = QStringLiteral("0161 4960000");
+        ASSERT_TRUE(net.FNodes->Post());
+        context.Settings().FModemPort = 0;
+        pc->ModemTimes = {300, 2000, 5, 50};
+        // No supervision tick during a test: its keep-alives are not what these look at.
+        pc->DialUpTimes = {60000, 100, kReplyWaitMs};
+        // Every scan ends at address 8, past the emulator's panels.
+        QObject::connect(&emu, &TPanelEmulator::RequestReceived, netfnd.get(), [this](const auto& r) {
+            if (r.Cmd == 0x02 && r.Addr == 8)
+                netfnd->cmdStopClick();
+        });
+        context.calls.clear();
+    }
+    void TearDown() override
+    {
+        frmDialer = nullptr;
+        dialer.reset();
+        MainPanelCommands::TearDown();
+    }
+    // Dial-up through the main window: the project's modem panel is dialled once the modem is
+    // ready; `whileOpen` runs once the showing is over (connected and scanned, or not), then the
+    // window closes. `more` adds the boxes expected meanwhile.
+    void Call(const std::function<void()>& whileOpen, const std::function<void(DialogScript&)>& more = {})
+    {
+        DialogScript script;
+        script.Form("frmPC", [&](QDialog*) {
+            QObject::connect(pc->Modem(), &TModem::ModemOK, pc.get(),
+                             [this] { QTimer::singleShot(0, pc.get(), [this] { dialer->cmdDial->click(); }); });
+            EXPECT_TRUE(RunUntil([&] { return pc->tmrPause->isActive() || !pc->isVisible(); }));
+            QCoreApplication::processEvents();
+            if (whileOpen && pc->isVisible())
+                whileOpen();
+            if (pc->isVisible())
+                pc->cmdClose->click();
+        });
+        if (more)
+            more(script);
+        Panels().actDialUpExecute();
+        EXPECT_TRUE(script.Done());
+        EXPECT_FALSE(pc->PortOpen());
+    }
+    // Ticks a row without the list's own reaction to a click.
+    void Tick(QTreeWidgetItem* row)
+    {
+        const QSignalBlocker quiet(pc->lsvTransfere);
+        row->setCheckState(TfrmPC::colSync, Qt::Checked);
+    }
+    // One detection run now: the frames it wrote.
+    int DetectionFrames()
+    {
+        int frames = 0;
+        const auto seen = QObject::connect(pc.get(), &TfrmPC::FrameSeen, [&](bool sent, const QByteArray&) { frames += sent; });
+        Panels().tmrPollTimer();
+        QObject::disconnect(seen);
+        return frames;
+    }
+};
+
+// Looking at the panels over a telephone line, a send the line refuses and a Dial with no modem
+// in the project change no record: the project stays as saved. A panel read over the line does
+// change it.
+TEST_F(DialUpCommands, OnlyARecordChangedMarksTheProjectModified)
+{
+    const QString accessCodes =
+        QStringLiteral("Warning! Access Codes will NOT be downloaded from Panel for Security Reasons, and will be Defaults");
+    const struct {
+        const char* what;
+        std::function<void()> whileOpen;
+        std::function<void(DialogScript&)> more;
+        bool modified;
+    } cases[] = {
+        {"the event log fetched",
+         [&] {
+             emu.Panels.front().FillServiceSample();
+             pc->cmbEventPanel->setCurrentIndex(0);
+             pc->cmdGetEventsClick();
+             EXPECT_GE(pc->lsvEvent->topLevelItemCount(), 1);
+         },
+         {}, false},
+        {"a send refused over the line",
+         [&] {
+             QTreeWidgetItem* row = pc->lsvTransfere->topLevelItem(0);
+             ASSERT_NE(row, nullptr);
+             row->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+             Tick(row);
+             pc->actSynchronize->trigger();
+         },
+         [](DialogScript& s) { s.Message("Cannot Upload to a Panel when using a Dial-Up Connection"); }, false},
+        {"a panel read",
+         [&] {
+             QTreeWidgetItem* row = pc->lsvTransfere->topLevelItem(0);
+             ASSERT_NE(row, nullptr);
+             ASSERT_EQ(row->text(TfrmPC::colMark), TfrmPC::ReadFromPanelArrow());
+             Tick(row);
+             pc->actSynchronize->trigger();
+             EXPECT_TRUE(pc->PanelsWereRead());
+         },
+         [&](DialogScript& s) {
+             s.Message(accessCodes);
+             // The emulator's panel holds no configuration: the read says so, and still changes
+             // the project's panel.
+             s.Form("frmStrings", [&](QDialog*) { strings.cmdOK->click(); });
+         },
+         true},
+        // Last: the project keeps no modem.
+        {"no modem in the project",
+         [&] {},
+         [&](DialogScript& s) {
+             ASSERT_TRUE(context.network.FNodes->GotoRecord(panelRecNo));
+             context.network.FNodes->FRecord.ModemAttached = 0;
+             ASSERT_TRUE(context.network.FNodes->Post());
+             s.Message("There are No Modems attached to any panels on the Network");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        emu.AttachModem({});
+        context.calls.clear();
+        Call(c.whileOpen, c.more);
+        EXPECT_EQ(context.calls.contains("modified 1"), c.modified) << context.calls.join(", ").toStdString();
+    }
+}
+
+// While the dial-up link holds the port, from the modem's first command to the hang-up, the
+// detection leaves it alone: no frame among the modem's commands or in the call, no port closed
+// under the call, no balloon.
+TEST_F(DialUpCommands, DetectionLeavesThePortOfADialUpCallAlone)
+{
+    std::vector<int> frames;
+    bool portKept = true;
+    emu.Modem()->Heard = [&](const QByteArray& line) {
+        if (line == "ATZ")
+            QTimer::singleShot(0, pc.get(), [&] {
+                frames.push_back(DetectionFrames());
+                portKept &= pc->PortOpen();
+            });
+    };
+    bool connected = false;
+    Call([&] {
+        connected = pc->IsModemConnected();
+        frames.push_back(DetectionFrames());
+        portKept &= pc->PortOpen();
+    });
+    EXPECT_TRUE(connected);
+    EXPECT_EQ(frames, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(portKept);
+    EXPECT_EQ(Panels().BalloonCount(), 0);
+    EXPECT_TRUE(emu.Modem()->Commands.contains("ATE0V1"));
+    EXPECT_EQ(emu.Modem()->Dialled, QStringList{"0161 4960000"});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -173,9 +173,9 @@ TEST_F(Scan, PanelTypeThatContradictsTheProjectClosesTheWindow)
     EXPECT_TRUE(closed);
 }
 
-// Ticking a quick-scan row fetches the panel's name and date; a tick elsewhere while it runs is
-// undone, and the list is usable afterwards.
-TEST_F(Scan, TickingARowFetchesItsPanelAndAClickMeanwhileIsUndone)
+// Ticking a quick-scan row fetches the panel's name and date; a row ticked while that runs keeps
+// its tick and is fetched in its turn, and the list is usable afterwards.
+TEST_F(Scan, TickingARowFetchesItsPanelAndATickMeanwhileIsFetchedInItsTurn)
 {
     emu.FindPanel(Attached)->Clock = "202403010930";
     pc->FetchPauseMs = 0;
@@ -185,28 +185,30 @@ TEST_F(Scan, TickingARowFetchesItsPanelAndAClickMeanwhileIsUndone)
         QTreeWidgetItem* behind = Row(Behind);
         bool busySeen = false;
         const auto during = QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [&](const auto& r) {
-            if (r.Cmd == 0x07 && !busySeen) {
+            if (r.Cmd == 0x07 && r.Addr == Attached && !busySeen) {
                 busySeen = pc->FListBusy;
                 behind->setCheckState(0, Qt::Checked);
             }
         });
         attached->setCheckState(0, Qt::Checked);
-        EXPECT_TRUE(RunUntil([&] { return attached->text(TfrmPC::colPanelModified) != ""; }));
+        EXPECT_TRUE(RunUntil([&] { return behind->text(TfrmPC::colPanel) == "Panel 7"; }));
         QObject::disconnect(during);
         EXPECT_TRUE(busySeen);
         EXPECT_TRUE(RunUntil([&] { return !pc->FListBusy; }));
         EXPECT_EQ(Texts(Attached).mid(4), (QStringList{"=", "Panel 3", "01/03/2024 09:30 AM", "Arvel"}));
         EXPECT_EQ(attached->checkState(0), Qt::Unchecked);  // "=" rows never stay ticked
-        EXPECT_EQ(behind->checkState(0), Qt::Unchecked);
-        EXPECT_TRUE(pc->actFullCompare->isEnabled());
-        EXPECT_EQ(pc->lsvTransfere->cursor().shape(), Qt::ArrowCursor);
-
-        // The list takes the next tick: the row of panel 7 is fetched in its turn.
-        behind->setCheckState(0, Qt::Checked);
-        EXPECT_TRUE(RunUntil([&] { return behind->text(TfrmPC::colPanel) == "Panel 7"; }));
-        EXPECT_TRUE(RunUntil([&] { return !pc->FListBusy; }));
+        EXPECT_EQ(Texts(Behind).mid(4, 2), (QStringList{"<--", "Panel 7"}));
         EXPECT_EQ(behind->checkState(0), Qt::Checked);
         EXPECT_EQ(pc->actTag->text(), "UnTag");
+        EXPECT_TRUE(pc->actFullCompare->isEnabled());
+        EXPECT_EQ(pc->lsvTransfere->cursor().shape(), Qt::ArrowCursor);
+        // Each panel was asked once.
+        for (int node : {Attached, Behind}) {
+            int names = 0;
+            for (const auto& r : emu.Requests)
+                names += r.Cmd == 0x07 && r.Addr == node;
+            EXPECT_EQ(names, 1) << node;
+        }
     });
 }
 

@@ -219,6 +219,39 @@ TEST_F(Services, HeldKeysPressAndReleaseOtherKeysPressOnLetGo)
     EXPECT_EQ(script.Tones().size(), 3u);
 }
 
+// Every key of the front with its own code: a button pressed and let go sends exactly this.
+TEST_F(Services, EveryKeySendsItsOwnCode)
+{
+    const struct {
+        const char* button;
+        int code;
+        bool held;  // pressed on mouse-down, released on mouse-up
+    } keys[] = {
+        {"cmdVHelp", 'H', true},       {"dmcV1", '8', false},        {"cmdV3", '2', false},
+        {"cmdV4", '4', false},         {"cmdV2", '6', false},        {"cmdVExit", 'Q', false},
+        {"cmdVEnter", ' ', false},     {"cmdVMoreFires", '7', false}, {"cmdVMoreEvents", '9', false},
+        {"cmdVReSound", 'A', false},   {"cmdVAckAlarm", 'S', false}, {"cmdVSilence", 'B', false},
+        {"cmdVReset", 'R', false},     {"cmdVFunc1", 'Z', true},     {"cmdVFunc2", 'X', true},
+        {"cmdVEvacuate", 'E', false},
+    };
+    DialogScript script;
+    StartPanel(Behind);
+    EXPECT_EQ(pc->FKeyButtons.size(), std::size(keys));
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.button);
+        auto* b = Find<QToolButton>(k.button);
+        ASSERT_NE(b, nullptr);
+        Panel(Behind).Keys.clear();
+        emit b->pressed();
+        emit b->released();
+        ASSERT_TRUE(Delivered());
+        std::vector<std::pair<int, int>> sent{{TfrmPC::KeyPressed, k.code}};
+        if (k.held)
+            sent.emplace_back(TfrmPC::KeyReleased, k.code);
+        EXPECT_EQ(Panel(Behind).Keys, sent);
+    }
+}
+
 TEST_F(Services, KeysWhileStoppedSendNothing)
 {
     DialogScript script;

@@ -372,6 +372,95 @@ TEST_F(Sync, OrderOfTheSendsAndTheHeldBackRestart)
     EXPECT_FALSE(pc->PanelsWereRead());
 }
 
+// Which ticked rows go in the first pass, by mark and type: every row not to be read that lists a
+// panel of another kind than the main panels, "=" as much as "-->". Main panels go only as "-->"
+// in the second pass; "<--" rows are read; a row without a found panel is passed over.
+TEST_F(Sync, TheFirstPassSendsByMarkAndType)
+{
+    const struct {
+        int node;
+        int panelType;  // 0: not on the network
+        const char* mark;
+        bool sent;
+    } rows[] = {
+        {5, 3, "=", true},             // "LCD"
+        {7, 1, "=", false},            // "Arvel"
+        {9, 99, "-->", true},          // "?"
+        {11, 8, "=", false},           // "Arvel AS"
+        {12, 4, "=", true},            // "Annun.", once: the second pass takes only its "-->"
+        {13, 16, "=", true},           // "Qerin TX-1"
+        {14, 17, "<--", false},        // "Qerin TX-2", read
+        {15, 0, "=", false},           // configured, not found
+    };
+    for (const auto& r : rows) {
+        if (r.panelType == 0) {
+            AddProjectPanel(r.node, QStringLiteral("Absent"), changed);
+            continue;
+        }
+        if (!emu.FindPanel(r.node))
+            emu.AddPanel(r.node);
+        panel(r.node).PanelType = r.panelType;
+        if (QString::fromLatin1(r.mark) == TfrmPC::ReadFromPanelArrow())
+            Stock(r.node, QStringLiteral("Read %1").arg(r.node), r.node);
+        else if (r.node != Configured)
+            AddProjectPanel(r.node, QStringLiteral("Sent %1").arg(r.node), changed,
+                            r.panelType == 8 ? 0.1 : 0);
+    }
+    size_t from = 0;
+    Show([&] {
+        FullCompare();
+        for (const auto& r : rows) {
+            ASSERT_NE(Row(r.node), nullptr) << r.node;
+            Row(r.node)->setText(TfrmPC::colMark, QString::fromLatin1(r.mark));
+            Tick(r.node);
+        }
+        from = emu.Requests.size();
+        Synchronize();
+    });
+    // The panels the run spoke to, in order: the first pass's sends, then the read.
+    std::vector<int> asked;
+    for (const auto& r : rows)
+        if (r.sent)
+            asked.push_back(r.node);
+    asked.push_back(14);
+    std::vector<int> spoken;
+    for (const auto& r : RunRequests(from))
+        if (r.Addr != TfrmPC::AttachedPanel && (spoken.empty() || spoken.back() != r.Addr))
+            spoken.push_back(r.Addr);
+    EXPECT_EQ(spoken, asked);
+    EXPECT_TRUE(pc->PanelsWereRead());
+    ExpectReadAsStocked(14);
+}
+
+// Node 1 on the cable, the lowest number a panel can have: its restart is held back like any
+// attached panel's and comes after everything the other panel was sent.
+TEST_F(Sync, TheHeldBackRestartOfNodeOneOnTheCable)
+{
+    emu.Panels.front().Node = 1;
+    AddProjectPanel(1, "Plant Room", changed);
+    std::vector<TPanelEmulator::TRequest> run;
+    Show([&] {
+        FullCompare();
+        ASSERT_EQ(pc->FAttachedNode, 1);
+        ASSERT_EQ(Mark(1), TfrmPC::SendToPanelArrow());
+        ASSERT_EQ(Mark(Configured), TfrmPC::SendToPanelArrow());
+        Tick(1);
+        Tick(Configured);
+        // The run's requests, up to the final scan.
+        QObject::connect(&emu, &TPanelEmulator::RequestReceived, netfnd.get(), [&](const TPanelEmulator::TRequest& r) {
+            if (!netfnd->isVisible())
+                run.push_back(r);
+        });
+        Synchronize();
+    });
+    ASSERT_FALSE(run.empty());
+    EXPECT_EQ(NodesOf(run, 0x03), (std::vector<int>{1, 5}));
+    EXPECT_EQ(NodesOf(run, 0x04), (std::vector<int>{5, 1}));
+    EXPECT_EQ(run.back().Cmd, 0x04);
+    EXPECT_EQ(run.back().Addr, 1);
+    EXPECT_FALSE(panel(1).ProgramMode);
+}
+
 // Panel 5 falls silent halfway, while its local outputs are sent: its lines are listed, and 7 is
 // read all the same.
 TEST_F(Sync, APanelFallingSilentLeavesTheOthersToRun)

@@ -163,4 +163,31 @@ TEST_F(ModemTest, HangUpEscapesThenHangsUp)
     EXPECT_EQ(modem.Sent.size(), 3);
 }
 
+// The modem's "OK" to the hang-up ends the wait for it; only a modem that stays silent is waited
+// out to the command time.
+TEST_F(ModemTest, TheAnswerToTheHangUpEndsItsWait)
+{
+    modem.Times.Command = 5000;
+    for (const QByteArray answer : {QByteArray("OK"), QByteArray()}) {
+        SCOPED_TRACE(answer.toStdString());
+        emu.AttachModem({.CommandAnswer = answer});
+        int speed = 0;
+        const auto c = QObject::connect(&modem, &TModem::LineSpeed, [&] { ++speed; });
+        ASSERT_TRUE(modem.Dial("123"));
+        ASSERT_TRUE(RunUntil([&] { return speed > 0; }));
+        QObject::disconnect(c);
+        if (answer.isEmpty())
+            modem.Times.Command = 50;
+        QElapsedTimer clock;
+        clock.start();
+        modem.HangUp();
+        if (answer.isEmpty())
+            EXPECT_GE(clock.elapsed(), 50);
+        else
+            EXPECT_LT(clock.elapsed(), 2500);
+        EXPECT_EQ(emu.Modem()->Commands.last(), "ATH0");
+        EXPECT_FALSE(modem.IsActive());
+    }
+}
+
 }  // namespace
