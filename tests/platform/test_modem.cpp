@@ -168,7 +168,7 @@ TEST_F(ModemTest, HangUpEscapesThenHangsUp)
 TEST_F(ModemTest, TheAnswerToTheHangUpEndsItsWait)
 {
     modem.Times.Command = 5000;
-    for (const QByteArray answer : {QByteArray("OK"), QByteArray()}) {
+    for (const QByteArray& answer : {QByteArray("OK"), QByteArray()}) {
         SCOPED_TRACE(answer.toStdString());
         emu.AttachModem({.CommandAnswer = answer});
         int speed = 0;
