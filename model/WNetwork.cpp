@@ -254,7 +254,6 @@ bool TNetwork::CreateProjectFiles(const QString& headerPath, const QString& proj
     FCodeVersionText.clear();
     FDialInTimeout = 0;
     FNodeCount = FActionCount = FDisablementCount = FTestCount = FGroupCount = FAreaCount = 0;
-    FNotes.clear();
     FLocationTexts.clear();
     FUserMessages = DefaultUserMessages();
     FHeaderWriteError = false;
@@ -499,7 +498,6 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     FModeDevFile.clear();
     FUserMessages.clear();
     FLocationTexts.clear();
-    FNotes.clear();
     FHeaderFileName = headerPath;
     FNotesFileName = notesPath;
     FFolder = QFileInfo(headerPath).absolutePath() + u'/';
@@ -553,20 +551,11 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     if (code != orOpen)
         return code;
 
+    // The notes are read by the notes pane alone; the model only makes sure the file exists.
     if (FNotesFileName.isEmpty()) {
         FNotesFileName = FFolder + QStringLiteral("Notes.txt");
         QFile notes(FNotesFileName);
         notes.open(QIODevice::WriteOnly);
-    }
-    QFile notes(FNotesFileName);
-    if (notes.open(QIODevice::ReadOnly)) {
-        QString text = FromWin1252(notes.readAll());
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (!text.isEmpty()) {
-            FNotes = text.split(u'\n');
-            if (FNotes.last().isEmpty())
-                FNotes.removeLast();
-        }
     }
     // Damage is looked for in the files as they were stored and set right before validation runs:
     // validation judges a panel by its loops and keys, and would hide what damage did to them

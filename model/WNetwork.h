@@ -84,7 +84,6 @@ public:
     int FDialInTimeout = 0;
     QStringList FUserMessages;
     QStringList FLocationTexts;
-    QStringList FNotes;
     std::unique_ptr<TNetNode> FNodes;
     std::unique_ptr<TWAction> FActions;
     std::unique_ptr<TDisable> FDisablements;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -33,9 +34,6 @@ extern "C" void jpegSilentMessage(j_common_ptr info, int level)
         ++info->err->num_warnings;
 }
 
-// Pictures beyond this are not a splash screen: refuse them rather than allocate gigabytes.
-constexpr JDIMENSION kMaxSide = 16384;
-
 // Plain C-style body: nothing with a destructor lives across setjmp/longjmp.
 bool decodeInto(const unsigned char* data, unsigned long size, QImage* image, char* message)
 {
@@ -59,10 +57,16 @@ bool decodeInto(const unsigned char* data, unsigned long size, QImage* image, ch
         jpeg_destroy_decompress(&info);
         return false;
     }
+    // Decoding starts by setting aside memory for the size the header declares.
+    if (info.image_width > JDIMENSION(kMaxPictureSide) || info.image_height > JDIMENSION(kMaxPictureSide)) {
+        std::strcpy(message, "picture too large");
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > kMaxSide
-        || info.output_height > kMaxSide || info.output_components != 3) {
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > JDIMENSION(kMaxPictureSide)
+        || info.output_height > JDIMENSION(kMaxPictureSide) || info.output_components != 3) {
         std::strcpy(message, "picture size not supported");
         jpeg_destroy_decompress(&info);
         return false;
@@ -108,7 +112,8 @@ bool DecodeJpeg(const QByteArray& data, QImage& image, QString* error)
     return true;
 }
 
-bool LoadPictureFile(const QString& path, QImage& image, QString* error)
+namespace {
+bool readFile(const QString& path, QByteArray& data, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -116,16 +121,48 @@ bool LoadPictureFile(const QString& path, QImage& image, QString* error)
             *error = QStringLiteral("The picture file %1 cannot be opened.").arg(path);
         return false;
     }
-    const QByteArray data = f.readAll();
-    const QString ext = LowerFileExt(path);
-    if (ext == u".jpg" || ext == u".jpeg" || ext == u".jpe" || ext == u".jfif")
-        return DecodeJpeg(data, image, error);
+    data = f.readAll();
+    return true;
+}
+
+// Through Qt's readers, `format` first when given; the size in the header is checked before the
+// picture is decoded.
+bool decodeOther(const QString& path, const QByteArray& data, const char* format, QImage& image, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
     QImage loaded;
-    if (!loaded.loadFromData(data)) {
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+        if (error)
+            *error = QStringLiteral("The picture file %1 is too large to show.").arg(path);
+        return false;
+    }
+    if (!reader.read(&loaded)) {
         if (error)
             *error = QStringLiteral("The picture file %1 is not a picture this program can show.").arg(path);
         return false;
     }
     image = loaded;
     return true;
+}
+}  // namespace
+
+bool LoadPictureFile(const QString& path, QImage& image, QString* error)
+{
+    QByteArray data;
+    if (!readFile(path, data, error))
+        return false;
+    const QString ext = LowerFileExt(path);
+    if (ext == u".jpg" || ext == u".jpeg" || ext == u".jpe" || ext == u".jfif")
+        return DecodeJpeg(data, image, error);
+    return decodeOther(path, data, nullptr, image, error);
+}
+
+bool LoadBitmapFile(const QString& path, QImage& image, QString* error)
+{
+    QByteArray data;
+    return readFile(path, data, error) && decodeOther(path, data, "BMP", image, error);
 }

@@ -4,7 +4,13 @@
 #include <QImage>
 #include <QString>
 
-// False with a plain message in `error` when the file is missing, truncated or not a picture;
-// never ends the program, whatever the bytes.
+// A picture wider or taller than this is refused from its header, before anything is decoded: a
+// file of a few bytes can declare a size that would take gigabytes.
+constexpr int kMaxPictureSide = 4096;
+
+// False with a plain message in `error` when the file is missing, truncated, too large or not a
+// picture; never ends the program, whatever the bytes.
 bool LoadPictureFile(const QString& path, QImage& image, QString* error = nullptr);
 bool DecodeJpeg(const QByteArray& data, QImage& image, QString* error = nullptr);
+// A file read as a Windows bitmap whatever its name, with the same limits.
+bool LoadBitmapFile(const QString& path, QImage& image, QString* error = nullptr);

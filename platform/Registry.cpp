@@ -33,6 +33,12 @@ QVariantList readValues(const QString& key)
     return store().value(RegistryValuesEntry(key)).toList();
 }
 
+QList<TRegistry*>& unpublishedKeys()
+{
+    static QList<TRegistry*> keys;
+    return keys;
+}
+
 bool keyExists(const QString& key)
 {
     QSettings& s = store();
@@ -64,9 +70,33 @@ TRegistry::~TRegistry()
     CloseKey();
 }
 
+void TRegistry::changed()
+{
+    if (!m_unpublished)
+        unpublishedKeys().append(this);
+    m_unpublished = true;
+}
+
+void TRegistry::publish()
+{
+    if (!m_unpublished)
+        return;
+    store().setValue(RegistryValuesEntry(m_key), m_values.Pairs());
+    unpublishedKeys().removeOne(this);
+    m_unpublished = false;
+}
+
+void TRegistry::publishAll()
+{
+    const QList<TRegistry*> keys = unpublishedKeys();
+    for (TRegistry* key : keys)
+        key->publish();
+}
+
 bool TRegistry::OpenKey(const QString& key, bool canCreate)
 {
     CloseKey();
+    publishAll();
     const QString k = NormalisedRegistryKey(key);
     if (k.isEmpty())
         return false;
@@ -76,35 +106,44 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
         store().setValue(RegistryValuesEntry(k), QVariantList());
     }
     m_key = k;
-    m_values = readValues(k);
+    m_values.SetCaseSensitivity(Qt::CaseInsensitive);
+    m_values.Assign(readValues(k));
     m_open = true;
     return true;
 }
 
 void TRegistry::CloseKey()
 {
-    if (m_open)
+    if (m_open) {
+        publishAll();
         store().sync();
+    }
     m_open = false;
-    m_exactNames = false;
     m_key.clear();
-    m_values.clear();
+    m_values.Assign({});
+}
+
+void TRegistry::SetExactValueNames(bool exact)
+{
+    m_values.SetCaseSensitivity(exact ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
 bool TRegistry::KeyExists(const QString& key) const
 {
+    publishAll();
     return keyExists(NormalisedRegistryKey(key));
 }
 
 bool TRegistry::DeleteKey(const QString& key)
 {
+    publishAll();
     const QString k = NormalisedRegistryKey(key);
     if (k.isEmpty() || !keyExists(k))
         return false;
     store().remove(k);
     store().sync();
     if (m_open && (m_key == k || m_key.startsWith(k + u'/')))
-        m_values.clear();
+        m_values.Assign({});
     return true;
 }
 
@@ -112,6 +151,7 @@ QStringList TRegistry::GetKeyNames() const
 {
     if (!m_open)
         return {};
+    publishAll();
     QSettings& s = store();
     s.beginGroup(m_key);
     QStringList names = s.childGroups();
@@ -121,17 +161,17 @@ QStringList TRegistry::GetKeyNames() const
 
 QVariant TRegistry::value(const QString& name, bool* found) const
 {
-    const qsizetype i = FindRegistryValue(m_values, name, nameCase());
+    const qsizetype i = m_values.Find(name);
     *found = i >= 0;
-    return *found ? m_values.at(i).toList().at(1) : QVariant();
+    return *found ? m_values.Value(i) : QVariant();
 }
 
 void TRegistry::write(const QString& name, const QVariant& v)
 {
     if (!m_open)
         return;
-    SetRegistryValue(m_values, name, v, nameCase());
-    store().setValue(RegistryValuesEntry(m_key), m_values);
+    m_values.Set(name, v);
+    changed();
 }
 
 bool TRegistry::ValueExists(const QString& name) const
@@ -143,22 +183,14 @@ bool TRegistry::ValueExists(const QString& name) const
 
 QStringList TRegistry::GetValueNames() const
 {
-    QStringList names;
-    for (const QVariant& pair : m_values) {
-        const QVariantList p = pair.toList();
-        if (p.size() == 2)
-            names << p.at(0).toString();
-    }
-    return names;
+    return m_values.Names();
 }
 
 bool TRegistry::DeleteValue(const QString& name)
 {
-    const qsizetype i = FindRegistryValue(m_values, name, nameCase());
-    if (i < 0)
+    if (!m_values.Remove(name))
         return false;
-    m_values.removeAt(i);
-    store().setValue(RegistryValuesEntry(m_key), m_values);
+    changed();
     return true;
 }
 

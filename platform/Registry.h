@@ -2,11 +2,15 @@
 // The program keeps its settings under registry-style key paths ("Software\Dorvant\Zaphor\Settings").
 // This wrapper stores them in one settings file of the user's, as text the user can edit
 // (platform/RegistryFile.h), keeping the values of a key in the order they were first written and
-// allowing any value name (recent-project values are named by full file paths).
+// allowing any value name (recent-project values are named by full file paths). An open key holds
+// its changes and hands them to the store when it closes or when anything else reads the store, so
+// that a key of many values costs each change the same.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+
+#include "platform/RegistryFile.h"
 
 class TRegistry {
 public:
@@ -24,7 +28,7 @@ public:
 
     // Value names of the open key compare exactly from here on, until the key is closed: for keys
     // whose values are named by file paths.
-    void SetExactValueNames(bool exact) { m_exactNames = exact; }
+    void SetExactValueNames(bool exact);
 
     bool ValueExists(const QString& name) const;
     QStringList GetValueNames() const;
@@ -42,12 +46,16 @@ public:
 
 private:
     QVariant value(const QString& name, bool* found) const;
-    Qt::CaseSensitivity nameCase() const { return m_exactNames ? Qt::CaseSensitive : Qt::CaseInsensitive; }
     void write(const QString& name, const QVariant& value);
+    void changed();
+    void publish();
+    // Changes held by open keys go into the store before anything else reads it.
+    static void publishAll();
+
     QString m_key;  // in the settings file's own form, "/"-separated
-    QVariantList m_values;  // pairs [name, value] in order
+    TRegistryValues m_values;
     bool m_open = false;
-    bool m_exactNames = false;
+    bool m_unpublished = false;  // m_values holds changes the store has not seen
 };
 
 // Tests keep each process's settings in a file of their own.

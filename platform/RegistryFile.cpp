@@ -156,7 +156,15 @@ bool parseValueLine(const QString& line, QString* name, QVariant* value)
 bool readText(QIODevice& device, QSettings::SettingsMap& map)
 {
     const QString text = QString::fromUtf8(device.readAll());  // drops an editor's byte-order mark
-    QMap<QString, QVariantList> sections;
+    QMap<QString, TRegistryValues> sections;
+    // Names differing by case alone are two values of a key that asked for exact names; a name
+    // repeated exactly (an editor's slip) keeps its last value.
+    const auto section = [&sections](const QString& entry) -> TRegistryValues& {
+        auto it = sections.find(entry);
+        if (it == sections.end())
+            it = sections.insert(entry, TRegistryValues(Qt::CaseSensitive));
+        return *it;
+    };
     QString entry;  // the section being read; lines before the first belong to none
     for (const QStringView raw : QStringView(text).split(u'\n')) {
         const QString line = raw.trimmed().toString();
@@ -167,18 +175,16 @@ bool readText(QIODevice& device, QSettings::SettingsMap& map)
             const QString key = NormalisedRegistryKey(line.mid(1, close > 0 ? close - 1 : -1));
             entry = key.isEmpty() ? QString() : RegistryValuesEntry(key);
             if (!entry.isEmpty())
-                sections[entry];
+                section(entry);
             continue;
         }
         QString name;
         QVariant value;
-        // Names differing by case alone are two values of a key that asked for exact names; a
-        // name repeated exactly (an editor's slip) keeps its last value.
         if (!entry.isEmpty() && parseValueLine(line, &name, &value))
-            SetRegistryValue(sections[entry], name, value, Qt::CaseSensitive);
+            section(entry).Set(name, value);
     }
     for (auto it = sections.cbegin(); it != sections.cend(); ++it)
-        map.insert(it.key(), it.value());
+        map.insert(it.key(), it.value().Pairs());
     return true;
 }
 
@@ -258,13 +264,13 @@ void ConvertOldRegistryFile(const QString& path)
         for (const QString& entry : old.allKeys()) {
             if (!entry.endsWith(u'/' + kValues))
                 continue;
-            QVariantList pairs;
+            TRegistryValues values;
             for (const QVariant& pair : old.value(entry).toList()) {
                 const QVariantList p = pair.toList();
                 if (p.size() == 2)
-                    SetRegistryValue(pairs, p.at(0).toString(), p.at(1));
+                    values.Set(p.at(0).toString(), p.at(1));
             }
-            map.insert(entry, pairs);
+            map.insert(entry, values.Pairs());
         }
     }
     // Written beside the old file and renamed over it, so a failure leaves the old one whole.
@@ -273,24 +279,96 @@ void ConvertOldRegistryFile(const QString& path)
         out.commit();
 }
 
-qsizetype FindRegistryValue(const QVariantList& pairs, const QString& name, Qt::CaseSensitivity cs)
+QString TRegistryValues::indexName(const QString& name) const
 {
-    for (qsizetype i = 0; i < pairs.size(); ++i) {
-        const QVariantList p = pairs.at(i).toList();
-        if (p.size() == 2 && p.at(0).toString().compare(name, cs) == 0)
-            return i;
-    }
-    return -1;
+    return m_case == Qt::CaseSensitive ? name : name.toCaseFolded();
 }
 
-void SetRegistryValue(QVariantList& pairs, const QString& name, const QVariant& value, Qt::CaseSensitivity cs)
+void TRegistryValues::rebuildIndex()
 {
-    const qsizetype i = FindRegistryValue(pairs, name, cs);
+    m_index.clear();
+    m_sameNames = false;
+    for (qsizetype i = 0; i < m_pairs.size(); ++i) {
+        const QVariantList p = m_pairs.at(i).toList();
+        if (p.size() != 2)
+            continue;
+        // Of two pairs with one name the first is the one found, as a scan of the key finds it.
+        const QString name = indexName(p.at(0).toString());
+        if (m_index.contains(name))
+            m_sameNames = true;
+        else
+            m_index.insert(name, i);
+    }
+}
+
+void TRegistryValues::Assign(const QVariantList& pairs)
+{
+    m_pairs = pairs;
+    rebuildIndex();
+}
+
+void TRegistryValues::SetCaseSensitivity(Qt::CaseSensitivity cs)
+{
+    if (cs == m_case)
+        return;
+    m_case = cs;
+    rebuildIndex();
+}
+
+qsizetype TRegistryValues::Find(const QString& name) const
+{
+    return m_index.value(indexName(name), -1);
+}
+
+QVariant TRegistryValues::Value(qsizetype at) const
+{
+    const QVariantList p = m_pairs.value(at).toList();
+    return p.size() == 2 ? p.at(1) : QVariant();
+}
+
+void TRegistryValues::Set(const QString& name, const QVariant& value)
+{
+    const qsizetype i = Find(name);
     if (i < 0) {
-        pairs.append(QVariant(QVariantList{name, value}));
+        m_pairs.append(QVariant(QVariantList{name, value}));
+        m_index.insert(indexName(name), m_pairs.size() - 1);
         return;
     }
-    QVariantList p = pairs.at(i).toList();
+    QVariantList p = m_pairs.at(i).toList();
     p[1] = value;
-    pairs[i] = p;
+    m_pairs[i] = p;
+}
+
+bool TRegistryValues::Remove(const QString& name)
+{
+    const qsizetype i = Find(name);
+    if (i < 0)
+        return false;
+    // The place stays empty, so that the places the index holds stay right.
+    m_pairs[i] = QVariant();
+    m_index.remove(indexName(name));
+    if (m_sameNames)
+        rebuildIndex();  // another pair of that name is found from now on
+    return true;
+}
+
+QStringList TRegistryValues::Names() const
+{
+    QStringList names;
+    for (const QVariant& pair : m_pairs) {
+        const QVariantList p = pair.toList();
+        if (p.size() == 2)
+            names << p.at(0).toString();
+    }
+    return names;
+}
+
+QVariantList TRegistryValues::Pairs() const
+{
+    QVariantList pairs;
+    pairs.reserve(m_pairs.size());
+    for (const QVariant& pair : m_pairs)
+        if (pair.toList().size() == 2)
+            pairs.append(pair);
+    return pairs;
 }

@@ -69,16 +69,52 @@ bool isSkippedDestination(const QByteArray& word)
     return std::any_of(std::begin(skipped), std::end(skipped), [&](const char* name) { return word == name; });
 }
 
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+
+// Of a Windows-1252 byte only the line ends matter here, and they are ASCII.
+char16_t unit(char c)
+{
+    return uchar(c);
+}
+
+// The paragraph breaks the document makes of this text, as it inserts it: one at each line end
+// (CR LF being one), paragraph separator and frame mark.
+template <typename Text>
+qsizetype paragraphBreaks(Text text)
+{
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = unit(text[i]);
+        if (c == u'\r' && i + 1 < text.size() && unit(text[i + 1]) == u'\n')
+            continue;
+        breaks += c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1;
+    }
+    return breaks;
+}
+
+// Reads the file into the document; without a document it only counts the paragraphs.
 class Reader {
 public:
-    Reader(const QByteArray& bytes, QTextDocument& document) : m_in(bytes), m_cursor(&document) {}
-
-    void Run()
+    Reader(const QByteArray& bytes, QTextDocument* document)
+        : m_in(bytes), m_maxBreaks(RichTextParagraphLimit(bytes.size()))
     {
+        if (document)
+            m_cursor = QTextCursor(document);
+    }
+
+    // False when the file holds more paragraphs than a document is given; reading stops there.
+    bool Run()
+    {
+        // One edit for the whole file: the document is laid out once at the end, not again for
+        // every run of text, which made reading a paragraph of many runs take quadratic time.
+        m_cursor.beginEditBlock();
         m_stack.push_back(GroupState{});
         // The outer group's own brace opens the text.
         qsizetype i = 0;
-        while (i < m_in.size()) {
+        while (i < m_in.size() && m_breaks < m_maxBreaks) {
             const char c = m_in[i];
             if (c == '{') {
                 ++i;
@@ -98,6 +134,8 @@ public:
             }
         }
         flushText();
+        m_cursor.endEditBlock();
+        return m_breaks < m_maxBreaks;
     }
 
 private:
@@ -419,7 +457,9 @@ private:
         if (m_text.isEmpty())
             return;
         // Every change of style flushes first, so the text holds the style now in force.
-        m_cursor.insertText(m_text, format(top().Char));
+        m_breaks += paragraphBreaks(QStringView(m_text));
+        if (!m_cursor.isNull())
+            m_cursor.insertText(m_text, format(top().Char));
         m_text.clear();
     }
 
@@ -428,7 +468,9 @@ private:
         if (skipping() || top().Dest != Destination::Text)
             return;
         flushText();
-        m_cursor.insertBlock(blockFormat(), format(top().Char));
+        ++m_breaks;
+        if (!m_cursor.isNull())
+            m_cursor.insertBlock(blockFormat(), format(top().Char));
     }
 
     QTextBlockFormat blockFormat() const
@@ -447,7 +489,9 @@ private:
     }
 
     const QByteArray& m_in;
-    QTextCursor m_cursor;
+    QTextCursor m_cursor;  // null when only counting
+    const qsizetype m_maxBreaks;
+    qsizetype m_breaks = 0;
     std::vector<GroupState> m_stack;
     int m_depth = 0;
     int m_overflow = 0;
@@ -470,17 +514,43 @@ bool IsRichText(const QByteArray& bytes)
     return bytes.startsWith("{\\rtf");
 }
 
-void ReadRichText(const QByteArray& bytes, QTextDocument& document)
+namespace {
+// Plain text goes in a piece at a time, so that the file is never held decoded whole beside the
+// document's own copy of it. As with setting plain text, loading it is no step to undo.
+void readPlainText(const QByteArray& bytes, QTextDocument& document)
 {
+    constexpr qsizetype kPiece = 64 * 1024;
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     document.clear();
-    if (!IsRichText(bytes)) {
-        QString text = FromWin1252(bytes);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        document.setPlainText(text);
-        return;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype length = std::min(kPiece, bytes.size() - at);
+        if (bytes[at + length - 1] == '\r' && at + length < bytes.size())
+            ++length;  // CR LF is one line end, so the two stay in one piece
+        cursor.insertText(FromWin1252(QByteArrayView(bytes).sliced(at, length)));
+        at += length;
     }
-    Reader reader(bytes, document);
-    reader.Run();
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+}
+}  // namespace
+
+bool ReadRichText(const QByteArray& bytes, QTextDocument& document)
+{
+    if (!IsRichText(bytes)) {
+        if (paragraphBreaks(QByteArrayView(bytes)) >= RichTextParagraphLimit(bytes.size()))
+            return false;
+        readPlainText(bytes, document);
+        return true;
+    }
+    // Counted before the document is touched, so that a file refused leaves it as it was.
+    if (!Reader(bytes, nullptr).Run())
+        return false;
+    document.clear();
+    Reader(bytes, &document).Run();
+    return true;
 }
 
 namespace {

@@ -161,7 +161,7 @@ void TMainSettings::SetupSplash()
                 LoadPictureFile(FSplashPath2, picture);
             } else {
                 QImage bitmap;
-                if (bitmap.load(FSplashPath, "BMP"))
+                if (LoadBitmapFile(FSplashPath, bitmap))
                     picture = bitmap;
             }
             frmSplash->SetCustomPicture(picture);

@@ -145,20 +145,22 @@ void TNotes::SetPages(QTabWidget* pages, QWidget* notesPage)
     tabNotes = notesPage;
 }
 
-void TNotes::setQuietly(const QByteArray& file)
+bool TNotes::setQuietly(const QByteArray& file)
 {
+    bool read = false;
     {
         QTextDocument* document = txtnotes->document();
         const QSignalBlocker quiet(document);
         // Loading is no step the user can undo.
         document->setUndoRedoEnabled(false);
-        ReadRichText(file, *document);
+        read = ReadRichText(file, *document);
         document->setUndoRedoEnabled(true);
         document->setModified(false);
     }
     // The editor paints what the blocked signals did not tell it.
     txtnotes->viewport()->update();
     m_edited = false;
+    return read;
 }
 
 void TNotes::NewNotes()
@@ -183,10 +185,13 @@ void TNotes::LoadNotes()
     const QString path = m_context.Network().FNotesFileName;
     QByteArray bytes;
     // Notes that cannot be read are kept as they are: shown empty, they could be saved over.
-    const bool unreadable = !readSmallFile(path, bytes) && QFileInfo::exists(path);
+    bool unreadable = !readSmallFile(path, bytes) && QFileInfo::exists(path);
     if (unreadable)
         bytes.clear();
-    setQuietly(bytes);
+    if (!setQuietly(bytes)) {
+        unreadable = true;
+        setQuietly(QByteArray());
+    }
     txtnotes->setReadOnly(unreadable);
     txtnotes->setEnabled(true);
     if (unreadable)
@@ -387,13 +392,10 @@ void TNotes::mnuImportTextClick()
     if (path.isEmpty())
         return;
     QByteArray bytes;
-    // A file that cannot be read leaves the notes as they were.
-    if (!readSmallFile(path, bytes)) {
+    // A file that cannot be read, or holds more than the editor takes, leaves the notes as they were.
+    if (!readSmallFile(path, bytes) || !ReadRichText(bytes, *txtnotes->document()))
         m_context.Message(QStringLiteral("Unable to read the file \"") + path + QStringLiteral("\"."),
                           TMsgDlgType::mtError, mbOK);
-        return;
-    }
-    ReadRichText(bytes, *txtnotes->document());
 }
 
 void TNotes::mnuexportClick()

@@ -88,7 +88,8 @@ protected:
 
 private:
     // Sets the editor's contents without the change counting as the user's.
-    void setQuietly(const QByteArray& file);
+    // False when the file is more than the editor takes; the notes are then as they were.
+    bool setQuietly(const QByteArray& file);
     void buildCommands();
     void toggleStyle(QTextCharFormat (*invert)(const QTextCharFormat&));
     void setAlignment(Qt::Alignment alignment);

@@ -330,7 +330,7 @@ void TfrmOptions::cmdPreviewClick()
     QImage picture;
     const bool loaded = LowerFileExt(name) == QStringLiteral(".jpg")
                             ? LoadPictureFile(name, picture)
-                            : (picture.load(name, "BMP") && !picture.isNull());
+                            : LoadBitmapFile(name, picture);
     if (!loaded) {
         fail(name + QStringLiteral(" ") + QStringLiteral("Error! "));
         return;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -186,7 +188,20 @@ TEST_F(Network, MissingGroupAreaAndModeFilesAreMadeAndNotesCreated)
     EXPECT_EQ(net.FGroupFile, "PlGroup.qdb");
     for (const char* f : {"PlGroup.qdb", "PlArea.qdb", "PlModeHdr.qdb", "PlModeDev.qdb", "Notes.txt"})
         EXPECT_TRUE(QFile::exists(path(f))) << f;
-    EXPECT_TRUE(net.FNotes.isEmpty());
+}
+
+// The notes are the notes pane's to read: opening a project leaves them alone, however large.
+TEST_F(Network, OpeningTheProjectDoesNotReadTheNotes)
+{
+    makeProject();
+    const qint64 size = 16 * 1024 * 1024;
+    writeFile(path("Notes.txt"), QByteArray(size, '\n'));
+    const PeakMemory peak;
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", path("Notes.txt"), false), orOpen);
+    if (peak.Growth() >= 0) {
+        EXPECT_LT(peak.Growth(), size / 2);
+    }
+    EXPECT_EQ(QFileInfo(path("Notes.txt")).size(), size);
 }
 
 TEST_F(Network, UnreadableHeaderEndDoesNotReplaceExistingFiles)

@@ -8,6 +8,8 @@
 
 #include "platform/BalloonTip.h"
 #include "platform/Picture.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -81,6 +83,87 @@ TEST(Picture, FilesByExtension)
     ASSERT_TRUE(bmp.save(dir.filePath("splash.bmp"), "BMP"));
     ASSERT_TRUE(LoadPictureFile(dir.filePath("splash.bmp"), img, &error));
     EXPECT_EQ(img.size(), QSize(8, 8));
+}
+
+// The frame header's height and width, in the order it holds them.
+QByteArray withJpegSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0)
+        return {};
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width);
+    return jpeg;
+}
+
+QByteArray sampleBitmap(int width, int height)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    // The information header's width and height, little-endian.
+    for (int i = 0; i < 4; ++i) {
+        bytes[18 + i] = char(width >> (8 * i));
+        bytes[22 + i] = char(height >> (8 * i));
+    }
+    return bytes;
+}
+
+// A small file whose header declares a picture larger than the limit on either side is refused
+// from its header, without the memory that size would take; one at the limit still loads.
+TEST(Picture, AHugeDeclaredSizeIsRefusedBeforeDecoding)
+{
+    const QByteArray jpeg = sampleJpeg();
+    if (jpeg.isEmpty())
+        GTEST_SKIP() << "Qt has no JPEG writer here to make the sample";
+    QTemporaryDir dir;
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"huge.jpg", withJpegSize(jpeg, 16384, 16384)},
+        {"wide.jpg", withJpegSize(jpeg, kMaxPictureSide + 1, 16)},
+        {"tall.jpeg", withJpegSize(jpeg, 16, kMaxPictureSide + 1)},
+        {"huge.bmp", sampleBitmap(8000, 8000)},
+        {"wide.bmp", sampleBitmap(kMaxPictureSide + 1, 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_FALSE(c.Bytes.isEmpty());
+        const QString path = dir.filePath(QString::fromLatin1(c.Name));
+        WriteBytes(path, c.Bytes);
+        const PeakMemory peak;
+        QImage img;
+        QString error;
+        EXPECT_FALSE(LoadPictureFile(path, img, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(img.isNull());
+        if (path.endsWith(".bmp")) {
+            EXPECT_FALSE(LoadBitmapFile(path, img, &error));
+            EXPECT_TRUE(img.isNull());
+        }
+        if (peak.Growth() >= 0) {
+            EXPECT_LT(peak.Growth(), 16 * 1024 * 1024);
+        }
+    }
+
+    QImage atLimit(kMaxPictureSide, 4, QImage::Format_RGB32);
+    atLimit.fill(Qt::green);
+    const QString jpegPath = dir.filePath("limit.jpg");
+    const QString bitmapPath = dir.filePath("limit.bmp");
+    ASSERT_TRUE(atLimit.save(jpegPath, "JPG"));
+    ASSERT_TRUE(atLimit.transformed(QTransform().rotate(90)).save(bitmapPath, "BMP"));
+    QImage img;
+    QString error;
+    ASSERT_TRUE(LoadPictureFile(jpegPath, img, &error)) << error.toStdString();
+    EXPECT_EQ(img.size(), QSize(kMaxPictureSide, 4));
+    ASSERT_TRUE(LoadBitmapFile(bitmapPath, img, &error)) << error.toStdString();
+    EXPECT_EQ(img.size(), QSize(4, kMaxPictureSide));
 }
 
 TEST(BalloonTip, IconIsTakenModuloFour)

@@ -1,8 +1,10 @@
 // The settings wrapper: registry-style keys, value order, any value name, kinds and defaults; the
 // settings file as text a user can read and edit, and settings files of the old binary form.
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -340,6 +342,53 @@ Dorvant\Zaphor\Settings\values=@Variant(\0\0\0\t\0\0\0\x2\0\0\0\n\0\0\0\xe\0M\0\
                                               "Ratio=0.25\n"
                                               "\"C:\\\\Site one=Müller\"=Ölfeld\n")
                                 .toUtf8());
+}
+
+// A key of a hundred thousand values, as a file grown by a fault or edited by hand may hold: the
+// file is read, every value found by name, half of them removed and the rest rewritten, each at a
+// cost that does not grow with the key, and the order and names survive.
+TEST(RegistryFile, AKeyOfManyValuesIsReadAndChangedInLinearTime)
+{
+    constexpr int kValues = 100000;
+    const auto name = [](int i) { return QStringLiteral("/p/Site %1.avl").arg(i); };
+    QByteArray text = "[Software\\Dorvant\\Zaphor\\Recent]\n";
+    for (int i = 0; i < kValues; ++i)
+        text += name(i).toUtf8() + "=Summary " + QByteArray::number(i) + '\n';
+    OwnSettingsFile file(text);
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kRecentKey, false));
+        const QStringList names = reg.GetValueNames();
+        ASSERT_EQ(names.size(), kValues);
+        int found = 0;
+        for (int i = 0; i < kValues; ++i)
+            found += reg.ReadString(names.at(i).toUpper()) == QStringLiteral("Summary %1").arg(i);
+        EXPECT_EQ(found, kValues);
+        for (int i = 0; i < kValues; i += 2)
+            EXPECT_TRUE(reg.DeleteValue(name(i)));
+        for (int i = 1; i < kValues; i += 2)
+            reg.WriteString(name(i), QStringLiteral("Kept %1").arg(i));
+        // Another reader sees the changes while the key is still open.
+        TRegistry other;
+        ASSERT_TRUE(other.OpenKey(kRecentKey, false));
+        EXPECT_EQ(other.GetValueNames().size(), kValues / 2);
+        EXPECT_FALSE(other.ValueExists(name(0)));
+    }
+    const double seconds = double(timer.elapsed()) / 1000;
+    std::printf("  %d values read, found, removed and rewritten in %.2f s\n", kValues, seconds);
+    EXPECT_LT(seconds, 3.0);
+
+    file.Restart();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kRecentKey, false));
+    const QStringList names = reg.GetValueNames();
+    ASSERT_EQ(names.size(), kValues / 2);
+    EXPECT_EQ(names.first(), name(1));
+    EXPECT_EQ(names.last(), name(kValues - 1));
+    EXPECT_EQ(reg.ReadString(name(kValues - 1)), QStringLiteral("Kept %1").arg(kValues - 1));
 }
 
 }  // namespace

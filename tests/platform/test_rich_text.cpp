@@ -1,8 +1,12 @@
 // The notes' rich-text reader and writer: golden output, round trips, files other writers make,
 // and hostile files that must neither crash nor hang.
+#include <functional>
+
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextFragment>
 
 #include <gtest/gtest.h>
@@ -228,6 +232,110 @@ TEST(RichText, RandomPiecesNeverCrashAndReadBackTheSame)
         setDefaults(back);
         ReadRichText(WriteRichText(doc), back);
         ASSERT_EQ(back.toPlainText(), doc.toPlainText()) << rtf.toStdString();
+    }
+}
+
+// Qt warns once for each font and script it cannot shape, and random characters reach many.
+class QuietFontWarnings {
+public:
+    QuietFontWarnings() { s_previous = qInstallMessageHandler(&filter); }
+    ~QuietFontWarnings() { qInstallMessageHandler(s_previous); }
+    QuietFontWarnings(const QuietFontWarnings&) = delete;
+    QuietFontWarnings& operator=(const QuietFontWarnings&) = delete;
+
+private:
+    static void filter(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_previous && !text.contains(u"OpenType support missing"))
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Hostile files of every kind, made from a fixed seed and read into an editor's document as the
+// notes pane reads them: deep nesting, huge numbers, \bin, code pages that do not exist, random
+// bytes and damaged sound files. None crashes or takes more than a moment, and what was read
+// writes out and reads back as the same text.
+TEST(RichText, FuzzedFilesAreReadQuicklyAndWriteBack)
+{
+    quint32 seed = 40u;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const auto bytes = [&next](qsizetype count) {
+        QByteArray out(count, '\0');
+        for (char& c : out)
+            c = char(next());
+        return out;
+    };
+    const auto digits = [&next](int count) {
+        QByteArray out = next() % 3 == 0 ? "-" : "";
+        for (int i = 0; i < count; ++i)
+            out += char('0' + next() % 10);
+        return out;
+    };
+    const char* const words[] = {"fs", "f", "cf", "u", "uc", "bin", "par", "b", "i", "ansicpg", "fcharset",
+                                 "red", "deff", "qc", "tab", "line", "cpg", "ul", "strike", "pard"};
+    const auto pick = [&next](const auto& list) { return QByteArray(list[next() % std::size(list)]); };
+    QTextDocument soundDocument;
+    buildSample(soundDocument);
+    const QByteArray sound = WriteRichText(soundDocument).repeated(50);
+
+    const std::function<QByteArray()> makers[] = {
+        [&] {  // nesting, balanced or not
+            const int depth = int(1 + next() % 100000);
+            return "{\\rtf1 a" + QByteArray(depth, '{') + "\\b deep" + QByteArray(int(next() % (depth + 2)), '}') + "z";
+        },
+        [&] {  // every control word with numbers of any length and sign
+            QByteArray file = "{\\rtf1 ";
+            for (int i = 0; i < 2000; ++i)
+                file += '\\' + pick(words) + digits(int(next() % 40)) + (next() % 2 ? " t" : "{x}");
+            return file + '}';
+        },
+        [&] {  // binary data claiming lengths inside the file and far past it
+            QByteArray file = "{\\rtf1 ";
+            for (int i = 0; i < 200; ++i)
+                file += "x\\bin" + digits(int(next() % 12)) + ' ' + bytes(next() % 300);
+            return file;
+        },
+        [&] {  // code pages and character sets that do not exist, and every byte as text
+            QByteArray file = "{\\rtf1\\ansi\\ansicpg" + digits(int(next() % 12)) + "\\deff0{\\fonttbl{\\f0\\fcharset"
+                              + digits(int(next() % 12)) + "\\cpg" + digits(5) + " X;}}\\f0 ";
+            for (int b = 0; b < 256; ++b)
+                file += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0') + char(b) + "\\u"
+                        + digits(int(next() % 8)) + '?';
+            return file + '}';
+        },
+        [&] {  // random bytes after the signature
+            return "{\\rtf1" + bytes(next() % 65536);
+        },
+        [&] {  // a sound file with bytes changed, cut short or duplicated
+            QByteArray file = sound;
+            for (int i = 0; i < 40; ++i)
+                file[1 + next() % (file.size() - 1)] = char(next());
+            file.truncate(1 + next() % file.size());
+            return file + file.mid(next() % file.size());
+        },
+    };
+    const QuietFontWarnings quiet;
+    for (int round = 0; round < 600; ++round) {
+        const QByteArray file = makers[round % std::size(makers)]();
+        SCOPED_TRACE(round);
+        QTextEdit editor;
+        editor.resize(640, 480);
+        editor.show();  // only a shown editor lays its document out
+        QTextDocument& doc = *editor.document();
+        doc.setUndoRedoEnabled(false);
+        setDefaults(doc);
+        QElapsedTimer timer;
+        timer.start();
+        ReadRichText(file, doc);
+        ASSERT_LT(timer.elapsed(), 2000) << file.size() << " bytes";
+        QTextDocument back;
+        setDefaults(back);
+        ReadRichText(WriteRichText(doc), back);
+        ASSERT_EQ(back.toPlainText(), doc.toPlainText());
     }
 }
 

@@ -184,23 +184,51 @@ TEST_F(Notes, FontAppliesToTheSelectionOrToWhatIsTypedNext)
     EXPECT_EQ(c.charFormat().fontPointSize(), 9);
 }
 
+// Notes past what a notes file can be, in bytes or in paragraphs (each costs the editor some
+// hundreds of bytes), are shown empty and kept as they are.
 TEST_F(Notes, NotesThatCannotBeReadAreKeptAsTheyAre)
 {
     const QString path = context.network.FNotesFileName;
-    {
-        QFile big(path);
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1));  // past what a notes file can be
+    const QByteArray lineEnds(kRichTextMinParagraphs, '\n');
+    const struct {
+        const char* Name;
+        qint64 Size;         // a file of this many zero bytes, when there are no bytes below
+        QByteArray Bytes;
+    } cases[] = {
+        {"past the size", 16 * 1024 * 1024 + 1, {}},
+        {"line ends", 0, "Zone 1" + lineEnds},
+        {"paragraphs", 0, "{\\rtf1 " + QByteArray("\\par ").repeated(kRichTextMinParagraphs) + '}'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (c.Bytes.isEmpty()) {
+                ASSERT_TRUE(file.resize(c.Size));
+            } else {
+                file.write(c.Bytes);
+            }
+        }
+        const qint64 size = QFileInfo(path).size();
+        notes->NewNotes();
+        text->setPlainText("earlier notes");
+        DialogScript script;
+        script.Message("The notes of this project could not be read. They are kept as they are and cannot be edited.");
+        notes->LoadNotes();
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_TRUE(text->document()->isEmpty());
+        ASSERT_TRUE(notes->SaveNotes());
+        EXPECT_EQ(QFileInfo(path).size(), size);
+        notes->ClearNotes();
+        notes->NewNotes();
+        EXPECT_FALSE(text->isReadOnly());
     }
-    DialogScript script;
-    script.Message("The notes of this project could not be read. They are kept as they are and cannot be edited.");
+    // One paragraph fewer is notes like any other.
+    WriteBytes(path, "Zone 1" + lineEnds.chopped(1));
     notes->LoadNotes();
-    EXPECT_TRUE(text->isReadOnly());
-    ASSERT_TRUE(notes->SaveNotes());
-    EXPECT_EQ(QFileInfo(path).size(), 16 * 1024 * 1024 + 1);
-    notes->ClearNotes();
-    notes->NewNotes();
     EXPECT_FALSE(text->isReadOnly());
+    EXPECT_EQ(text->document()->blockCount(), kRichTextMinParagraphs);
 }
 
 TEST_F(Notes, ImportAsksBeforeReplacingAndAFailureKeepsTheText)
@@ -231,6 +259,15 @@ TEST_F(Notes, ImportAsksBeforeReplacingAndAFailureKeepsTheText)
         DialogScript script;
         script.Message(question, mrYes).File(TFileChoice::Open, missing);
         script.Message("Unable to read the file \"" + missing + "\".");
+        notes->mnuImportTextClick();
+    }
+    EXPECT_EQ(text->toPlainText(), "imported text");
+    const QString tooLong = temp.filePath("long.txt");
+    WriteBytes(tooLong, QByteArray(kRichTextMinParagraphs, '\n'));
+    {
+        DialogScript script;
+        script.Message(question, mrYes).File(TFileChoice::Open, tooLong);
+        script.Message("Unable to read the file \"" + tooLong + "\".");
         notes->mnuImportTextClick();
     }
     EXPECT_EQ(text->toPlainText(), "imported text");

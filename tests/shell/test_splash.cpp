@@ -1,5 +1,6 @@
 // The splash window at start: the built-in picture with its version labels, or the user's own
-// picture (JPEG through libjpeg, otherwise a bitmap), and what a missing picture file does.
+// picture (JPEG through libjpeg, otherwise a bitmap) unless it is too large to show, and what a
+// missing picture file does.
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model/unWTGeneralUtils.h"
+#include "platform/Picture.h"
 #include "shell/ZpSplash.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -69,6 +71,8 @@ TEST_F(Splash, CustomPictureIsChosenByTheJpegPathsExtension)
     const QString jpegUpper = Picture("Site.JPG", "JPG");
     const QString jpegLong = Picture("Site.jpeg", "JPG");
     const QString bitmap = Picture("Site.bmp", "BMP", QSize(120, 90));
+    const QString wideJpeg = Picture("Wide.jpg", "JPG", QSize(kMaxPictureSide + 1, 2));
+    const QString tallBitmap = Picture("Tall.bmp", "BMP", QSize(2, kMaxPictureSide + 1));
     struct Case {
         const char* name;
         QString path;   // the bitmap setting
@@ -79,6 +83,8 @@ TEST_F(Splash, CustomPictureIsChosenByTheJpegPathsExtension)
         {"JPG in capitals decodes as JPEG", QString(), jpegUpper, QSize(200, 150)},
         {"bitmap", bitmap, QString(), QSize(120, 90)},
         {"jpeg extension is loaded as a bitmap and fails", jpegLong, QString(), QSize(478, 356)},
+        {"JPEG past the size limit", QString(), wideJpeg, QSize(478, 356)},
+        {"bitmap past the size limit", tallBitmap, QString(), QSize(478, 356)},
         {"jpeg extension in the JPEG setting falls to the bitmap one", bitmap, jpegLong, QSize(120, 90)},
     };
     for (const Case& c : cases) {
