@@ -663,6 +663,15 @@ void SameHeader(const Rec& s, const Rec& r, TCommsVersion v, TFields& fields)
     }
 }
 
+// The cause lists actions, disablements, tests and sensor mode changes share.
+template <typename Rec>
+void SameCauseLists(const Rec& s, const Rec& r, TNames& sn, TNames& rn, TFields& fields)
+{
+    SAME_MEMBERS(InputDevices, Points);
+    SAME_MEMBERS(InputChannels, Channels);
+    SAME_MEMBERS(InputLocalIO, LocalPoints);
+}
+
 // Minutes of a duration or delay kept as hours and minutes.
 #define SAME_MINUTES(what, hours, minutes) \
     fields.Same(QStringLiteral(what), 60 * s.hours + s.minutes, 60 * r.hours + r.minutes)
@@ -677,11 +686,9 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
                    [&](const RActionRec& s, const RActionRec& r, TFields& fields) {
                        SameHeader(s, r, v, fields);
                        SAME_MINUTES("Duration", DurationHours, DurationMinutes);
-                       SAME_MEMBERS(InputDevices, Points);
+                       SameCauseLists(s, r, sn, rn, fields);
                        SAME_MEMBERS(OutputDevices, Points);
-                       SAME_MEMBERS(InputChannels, Channels);
                        SAME_MEMBERS(OutputChannels, Channels);
-                       SAME_MEMBERS(InputLocalIO, LocalPoints);
                        SAME_MEMBERS(OutputLocalIO, LocalPoints);
                        SAME_MEMBERS(InputZones, Zones);
                        SAME_MEMBERS(OutputZones, Zones);
@@ -701,9 +708,7 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
     CompareEntries(*sent.FDisablements, *read.FDisablements, QStringLiteral("Disablement"), out,
                    [&](const RDisableRec& s, const RDisableRec& r, TFields& fields) {
                        SameHeader(s, r, v, fields);
-                       SAME_MEMBERS(InputDevices, Points);
-                       SAME_MEMBERS(InputChannels, Channels);
-                       SAME_MEMBERS(InputLocalIO, LocalPoints);
+                       SameCauseLists(s, r, sn, rn, fields);
                        SAME_MEMBERS(DisabledLoopInputs, Points);
                        SAME_MEMBERS(DisabledLoopOutputs, Points);
                        SAME_MEMBERS(DisabledIOInputs, Channels);
@@ -717,9 +722,7 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
     CompareEntries(*sent.FTests, *read.FTests, QStringLiteral("Test"), out,
                    [&](const RTestRec& s, const RTestRec& r, TFields& fields) {
                        SameHeader(s, r, v, fields);
-                       SAME_MEMBERS(InputDevices, Points);
-                       SAME_MEMBERS(InputChannels, Channels);
-                       SAME_MEMBERS(InputLocalIO, LocalPoints);
+                       SameCauseLists(s, r, sn, rn, fields);
                        SAME_MEMBERS(TestZones, Zones);
                        // Not held: IncludeCallPoints, the duration and the delay, which no record
                        // carries.
@@ -761,9 +764,7 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
                        SAME(StartDay);
                        SAME(StartHour);
                        SAME(StartMinute);
-                       SAME_MEMBERS(InputDevices, Points);
-                       SAME_MEMBERS(InputChannels, Channels);
-                       SAME_MEMBERS(InputLocalIO, LocalPoints);
+                       SameCauseLists(s, r, sn, rn, fields);
                        SAME_MEMBERS(InputZones, Zones);
                        fields.Same(QStringLiteral("rows"), rows(*sent.FModes, s.RecNo), rows(*read.FModes, r.RecNo));
                    });
