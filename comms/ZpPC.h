@@ -118,6 +118,8 @@ public:
     // The panel on the cable, whatever its node number.
     static constexpr quint8 AttachedPanel = 0x41;
     static constexpr int ClientProtocolVersion = 4;
+    // The panel type code of the variant panel, whose record carries the variant marker.
+    static constexpr quint16 VariantPanelType = 8;
     static constexpr int RxBufSize = 258;  // address, command, length and up to 255 data bytes
 
     // Waits in milliseconds, with the defaults panels need; tests shorten them.
@@ -570,6 +572,7 @@ public:
     // ---- request state ----
     bool FFireEventRefused = false;
     quint16 FPanelType = 0;
+    int FIdentifiedNode = 0;  // the panel FPanelType came from
     bool FOldProtocol = false;
     int FCachedLoop = 0;
     bool FLoopCacheStale = true;

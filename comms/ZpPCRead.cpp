@@ -16,7 +16,7 @@
 
 namespace {
 constexpr int kPanelTypeRepeater = 3;
-constexpr int kPanelTypeVariant = 8;
+constexpr int kPanelTypeVariant = TfrmPC::VariantPanelType;
 constexpr int kPanelTypeU = 16;
 constexpr int kPanelTypeOtherLocalIO = 9;
 constexpr int kMaxLoops = 4;

@@ -119,6 +119,7 @@ bool TfrmPC::IdentifyPanel(int node, bool showWindow, int waitMs)
     if (!answered)
         return false;
     FPanelType = quint16(FRxBuf[3] * 256 + FRxBuf[4]);
+    FIdentifiedNode = node;
     return true;
 }
 

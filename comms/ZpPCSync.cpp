@@ -13,6 +13,7 @@
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCReplyCursor.h"
+#include "model/WNetNode.h"
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
 #include "shell/ZpStrings.h"
@@ -290,6 +291,12 @@ void TfrmPC::actSyncExecute()
     // 10 and 11.
     ShowSyncFailures();
     tmrPause->start(DialUpTimes.Pause);
+
+    // 12: the variant panel identified last carries the variant marker. It goes on that panel's
+    // own record: whichever record the scan left current may be another panel's.
+    if (FPanelType == VariantPanelType)
+        if (TNetNode* nodes = Nodes(); nodes && nodes->FindNode(FIdentifiedNode))
+            nodes->SetVariantMarker();
 }
 
 void TfrmPC::ShowSyncFailures()

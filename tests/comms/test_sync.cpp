@@ -640,4 +640,22 @@ TEST_F(Sync, NothingTickedAsksTheAttachedNodeAndScans)
     EXPECT_FALSE(pc->PanelsWereRead());
 }
 
+// After the closing scan, a variant panel found last carries the variant marker on its own record;
+// another kind of panel found last changes nothing.
+TEST_F(Sync, TheVariantPanelFoundLastIsMarked)
+{
+    AddProjectPanel(Ninth, "Annexe", changed);
+    for (const quint16 type : {quint16(1), quint16(TfrmPC::VariantPanelType)}) {
+        SCOPED_TRACE(type);
+        panel(Ninth).PanelType = type;
+        Show([&] { Synchronize(); });
+        const bool variant = type == TfrmPC::VariantPanelType;
+        if (variant) {
+            EXPECT_EQ(net.FNodes->FRecord.NodeNumber, Ninth);
+        }
+        EXPECT_EQ(net.FNodes->FRecord.VariantMarker, variant ? 0.1 : 0.0);
+        EXPECT_EQ(net.FNodes->FChanged, variant ? 1 : 0);
+    }
+}
+
 }  // namespace
