@@ -7,6 +7,7 @@
 #include "comms/ZpPCRecords.h"
 #include "model/WAction.h"
 #include "model/WDisable.h"
+#include "model/WEntryMembers.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -303,6 +304,33 @@ struct TMembers {
     {
         return [this](double v) { return pc.FormatZoneItem(false, v, kNoRange, 0, version); };
     }
+
+    // The items of one list of the entry, by what its slots name; an action's zone words are
+    // the action's own business.
+    template <typename List>
+    void Send(TCEBatch& batch, const List& list, TMemberKind kind, TfrmPC::TMemberFlags f) const
+    {
+        if constexpr (!IsZoneWordList<List>) {
+            switch (kind) {
+            case TMemberKind::Point: batch.Each(list, Devices(f)); break;
+            case TMemberKind::Channel: batch.Each(list, Channels(f)); break;
+            case TMemberKind::LocalIO: batch.Each(list, LocalIO(f)); break;
+            case TMemberKind::Loop: batch.Each(list, Loops(f)); break;
+            case TMemberKind::Zone: batch.Each(list, Zones()); break;
+            default: break;
+            }
+        }
+    }
+
+    // Every list of one side of the entry, in the entry's order.
+    template <typename Rec>
+    void SendSide(TCEBatch& batch, const Rec& r, TMemberSide side, TfrmPC::TMemberFlags f) const
+    {
+        MemberLists(r, [&](const auto& list, const TMemberListInfo& info) {
+            if (info.Side == side)
+                Send(batch, list, info.Kind, f);
+        });
+    }
 };
 
 TRetryPattern HeaderPattern(int waitMs) { return TRetryPattern::Plain(TfrmPC::MatchedTries, waitMs); }
@@ -335,26 +363,27 @@ TSendResult TfrmPC::SendAction(int node, int recNo, double commsVersion)
             batch.Alone(GroupItemOf(*FNetwork->FGroups, a.GroupRef, name));
     }
     // One side's devices, channels, zones (a range, or the zone words) and local I/O.
-    auto side = [&](quint8 cmd, const auto& devices, const auto& channels, int zoneFrom, int zoneTo,
-                    const auto& zones, const auto& localIO) {
+    auto side = [&](quint8 cmd, TMemberSide sideOf, int zoneFrom, int zoneTo) {
         const bool causes = cmd == PanelCmd::CECauses;
         batch.Side(cmd);
-        batch.Each(devices, m.Devices({}));
-        batch.Each(channels, m.Channels({}));
-        if (zoneFrom > 0) {
-            batch.Add(FormatZoneItem(causes, zoneFrom, zoneTo, a.DeviceFilter, commsVersion));
-            batch.Flush();
-        } else {
-            batch.EachZoneWord(zones, [&](int32_t w) {
-                return FormatZoneRefItem(causes, w % kZonesPerNode, w / kZonesPerNode, a.DeviceFilter, commsVersion);
-            });
-        }
-        batch.Each(localIO, m.LocalIO({}));
+        MemberLists(a, [&](const auto& list, const TMemberListInfo& info) {
+            if (info.Side != sideOf)
+                return;
+            if constexpr (!IsZoneWordList<std::remove_cvref_t<decltype(list)>>) {
+                m.Send(batch, list, info.Kind, {});
+            } else if (zoneFrom > 0) {
+                batch.Add(FormatZoneItem(causes, zoneFrom, zoneTo, a.DeviceFilter, commsVersion));
+                batch.Flush();
+            } else {
+                batch.EachZoneWord(list, [&](int32_t w) {
+                    return FormatZoneRefItem(causes, w % kZonesPerNode, w / kZonesPerNode, a.DeviceFilter,
+                                             commsVersion);
+                });
+            }
+        });
     };
-    side(PanelCmd::CECauses, a.InputDevices, a.InputChannels, a.InputZoneFrom, a.InputZoneTo, a.InputZones,
-         a.InputLocalIO);
-    side(PanelCmd::CEEffects, a.OutputDevices, a.OutputChannels, a.OutputZoneFrom, a.OutputZoneTo, a.OutputZones,
-         a.OutputLocalIO);
+    side(PanelCmd::CECauses, TMemberSide::Cause, a.InputZoneFrom, a.InputZoneTo);
+    side(PanelCmd::CEEffects, TMemberSide::Effect, a.OutputZoneFrom, a.OutputZoneTo);
     return batch.Finish();
 }
 
@@ -376,20 +405,13 @@ TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
     const TMemberFlags clear{false, true};
     TCEBatch batch(*this, node, CEKind::Disablement, d.RecNo, name, QStringLiteral("Disablement"));
     batch.Side(PanelCmd::CEEffects);
-    batch.Each(d.DisabledLoopInputs, m.Devices(clear));
-    batch.Each(d.DisabledLoopOutputs, m.Devices(clear));
-    batch.Each(d.DisabledIOInputs, m.Channels(clear));
-    batch.Each(d.DisabledIOOutputs, m.Channels(clear));
-    batch.Each(d.DisabledLoops, m.Loops(clear));
-    batch.Each(d.DisabledZones, m.Zones());
-    batch.Each(d.DisabledLocalIO, m.LocalIO(clear));
+    m.SendSide(batch, d, TMemberSide::Effect, clear);
     batch.Side(PanelCmd::CECauses);
     if (TCommsVersion(commsVersion).AtLeast(TCommsLevel::V4_9))
         batch.Alone(FormatTimeItem(d.StartDay, d.StartHour, d.StartMinute));
+    // Read once the effects are sent: a member of the receiving panel among them clears the mark.
     const TMemberFlags mark{FGlobalCauses, false};
-    batch.Each(d.InputDevices, m.Devices(mark));
-    batch.Each(d.InputChannels, m.Channels(mark));
-    batch.Each(d.InputLocalIO, m.LocalIO(mark));
+    m.SendSide(batch, d, TMemberSide::Cause, mark);
     return batch.Finish();
 }
 
@@ -411,11 +433,9 @@ TSendResult TfrmPC::SendTest(int node, int recNo, double commsVersion)
     batch.Side(PanelCmd::CECauses);
     if (TCommsVersion(commsVersion).AtLeast(TCommsLevel::V4_9))
         batch.Alone(FormatTimeItem(t.StartDay, t.StartHour, t.StartMinute));
-    batch.Each(t.InputDevices, m.Devices({}));
-    batch.Each(t.InputChannels, m.Channels({}));
-    batch.Each(t.InputLocalIO, m.LocalIO({}));
+    m.SendSide(batch, t, TMemberSide::Cause, {});
     batch.Side(PanelCmd::CEEffects);
-    batch.Each(t.TestZones, m.Zones());
+    m.SendSide(batch, t, TMemberSide::Effect, {});
     return batch.Finish();
 }
 
@@ -466,10 +486,7 @@ TSendResult TfrmPC::SendModeChange(int node, int modeRecNo, double commsVersion)
     TCEBatch batch(*this, node, CEKind::ModeChange, mode.RecNo, name, QStringLiteral("Mode Change"));
     batch.Side(PanelCmd::CECauses);
     batch.Alone(CEModeTimeItem(mode.StartDay, mode.StartHour, mode.StartMinute));
-    batch.Each(mode.InputDevices, m.Devices({}));
-    batch.Each(mode.InputChannels, m.Channels({}));
-    batch.Each(mode.InputZones, m.Zones());
-    batch.Each(mode.InputLocalIO, m.LocalIO({}));
+    m.SendSide(batch, mode, TMemberSide::Cause, {});
     batch.Side(PanelCmd::CEEffects);
     for (bool row = modes.FindFirstEntry(mode.RecNo); row; row = modes.FindNextEntry(mode.RecNo, modes.FEntryRecNo))
         batch.Add(CEModeRowItem(modes.FEntry, protocol));

@@ -12,6 +12,7 @@
 #include "model/WDevice.h"
 #include "model/WDisable.h"
 #include "model/WEntryCounts.h"
+#include "model/WEntryMembers.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -88,6 +89,31 @@ bool StoreNewZone(TMemberList<T, N>& list, int zone)
         if (!list.IsEmpty(i) && list.Get(i) == T(zone))
             return false;
     return StoreKey(list, zone);
+}
+
+// The key, with the check, in the entry's `nth` list of that side and kind; false when the entry
+// has no such list.
+template <typename Rec>
+bool StoreIn(Rec& r, TMemberSide side, TMemberKind kind, int64_t key, int nth = 0)
+{
+    return WithMemberList(r, side, kind, nth, [key](auto& list) {
+        if constexpr (IsZoneWordList<std::remove_cvref_t<decltype(list)>>)
+            return false;
+        else
+            return StoreKey(list, key);
+    });
+}
+
+// A zone in the entry's zone list of that side, unless the list holds it already.
+template <typename Rec>
+bool StoreZoneIn(Rec& r, TMemberSide side, int zone)
+{
+    return WithMemberList(r, side, TMemberKind::Zone, 0, [zone](auto& list) {
+        if constexpr (IsZoneWordList<std::remove_cvref_t<decltype(list)>>)
+            return false;
+        else
+            return StoreNewZone(list, zone);
+    });
 }
 
 // An action's zone word; a word holding the zone alone counts as present.
@@ -443,14 +469,20 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
         }
         return z < kZonesPerNode ? z : -1;
     };
-    auto stored = [](int64_t key, auto&& store) { return key >= 0 && store(key); };
+    // A resolved key in the entry's `nth` list of that side and kind.
+    auto put = [](auto& r, TMemberSide in, TMemberKind kind, int64_t key, int nth = 0) {
+        return key >= 0 && StoreIn(r, in, kind, key, nth);
+    };
+    using enum TMemberKind;
+    constexpr TMemberSide Cause = TMemberSide::Cause, Effect = TMemberSide::Effect;
+    const TMemberSide sideOf = cause ? Cause : Effect;
 
     switch (kind) {
     case kAction: {
         RActionRec& r = net.FActions->FRecord;
         switch (m.Type) {
         case kDevice:
-            return stored(subDevice(), [&](int64_t k) { return StoreKey(cause ? r.InputDevices : r.OutputDevices, k); });
+            return put(r, sideOf, Point, subDevice());
         case kZone: {
             if (protocolVersion >= 2 && m.F4 != 0)
                 return StoreZoneRange(r, cause, m) || existing;
@@ -461,11 +493,11 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
                 r.DeviceFilter = m.F5;
             return ok || existing;
         }
-        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
+        case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
         case kLocalOutput:
-            return stored(localIO(m.F2 + kFirstLocalOutputType), [&](int64_t k) { return StoreKey(r.OutputLocalIO, k); });
+            return put(r, Effect, LocalIO, localIO(m.F2 + kFirstLocalOutputType));
         case kChannel:
-            return stored(channel(), [&](int64_t k) { return StoreKey(cause ? r.InputChannels : r.OutputChannels, k); });
+            return put(r, sideOf, Channel, channel());
         case kGroupRef:
         case kGroupNotRef:
             r.GroupRef = m.F1;
@@ -481,25 +513,21 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
         switch (m.Type) {
         case kDevice: {
             const int64_t k = subDevice();
-            if (cause)
-                return stored(k, [&](int64_t v) { return StoreKey(r.InputDevices, v); });
-            const bool second = subKind == 6 || subKind == 7;
-            return stored(k, [&](int64_t v) { return StoreKey(second ? r.DisabledLoopOutputs : r.DisabledLoopInputs, v); });
+            const bool second = !cause && (subKind == 6 || subKind == 7);
+            return put(r, sideOf, Point, k, second ? 1 : 0);
         }
         case kZone: {
             const int z = zone();
-            return (z >= 0 && StoreNewZone(r.DisabledZones, z)) || existing;
+            return (z >= 0 && StoreZoneIn(r, Effect, z)) || existing;
         }
-        case kLoop: return stored(loop(), [&](int64_t k) { return StoreKey(r.DisabledLoops, k); });
+        case kLoop: return put(r, Effect, Loop, loop());
         case kLocalInput:
-            return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(cause ? r.InputLocalIO : r.DisabledLocalIO, k); });
+            return put(r, sideOf, LocalIO, localIO(m.F2));
         case kLocalOutput:
-            return stored(localIO(m.F2 + kFirstLocalOutputType), [&](int64_t k) { return StoreKey(r.DisabledLocalIO, k); });
+            return put(r, Effect, LocalIO, localIO(m.F2 + kFirstLocalOutputType));
         case kChannel: {
             const int64_t k = channel();
-            if (cause)
-                return stored(k, [&](int64_t v) { return StoreKey(r.InputChannels, v); });
-            return stored(k, [&](int64_t v) { return StoreKey(channelOutput ? r.DisabledIOOutputs : r.DisabledIOInputs, v); });
+            return put(r, sideOf, Channel, k, !cause && channelOutput ? 1 : 0);
         }
         case kStartTime: SetStartTime(r, m); return true;
         default: return false;
@@ -508,13 +536,13 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
     case kTest: {
         RTestRec& r = net.FTests->FRecord;
         switch (m.Type) {
-        case kDevice: return cause && stored(subDevice(), [&](int64_t k) { return StoreKey(r.InputDevices, k); });
+        case kDevice: return cause && put(r, Cause, Point, subDevice());
         case kZone: {
             const int z = zone();
-            return (z >= 0 && StoreNewZone(r.TestZones, z)) || existing;
+            return (z >= 0 && StoreZoneIn(r, Effect, z)) || existing;
         }
-        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
-        case kChannel: return stored(channel(), [&](int64_t k) { return StoreKey(r.InputChannels, k); });
+        case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
+        case kChannel: return put(r, Cause, Channel, channel());
         case kStartTime: SetStartTime(r, m); return true;
         default: return false;
         }
@@ -523,12 +551,12 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
         RAreaRec& r = net.FAreas->FRecord;
         switch (m.Type) {
         case kDevice:
-            return stored(subDevice(), [&](int64_t k) { return StoreKey(cause ? r.InputDevices : r.OutputDevices, k); });
-        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
+            return put(r, sideOf, Point, subDevice());
+        case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
         case kLocalOutput:
-            return stored(localIO(m.F2 + kFirstLocalOutputType), [&](int64_t k) { return StoreKey(r.OutputLocalIO, k); });
+            return put(r, Effect, LocalIO, localIO(m.F2 + kFirstLocalOutputType));
         case kChannel:
-            return stored(channel(), [&](int64_t k) { return StoreKey(cause ? r.InputChannels : r.OutputChannels, k); });
+            return put(r, sideOf, Channel, channel());
         default: return false;
         }
     }
@@ -538,7 +566,7 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
         switch (m.Type) {
         case kDevice: {
             if (cause)
-                return stored(subDevice(), [&](int64_t k) { return StoreKey(r.InputDevices, k); });
+                return put(r, Cause, Point, subDevice());
             // A row names a range of addresses on one loop: f4 is its last address.
             if (loop() < 0)
                 return false;
@@ -562,10 +590,10 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
         }
         case kZone: {
             const int z = cause ? zone() : -1;
-            return (z >= 0 && StoreNewZone(r.InputZones, z)) || existing;
+            return (z >= 0 && StoreZoneIn(r, Cause, z)) || existing;
         }
-        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
-        case kChannel: return cause && stored(channel(), [&](int64_t k) { return StoreKey(r.InputChannels, k); });
+        case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
+        case kChannel: return cause && put(r, Cause, Channel, channel());
         case kModePanel1:
         case kModePanel2: panel(); return false;
         case kStartTime: SetStartTime(r, m); return true;
@@ -582,13 +610,13 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
             return m.Type == kZone && existing;
         switch (m.Type) {
         // Loop devices are all a group's causes the sender gives a panel, whatever the kind.
-        case kDevice: return stored(subDevice(), [&](int64_t k) { return StoreKey(r.InputDevices, k); });
+        case kDevice: return put(r, Cause, Point, subDevice());
         case kZone: {
             const int z = causesOnly ? zone() : -1;
-            return (z >= 0 && StoreNewZone(r.InputZones, z)) || existing;
+            return (z >= 0 && StoreZoneIn(r, Cause, z)) || existing;
         }
-        case kLocalInput: return stored(localIO(m.F2), [&](int64_t k) { return StoreKey(r.InputLocalIO, k); });
-        case kChannel: return stored(channel(), [&](int64_t k) { return StoreKey(r.InputChannels, k); });
+        case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
+        case kChannel: return put(r, Cause, Channel, channel());
         default: return false;
         }
     }

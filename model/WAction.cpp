@@ -1,12 +1,13 @@
 #include "model/WAction.h"
 
 #include "model/RecordFile.h"
+#include "model/WEntryMembers.h"
 
 void TWAction::SetDefaults(RActionRec& r)
 {
     r.Name = QStringLiteral(" ");
-    ClearLists(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO, r.Reserved1, r.Reserved2);
-    ClearLists(r.OutputDevices, r.OutputChannels, r.OutputZones, r.OutputLocalIO);
+    ClearMemberLists(r);
+    ClearLists(r.Reserved1, r.Reserved2);
     r.Operator = -1;
     r.OutputType = -1;
     r.Flags = 2;
@@ -18,7 +19,7 @@ bool TWAction::HoldsMember(const RActionRec& r, char kind, int32_t number)
 {
     if (kind == 'y')
         return r.GroupRef == number;
-    return CauseListsHold(r, kind, number) || EffectListsHold(r, kind, number);
+    return MemberListsHold(r, kind, number);
 }
 
 namespace {

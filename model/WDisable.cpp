@@ -1,29 +1,19 @@
 #include "model/WDisable.h"
 
+#include "model/WEntryMembers.h"
+
 void TDisable::SetDefaults(RDisableRec& r)
 {
     r.Name = QStringLiteral(" ");
-    ClearLists(r.InputDevices, r.InputChannels, r.InputLocalIO, r.Reserved);
-    ClearLists(r.DisabledLoopInputs, r.DisabledLoopOutputs, r.DisabledIOInputs, r.DisabledIOOutputs, r.DisabledLoops,
-               r.DisabledZones, r.DisabledLocalIO);
+    ClearMemberLists(r);
+    r.Reserved.Clear();
     r.Operator = -1;
     r.Flags = 2;
 }
 
 bool TDisable::HoldsMember(const RDisableRec& r, char kind, int32_t number)
 {
-    if (CauseListsHold(r, kind, number))
-        return true;
-    switch (kind) {
-    case 'E':
-        return r.DisabledLoopInputs.Holds(number) || r.DisabledLoopOutputs.Holds(number);
-    case 'I':
-        return r.DisabledIOInputs.Holds(number) || r.DisabledIOOutputs.Holds(number);
-    case 'p':
-        return r.DisabledLocalIO.Holds(number);
-    default:
-        return false;
-    }
+    return MemberListsHold(r, kind, number);
 }
 
 namespace {

@@ -1,16 +1,12 @@
 #include "model/WEntryCounts.h"
 
-#include "model/WAction.h"
-#include "model/WArea.h"
-#include "model/WDisable.h"
-#include "model/WGroup.h"
-#include "model/WModeCh.h"
-#include "model/WTest.h"
-
 namespace {
+// The counts from the lists feeding each, plus the causes and effects held outside the lists.
 template <typename Rec>
-bool StoreCounts(Rec& r, int in, int out)
+bool CountSides(Rec& r, int otherCauses = 0, int otherEffects = 0)
 {
+    const int in = UsedSlotsOn(r, TMemberSide::Cause) + otherCauses;
+    const int out = UsedSlotsOn(r, TMemberSide::Effect) + otherEffects;
     const bool changed = r.InputCount != in || r.OutputCount != out;
     r.InputCount = int16_t(in);
     r.OutputCount = int16_t(out);
@@ -20,39 +16,17 @@ bool StoreCounts(Rec& r, int in, int out)
 
 bool CountMembers(RActionRec& r)
 {
-    const int in = UsedIn(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO) + (r.InputZoneFrom > 0)
-                   + (r.GroupRef >= 0);
-    const int out = UsedIn(r.OutputDevices, r.OutputChannels, r.OutputZones, r.OutputLocalIO) + (r.OutputZoneFrom > 0);
-    return StoreCounts(r, in, out);
+    return CountSides(r, (r.InputZoneFrom > 0) + (r.GroupRef >= 0), r.OutputZoneFrom > 0);
 }
 
-bool CountMembers(RDisableRec& r)
-{
-    const int in = UsedIn(r.InputDevices, r.InputChannels, r.InputLocalIO);
-    const int out = UsedIn(r.DisabledLoopInputs, r.DisabledLoopOutputs, r.DisabledIOInputs, r.DisabledIOOutputs,
-                           r.DisabledLoops, r.DisabledZones, r.DisabledLocalIO);
-    return StoreCounts(r, in, out);
-}
-
-bool CountMembers(RTestRec& r)
-{
-    return StoreCounts(r, UsedIn(r.InputDevices, r.InputChannels, r.InputLocalIO), UsedIn(r.TestZones));
-}
-
-bool CountMembers(RGroupRec& r)
-{
-    return StoreCounts(r, UsedIn(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO), 0);
-}
-
-bool CountMembers(RAreaRec& r)
-{
-    return StoreCounts(r, UsedIn(r.InputDevices, r.InputChannels, r.InputLocalIO, r.ActionGroups),
-                       UsedIn(r.OutputDevices, r.OutputChannels, r.OutputLocalIO));
-}
+bool CountMembers(RDisableRec& r) { return CountSides(r); }
+bool CountMembers(RTestRec& r) { return CountSides(r); }
+bool CountMembers(RGroupRec& r) { return CountSides(r); }
+bool CountMembers(RAreaRec& r) { return CountSides(r); }
 
 bool CountMembers(RModeHeaderRec& r)
 {
-    const int in = UsedIn(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO);
+    const int in = UsedSlotsOn(r, TMemberSide::Cause);
     const bool changed = r.InputCount != in;
     r.InputCount = in;
     return changed;

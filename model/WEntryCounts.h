@@ -2,14 +2,9 @@
 // The member counts an entry keeps beside its lists: how many members each side holds. The
 // navigator drops or mends entries by these counts, so whatever fills the lists without the
 // editor (a repair, a panel read) sets them from the lists afterwards.
+#include "model/WEntryMembers.h"
 #include "model/WMemberList.h"
-
-struct RActionRec;
-struct RAreaRec;
-struct RDisableRec;
-struct RGroupRec;
-struct RModeHeaderRec;
-struct RTestRec;
+#include "model/WNetworkCounts.h"
 
 template <typename T, int N>
 int UsedSlots(const TMemberList<T, N>& list)
@@ -26,10 +21,28 @@ int UsedSlots(const TZoneWordList<N>& list)
     return used;
 }
 
-template <typename... Lists>
-int UsedIn(const Lists&... lists)
+// Used slots over the lists feeding one count of the entry.
+template <typename Rec>
+int UsedSlotsOn(const Rec& r, TMemberSide side)
 {
-    return (UsedSlots(lists) + ...);
+    int used = 0;
+    MemberLists(r, [&](const auto& list, const TMemberListInfo& info) {
+        if (info.Side == side)
+            used += UsedSlots(list);
+    });
+    return used;
+}
+
+// Lowers the count the side feeds by members taken out of its lists; mode changes have causes only.
+template <typename Rec>
+void LowerSide(Rec& r, TMemberSide side, int removed)
+{
+    if (side == TMemberSide::Cause)
+        LowerCount(r.InputCount, removed);
+    if constexpr (requires { r.OutputCount; }) {
+        if (side == TMemberSide::Effect)
+            LowerCount(r.OutputCount, removed);
+    }
 }
 
 // Each sets the entry's counts from its lists; true when a count changed. An action's zone range

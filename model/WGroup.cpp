@@ -4,11 +4,12 @@
 
 #include "model/WAction.h"
 #include "model/WArea.h"
+#include "model/WEntryMembers.h"
 
 void TGroup::SetDefaults(RGroupRec& r)
 {
     r.Name = QStringLiteral(" ");
-    ClearLists(r.InputDevices, r.InputChannels, r.InputLocalIO, r.InputZones, r.InputModules);
+    ClearMemberLists(r);
     r.Operator = -1;
     r.GroupNumber = -1;
     r.Flags = 2;
@@ -16,7 +17,7 @@ void TGroup::SetDefaults(RGroupRec& r)
 
 bool TGroup::HoldsMember(const RGroupRec& r, char kind, int32_t number)
 {
-    return CauseListsHold(r, kind, number);
+    return MemberListsHold(r, kind, number);
 }
 
 namespace {

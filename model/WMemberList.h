@@ -108,37 +108,6 @@ void ClearLists(Lists&... lists)
     (lists.Clear(), ...);
 }
 
-// The searches most tables share: "E" loop devices, "I" I/O channels, "p" panel I/O points, in the
-// cause lists (InputDevices, InputChannels, InputLocalIO) or the effect lists (Output...).
-template <typename Rec>
-bool CauseListsHold(const Rec& r, char kind, int32_t number)
-{
-    switch (kind) {
-    case 'E':
-        return r.InputDevices.Holds(number);
-    case 'I':
-        return r.InputChannels.Holds(number);
-    case 'p':
-        return r.InputLocalIO.Holds(number);
-    default:
-        return false;
-    }
-}
-template <typename Rec>
-bool EffectListsHold(const Rec& r, char kind, int32_t number)
-{
-    switch (kind) {
-    case 'E':
-        return r.OutputDevices.Holds(number);
-    case 'I':
-        return r.OutputChannels.Holds(number);
-    case 'p':
-        return r.OutputLocalIO.Holds(number);
-    default:
-        return false;
-    }
-}
-
 // Copies slot by slot into a list of another width or length: integers keep their low bits, a
 // longer target is filled up with empty slots, a shorter one takes what fits.
 template <typename S, int N, typename D, int M>

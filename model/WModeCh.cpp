@@ -3,24 +3,18 @@
 #include <memory>
 
 #include "model/RecordFile.h"
+#include "model/WEntryCounts.h"
+#include "model/WEntryMembers.h"
 
 void TModeHeaderFile::SetDefaults(RModeHeaderRec& r)
 {
-    ClearLists(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO);
+    ClearMemberLists(r);
 }
 
 bool TModeHeaderFile::HoldsMember(const RModeHeaderRec& r, char kind, int32_t number)
 {
-    return CauseListsHold(r, kind, number);
+    return MemberListsHold(r, kind, number);
 }
-
-namespace {
-int CountCauses(const RModeHeaderRec& r)
-{
-    return r.InputDevices.CountUsed() + r.InputChannels.CountUsed() + r.InputZones.CountUsed() +
-           r.InputLocalIO.CountUsed();
-}
-}  // namespace
 
 bool TCEMode::CreateFile(const QString& headerFileName, const QString& entryFileName)
 {
@@ -155,14 +149,14 @@ bool TCEMode::DeviceInAnyMode(int node, int loop, int address)
 int TCEMode::CountMembers(int modeRecNo)
 {
     if (modeRecNo >= 0)
-        return FindMode(modeRecNo) ? (FHeader.StartDay > 0 ? 1 : 0) + CountCauses(FHeader) : 0;
+        return FindMode(modeRecNo) ? (FHeader.StartDay > 0 ? 1 : 0) + UsedSlotsOn(FHeader, TMemberSide::Cause) : 0;
 
     // Read beside the cursor, so the current header stays as it was.
     auto header = std::make_unique<RModeHeaderRec>();
     int total = 0;
     for (int n = 0; n < FHeaders.RecordCount(); ++n)
         if (FHeaders.ReadRecord(n, *header) && header->Deleted == 0)
-            total += CountCauses(*header);
+            total += UsedSlotsOn(*header, TMemberSide::Cause);
     return total;
 }
 

@@ -14,6 +14,8 @@
 #include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryCounts.h"
+#include "model/WEntryMembers.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -76,9 +78,6 @@ int LiveCount(Table& table)
     return count;
 }
 
-// Which count of an entry a member list adds to.
-enum class TSide { Cause, Effect, Uncounted };
-
 // Slots holding neither the empty value nor a record a member may name.
 template <typename T, int N>
 bool IsBadSlot(const TMemberList<T, N>& list, int i, const TMemberTarget& target)
@@ -125,72 +124,28 @@ bool MovePoints(TMemberList<T, N>& list, const std::unordered_map<int64_t, int64
     return changed;
 }
 
-// Every list of record numbers an entry holds, with what it names, the side that counts it and
-// its name in the report. Zone lists hold zone numbers, not records: not listed.
-template <typename Rec, typename Visit>
-void CauseLists(Rec& r, const TMemberLimits& l, Visit& visit)
+// What the slots of a list of the kind may name.
+const TMemberTarget* TargetOf(const TMemberLimits& l, TMemberKind kind)
 {
-    visit(r.InputDevices, l.SubDevices, TSide::Cause, "cause devices");
-    visit(r.InputChannels, l.Channels, TSide::Cause, "cause I/O channels");
-    visit(r.InputLocalIO, l.LocalIO, TSide::Cause, "cause panel I/O");
-}
-
-// Tests and mode changes have causes alone.
-template <typename Rec, typename Visit>
-void MemberLists(Rec& r, const TMemberLimits& l, Visit visit)
-{
-    CauseLists(r, l, visit);
-}
-
-template <typename Visit>
-void MemberLists(RActionRec& r, const TMemberLimits& l, Visit visit)
-{
-    CauseLists(r, l, visit);
-    visit(r.OutputDevices, l.SubDevices, TSide::Effect, "effect devices");
-    visit(r.OutputChannels, l.Channels, TSide::Effect, "effect I/O channels");
-    visit(r.OutputLocalIO, l.LocalIO, TSide::Effect, "effect panel I/O");
-}
-
-template <typename Visit>
-void MemberLists(RDisableRec& r, const TMemberLimits& l, Visit visit)
-{
-    CauseLists(r, l, visit);
-    visit(r.DisabledLoopInputs, l.SubDevices, TSide::Effect, "disabled device inputs");
-    visit(r.DisabledLoopOutputs, l.SubDevices, TSide::Effect, "disabled device outputs");
-    visit(r.DisabledIOInputs, l.Channels, TSide::Effect, "disabled I/O channel inputs");
-    visit(r.DisabledIOOutputs, l.Channels, TSide::Effect, "disabled I/O channel outputs");
-    visit(r.DisabledLoops, l.Loops, TSide::Effect, "disabled loops");
-    visit(r.DisabledLocalIO, l.LocalIO, TSide::Effect, "disabled panel I/O");
-}
-
-template <typename Visit>
-void MemberLists(RGroupRec& r, const TMemberLimits& l, Visit visit)
-{
-    CauseLists(r, l, visit);
-    // A group's count does not take its modules in.
-    visit(r.InputModules, l.Modules, TSide::Uncounted, "cause I/O modules");
-}
-
-template <typename Visit>
-void MemberLists(RAreaRec& r, const TMemberLimits& l, Visit visit)
-{
-    CauseLists(r, l, visit);
-    visit(r.ActionGroups, l.Groups, TSide::Cause, "cause groups");
-    visit(r.OutputDevices, l.SubDevices, TSide::Effect, "effect devices");
-    visit(r.OutputChannels, l.Channels, TSide::Effect, "effect I/O channels");
-    visit(r.OutputLocalIO, l.LocalIO, TSide::Effect, "effect panel I/O");
-}
-
-template <typename Rec>
-void LowerSide(Rec& r, TSide side, int removed)
-{
-    if (side == TSide::Cause)
-        LowerCount(r.InputCount, removed);
-    // Mode changes have causes only.
-    if constexpr (requires { r.OutputCount; }) {
-        if (side == TSide::Effect)
-            LowerCount(r.OutputCount, removed);
+    switch (kind) {
+    case TMemberKind::Point: return &l.SubDevices;
+    case TMemberKind::Channel: return &l.Channels;
+    case TMemberKind::LocalIO: return &l.LocalIO;
+    case TMemberKind::Loop: return &l.Loops;
+    case TMemberKind::Group: return &l.Groups;
+    case TMemberKind::Module: return &l.Modules;
+    default: return nullptr;
     }
+}
+
+// Every list of record numbers an entry holds (zone lists hold zone numbers), with what it names.
+template <typename Rec, typename Visit>
+void RecordLists(Rec& r, const TMemberLimits& limits, Visit visit)
+{
+    RecordNumberLists(r, [&](auto& list, const TMemberListInfo& info) {
+        if (const TMemberTarget* target = TargetOf(limits, info.Kind))
+            visit(list, *target, info);
+    });
 }
 
 QString SlotsText(int bad, const char* list)
@@ -348,17 +303,17 @@ void TDamageScan::MembersOf(TFileTable<Rec>* table, const QString& file, const d
         return;
     ForEachLive(*table, [&](int n, Rec& r) {
         bool changed = false;
-        MemberLists(r, limits, [&](auto& list, const TMemberTarget& target, TSide, const char*) {
-            if (&target == &limits.SubDevices && m_setRight)
+        RecordLists(r, limits, [&](auto& list, const TMemberTarget&, const TMemberListInfo& info) {
+            if (info.Kind == TMemberKind::Point && m_setRight)
                 changed |= MovePoints(list, m_movedPoints);
         });
-        MemberLists(r, limits, [&](auto& list, const TMemberTarget& target, TSide side, const char* name) {
+        RecordLists(r, limits, [&](auto& list, const TMemberTarget& target, const TMemberListInfo& info) {
             const int bad = BadSlots(list, target);
             if (bad == 0)
                 return;
-            Add(file, n, SlotsText(bad, name));
+            Add(file, n, SlotsText(bad, info.Name));
             if (m_setRight) {
-                LowerSide(r, side, EmptyBadSlots(list, target));
+                LowerSide(r, info.Side, EmptyBadSlots(list, target));
                 changed = true;
             }
         });
@@ -366,7 +321,7 @@ void TDamageScan::MembersOf(TFileTable<Rec>* table, const QString& file, const d
             if (r.GroupRef != -1 && !limits.Groups.Names(r.GroupRef)) {
                 Add(file, n, QStringLiteral("its group cause names no record"));
                 if (m_setRight) {
-                    LowerSide(r, r.GroupRef >= 0 ? TSide::Cause : TSide::Uncounted, 1);
+                    LowerSide(r, r.GroupRef >= 0 ? TMemberSide::Cause : TMemberSide::Uncounted, 1);
                     r.GroupRef = -1;
                     changed = true;
                 }

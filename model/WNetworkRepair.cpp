@@ -15,6 +15,7 @@
 #include "model/WDevice.h"
 #include "model/WDisable.h"
 #include "model/WEntryCounts.h"
+#include "model/WEntryMembers.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -467,36 +468,15 @@ bool CleanList(TZoneWordList<N>& list)
     return changed;
 }
 
-template <typename... Lists>
-bool CleanAll(Lists&... lists)
+// Cleans the lists feeding the counts, then counts them afresh.
+template <typename Rec>
+bool CleanMembers(Rec& r)
 {
-    return (CleanList(lists) | ...);
-}
-
-bool CleanMembers(RActionRec& r)
-{
-    const bool cleaned = CleanAll(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO, r.OutputDevices,
-                                  r.OutputChannels, r.OutputZones, r.OutputLocalIO);
-    return CountMembers(r) || cleaned;
-}
-
-bool CleanMembers(RDisableRec& r)
-{
-    const bool cleaned = CleanAll(r.InputDevices, r.InputChannels, r.InputLocalIO, r.DisabledLoopInputs,
-                                  r.DisabledLoopOutputs, r.DisabledIOInputs, r.DisabledIOOutputs, r.DisabledLoops,
-                                  r.DisabledZones, r.DisabledLocalIO);
-    return CountMembers(r) || cleaned;
-}
-
-bool CleanMembers(RTestRec& r)
-{
-    const bool cleaned = CleanAll(r.InputDevices, r.InputChannels, r.InputLocalIO, r.TestZones);
-    return CountMembers(r) || cleaned;
-}
-
-bool CleanMembers(RGroupRec& r)
-{
-    const bool cleaned = CleanAll(r.InputDevices, r.InputChannels, r.InputZones, r.InputLocalIO);
+    bool cleaned = false;
+    MemberLists(r, [&cleaned](auto& list, const TMemberListInfo& info) {
+        if (info.Side != TMemberSide::Uncounted)
+            cleaned = CleanList(list) || cleaned;
+    });
     return CountMembers(r) || cleaned;
 }
 
@@ -548,24 +528,15 @@ int RemapList(TMemberList<T, N>& list, const TMemberMap& map, bool& changed)
     return removed;
 }
 
-// The sub-device lists of an entry: its cause list and, where it has one, its effect list.
+// The lists of loop device points, each lowering the count it feeds by the members removed.
 template <typename Rec>
 bool RemapMembers(Rec& r, const TMemberMap& map)
 {
     bool changed = false;
-    LowerCount(r.InputCount, RemapList(r.InputDevices, map, changed));
-    if constexpr (requires { r.OutputDevices; })
-        LowerCount(r.OutputCount, RemapList(r.OutputDevices, map, changed));
-    return changed;
-}
-
-// A disablement's effects are the inputs and outputs of loop devices it switches off.
-bool RemapMembers(RDisableRec& r, const TMemberMap& map)
-{
-    bool changed = false;
-    LowerCount(r.InputCount, RemapList(r.InputDevices, map, changed));
-    LowerCount(r.OutputCount,
-               RemapList(r.DisabledLoopInputs, map, changed) + RemapList(r.DisabledLoopOutputs, map, changed));
+    RecordNumberLists(r, [&](auto& list, const TMemberListInfo& info) {
+        if (info.Kind == TMemberKind::Point)
+            LowerSide(r, info.Side, RemapList(list, map, changed));
+    });
     return changed;
 }
 

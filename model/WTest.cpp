@@ -1,9 +1,12 @@
 #include "model/WTest.h"
 
+#include "model/WEntryMembers.h"
+
 void TTest::SetDefaults(RTestRec& r)
 {
     r.Name = QStringLiteral(" ");
-    ClearLists(r.InputDevices, r.InputChannels, r.InputLocalIO, r.Reserved1, r.TestZones, r.Reserved2);
+    ClearMemberLists(r);
+    ClearLists(r.Reserved1, r.Reserved2);
     r.Operator = -1;
     r.OutputType = -1;
     r.Flags = 2;
@@ -11,7 +14,7 @@ void TTest::SetDefaults(RTestRec& r)
 
 bool TTest::HoldsMember(const RTestRec& r, char kind, int32_t number)
 {
-    return CauseListsHold(r, kind, number);
+    return MemberListsHold(r, kind, number);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryMembers.h"
 #include "model/WGroup.h"
 #include "model/WLoop.h"
 #include "model/WModeCh.h"
@@ -37,45 +38,12 @@ void IndexList(const TMemberList<T, N>& list, char kind, Add& add)
 
 // The lists each table's member search looks at, kind by kind.
 template <typename Rec, typename Add>
-void IndexCauses(const Rec& r, Add& add)
-{
-    IndexList(r.InputDevices, 'E', add);
-    IndexList(r.InputChannels, 'I', add);
-    IndexList(r.InputLocalIO, 'p', add);
-}
-template <typename Rec, typename Add>
-void IndexCausesAndEffects(const Rec& r, Add& add)
-{
-    IndexCauses(r, add);
-    IndexList(r.OutputDevices, 'E', add);
-    IndexList(r.OutputChannels, 'I', add);
-    IndexList(r.OutputLocalIO, 'p', add);
-}
-template <typename Add>
-void IndexMembers(const RActionRec& r, Add& add)
-{
-    IndexCausesAndEffects(r, add);
-}
-template <typename Add>
-void IndexMembers(const RAreaRec& r, Add& add)
-{
-    IndexCausesAndEffects(r, add);
-}
-template <typename Add>
-void IndexMembers(const RDisableRec& r, Add& add)
-{
-    IndexCauses(r, add);
-    IndexList(r.DisabledLoopInputs, 'E', add);
-    IndexList(r.DisabledLoopOutputs, 'E', add);
-    IndexList(r.DisabledIOInputs, 'I', add);
-    IndexList(r.DisabledIOOutputs, 'I', add);
-    IndexList(r.DisabledLocalIO, 'p', add);
-}
-// Tests, groups and sensor mode changes search their causes only.
-template <typename Rec, typename Add>
 void IndexMembers(const Rec& r, Add& add)
 {
-    IndexCauses(r, add);
+    RecordNumberLists(r, [&add](const auto& list, const TMemberListInfo& info) {
+        if (const char letter = MemberKeyLetter(info.Kind))
+            IndexList(list, letter, add);
+    });
 }
 
 template <typename Rec, typename Add>

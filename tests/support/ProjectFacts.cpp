@@ -8,6 +8,7 @@
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryMembers.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -77,13 +78,10 @@ void LiveMembers(TFileTable<Rec>* table, const char* kind, const std::set<int64_
                                   .arg(QLatin1String(kind), r.Name.str())
                                   .arg(v);
         };
-        check(r.InputDevices);
-        if constexpr (requires { r.OutputDevices; })
-            check(r.OutputDevices);
-        if constexpr (requires { r.DisabledLoopInputs; }) {
-            check(r.DisabledLoopInputs);
-            check(r.DisabledLoopOutputs);
-        }
+        RecordNumberLists(r, [&check](const auto& list, const TMemberListInfo& info) {
+            if (info.Kind == TMemberKind::Point)
+                check(list);
+        });
     }
 }
 
