@@ -130,7 +130,7 @@ void TEditDispatcher::WriteLoopPoint(const QString& key, const RSubDeviceRec& ed
     const RSubDeviceRec point0 = edited;
     const int recNo = subs.FRecNo;
     // 1. The refill moves the cursors; the key puts them back on the edited point.
-    m_context.RefreshList(false);
+    m_context.EndEdit({.Steps = {TEditStep::List}});
     m_context.Navigator().SelectRecordByCode(key);
     if ((subs.FRecNo != recNo && !subs.GotoRecordAt(recNo, true)) || !devices.GotoRecord(point0.DeviceKey))
         return;
