@@ -123,7 +123,7 @@ void TPanelCommands::actPCConnectExecute()
 void TPanelCommands::MarkModifiedIfChanged(quint64 changesBefore)
 {
     if (RecordChangeCount() != changesBefore)
-        m_context.SetModified(true);
+        m_context.EndEdit({.Steps = {TEditStep::Modified}});
 }
 
 void TPanelCommands::ShowNewItemsReport()

@@ -125,6 +125,6 @@ bool actActionTextExecute(IMainContext& context)
         return false;
     for (int i = 0; i < frmActMsg->MessageCount() && i < net.FUserMessages.size(); ++i)
         frmActMsg->GetMessage(i, net.FUserMessages[i]);
-    context.SetModified(true);
+    context.EndEdit({.Steps = {TEditStep::Modified}});
     return true;
 }

@@ -109,6 +109,8 @@ private:
     // Puts back the list row of `key`: `item` when given (and still in the list), else the row
     // that carries the key; the list is refilled when there is none.
     void RebuildListRow(const QString& key, QTreeWidgetItem* item);
+    // The row itself; false when there is none.
+    bool ReplaceListRow(const QString& key, QTreeWidgetItem* item);
     // Marks the project modified (a point edit changes no cause-and-effect entry).
     void MarkModified();
     // Notes what the form gives for `fields` once it is filled.

@@ -92,12 +92,10 @@ void TEditDispatcher::EditLoopPoint(char letter, int n)
     WriteLoopPoint(key, subs.FRecord);
 }
 
-// Marking a project that is modified already would only make the list forget its where-used index,
-// which no point edit changes: rebuilding it would cost every edit more than the edit itself.
+// A point edit changes no cause-and-effect member: a modified project keeps its where-used index.
 void TEditDispatcher::MarkModified()
 {
-    if (!m_context.IsModified())
-        m_context.SetModified(true);
+    m_context.EndEdit({.Steps = {TEditStep::ModifiedKeepIndex}});
 }
 
 void TEditDispatcher::TakeFilledValues(const std::function<void(TFieldMap&)>& fields)
@@ -111,8 +109,7 @@ void TEditDispatcher::TakeFilledValues(const std::function<void(TFieldMap&)>& fi
 void TEditDispatcher::WriteChangedValues(ShortString<40>& location, const std::function<void(TFieldMap&)>& fields)
 {
     TfrmEdit& f = PointEditor();
-    m_context.StampPanel(Network().FNodes->FRecNo);
-    MarkModified();
+    m_context.EndEdit({.Steps = {TEditStep::Stamp, TEditStep::ModifiedKeepIndex}, .Panel = Network().FNodes->FRecNo});
     // The location text as typed, at most 40 characters; the recent texts learn it when it can be typed.
     const QString text = f.cmbLocation->currentText().left(40);
     if (f.cmbLocation->currentText() != m_filledLocation)
@@ -133,7 +130,7 @@ void TEditDispatcher::WriteLoopPoint(const QString& key, const RSubDeviceRec& ed
     const RSubDeviceRec point0 = edited;
     const int recNo = subs.FRecNo;
     // 1. The refill moves the cursors; the key puts them back on the edited point.
-    m_context.RefreshList(false);
+    m_context.EndEdit({.Steps = {TEditStep::List}});
     m_context.Navigator().SelectRecordByCode(key);
     if ((subs.FRecNo != recNo && !subs.GotoRecordAt(recNo, true)) || !devices.GotoRecord(point0.DeviceKey))
         return;
@@ -202,11 +199,14 @@ void TEditDispatcher::UpdateBaseSounder(const RSubDeviceRec& edited)
 
 void TEditDispatcher::RebuildListRow(const QString& key, QTreeWidgetItem* item)
 {
+    m_context.EndEdit({.Steps = {TEditStep::Row}, .Row = [&] { return ReplaceListRow(key, item); }});
+}
+
+bool TEditDispatcher::ReplaceListRow(const QString& key, QTreeWidgetItem* item)
+{
     TRuzurodaList* list = m_context.RuzurodaListView();
-    if (!list) {
-        m_context.RefreshList(false);
-        return;
-    }
+    if (!list)
+        return false;
     QTreeWidget& view = list->List();
     if (item && (m_listGuard.isNull() || view.indexOfTopLevelItem(item) < 0))
         item = nullptr;
@@ -214,10 +214,8 @@ void TEditDispatcher::RebuildListRow(const QString& key, QTreeWidgetItem* item)
         for (int i = 0; i < view.topLevelItemCount() && !item; ++i)
             if (view.topLevelItem(i)->data(0, TRuzurodaList::KeyRole).toString() == key)
                 item = view.topLevelItem(i);
-    if (!item) {
-        m_context.RefreshList(false);
-        return;
-    }
+    if (!item)
+        return false;
     const int n = KeyNumber(key);
     const QString selected = m_context.SelectedKey();
     list->ReplaceRow(item, [list, key, n, &selected] {
@@ -229,4 +227,5 @@ void TEditDispatcher::RebuildListRow(const QString& key, QTreeWidgetItem* item)
         default: break;
         }
     });
+    return true;
 }

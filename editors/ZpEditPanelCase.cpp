@@ -53,10 +53,8 @@ void TEditDispatcher::EditPanel(const QString& key, int n, TNavNode* node)
     TNetNode& nodes = *net.FNodes;
     TNavigator& navigator = m_context.Navigator();
     TNavNode* treeNode = node ? node : navigator.RootNode();
-    const auto finish = [&] {
-        navigator.AlphaSort();
-        m_context.RefreshList(false);
-    };
+    // The tree re-sorted and the list refilled, Cancel and failure included.
+    const auto finish = [this] { m_context.EndEdit({.Steps = {TEditStep::Sort, TEditStep::List}}); };
     // 1.
     if (!nodes.GotoRecord(n)) {
         m_context.Message(QStringLiteral("Error accessing database file\n\rThe disk may be full or write protected"),
@@ -81,8 +79,7 @@ void TEditDispatcher::EditPanel(const QString& key, int n, TNavNode* node)
         return;
     }
     // 6.1.
-    m_context.SetModified(true);
-    nodes.Touch();
+    m_context.EndEdit({.Steps = {TEditStep::Modified, TEditStep::Stamp}, .Panel = n});
     net.AddLocationText(form.cmbLocation->currentText());
     net.AddLocationText(form.cmbLCDLocation->currentText());
     nodes.GotoRecord(n);

@@ -243,9 +243,11 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
         }
     }
 
-    if (context.ShowForm(&f) == mrOk) {
-        context.StampPanel(panel);
-        context.SetModified(true);
+    // Cancel writes nothing, but the module's node and the list are put back all the same.
+    const bool accepted = context.ShowForm(&f) == mrOk;
+    TEditEnding ending;
+    ending.Panel = panel;
+    ending.Write = [&] {
         modules.FindRecNo(n);
         modules.FRecord.Name = f.txtName->text();
         modules.FRecord.Address = uint16_t(f.GetAddress());
@@ -307,14 +309,16 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
                     channels.SetInputDefaults(type, moduleKey, ch);
             }
         }
+    };
+    if (accepted)
+        ending.Steps = {TEditStep::Stamp, TEditStep::Modified, TEditStep::Write};
+    ending.Steps.insert(ending.Steps.end(), {TEditStep::Rebuild, TEditStep::Sort, TEditStep::List});
+    if (type != 16) {
+        ending.Node = treeNode;
+        ending.Key = key;
+        ending.Build = [&context, n](TNavNode* parent) { context.Navigator().AddIOModuleNode(parent, n); };
     }
-
-    if (type != 16 && treeNode) {
-        context.Navigator().RemoveChildNodeByCode(treeNode, key);
-        context.Navigator().AddIOModuleNode(treeNode, n);
-    }
-    context.Navigator().AlphaSort();
-    context.RefreshList(false);
+    context.EndEdit(ending);
 }
 
 void ShowMimicModuleSetup(IMainContext& context, const TMimicSetup& setup)
@@ -369,7 +373,12 @@ void EditLocalIORecord(IMainContext& context)
             f.SetOutputRow(p.LIOType - 10, p.Zone, p.Location.str());
     }
     f.lblName->setText(nodes.FRecord.Name.str());
-    if (context.ShowForm(&f) == mrOk) {
+    TEditEnding ending;
+    // Cancel writes nothing; the list is refilled all the same.
+    ending.Steps = {TEditStep::List};
+    if (context.ShowForm(&f) == mrOk)
+        ending.Steps = {TEditStep::Write, TEditStep::Modified, TEditStep::List};
+    ending.Write = [&] {
         for (bool found = points.FindFirstOfNode(panel); found; found = points.FindNextOfNode(panel)) {
             RLocalIORec& p = points.FRecord;
             QTableWidget* grid = p.LIOType < 10 ? f.stg1 : f.stg2;
@@ -382,9 +391,8 @@ void EditLocalIORecord(IMainContext& context)
             p.Zone = uint16_t(zone->text().toInt());
             points.Post();
         }
-        context.SetModified(true);
-    }
-    context.RefreshList(false);
+    };
+    context.EndEdit(ending);
 }
 
 // ---- 'A' ----
@@ -400,9 +408,11 @@ void EditSiteRecord(IMainContext& context)
         return;
     net.FSiteName = f.txtName->text();
     net.FDialInTimeout = f.cmbDialTimeout->currentIndex();
-    context.SetModified(true);
-    if (TNavNode* root = context.Navigator().RootNode())
-        context.Navigator().Model().SetCaption(root, net.FSiteName);
+    TEditEnding ending;
+    ending.Steps = {TEditStep::Modified, TEditStep::Caption};
+    ending.Node = context.Navigator().RootNode();
+    ending.Caption = net.FSiteName;
+    context.EndEdit(ending);
 }
 
 // ---- 'q' ----
@@ -420,8 +430,7 @@ void EditModemRecord(IMainContext& context)
         return;
     nodes.FRecord.SiteNumber = f.txtPhone->text();
     nodes.Post();
-    context.RefreshList(false);
-    context.SetModified(true);
+    context.EndEdit({.Steps = {TEditStep::List, TEditStep::Modified}});
 }
 
 // ---- 'v' ----
@@ -504,8 +513,11 @@ void EditDialerRecord(IMainContext& context)
     const TDialerValues shown = f.Values();
     if (context.ShowForm(&f) == mrCancel)
         return;
-    context.SetModified(true);
-    storeDialerValues(nodes.FRecord, shown, f.Values());
-    nodes.Post();
-    context.RefreshList(false);
+    TEditEnding ending;
+    ending.Steps = {TEditStep::Modified, TEditStep::Write, TEditStep::List};
+    ending.Write = [&] {
+        storeDialerValues(nodes.FRecord, shown, f.Values());
+        nodes.Post();
+    };
+    context.EndEdit(ending);
 }

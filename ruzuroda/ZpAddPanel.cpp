@@ -108,10 +108,11 @@ int TConfigCommands::AddPanel(const QString& key, bool variant, bool flagA, bool
     nodes.FRecord.LoopCount = uint16_t(loopCount);
     nodes.Post();
     FinishNewPanel(recNo, nullptr);
+    TEditEnding ending;
     if (singleLoop || m_context.IsLiteProject())
-        m_context.RefreshTree();
-    m_context.RefreshList(false);
-    m_context.SetModified(true);
+        ending.Steps = {TEditStep::Tree};
+    ending.Steps.insert(ending.Steps.end(), {TEditStep::List, TEditStep::Modified});
+    m_context.EndEdit(ending);
     return recNo;
 }
 
@@ -245,8 +246,7 @@ void TConfigCommands::actNewPanelExecute()
         return;
     }
     RunNewPanelWizard();
-    m_context.Navigator().AlphaSort();
-    m_context.RefreshList(false);
+    m_context.EndEdit({.Steps = {TEditStep::Sort, TEditStep::List}});
 }
 
 void TConfigCommands::AddPanelAndEdit(const QString& key, bool panelU)
@@ -292,7 +292,7 @@ void TConfigCommands::RunNewPanelWizard()
     progress.show();
     devices.Progress = &progress;
 
-    m_context.SetModified(true);
+    m_context.EndEdit({.Steps = {TEditStep::Modified}});
     net.AddLocationText(wizard.cmbPanelText->currentText());
     const TLoopsOutcome outcome = FinishNewPanel(recNo, &devices);
     if (outcome.DeviceFailed)

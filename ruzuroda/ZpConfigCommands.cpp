@@ -6,9 +6,8 @@
 void TConfigCommands::UpgradeNetworkCode()
 {
     UpgradePanelsToHourMasks(m_context.Network());
-    m_context.SetModified(true);
     // The list and the commands follow the new state of the selected node.
-    m_context.RefreshList(false);
+    m_context.EndEdit({.Steps = {TEditStep::Modified, TEditStep::List}});
     m_context.UpdateCommandState();
     m_context.UpdateNavigatorCaption();
 }

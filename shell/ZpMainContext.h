@@ -2,6 +2,9 @@
 // What a command controller may ask of the main window: the project, the navigator's selection,
 // the save state, refreshing what shows the project, the wait window and the dialog seams. The
 // controllers see the window only through this, so that each can be driven by a fake in tests.
+#include <functional>
+#include <vector>
+
 #include <QString>
 
 #include "platform/Dialogs.h"
@@ -23,6 +26,37 @@ class TCauseEffectCommands;
 class TPanelCommands;
 class TReportCommands;
 
+// The steps an edit of the project ends with. Each edit names the steps its case takes, in the
+// order its case takes them: the cases differ in what comes first (a modem edit refills the list
+// before it marks the project, a dialer edit marks it before it writes anything).
+enum class TEditStep {
+    Stamp,             // the change time of panel `Panel` stamped
+    Modified,          // the project marked modified; the list forgets its where-used index with it
+    ModifiedKeepIndex, // as Modified, but only for a project not modified yet: for edits that change
+                       // no cause-and-effect member, so a modified project keeps its where-used index
+    Write,             // the edit's own writes (`Write`)
+    Caption,           // `Node` captioned `Caption`
+    Rebuild,           // the child `Key` of `Node` removed and built again by `Build` (none: no node)
+    Sort,              // the tree re-sorted
+    Tree,              // the tree rebuilt whole
+    List,              // the list refilled
+    Row,               // the edited row put back by `Row`; the list refilled when it has none
+};
+
+// What the steps work on; each edit gives what its steps need (every member has its default, so
+// an edit names only those).
+struct TEditEnding {
+    std::vector<TEditStep> Steps{};
+    int Panel = -1;
+    std::function<void()> Write{};
+    TNavNode* Node = nullptr;
+    QString Caption{};
+    QString Key{};
+    std::function<void(TNavNode*)> Build{};
+    // Whether it found the edited row and put it back.
+    std::function<bool()> Row{};
+};
+
 class IMainContext {
 public:
     virtual ~IMainContext() = default;
@@ -43,6 +77,8 @@ public:
     virtual void SetModified(bool value) = 0;
     // Stamps the panel's change time, as every change of its configuration must.
     virtual void StampPanel(int panelRecNo) = 0;
+    // How every edit ends: its steps, each through the operations below, in the edit's order.
+    void EndEdit(const TEditEnding& ending);
 
     // What shows the project.
     virtual void RefreshNode(TNavNode* node) = 0;

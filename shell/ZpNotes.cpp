@@ -126,7 +126,7 @@ TNotes::TNotes(IMainContext& context, QTextEdit* txtnotes, QToolBar* tlbnotes, Q
         if (!this->txtnotes->isEnabled())
             return;
         m_edited = true;
-        m_context.SetModified(true);
+        m_context.EndEdit({.Steps = {TEditStep::Modified}});
     });
     mnuShowtlbNotes->setCheckable(true);
     buildCommands();

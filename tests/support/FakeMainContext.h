@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the main window as the controllers see it: a real project and navigator, the
-// real controllers unless a test swaps one, and every call to the window noted in `calls`.
+// real controllers unless a test swaps one, and every call to the window noted in `calls`. An edit
+// ends through IMainContext::EndEdit as it does on the window, so its steps show here in its order.
 #include <memory>
 
 #include <QAction>
