@@ -22,8 +22,6 @@ namespace {
 constexpr int kItemsPerRecord = 5;
 constexpr int kGlobalCauseFlag = 256;
 constexpr int kGlobalNodeOffset = 127;
-constexpr int kZonesPerNode = 512;
-constexpr int kFirstLocalOutputType = 10;
 constexpr int kNoRange = -1;
 constexpr int kDeviceItem = 0, kZoneItem = 4, kLoopItem = 5, kLocalInputItem = 6, kLocalOutputItem = 7,
               kChannelItem = 8;
@@ -227,7 +225,7 @@ TCEItemResult TfrmPC::FormatLocalIOItem(int localIORecNo, int node, TMemberFlags
     const RLocalIORec& p = points.FRecord;
     const bool output = p.IsOutput != 0;
     return MemberItem(output ? kLocalOutputItem : kLocalInputItem, nodes->FRecord.NodeNumber,
-                      output ? p.LIOType - kFirstLocalOutputType : p.LIOType, 0, 0, node, flags, commsVersion);
+                      output ? p.LIOType - FirstLocalOutputType : p.LIOType, 0, 0, node, flags, commsVersion);
 }
 
 TCEItemResult TfrmPC::FormatLoopItem(int loopRecNo, int node, TMemberFlags flags, double commsVersion)
@@ -376,7 +374,7 @@ TSendResult TfrmPC::SendAction(int node, int recNo, double commsVersion)
                 batch.Flush();
             } else {
                 batch.EachZoneWord(list, [&](int32_t w) {
-                    return FormatZoneRefItem(causes, w % kZonesPerNode, w / kZonesPerNode, a.DeviceFilter,
+                    return FormatZoneRefItem(causes, w % ZonesPerNode, w / ZonesPerNode, a.DeviceFilter,
                                              commsVersion);
                 });
             }

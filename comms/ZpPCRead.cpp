@@ -8,6 +8,7 @@
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
 #include "comms/ZpPCReplyCursor.h"
+#include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -24,16 +25,6 @@ constexpr int kNetworkRows = 64;
 constexpr int kRepeaterRows = 127;
 constexpr int kMaxEntryCount = 65536;
 constexpr int kAssignmentBytes = 61;
-constexpr int kMessageWidth = 15;
-constexpr int kFirstPanelMessage = 10;
-constexpr int kPanelMessages = 10;
-constexpr int kLocationWidth = 40;
-constexpr int kLocalInputs = 10;
-constexpr int kLocalOutputs = 15;
-constexpr int kFirstLocalOutputType = 10;
-constexpr int kOutputTypeAAF = 1;
-constexpr int kLoopAddresses = 254;
-constexpr int kModuleAddresses = 32;
 constexpr int kProgressEntry = 35;
 
 }  // namespace
@@ -282,10 +273,10 @@ void TfrmPC::ReadUserMessagesInto()
         return;
     }
     QStringList& messages = FNetwork->FUserMessages;
-    while (messages.size() < kFirstPanelMessage + kPanelMessages)
+    while (messages.size() < FirstPanelMessage + PanelMessages)
         messages.append(QString());
-    for (int k = 0; k < kPanelMessages; ++k)
-        messages[kFirstPanelMessage + k] = FromWin1252(text.mid(k * kMessageWidth, kMessageWidth)).trimmed();
+    for (int k = 0; k < PanelMessages; ++k)
+        messages[FirstPanelMessage + k] = FromWin1252(text.mid(k * MessageWidth, MessageWidth)).trimmed();
 }
 
 void TfrmPC::ReadVirtualAssignments(int node)
@@ -332,7 +323,7 @@ void TfrmPC::ReadLocalInput(int nodeRecNo, int input, double protocolVersion)
     TLocalIO& points = *Nodes()->FLocalIO;
     RLocalIORec r = points.FRecord;
     r.Zone = quint16(c.Num(v2 ? 3 : 2));
-    const QString location = c.Text(kLocationWidth);
+    const QString location = c.Text(LocationWidth);
     r.InputAction = quint16(c.Num(2));
     int message = c.Num(2);
     r.InputDelay = quint16(c.Num(3));
@@ -357,7 +348,7 @@ void TfrmPC::ReadLocalInput(int nodeRecNo, int input, double protocolVersion)
 void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
 {
     const QString what = QStringLiteral("Local Output %1").arg(output + 1);
-    if (!FindLocalPoint(nodeRecNo, output + kFirstLocalOutputType, what))
+    if (!FindLocalPoint(nodeRecNo, output + FirstLocalOutputType, what))
         return;
     const QString head = NodeHead(Nodes()->FRecord.NodeNumber) + what + QStringLiteral(" ");
     QByteArray text = ReadLocalOutputs(Nodes()->FRecord.NodeNumber, output);
@@ -397,7 +388,7 @@ void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
         r.DelayStage1 = float(d1 / 60.0);
         r.DelayStage2 = float(d2 / 60.0);
     }
-    if (r.OutputType == kOutputTypeAAF) {
+    if (r.OutputType == OutputTypeAAF) {
         // An AAF output keeps its delays in seconds and its flags in the panel's other order.
         r.DelayStage1 = float(d1);
         r.DelayStage2 = float(d2);
@@ -502,10 +493,10 @@ void TfrmPC::ReadNodeFromPanel(int node)
 
     nodes.GotoRecord(panelRecNo);
     if (frmTrans)
-        frmTrans->SetRange(nodes.FRecord.LoopCount * 254 + nodes.FRecord.IOModuleCount * 16 + 57);
+        frmTrans->SetRange(nodes.FRecord.LoopCount * HighestLoopAddress + nodes.FRecord.IOModuleCount * 16 + 57);
     using TPointReader = void (TfrmPC::*)(int, int, double);
-    const std::pair<TPointReader, int> localPoints[] = {{&TfrmPC::ReadLocalInput, kLocalInputs},
-                                                        {&TfrmPC::ReadLocalOutput, kLocalOutputs}};
+    const std::pair<TPointReader, int> localPoints[] = {{&TfrmPC::ReadLocalInput, LocalInputs},
+                                                        {&TfrmPC::ReadLocalOutput, LocalOutputs}};
     for (const auto& [reader, count] : localPoints)
         for (int k = 0; k < count; ++k) {
             if (Cancelled())
@@ -532,7 +523,7 @@ void TfrmPC::ReadNodeFromPanel(int node)
             nodes.FLoops->FRecord.Protocol = ProtocolLetterOfCode(loopProtocolCode);
             nodes.FLoops->Post();
         }
-        for (int address = 1; address <= kLoopAddresses; ++address) {
+        for (int address = 1; address <= HighestLoopAddress; ++address) {
             if (Cancelled())
                 return;
             ReadLoopAddress(TPanelRecNo{panelRecNo}, l, FProtocolVersion, address);
@@ -540,7 +531,7 @@ void TfrmPC::ReadNodeFromPanel(int node)
                 frmTrans->StepProgress();
         }
     }
-    for (int address = 1; address <= kModuleAddresses; ++address) {
+    for (int address = 1; address <= ModuleAddresses; ++address) {
         if (Cancelled())
             return;
         ReadIOModule(panelRecNo, node, FProtocolVersion, address);

@@ -6,6 +6,7 @@
 
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
 #include "comms/ZpPCReplyCursor.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
@@ -25,14 +26,9 @@
 #include "model/WTest.h"
 
 namespace {
-constexpr int kNameWidth = 40;
 constexpr int kMaxMemberIndex = 0xFFFF;  // the request carries it in two bytes
 constexpr int kIgnoreGlobalCE = 0x100;
 constexpr int kAreaOperator = 2;
-constexpr int kZonesPerNode = 512;
-constexpr int kMaxNode = 64;
-constexpr int kFirstLocalOutputType = 10;
-constexpr int kFineMode = 2;
 
 enum TKind { kAction = 1, kDisable = 2, kTest = 3, kGroupCauses = 4, kArea = 5, kMode = 6, kGroup = 7, kGroupCauses2 = 8 };
 enum TMember { kDevice = 0, kZone = 4, kLoop = 5, kLocalInput = 6, kLocalOutput = 7, kChannel = 8,
@@ -187,7 +183,7 @@ struct TEntryReply {
     {
         TReplyCursor c(text);
         Kind = c.Num(2);
-        Name = c.Text(kNameWidth);
+        Name = c.Text(CENameWidth);
         A = c.Num(2);
         B = c.Num(2);
         C = c.Num(6);
@@ -218,7 +214,7 @@ bool StoreZoneRange(RActionRec& r, bool cause, const TMemberReply& m)
     int32_t& zoneFrom = cause ? r.InputZoneFrom : r.OutputZoneFrom;
     int32_t& zoneTo = cause ? r.InputZoneTo : r.OutputZoneTo;
     const bool noZones = zoneFrom <= 0 && UsedSlots(cause ? r.InputZones : r.OutputZones) == 0;
-    if (from <= 0 || to < from || to >= kZonesPerNode || !(noZones || (zoneFrom == from && zoneTo == to)))
+    if (from <= 0 || to < from || to >= ZonesPerNode || !(noZones || (zoneFrom == from && zoneTo == to)))
         return false;
     zoneFrom = from;
     zoneTo = to;
@@ -467,7 +463,7 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
             z = m.F2;
             zoneNode = m.F1;
         }
-        return z < kZonesPerNode ? z : -1;
+        return z < ZonesPerNode ? z : -1;
     };
     // A resolved key in the entry's `nth` list of that side and kind.
     auto put = [](auto& r, TMemberSide in, TMemberKind kind, int64_t key, int nth = 0) {
@@ -488,14 +484,14 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
                 return StoreZoneRange(r, cause, m) || existing;
             const int z = zone();
             // Only a node a zone word can hold names the zone's panel.
-            const bool ok = z >= 0 && zoneNode >= 1 && zoneNode <= kMaxNode && StoreZoneWord(cause ? r.InputZones : r.OutputZones, zoneNode * kZonesPerNode + z, z);
+            const bool ok = z >= 0 && zoneNode >= 1 && zoneNode <= TNetwork::kMaxNodes && StoreZoneWord(cause ? r.InputZones : r.OutputZones, zoneNode * ZonesPerNode + z, z);
             if (ok && cause)
                 r.DeviceFilter = m.F5;
             return ok || existing;
         }
         case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
         case kLocalOutput:
-            return put(r, Effect, LocalIO, localIO(m.F2 + kFirstLocalOutputType));
+            return put(r, Effect, LocalIO, localIO(m.F2 + FirstLocalOutputType));
         case kChannel:
             return put(r, sideOf, Channel, channel());
         case kGroupRef:
@@ -524,7 +520,7 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
         case kLocalInput:
             return put(r, sideOf, LocalIO, localIO(m.F2));
         case kLocalOutput:
-            return put(r, Effect, LocalIO, localIO(m.F2 + kFirstLocalOutputType));
+            return put(r, Effect, LocalIO, localIO(m.F2 + FirstLocalOutputType));
         case kChannel: {
             const int64_t k = channel();
             return put(r, sideOf, Channel, k, !cause && channelOutput ? 1 : 0);
@@ -554,7 +550,7 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
             return put(r, sideOf, Point, subDevice());
         case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
         case kLocalOutput:
-            return put(r, Effect, LocalIO, localIO(m.F2 + kFirstLocalOutputType));
+            return put(r, Effect, LocalIO, localIO(m.F2 + FirstLocalOutputType));
         case kChannel:
             return put(r, sideOf, Channel, channel());
         default: return false;
@@ -573,7 +569,7 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
             if (modes.FindEntry(r.RecNo, m.F1, m.F2, m.F3, m.F4))
                 return true;
             const bool fineH = nodes->FRecord.Protocol == 'H';
-            auto scale = [fineH](int mode) { return fineH && mode == kFineMode ? 100 : 10; };
+            auto scale = [protocol = nodes->FRecord.Protocol](int mode) { return ModeRowDivisor(protocol, mode); };
             if (!modes.AppendEntry(r.RecNo))
                 return false;
             RModeEntryRec& row = modes.FEntry;

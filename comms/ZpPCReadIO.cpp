@@ -13,8 +13,6 @@
 #include "platform/Dialogs.h"
 
 namespace {
-constexpr int kNameWidth = 15;
-constexpr int kLocationWidth = 40;
 constexpr int kNACSettingsCmd = 0x4F;
 constexpr int kNACSettingsBytes = int(std::size(kNACSettings));
 
@@ -24,32 +22,33 @@ QString TextAt(const QByteArray& text, int pos, int width) { return FromWin1252(
 // A channel reply, every field converted before any is stored.
 struct TChannelReply {
     int Zone = 0, Output = 0, Action = 0, Message = 0, D1 = 0, D2 = 0, Mimic = 0, OutputType = 0;
-    int Flags[10] = {};  // 64-71, then 74-85 without the output type
+    int Flags[IOChannelField::LongFlags - 1] = {};  // the flags without the output type
     QString Name;
     bool Parse(const QByteArray& text, bool alarmFlags)
     {
+        using namespace IOChannelField;
         TReplyCursor c(text);
-        Zone = c.Num(3);
-        Output = c.Num(2);
-        c.Pos = 12;
-        Name = c.Text(kLocationWidth);
-        Action = c.Num(2);
-        Message = c.Num(2);
-        D1 = c.Num(3);
-        D2 = c.Num(3);
-        Mimic = c.Num(2);
-        for (int k = 0; k < 4; ++k)
-            Flags[k] = c.Num(2) > 0;
-        OutputType = c.Num(2);
-        for (int k = 4; k < (alarmFlags ? 10 : 7); ++k)
-            Flags[k] = c.Num(2) > 0;
+        Zone = c.Num(ZoneWidth);
+        Output = c.Num(OutputWidth);
+        c.Pos = Location;
+        Name = c.Text(LocationWidth);
+        Action = c.Num(CodeWidth);
+        Message = c.Num(CodeWidth);
+        D1 = c.Num(DelayWidth);
+        D2 = c.Num(DelayWidth);
+        Mimic = c.Num(CodeWidth);
+        for (int k = 0; k < OutputTypeFlag; ++k)
+            Flags[k] = c.Num(CodeWidth) > 0;
+        OutputType = c.Num(CodeWidth);
+        for (int k = OutputTypeFlag; k < (alarmFlags ? LongFlags : ShortFlags) - 1; ++k)
+            Flags[k] = c.Num(CodeWidth) > 0;
         return c.Ok;
     }
 };
 
 // Where the ten flags of a channel reply go; an AAF output stores its own way and drops two.
 using TChannelFlag = uint8_t RIOChannelRec::*;
-constexpr int kChannelFlags = 10;
+constexpr int kChannelFlags = IOChannelField::LongFlags - 1;
 constexpr TChannelFlag kNormalFlags[kChannelFlags] = {
     &RIOChannelRec::Latching,       &RIOChannelRec::OutputDelayBypass, &RIOChannelRec::Silenceable,
     &RIOChannelRec::DefRingMode,    &RIOChannelRec::Evacuatable,       &RIOChannelRec::FaultOutput,
@@ -97,7 +96,7 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
     }
     TReplyCursor c(text);
     const int type = c.Num(3);
-    const QString name = TextAt(text, 4, kNameWidth);
+    const QString name = TextAt(text, 4, NameWidth);
     TSettingsReply settings;
     // A bad record is its own line: the rest of the panel is still read.
     if (!c.Ok || (type == ModuleKind::Zorvik && !settings.Parse(text))) {
@@ -116,10 +115,10 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         return;
     }
     if (found) {
-        modules.FRecord.Name = name.left(kNameWidth);
+        modules.FRecord.Name = name.left(NameWidth);
         modules.FRecord.ModuleType = quint16(type);
         modules.Post();
-    } else if (!modules.AppendRecord(quint16(panelKey), name.left(kNameWidth), IOModuleAddress(address),
+    } else if (!modules.AppendRecord(quint16(panelKey), name.left(NameWidth), IOModuleAddress(address),
                                      IOModuleType(type), GetProductMode() != 0)) {
         AddFailureLine(head + QStringLiteral("Module could not be added to the project"));
         return;
@@ -180,7 +179,7 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         r.ModuleSettings2 = quint16(ch.OutputType);
         r.PulseTime = 0;
         // An AAF output's flags come in the panel's other order; its delays count seconds.
-        const bool aaf = ch.OutputType == 1;
+        const bool aaf = ch.OutputType == OutputTypeAAF;
         const TChannelFlag* where = aaf ? kAAFFlags : kNormalFlags;
         for (int k = 0; k < kChannelFlags; ++k)
             if (where[k])

@@ -8,6 +8,7 @@
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
 #include "comms/ZpPCReplyCursor.h"
+#include "model/DeviceKinds.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -15,11 +16,9 @@
 #include "model/unBaseConsts.h"
 
 namespace {
-constexpr int kLocationWidth = 40;
 constexpr int kBaseSounderOffset = 126;  // a base sounder answers 126 addresses above its host
 constexpr int kLastHostAddress = 127;
 
-bool OneOf(int v, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
 RDeviceTemplateV2 Template(int type)
 {
@@ -36,7 +35,7 @@ QString AddressText(int loop, int address)
 // Types whose sub-address 0 tells the panel's variant of the device.
 bool ReadsSubAddressZeroFirst(int t)
 {
-    return OneOf(t, {33, 35, 36, 37, 43, 47, 49, 51, 64, 112, 113, 126, 169, 170}) || (t >= 117 && t <= 124) ||
+    return IsOneOf(t, {33, 35, 36, 37, 43, 47, 49, 51, 64, 112, 113, 126, 169, 170}) || (t >= 117 && t <= 124) ||
            (t >= 156 && t <= 159);
 }
 
@@ -71,11 +70,11 @@ bool HasPanelCode(int type, int code, char letter)
 
 int BaseSounderHost(int t, int address)
 {
-    if (OneOf(t, {7, 71, 72, 112, 113}))
+    if (IsOneOf(t, {7, 71, 72, 112, 113}))
         return address - 127;
-    if (OneOf(t, {90, 101}))
+    if (IsOneOf(t, {90, 101}))
         return address - 120;
-    if (OneOf(t, {129, 130}))
+    if (IsOneOf(t, {129, 130}))
         return address - 126;
     return -1;
 }
@@ -156,7 +155,7 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     r.InputAction = quint16(c.Num(2));
     r.InputActionMsg = quint16(c.Num(2));
     const int m1 = c.Num(3);
-    const bool input = OneOf(r.Kind, {2, 3, 5}) || T == 1 || T == 2;
+    const bool input = IsOneOf(r.Kind, {2, 3, 5}) || T == 1 || T == 2;
     const int m2 = input ? (c.Pos += 3, 0) : c.Num(3);
     const int s1 = c.Num(3), s2 = c.Num(3);
     int data1 = c.Num(3), data2 = c.Num(3);
@@ -165,7 +164,7 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
                           &r.Silenceable, &r.PreAlarmOutput, &r.FaultOutput})
         *flag = c.Num(2) > 0;
     r.OutputType = quint16(c.Num(2));
-    const QString location = c.Text(kLocationWidth);
+    const QString location = c.Text(LocationWidth);
     if (version.AtLeast(TCommsLevel::V3_0)) {
         r.AlertAlarmOutput = c.Num(2) > 0;
         r.TechAlarmOutput = c.Num(2) > 0;
@@ -204,7 +203,7 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
         }
     }
     r.FlashPollLed = r.Data3 > 0;
-    if (OneOf(T, {6, 7, 112, 113, 116, 129, 130, 114})) {
+    if (IsVolumeSounderType(T)) {
         r.Data1 = quint16(PanelVolumeToDecibels(r.Data1, T));
         if (T == 114)
             r.DaySensitivity = quint16(s1), r.NightSensitivity = quint16(s2);
@@ -218,7 +217,7 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     } else {
         r.DaySensitivity = quint16(s1), r.NightSensitivity = quint16(s2);
     }
-    if (tpl.Protocol == 'A' && !OneOf(r.Kind, {1, 6, 7})) {
+    if (tpl.Protocol == 'A' && !IsOneOf(r.Kind, {1, 6, 7})) {
         if (s1 > 0)
             r.DaySensitivity = quint16(s1 * 100);
         if (s2 > 0)

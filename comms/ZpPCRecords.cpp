@@ -5,6 +5,7 @@
 #include <set>
 
 #include "model/TextCodec.h"
+#include "model/DeviceKinds.h"
 #include "model/TimeStamp.h"
 #include "model/WNetNode.h"
 #include "model/unBaseConsts.h"
@@ -35,14 +36,13 @@ constexpr int kType114OtherCode = 7;
 TVolumeColumn ColumnOf(int deviceType, TPanelSounders panel)
 {
     switch (deviceType) {
-    case 112: case 113: case 129: case 130: return SounderColumn;
     case 116: return Type116Column;
     case 114: return Type114Column;
     case PanelVolumeSelector:
         if (panel.Protocol == 'A')
             return Type116Column;
         return panel.BaseSounders ? OtherColumn : SounderColumn;
-    default: return OtherColumn;
+    default: return IsVQDSounderType(deviceType) ? SounderColumn : OtherColumn;
     }
 }
 
@@ -51,11 +51,6 @@ TVolumeColumn ColumnOf(int deviceType, TPanelSounders panel)
 
 constexpr int kHotelRingMode = 3;
 constexpr int kSensorKind = 2;
-constexpr int kLocationWidth = 40;
-constexpr int kNameWidth = 15;
-constexpr int kMessageWidth = 15;
-constexpr int kFirstPanelMessage = 10;
-constexpr int kPanelMessages = 10;
 // A stored value no field can hold (a damaged or absurd delay): wider than every field, so the
 // length check refuses the record instead of sending a number the panel would misread.
 constexpr long long kWiderThanAnyField = 999999999999LL;
@@ -142,13 +137,6 @@ QByteArray AccessCode(const ShortString<4>& code)
 
 QString ModuleName(const RIOModuleRec& module) { return QStringLiteral("IO Module %1").arg(module.Address); }
 
-bool OneOf(int value, std::initializer_list<int> set)
-{
-    for (int v : set)
-        if (v == value)
-            return true;
-    return false;
-}
 
 }  // namespace
 
@@ -204,7 +192,7 @@ TPanelSounders PanelSoundersOf(TNetNode& nodes, const RNodeRec& panel)
     const TDevice& devices = *loops.FDevices;
     for (int n = 0; n < devices.FCount && !result.BaseSounders; ++n) {
         const RDeviceRec& d = devices.At(n);
-        result.BaseSounders = d.Deleted == 0 && loopKeys.count(d.LoopKey) && OneOf(d.DeviceType, {6, 7, 16});
+        result.BaseSounders = d.Deleted == 0 && loopKeys.count(d.LoopKey) && IsKMVSounderType(d.DeviceType);
     }
     return result;
 }
@@ -216,9 +204,9 @@ TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int l
                              TPanelSounders sounders)
 {
     TRecordText t;
-    t.Field(panel.Name.bytes(), kNameWidth);
+    t.Field(panel.Name.bytes(), NameWidth);
     const QByteArray text = panel.PanelText.bytes();
-    const int margin = (kLocationWidth - int(text.size())) / 2;
+    const int margin = (LocationWidth - int(text.size())) / 2;
     t.Raw(QByteArray(margin, ' ') + text + QByteArray(margin + (text.size() % 2), ' '));
     const bool hourMasks = version.AtLeast(TCommsLevel::V4_9);
     if (hourMasks) {
@@ -290,18 +278,18 @@ TPanelRecord NetworkInterfaceRecord(const RNodeRec& panel, int p, int status)
 
 void ShortenUserMessages(QStringList& messages)
 {
-    for (int i = kFirstPanelMessage; i < kFirstPanelMessage + kPanelMessages && i < messages.size(); ++i)
-        if (messages[i].size() > kMessageWidth)
-            messages[i] = messages[i].left(kMessageWidth);
+    for (int i = FirstPanelMessage; i < FirstPanelMessage + PanelMessages && i < messages.size(); ++i)
+        if (messages[i].size() > MessageWidth)
+            messages[i] = messages[i].left(MessageWidth);
 }
 
 TPanelRecord UserMessagesRecord(const QStringList& messages)
 {
     TRecordText t;
     // A list shorter than twenty (a damaged header) gives blank messages.
-    for (int i = kFirstPanelMessage; i < kFirstPanelMessage + kPanelMessages; ++i)
-        t.Field(ToWin1252(messages.value(i).left(kMessageWidth)), kMessageWidth);
-    return Finish({}, t.Text(), kPanelMessages * kMessageWidth, QStringLiteral("User Messages"));
+    for (int i = FirstPanelMessage; i < FirstPanelMessage + PanelMessages; ++i)
+        t.Field(ToWin1252(messages.value(i).left(MessageWidth)), MessageWidth);
+    return Finish({}, t.Text(), PanelMessages * MessageWidth, QStringLiteral("User Messages"));
 }
 
 TPanelRecord PanelTextRecord(const RNodeRec& panel)
@@ -332,7 +320,7 @@ TPanelRecord ClassBRecord(int firstNode, int lastNode)
 TPanelRecord LocalInputRecord(const RLocalIORec& point, int input)
 {
     TRecordText t;
-    t.Num(point.Zone, 3).Field(point.Location.bytes(), kLocationWidth);
+    t.Num(point.Zone, 3).Field(point.Location.bytes(), LocationWidth);
     t.Nums({point.InputAction, NotNegative(point.InputActionMsg)}, 2).Num(point.InputDelay, 3);
     t.Nums({point.Latching, point.OutputDelayBypass}, 2);
     return Finish(Bytes({input}), t.Text(), 54, QStringLiteral("Local Input %1").arg(input + 1));
@@ -411,7 +399,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
 
     // Delays: inputs count seconds; outputs hold minutes unless AAF or a type that counts seconds.
     long long d1 = 0, d2 = 0;
-    if (OneOf(kind, {5, 2, 3}) || type == 1 || type == 2) {
+    if (IsOneOf(kind, {5, 2, 3}) || type == 1 || type == 2) {
         d1 = point.InputDelay;
     } else if (point.OutputType != 0 || type == 103 || type == 104) {
         d1 = TruncDelay(point.DelayStage1, kAsStored);
@@ -437,7 +425,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
     } else if (type == 14 || type == 167) {
         h = data1 == 2 ? point.DaySensitivity / 100 : point.DaySensitivity / 10;
         n = data2 == 2 ? point.NightSensitivity / 100 : point.NightSensitivity / 10;
-    } else if (OneOf(type, {6, 7, 112, 113, 114, 116, 129, 130})) {
+    } else if (IsVolumeSounderType(type)) {
         f = DecibelsToPanelVolume(data1, type);
     } else if ((type == 126 || type == 170) && sub == 0) {
         f = 1;
@@ -445,7 +433,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
         f = 2;
     }
 
-    if (tpl.Protocol == 'A' && !OneOf(kind, {1, 6, 7})) {
+    if (tpl.Protocol == 'A' && !IsOneOf(kind, {1, 6, 7})) {
         if (point.DaySensitivity > 0)
             h = point.DaySensitivity / 100;
         if (point.NightSensitivity > 0)
@@ -465,7 +453,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
         }
     }
 
-    if (OneOf(type, {83, 84, 85, 109}) && protocolUInUse)
+    if (IsOneOf(type, {83, 84, 85, 109}) && protocolUInUse)
         data3 = point.FlashPollLed;
     else if (type == 105)
         data3 = 128;
@@ -476,7 +464,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
         f += 3;
         p += 3;
     }
-    if (OneOf(type, {14, 167, 168, 80, 135}))
+    if (IsNoFlashPollLedType(type))
         data3 = point.FlashPollLed;
     if (data3 == -1)
         data3 = 0;
@@ -509,7 +497,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
     const bool alarmOutputs = version.AtLeast(TCommsLevel::V3_0);
     if (alarmOutputs)
         t.Nums({point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput}, 2);
-    t.Field(point.Location.bytes(), kLocationWidth);
+    t.Field(point.Location.bytes(), LocationWidth);
 
     const QString what = QStringLiteral("Loop %1 Address %2.%3")
                              .arg(loop.LoopNumber + 1)
@@ -527,7 +515,7 @@ namespace {
 QByteArray ModuleText(const RIOModuleRec& module)
 {
     TRecordText t;
-    t.Num(module.ModuleType, 3).Field(module.Name.bytes(), kNameWidth);
+    t.Num(module.ModuleType, 3).Field(module.Name.bytes(), NameWidth);
     return t.Text();
 }
 
@@ -549,26 +537,28 @@ QByteArray ChannelText(const RIOModuleRec& module, const RIOChannelRec& channel,
         d1 = channel.InputDelay;
         d2 = TruncDelay(channel.DelayStage2, kMinutesToSeconds);
     }
+    using namespace IOChannelField;
     TRecordText t;
-    t.Num(type == ModuleKind::Extinguishant ? 0 : nameSource.Zone, 3).Num(channel.IsOutput, 2).Raw("000000");
-    t.Field(nameSource.Location.bytes(), kLocationWidth);
-    t.Nums({channel.InputAction, NotNegative(channel.InputActionMsg)}, 2).Nums({d1, d2}, 3);
-    t.Num(IsMimicModule(type) && channel.Number == 1 ? channel.ModuleSettings : 0, 2);
+    t.Num(type == ModuleKind::Extinguishant ? 0 : nameSource.Zone, ZoneWidth).Num(channel.IsOutput, OutputWidth);
+    t.Raw(QByteArray(FillerWidth, '0'));
+    t.Field(nameSource.Location.bytes(), LocationWidth);
+    t.Nums({channel.InputAction, NotNegative(channel.InputActionMsg)}, CodeWidth).Nums({d1, d2}, DelayWidth);
+    t.Num(IsMimicModule(type) && channel.Number == 1 ? channel.ModuleSettings : 0, CodeWidth);
     if (otherFieldSet) {
         t.Nums({channel.DefRingMode, channel.Evacuatable, 0, channel.TechAlarmOutput, channel.ModuleSettings2,
-                channel.PreAlarmOutput, 0, channel.AlertAlarmOutput, 0, 0, 0}, 2);
+                channel.PreAlarmOutput, 0, channel.AlertAlarmOutput, 0, 0, 0}, CodeWidth);
     } else {
         t.Nums({latching, channel.OutputDelayBypass, channel.Silenceable, channel.DefRingMode, 0,
-                channel.Evacuatable, channel.FaultOutput, channel.PreAlarmOutput}, 2);
+                channel.Evacuatable, channel.FaultOutput, channel.PreAlarmOutput}, CodeWidth);
         if (version.AtLeast(TCommsLevel::V3_0))
-            t.Nums({channel.AlertAlarmOutput, channel.TechAlarmOutput, channel.SecurityAlarmOutput}, 2);
+            t.Nums({channel.AlertAlarmOutput, channel.TechAlarmOutput, channel.SecurityAlarmOutput}, CodeWidth);
     }
     return t.Text();
 }
 
 int ChannelLength(bool otherFieldSet, TCommsVersion version)
 {
-    return otherFieldSet || version.AtLeast(TCommsLevel::V3_0) ? 85 : 79;
+    return otherFieldSet || version.AtLeast(TCommsLevel::V3_0) ? IOChannelField::Length : IOChannelField::ShortLength;
 }
 
 QString ChannelName(const RIOModuleRec& module, const RIOChannelRec& channel)
@@ -597,7 +587,7 @@ TPanelRecord IOModuleRecord(const RIOModuleRec& module, const RIOChannelRec* cha
 
 bool IsZoneBoardFaultChannel(int moduleType, int number)
 {
-    return moduleType == ModuleKind::ZoneBoard && OneOf(number, {10, 12, 14, 16});
+    return moduleType == ModuleKind::ZoneBoard && IsOneOf(number, {10, 12, 14, 16});
 }
 
 TPanelRecord IOChannelRecord(const RIOModuleRec& module, const RIOChannelRec& channel, const RIOChannelRec& nameSource,
@@ -616,8 +606,8 @@ TPanelRecord IOChannelRecord(const RIOModuleRec& module, const RIOChannelRec& ch
 TPanelRecord NACChannelNameRecord(const RIOModuleRec& module, const RIOChannelRec& channel)
 {
     TRecordText t;
-    t.Field(channel.Location.bytes(), kLocationWidth);
-    return Finish(Bytes({module.Address, channel.Number - 1}), t.Text(), kLocationWidth, ChannelName(module, channel));
+    t.Field(channel.Location.bytes(), LocationWidth);
+    return Finish(Bytes({module.Address, channel.Number - 1}), t.Text(), LocationWidth, ChannelName(module, channel));
 }
 
 TPanelRecord NACSettingsRecord(const RIOModuleRec& module, const RIOChannelRec (&c)[6])
@@ -639,7 +629,6 @@ TPanelRecord NACChannelRecord(const RIOModuleRec& module, const RIOChannelRec& c
 // Cause-and-effect entries
 
 namespace {
-constexpr int kCENameWidth = 40;
 constexpr int kCEShortHeader = 64;
 constexpr int kCELongHeader = 72;
 constexpr int kCEAddressFields = 10;
@@ -663,7 +652,7 @@ TPanelRecord Item(const TRecordText& t, int length)
 TPanelRecord CEHeaderRecord(const TCEHeaderFields& h)
 {
     TRecordText t;
-    t.Num(h.Kind, 2).Field(h.Name, kCENameWidth).Nums({h.A, h.B}, 2).Nums({h.C, h.D, h.RecNo}, 6);
+    t.Num(h.Kind, 2).Field(h.Name, CENameWidth).Nums({h.A, h.B}, 2).Nums({h.C, h.D, h.RecNo}, 6);
     if (h.Tail)
         t.Num(h.Delay, 6).Num(h.Tone, 2);
     return Finish({}, t.Text(), h.Tail ? kCELongHeader : kCEShortHeader,
@@ -739,15 +728,18 @@ TPanelRecord CEModeTimeItem(long long day, long long hour, long long minute)
     return Item(t, kCEItemLong);
 }
 
+int ModeRowDivisor(char protocol, int mode)
+{
+    constexpr int kFineMode = 2;
+    return protocol == 'H' && mode == kFineMode ? 100 : 10;
+}
+
 TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol)
 {
     constexpr int kModeRowItem = 22;
-    constexpr int kFineMode = 2;
-    // "H" panels take the fine mode's value in whole units, every other value in tenths.
-    auto divisor = [protocol](int mode) { return protocol == 'H' && mode == kFineMode ? 100 : 10; };
     TRecordText t;
     t.Num(0, 2).Nums({row.Node, row.Loop, row.FirstAddress, row.LastAddress}, 3);
-    t.Num(row.DayValue / divisor(row.DayMode), 3).Num(row.NightValue / divisor(row.NightMode), 3);
+    t.Num(row.DayValue / ModeRowDivisor(protocol, row.DayMode), 3).Num(row.NightValue / ModeRowDivisor(protocol, row.NightMode), 3);
     t.Num(row.DayMode, 1).Num(row.NightMode, 1);
     return Item(t, kModeRowItem);
 }

@@ -20,6 +20,7 @@ class TNetNode;
 
 // Command codes of the records and of the class B read.
 namespace PanelCmd {
+constexpr quint8 Ack = 0x01;
 constexpr quint8 ReadClassB = 0x0A;
 constexpr quint8 ClassB = 0x0B;
 constexpr quint8 PanelData = 0x13;
@@ -33,6 +34,7 @@ constexpr quint8 IOChannel = 0x28;
 constexpr quint8 IOModule = 0x2A;
 constexpr quint8 NetworkInterface = 0x2B;
 constexpr quint8 NACChannelName = 0x52;
+constexpr quint8 AttachedNodeRequest = 0x6B;
 constexpr quint8 CEHeader = 0x21;
 constexpr quint8 CECauses = 0x22;
 constexpr quint8 CEEffects = 0x23;
@@ -44,6 +46,22 @@ constexpr quint8 PanelName = 0xF5;
 
 // The most data bytes one frame carries (its length is one byte).
 inline constexpr int MaxFrameData = 255;
+
+// Widths and counts the records sent and the replies read share.
+inline constexpr int LocationWidth = 40;      // the location text of a point, channel or local I/O point
+inline constexpr int NameWidth = 15;          // a panel's or an I/O module's name
+inline constexpr int CENameWidth = 40;        // a cause-and-effect entry's name
+inline constexpr int MessageWidth = 15;       // one user action message
+inline constexpr int FirstPanelMessage = 10;  // the panel keeps messages 10 to 19
+inline constexpr int PanelMessages = 10;
+inline constexpr int LocalInputs = 10;
+inline constexpr int LocalOutputs = 15;
+// Loop addresses run from 0 to 254: the configuration goes out for every one of them, the read
+// asks for 1 to 254.
+inline constexpr int HighestLoopAddress = 254;
+inline constexpr int ModuleAddresses = 32;
+inline constexpr int ZonesPerNode = 512;      // a zone word is node * 512 + zone
+inline constexpr int OutputTypeAAF = 1;
 
 // The comms versions at which record layouts change.
 enum class TCommsLevel { V2_0, V3_0, V3_5, V4_0, V4_9 };
@@ -131,19 +149,27 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& point, const RDeviceRec& devic
                              const RNodeRec& panel, bool protocolUInUse, TCommsVersion version);
 
 // ---- I/O modules ----
-// The module types whose records differ from the others', as the panel numbers them.
-namespace ModuleKind {
-constexpr int NAC = 2;
-constexpr int SounderBoard = 3;
-constexpr int RelayBoard = 4;
-constexpr int ZoneBoard = 5;
-constexpr int Repeater = 6;
-constexpr int Mimic8 = 8;
-constexpr int Mimic16 = 9;
-constexpr int Zorvik = 16;
-constexpr int Extinguishant = 32;
-}  // namespace ModuleKind
-inline bool IsMimicModule(int moduleType) { return moduleType == ModuleKind::Mimic8 || moduleType == ModuleKind::Mimic16; }
+
+// The I/O channel record: sent (0x28) and reported back (0x27) in one layout. Positions count
+// from 1; after the second delay come two-character fields: the mimic mode, then the flags, the
+// fifth of which is the output type. Eight flags below 3.0, eleven from 3.0.
+namespace IOChannelField {
+constexpr int ZoneWidth = 3;
+constexpr int OutputWidth = 2;
+constexpr int FillerWidth = 6;  // "000000", not read back
+constexpr int Location = 1 + ZoneWidth + OutputWidth + FillerWidth;
+constexpr int CodeWidth = 2;  // action, message, mimic mode and each flag
+constexpr int DelayWidth = 3;
+constexpr int Action = Location + LocationWidth;
+constexpr int Mimic = Action + 2 * CodeWidth + 2 * DelayWidth;
+constexpr int Flags = Mimic + CodeWidth;
+constexpr int OutputTypeFlag = 4;
+constexpr int ShortFlags = 8;
+constexpr int LongFlags = 11;
+constexpr int ShortLength = Flags - 1 + ShortFlags * CodeWidth;
+constexpr int Length = Flags - 1 + LongFlags * CodeWidth;
+static_assert(Location == 12 && Action == 52 && Mimic == 62 && Flags == 64 && ShortLength == 79 && Length == 85);
+}  // namespace IOChannelField
 
 // channel1: the module's channel 1, whose settings a type-16 module record carries.
 TPanelRecord IOModuleRecord(const RIOModuleRec& module, const RIOChannelRec* channel1);
@@ -215,3 +241,6 @@ constexpr bool PanelTakesGroupNumber(int number) { return number >= 1 && number 
 // devices whose sensitivities change (22); protocol: the receiving panel's loop protocol letter.
 TPanelRecord CEModeTimeItem(long long day, long long hour, long long minute);
 TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol);
+// What a mode row's stored sensitivity is divided by on the wire: "H" panels take the fine mode's
+// value in whole units, every other value in tenths.
+int ModeRowDivisor(char protocol, int mode);

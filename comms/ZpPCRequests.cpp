@@ -12,7 +12,6 @@
 #include "model/WNetNode.h"
 
 namespace {
-constexpr quint8 kAck = 1;
 constexpr quint8 kNoAnswer = 0;
 constexpr quint8 kFireEventBusy = 0x3C;
 constexpr int kNoDevice = 255;
@@ -56,8 +55,8 @@ bool TfrmPC::ReplyEnds(int node, quint8 cmd, TReplyRule rule) const
     case TReplyRule::Standard: return got == cmd || (got == kNoAnswer && fromNode);
     case TReplyRule::Matched: return fromNode && got == cmd;
     case TReplyRule::FromNode: return fromNode;
-    case TReplyRule::Acknowledged: return fromNode && got == kAck;
-    case TReplyRule::ProgramMode: return fromNode && (got == kAck || got == kFireEventBusy);
+    case TReplyRule::Acknowledged: return fromNode && got == PanelCmd::Ack;
+    case TReplyRule::ProgramMode: return fromNode && (got == PanelCmd::Ack || got == kFireEventBusy);
     case TReplyRule::AnyFrame: return true;
     }
     return false;
@@ -114,7 +113,7 @@ bool TfrmPC::IdentifyPanel(int node, bool showWindow, int waitMs)
         frmNetFnd->FSkip = false;
         return false;
     }
-    const bool answered = WaitReply(waitMs) && FromAsked(node) && FRxBuf[1] == kAck;
+    const bool answered = WaitReply(waitMs) && FromAsked(node) && FRxBuf[1] == PanelCmd::Ack;
     closeWindow();
     if (!answered)
         return false;
@@ -133,7 +132,7 @@ bool TfrmPC::EnterProgramMode(int node)
         FFireEventRefused = true;
         return false;
     }
-    return Matched(node, kAck);
+    return Matched(node, PanelCmd::Ack);
 }
 
 // The panel editor keeps the project's virtual-panel assignments: it is loaded with the first

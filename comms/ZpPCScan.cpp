@@ -16,6 +16,7 @@
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
 #include "model/TimeStamp.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -26,7 +27,6 @@
 namespace {
 constexpr int kFirstNode = 1;
 constexpr int kLastNode = 64;
-constexpr quint8 kAttachedNodeRequest = 0x6B;
 constexpr int kNodeRole = Qt::UserRole;
 constexpr double kVariantMarker = 0.1;
 const QString kPanelFound = QStringLiteral("(Panel Found)");
@@ -186,7 +186,7 @@ void TfrmPC::ScanNetwork()
 // 0x6B to the panel on the cable: the node number it answers with is the attached node.
 bool TfrmPC::AskAttachedNode()
 {
-    if (!SendPacket(AttachedPanel, kAttachedNodeRequest, QByteArray(1, '\0')))
+    if (!SendPacket(AttachedPanel, PanelCmd::AttachedNodeRequest, QByteArray(1, '\0')))
         return false;
     if (!WaitReply(Timeouts.Reply) || !HaveReply() || !FromAsked(AttachedPanel))
         return false;

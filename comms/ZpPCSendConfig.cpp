@@ -23,10 +23,6 @@
 #include "platform/Dialogs.h"
 
 namespace {
-constexpr int kMaxNode = 64;
-constexpr int kLoopAddresses = 255;
-constexpr int kLocalInputs = 10;
-constexpr int kLocalOutputs = 15;
 constexpr int kDisplayRepeaterType = 3;
 constexpr int kRepeaterTries = 10;
 constexpr int kRepeaterNetworkTries = 11;
@@ -174,7 +170,7 @@ private:
     qsizetype m_linesBefore = 0;
     bool m_cancelReported = false;
     bool m_silenceReported = false;
-    std::array<quint16, kMaxNode + 1> m_status{};
+    std::array<quint16, TNetwork::kMaxNodes + 1> m_status{};
     std::vector<TEntry> m_actions, m_disablements, m_tests, m_groups, m_modes;
 };
 
@@ -183,7 +179,7 @@ void TConfigurationRun::BuildNodeStatus()
     m_status.fill(kNoPanel);
     for (bool ok = m_nodes.First(); ok; ok = m_nodes.Next(m_nodes.FRecNo)) {
         const RNodeRec& r = m_nodes.FRecord;
-        if (r.NodeNumber < 1 || r.NodeNumber > kMaxNode)
+        if (r.NodeNumber < 1 || r.NodeNumber > TNetwork::kMaxNodes)
             continue;
         quint16 code = kPanel;
         if (r.VariantMarker == 0.1)
@@ -206,7 +202,7 @@ void TConfigurationRun::ShowWindow(const QString& codeVersion)
     frmTrans->SetStatusText(QStringLiteral("Panel Data"));
     // The bar counts every step the run makes, so that it reaches its end with the last one.
     const int steps = int(m_actions.size() + m_disablements.size() + m_tests.size()) +
-                      kLoopAddresses * Panel().LoopCount + kLocalInputs + kLocalOutputs;
+                      (HighestLoopAddress + 1) * Panel().LoopCount + LocalInputs + LocalOutputs;
     frmTrans->SetRange(steps);
     frmTrans->show();
     frmTrans->raise();
@@ -306,7 +302,7 @@ void TConfigurationRun::DisplayRepeater()
 {
     const int wait = m_pc.Timeouts.Long;
     if (frmTrans)
-        frmTrans->SetRange(1 + 2 * kMaxNode);
+        frmTrans->SetRange(1 + 2 * TNetwork::kMaxNodes);
     Status(QStringLiteral("Net Interface"));
     const TRetryPattern tenTries = TRetryPattern::WhileSilent(kRepeaterTries, wait);
     if (Halted(Record(PanelCmd::PanelText, PanelTextRecord(Panel()), tenTries, kUnable, kTimeOut, true)))
@@ -314,7 +310,7 @@ void TConfigurationRun::DisplayRepeater()
     Step();
     if (Halted(Record(PanelCmd::PanelName, PanelNameRecord(Panel()), tenTries, kUnable, kTimeOut, true)))
         return;
-    for (int p = 1; p <= kMaxNode; ++p) {
+    for (int p = 1; p <= TNetwork::kMaxNodes; ++p) {
         Step();
         Step();
         if (m_status[p] == kNoPanel)
@@ -348,7 +344,7 @@ bool TConfigurationRun::SendEach(const std::vector<TEntry>& entries, const QStri
 bool TConfigurationRun::SendPoints()
 {
     const double version = m_pc.FCommsVersion;
-    for (int i = 0; i < kLocalInputs; ++i) {
+    for (int i = 0; i < LocalInputs; ++i) {
         if (Cancelled())
             return false;
         Status(QStringLiteral("Local Input %1").arg(i + 1));
@@ -356,7 +352,7 @@ bool TConfigurationRun::SendPoints()
             return false;
         Step();
     }
-    for (int i = 0; i < kLocalOutputs; ++i) {
+    for (int i = 0; i < LocalOutputs; ++i) {
         if (Cancelled())
             return false;
         Status(QStringLiteral("Local Output %1").arg(i + 1));
@@ -366,7 +362,7 @@ bool TConfigurationRun::SendPoints()
     }
     const int loops = Panel().LoopCount;
     for (int l = 0; l < loops; ++l) {
-        for (int a = 0; a < kLoopAddresses; ++a) {
+        for (int a = 0; a <= HighestLoopAddress; ++a) {
             if (Cancelled())
                 return false;
             Status(QString::asprintf("Loop %d Address %.3d", l + 1, a));
@@ -446,7 +442,7 @@ void TConfigurationRun::PanelPath()
     }
     if (version.AtLeast(TCommsLevel::V2_0)) {
         Status(QStringLiteral("Net Interface"));
-        for (int p = 1; p <= kMaxNode; ++p)
+        for (int p = 1; p <= TNetwork::kMaxNodes; ++p)
             if (m_status[p] != kNoPanel &&
                 Halted(Record(PanelCmd::NetworkInterface, NetworkInterfaceRecord(Panel(), p, m_status[p]), four,
                                kUnable + QStringLiteral(" (5)"), kTimeOut)))

@@ -8,13 +8,13 @@
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
 #include "model/WArea.h"
+#include "model/WLocalIO.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 
 namespace {
-constexpr int kFirstLocalOutputType = 10;
 constexpr int kNACFirstNamedChannel = 5;
 constexpr int kNACLastNamedChannel = 9;
 
@@ -22,7 +22,7 @@ bool HasChannelLoop(int moduleType)
 {
     using namespace ModuleKind;
     switch (moduleType) {
-    case 1: case SounderBoard: case RelayBoard: case ZoneBoard: case 7: case Mimic8: case Mimic16: case 15:
+    case IOModule: case SounderBoard: case RelayBoard: case ZoneBoard: case Tobric: case Mimic8: case Mimic16: case FOP:
     case Zorvik: case Extinguishant: return true;
     default: return false;
     }
@@ -166,7 +166,7 @@ TSendResult TfrmPC::SendLocalOutput(int nodeRecNo, int output, double commsVersi
 {
     SetTransferStatus(QStringLiteral("Local Output %1").arg(output + 1));
     const TCommsVersion version(commsVersion);
-    return SendLocalPoint(nodeRecNo, output + kFirstLocalOutputType, PanelCmd::LocalOutput,
+    return SendLocalPoint(nodeRecNo, output + FirstLocalOutputType, PanelCmd::LocalOutput,
                           [output, version](const RLocalIORec& point) { return LocalOutputRecord(point, output, version); },
                           QStringLiteral("Unable to program Local Output%1").arg(output + 1));
 }

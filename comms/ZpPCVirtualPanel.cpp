@@ -16,6 +16,7 @@
 
 #include "comms/ZpListFile.h"
 #include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
 #include "model/TextCodec.h"
 #include "model/TimeStamp.h"
 #include "platform/Dialogs.h"
@@ -29,7 +30,6 @@ constexpr quint8 kEndOfLine = 0xFD;
 constexpr quint8 kCursorMark = 0xFE;
 constexpr quint8 kLeds = 0xF7;
 constexpr quint8 kSetTime = 0x58;
-constexpr quint8 kAck = 1;
 constexpr int kLedCount = 20;
 const QColor kLcdRunning(0x00, 0xFF, 0x00);
 const QColor kLcdStopped(0x80, 0x80, 0x00);
@@ -353,7 +353,7 @@ void TfrmPC::cmdSyncTimeClick()
     if (!SendPacket(quint8(FAttachedNode), kSetTime, TimeRequestData(CurrentDateTime())))
         return;
     const bool replied = WaitReply(Timeouts.Long) && HaveReply();
-    if (replied && ReplyCommand() == kAck) {
+    if (replied && ReplyCommand() == PanelCmd::Ack) {
         MessageDlg(QStringLiteral("Time Synchronized Correctly"), TMsgDlgType::mtInformation, mbOK, this);
         return;
     }

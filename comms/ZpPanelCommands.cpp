@@ -8,6 +8,7 @@
 #include "comms/ZPNetFnd.h"
 #include "comms/ZpDialing.h"
 #include "comms/ZpPC.h"
+#include "comms/ZpPCRecords.h"
 #include "comms/Zpflash.h"
 #include "model/RecordFile.h"
 #include "model/WLoop.h"
@@ -28,11 +29,8 @@
 
 namespace {
 constexpr int kPortCount = 8;  // COM1 to COM8
-constexpr quint8 kAttachedNodeRequest = 0x6B;
 constexpr quint8 kLoopProtocolRequest = 0x40;
-constexpr quint8 kAck = 1;
 constexpr int kCommsVersionTries = 2;
-constexpr int kLoopAddresses = 254;
 const QColor kBalloonBack(0xFF, 0xFF, 0xE1);
 constexpr int kBalloonTextLimit = 520;
 const QColor kReportColour(0x00, 0x00, 0x80);
@@ -283,9 +281,9 @@ void TPanelCommands::DetectConnectedPanel(bool force)
     QString name;
     int code = -1;
     // Only a whole frame counts: 0x6B answered with command 1 by a node of the network.
-    const bool sent = pc.SendPacket(TfrmPC::AttachedPanel, kAttachedNodeRequest, QByteArray(1, '\0'));
+    const bool sent = pc.SendPacket(TfrmPC::AttachedPanel, PanelCmd::AttachedNodeRequest, QByteArray(1, '\0'));
     if (sent && pc.WaitReply(DetectTimeoutMs) && pc.HaveReply() && pc.ReplyAddress() >= 1 &&
-        pc.ReplyAddress() <= DetectionAddresses && pc.ReplyCommand() == kAck)
+        pc.ReplyAddress() <= DetectionAddresses && pc.ReplyCommand() == PanelCmd::Ack)
         node = pc.ReplyAddress();
     if (Superseded(run))
         return ends();
@@ -458,7 +456,7 @@ void TPanelCommands::GetLoopFromPanel()
         frmLoad->ShowCancel([&pc] { pc.FCancel = true; });
     }
     m_context.ShowWait(QStringLiteral("Recieving Data..."));
-    for (int address = 1; address <= kLoopAddresses; ++address) {
+    for (int address = 1; address <= HighestLoopAddress; ++address) {
         m_context.SetWaitStatus(QStringLiteral("Address ") + QString::number(address));
         QCoreApplication::processEvents();
         if (!pc.FCancel)

@@ -99,7 +99,7 @@ void FillAddressList(QComboBox* list, int first, int last)
 
 void CutAddressListForType(QComboBox* list, int moduleType)
 {
-    if (list->count() == 32 && moduleType == 6)
+    if (list->count() == 32 && moduleType == ModuleKind::Repeater)
         FillAddressList(list, 1, 16);
 }
 
@@ -167,7 +167,7 @@ bool IsValidPhoneNumber(const QString& number) { return IsPhoneNumberText(number
 
 bool CheckMimicPresent(TNetwork& net, int moduleType)
 {
-    if (moduleType != 9)
+    if (moduleType != ModuleKind::Mimic16)
         return true;
     TIOModule& modules = *net.FNodes->FIOModules;
     const int panel = net.FNodes->FRecord.RecNo;
@@ -175,7 +175,7 @@ bool CheckMimicPresent(TNetwork& net, int moduleType)
     bool present = false;
     for (bool found = modules.FindFirstOfNode(uint16_t(panel)); found && !present;
          found = modules.FindNextOfNode(uint16_t(panel)))
-        present = modules.FRecord.ModuleType == 8;
+        present = modules.FRecord.ModuleType == ModuleKind::Mimic8;
     modules.GotoRecordAt(saved, false);
     if (!present)
         MessageDlg(QStringLiteral("An 8 channel Mimic must be added first before adding this module"),

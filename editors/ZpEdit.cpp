@@ -268,7 +268,7 @@ void TfrmEdit::SetProtocol(char letter)
         } else {
             bevSounder->show();
         }
-        if (IsOneOf(FDeviceType, {52, 74, 75, 77, 78, 124}))
+        if (IsNoSounderSettingsType(FDeviceType))
             bevSounder->hide();
         bevLoopSounder->hide();
         FreeModeWidths();
@@ -290,7 +290,7 @@ void TfrmEdit::SetProtocol(char letter)
     case 'H':
         bevPollLed->hide();
         SetPreAlarmWidthToSensitivity(true);
-        if (IsOneOf(FDeviceType, {112, 113, 129, 130}) && CurrentSubAddress() == 1) {
+        if (IsVQDSounderType(FDeviceType) && CurrentSubAddress() == 1) {
             bevSounder->hide();
             lblBeacon->show();
         } else {
@@ -501,7 +501,7 @@ void TfrmEdit::FormShow()
     // 4.
     if (gProtocolUEnabled && IsRadioDeviceType(type))
         pgcEdit->setTabVisible(pgSensor, false);
-    if (gProtocolUEnabled && IsOneOf(type, {86, 87, 89})) {
+    if (gProtocolUEnabled && HasCallPointLedFlash(type)) {
         chbCPLedFlash->show();
         grbLedFlashDev->show();
         pnlhideExt->setFixedWidth(263);
@@ -565,7 +565,7 @@ void TfrmEdit::FormShow()
         radouttype->setEnabled(false);
     }
     // 21.
-    chbFlashPollLed->setText(IsOneOf(type, {14, 80, 135, 167, 168}) ? QStringLiteral("No Flash") : QStringLiteral("Flash"));
+    chbFlashPollLed->setText(IsNoFlashPollLedType(type) ? QStringLiteral("No Flash") : QStringLiteral("Flash"));
     // 22.
     if (type == 99)
         for (int i = 0; i < radAction->Count(); ++i)
@@ -585,7 +585,7 @@ void TfrmEdit::FormShow()
     }
     // 25.
     if (gProtocolUEnabled) {
-        chbAlertOutput->setEnabled(!IsOneOf(type, {88, 100, 101}));
+        chbAlertOutput->setEnabled(!IsNoAlertOutputType(type));
         MoveUnitsIntoModePanel();
     }
     // 26.

@@ -24,11 +24,6 @@
 #include "ruzuroda/ZpRuzurodaList.h"
 
 namespace {
-bool IsFixedInputDelayType(int type)
-{
-    return IsOneOf(type, {14, 22, 23, 24, 25, 80, 135, 168});
-}
-
 bool IsThresholdCode(int code)
 {
     return code == 26 || code == 253;
@@ -176,7 +171,7 @@ void TPointFill::FillInputs(RSubDeviceRec& point, int type, int code)
         } else if (code == 191) {
             f.SetModesAndPollLed(point.FlashPollLed, point.DaySensitivity, point.NightSensitivity);
         }
-        if (gProtocolUEnabled && IsOneOf(code, {86, 87, 89}))
+        if (gProtocolUEnabled && HasCallPointLedFlash(code))
             f.SetCallPointLedFlash(point.Data3 == 0);
     }
     // 4.
@@ -318,7 +313,7 @@ void TPointFill::LoopPointFields(TFieldMap& map, RSubDeviceRec& point)
         map.Add(point, &RSubDeviceRec::Data2, index(f.cmbModeB));
         map.Add(point, &RSubDeviceRec::DaySensitivity, index(f.cmbModeA));
         map.Add(point, &RSubDeviceRec::NightSensitivity, index(f.cmbModeB));
-        if (kind == DeviceKindSensor && IsOneOf(type, {85, 102, 106, 107, 109, 110, 111})) {
+        if (kind == DeviceKindSensor && IsHeatModeSensorType(type)) {
             map.Add(point, &RSubDeviceRec::Data1, index(f.cmbModeOPA));
             map.Add(point, &RSubDeviceRec::Data2, index(f.cmbModeOPB));
         }

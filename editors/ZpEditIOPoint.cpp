@@ -30,7 +30,6 @@
 
 namespace {
 constexpr int kNacModule = 2;
-constexpr int kZoneBoard = 5;
 
 // A text built as a short string of that capacity would keep it.
 QString Bounded(const QString& text, int capacity)
@@ -150,7 +149,7 @@ QString ChannelDescription(const RIOModuleRec& module, const RIOChannelRec& chan
     case 1:
         return Bounded(Bounded(Bounded(name + QStringLiteral("  "), 17) + QStringLiteral("Channel "), 25) + u' ', 26)
                + QString::number(number);
-    case kZoneBoard: {
+    case ModuleKind::ZoneBoard: {
         QString text;
         TIOChannel::ZoneBoardChannelName(number, true, text);
         return text;
@@ -185,12 +184,12 @@ bool TPointFill::FillIOChannel()
     const int moduleType = module.ModuleType;
     const int number = channel.Number;
     // 1.
-    if (moduleType == 1 && channel.IsOutput && number == 1)
+    if (moduleType == ModuleKind::IOModule && channel.IsOutput && number == 1)
         f.FPointMarker = 1;
     else if (number > 0)
         f.FPointMarker = 2;
     // 2. Half of a zone board's channels are the other half's fault lines.
-    if (moduleType == kZoneBoard && IsOneOf(number, {2, 4, 7, 8, 10, 12, 14, 16}))
+    if (moduleType == ModuleKind::ZoneBoard && IsOneOf(number, {2, 4, 7, 8, 10, 12, 14, 16}))
         return false;
     // 3.
     f.ResetControls();
@@ -203,7 +202,7 @@ bool TPointFill::FillIOChannel()
     const QString description = ChannelDescription(module, channel, described);
     // A kind with no description of its own shows none, rather than the last point's.
     f.lblDescription->setText(described ? description : QString());
-    if (moduleType == 8 || moduleType == 9) {
+    if (IsMimicModule(moduleType)) {
         f.bevAckAlarm->hide();
         f.IOMimicAttributes(true);
     }

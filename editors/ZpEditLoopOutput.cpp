@@ -20,14 +20,6 @@
 #include "platform/RadioGroup.h"
 
 namespace {
-bool IsAlertRestrictedType(int type)
-{
-    return IsOneOf(type, {46, 50, 51, 57, 58, 64, 74, 77, 78, 162});
-}
-bool IsSounderPatternType(int type)
-{
-    return IsOneOf(type, {19, 71, 72, 105, 136});
-}
 // On type 114 the word that holds the zone-disablement choice elsewhere is the sounder-off time.
 bool OffersZoneDisablementOutput(int type)
 {

@@ -19,19 +19,6 @@
 #include "platform/RadioGroup.h"
 
 namespace {
-bool IsPollingLedType(int type)
-{
-    return IsOneOf(type, {14, 80, 83, 84, 85, 86, 89, 109, 110, 167, 168});
-}
-bool IsHeatModeExclusion(int type)
-{
-    return IsOneOf(type, {14, 167, 168});
-}
-bool IsProtocolUSensorType(int type)
-{
-    return IsOneOf(type, {83, 84, 85, 91, 92, 93, 106, 107, 109, 110, 111});
-}
-
 // Units, range and the range shown, by type.
 struct TSensorRange {
     std::initializer_list<int> Types;
@@ -95,7 +82,7 @@ void TPointFill::FillSensor(const RSubDeviceRec& point, int type)
     // 7.
     if (IsPollingLedType(type)) {
         f.bevPollLed->show();
-        if (!IsHeatModeExclusion(type) && !gProtocolUEnabled) {
+        if (!IsHeatModeExclusionType(type) && !gProtocolUEnabled) {
             f.grpQMB->show();
             SelectEntry(f.cmbQMB_D, point.Data1);
             SelectEntry(f.cmbQMB_N, point.Data2);

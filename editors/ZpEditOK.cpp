@@ -171,7 +171,7 @@ void TfrmEdit::WriteDeviceSpecific()
             WriteFaultDelay();
         else if (FDeviceType == 115)
             WritePOMSettings();
-        if (IsOneOf(FDeviceType, {19, 105, 136}))
+        if (IsZoneCopyType(FDeviceType))
             CopyZoneToOtherAddress();
     } else if (FProtocol == 'U' && IsProtocolUMultiModeType(FDeviceType) && PanelProtocol() == 'U') {
         WriteProtocolUModes();

@@ -56,7 +56,7 @@ TVolumeChoices VolumeChoices(bool singlePanel, int deviceType, char protocol)
     } else if (singlePanel) {
         c.yorvList = true;
         c.decibels = {70, 78, 81, 85, 88, 91, 93, 94, 95, 98};
-    } else if (IsOneOf(deviceType, {112, 113, 129, 130})) {
+    } else if (IsVQDSounderType(deviceType)) {
         c.decibels = {50, 55, 60, 70, 78, 80, 85, 88, 90, 93, 94, 95, 98};
     } else if (deviceType == 114) {
         c.decibels = {90, 95, 98, 100, 102};

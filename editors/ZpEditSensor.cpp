@@ -117,7 +117,7 @@ void TfrmEdit::SetupProtocolUSensor(int deviceType, int dayMode, int nightMode, 
         w->setEnabled(true);
     }
     if (gProtocolUEnabled) {
-        const bool heatOnly = IsOneOf(deviceType, {85, 106, 107, 109, 110, 111});
+        const bool heatOnly = IsHeatOnlySensorType(deviceType);
         for (QWidget* w : std::initializer_list<QWidget*>{cmbModeOPB, cmbModeA, cmbModeB, lblHeatMode})
             w->setVisible(!heatOnly);
     }
@@ -126,7 +126,7 @@ void TfrmEdit::SetupProtocolUSensor(int deviceType, int dayMode, int nightMode, 
         SelectEntry(cmbMultiModeDay, dayMode - 1);
         SelectEntry(cmbMultiModeNight, nightMode - 1);
     };
-    if (IsOneOf(deviceType, {83, 84, 85, 91, 102, 106, 107, 109, 110, 111})) {
+    if (IsModeListSensorType(deviceType)) {
         for (QWidget* w : std::initializer_list<QWidget*>{cmbDaySens, cmbNightSens, grpMinMax})
             w->hide();
         // At least the widths the lists were drawn for; a longer entry widens them.
@@ -140,7 +140,7 @@ void TfrmEdit::SetupProtocolUSensor(int deviceType, int dayMode, int nightMode, 
             bevSensitivity->setMinimumWidth(201);
         }
         selectModes();
-        if (IsOneOf(deviceType, {84, 85, 102, 106, 107, 109, 110, 111})) {
+        if (deviceType == 84 || IsHeatModeSensorType(deviceType)) {
             SelectEntry(cmbModeA, dayMode - 1);
             SelectEntry(cmbModeB, nightMode - 1);
         }
@@ -240,9 +240,9 @@ int TfrmEdit::SensitivityOf(bool day, int deviceType) const
     }
     case 'U':
         // 'U' sensors store the chosen mode instead.
-        if (IsOneOf(deviceType, {83, 84, 91, 92}))
+        if (IsModeEntrySensorType(deviceType))
             return (day ? cmbMultiModeDay : cmbMultiModeNight)->currentIndex() + 1;
-        if (IsOneOf(deviceType, {85, 102, 106, 107, 109, 110, 111}))
+        if (IsHeatModeSensorType(deviceType))
             return (day ? cmbModeA : cmbModeB)->currentIndex();
         return 1;
     default: return 0;

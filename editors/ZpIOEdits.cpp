@@ -68,7 +68,7 @@ void fillMimicAddresses(TfrmIOModule& f, TIOModule& modules, uint16_t panel)
     f.cmbMimicModeAddrs->clear();
     for (bool found = modules.FindFirstOfNode(panel); found; found = modules.FindNextOfNode(panel)) {
         const QString address = QString::number(modules.FRecord.Address);
-        if (modules.FRecord.ModuleType == 8 && f.cmbMimicModeAddrs->findText(address, Qt::MatchExactly) < 0)
+        if (modules.FRecord.ModuleType == ModuleKind::Mimic8 && f.cmbMimicModeAddrs->findText(address, Qt::MatchExactly) < 0)
             f.cmbMimicModeAddrs->addItem(address);
     }
 }
@@ -83,29 +83,29 @@ void setMimicMode(TfrmIOModule& f, int storedMode)
 // Step 3 of the module case: the pages, groups and size for the type.
 void layOutForType(TfrmIOModule& f, int type)
 {
-    if (type == 15)
+    if (type == ModuleKind::FOP)
         // The channels are filled from the records below; only the address list starts afresh,
         // so that no list left from another panel's module offers the wrong addresses.
         f.ResetAddressList();
     else
         f.ResetChannels();
     switch (type) {
-    case 15:
+    case ModuleKind::FOP:
         f.ShowPages({TfrmIOModule::pgChannels1to8, TfrmIOModule::pgChannels9to16}, TfrmIOModule::pgChannels1to8);
         f.grpMimic->hide();
         f.grpMimicAddrs->hide();
         break;
-    case 16:
+    case ModuleKind::Zorvik:
         f.ShowPages({TfrmIOModule::pgExtinguish}, TfrmIOModule::pgExtinguish);
         f.grpMimic->hide();
         f.grpMimicAddrs->hide();
         break;
-    case 8:
+    case ModuleKind::Mimic8:
         f.ShowPages({TfrmIOModule::pgMimic}, TfrmIOModule::pgMimic);
         f.grpMimic->show();
         f.grpMimicAddrs->hide();
         break;
-    case 9:
+    case ModuleKind::Mimic16:
         f.ShowPages({TfrmIOModule::pgMimic}, TfrmIOModule::pgMimic);
         f.grpMimic->hide();
         f.grpMimicAddrs->show();
@@ -131,7 +131,7 @@ void copyModeToFollowers(TIOModule& modules, uint16_t panel, int address, uint16
 {
     TIOChannel& channels = *modules.FChannels;
     for (bool found = modules.FindFirstOfNode(panel); found; found = modules.FindNextOfNode(panel)) {
-        if (modules.FRecord.ModuleType != 9 || !channels.FindChannel(uint16_t(modules.FRecNo), 1))
+        if (modules.FRecord.ModuleType != ModuleKind::Mimic16 || !channels.FindChannel(uint16_t(modules.FRecNo), 1))
             continue;
         if (std::lround(channels.FRecord.DelayStage2) != address)
             continue;
@@ -201,7 +201,7 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
     f.cmbAddress->setEnabled(type != 32);
     layOutForType(f, type);
     f.txtName->setText(modules.FRecord.Name.str());
-    if (type == 16 && channels.FindChannel(moduleKey, 1))
+    if (type == ModuleKind::Zorvik && channels.FindChannel(moduleKey, 1))
         fillExtinguishOptions(f, channels.FRecord);
 
     for (bool found = modules.FindFirstOfNode(panel); found; found = modules.FindNextOfNode(panel))
@@ -218,7 +218,7 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
             continue;
         const RIOChannelRec& c = channels.FRecord;
         f.SetChannel(ch, c.IsOutput != 0, QString::number(c.Zone), c.Location.str());
-        if (type == 8 && ch == 1)
+        if (type == ModuleKind::Mimic8 && ch == 1)
             setMimicMode(f, c.ModuleSettings);
     }
     if (type != 1 && type != 8 && type != 9 && type != 15 && type != 16)
@@ -228,12 +228,12 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
     for (int ch = 1; ch <= kChannels; ++ch)
         direction[size_t(ch - 1)] = f.IsChannelOutput(ch) ? dirOutput : dirInput;
 
-    if (type == 8 || type == 9) {
+    if (IsMimicModule(type)) {
         fillMimicAddresses(f, modules, panel);
         modules.FindRecNo(n);
         if (channels.FindChannel(moduleKey, 1)) {
             setMimicMode(f, channels.FRecord.ModuleSettings);
-            if (type == 9) {
+            if (type == ModuleKind::Mimic16) {
                 const QString address = QString::number(std::lround(channels.FRecord.DelayStage2));
                 const int at = f.cmbMimicModeAddrs->findText(address, Qt::MatchExactly);
                 const QSignalBlocker quiet(f.cmbMimicModeAddrs);
@@ -252,14 +252,14 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
         modules.FRecord.Name = f.txtName->text();
         modules.FRecord.Address = uint16_t(f.GetAddress());
         const int maxZone = nodes.MaxZoneNumber();
-        if (type == 15)
+        if (type == ModuleKind::FOP)
             storeGridChannels(f, channels, n, maxZone);
-        if (type == 8 && channels.FindChannel(moduleKey, 1)) {
+        if (type == ModuleKind::Mimic8 && channels.FindChannel(moduleKey, 1)) {
             channels.FRecord.ModuleSettings = uint16_t(f.radMimicLED->ItemIndex() + 1);
             channels.FRecord.DelayStage2 = float(modules.FRecord.Address);
             channels.Post();
         }
-        if (type == 1) {
+        if (type == ModuleKind::IOModule) {
             for (int ch = 1; ch <= kChannels; ++ch) {
                 int& state = direction[size_t(ch - 1)];
                 if ((state == dirInput && f.IsChannelOutput(ch)) || (state == dirOutput && !f.IsChannelOutput(ch)))
@@ -268,7 +268,7 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
             storeGridChannels(f, channels, n, maxZone);
         }
         modules.Post();
-        if (type == 8) {
+        if (type == ModuleKind::Mimic8) {
             const int address = modules.FRecord.Address;
             copyModeToFollowers(modules, panel, address, uint16_t(f.radMimicLED->ItemIndex() + 1));
             modules.FindRecNo(n);
@@ -299,7 +299,7 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
                 list.AddLine(line);
             context.ShowForm(&list);
         }
-        if (type == 1) {
+        if (type == ModuleKind::IOModule) {
             for (int ch = 1; ch <= kChannels; ++ch) {
                 if (direction[size_t(ch - 1)] != dirChanged)
                     continue;
@@ -367,10 +367,10 @@ void EditLocalIORecord(IMainContext& context)
     f.Setup(nodes.IsVariantPanel());
     for (bool found = points.FindFirstOfNode(panel); found; found = points.FindNextOfNode(panel)) {
         const RLocalIORec& p = points.FRecord;
-        if (p.LIOType < 10)
+        if (p.LIOType < FirstLocalOutputType)
             f.SetInputRow(p.LIOType, p.Zone, p.Location.str());
         else
-            f.SetOutputRow(p.LIOType - 10, p.Zone, p.Location.str());
+            f.SetOutputRow(p.LIOType - FirstLocalOutputType, p.Zone, p.Location.str());
     }
     f.lblName->setText(nodes.FRecord.Name.str());
     TEditEnding ending;
@@ -381,8 +381,8 @@ void EditLocalIORecord(IMainContext& context)
     ending.Write = [&] {
         for (bool found = points.FindFirstOfNode(panel); found; found = points.FindNextOfNode(panel)) {
             RLocalIORec& p = points.FRecord;
-            QTableWidget* grid = p.LIOType < 10 ? f.stg1 : f.stg2;
-            const int row = p.LIOType < 10 ? p.LIOType : p.LIOType - 10;
+            QTableWidget* grid = p.LIOType < FirstLocalOutputType ? f.stg1 : f.stg2;
+            const int row = p.LIOType < FirstLocalOutputType ? p.LIOType : p.LIOType - FirstLocalOutputType;
             if (row >= grid->rowCount())
                 continue;
             p.Location = grid->item(row, 1)->text().left(kLocationTextLength);

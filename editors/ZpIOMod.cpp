@@ -428,14 +428,14 @@ void TfrmIOModule::StoreModuleOptions()
     TIOChannel& channels = *modules.FChannels;
     const int moduleRecNo = modules.FRecNo;
     const int type = modules.FRecord.ModuleType;
-    if (type == 9) {
+    if (type == ModuleKind::Mimic16) {
         if (cmbMimicModeAddrs->currentIndex() < 0 && cmbMimicModeAddrs->count() > 0)
             cmbMimicModeAddrs->setCurrentIndex(0);
         const int address = cmbMimicModeAddrs->currentText().toInt();
         const uint16_t panel = modules.FRecord.NodeKey;
         uint16_t ledMode = 0;
         for (bool found = modules.FindFirstOfNode(panel); found; found = modules.FindNextOfNode(panel)) {
-            if (modules.FRecord.Address == address && modules.FRecord.ModuleType == 8) {
+            if (modules.FRecord.Address == address && modules.FRecord.ModuleType == ModuleKind::Mimic8) {
                 if (channels.FindChannel(uint16_t(modules.FRecNo), 1))
                     ledMode = channels.FRecord.ModuleSettings;
                 break;
@@ -448,7 +448,7 @@ void TfrmIOModule::StoreModuleOptions()
         channels.FRecord.ModuleSettings = ledMode;
         channels.Post();
         modules.Post();
-    } else if (type == 16) {
+    } else if (type == ModuleKind::Zorvik) {
         if (!channels.FindChannel(uint16_t(moduleRecNo), 1))
             return;
         StoreExtinguishOptionWords(channels.FRecord, EncodeExtinguishOptions(OptionIndices()));

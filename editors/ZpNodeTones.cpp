@@ -140,8 +140,8 @@ TSounderDevices TfrmNode::ScanSounderDevices()
         const RDeviceRec& d = devices.At(n);
         if (d.Deleted || d.LoopKey >= ownLoop.size() || !ownLoop[d.LoopKey])
             continue;
-        found.BaseSounders = found.BaseSounders || IsOneOf(d.DeviceType, {6, 7, 16});
-        found.RA95 = found.RA95 || IsOneOf(d.DeviceType, {52, 74, 127});
+        found.BaseSounders = found.BaseSounders || IsKMVSounderType(d.DeviceType);
+        found.RA95 = found.RA95 || IsRA95SounderType(d.DeviceType);
         found.DSBB = found.DSBB || d.DeviceType == 116;
     }
 

@@ -227,12 +227,12 @@ void TIOChannel::ApplyTemplate(int ModuleType)
 
 void TIOChannel::ApplyTemplate(int ModuleType, uint16_t ModuleKey, int Number)
 {
-    if (ModuleType == 7 || ModuleType == 16) {
+    if (ModuleType == ModuleKind::Tobric || ModuleType == ModuleKind::Zorvik) {
         SetInputDefaults(ModuleType, ModuleKey, Number);
         return;
     }
     // The zone board's channels without a template kind are still inputs.
-    if (ModuleType == 5 && (Number == 2 || Number == 4 || Number == 7 || Number == 8 || Number == 10
+    if (ModuleType == ModuleKind::ZoneBoard && (Number == 2 || Number == 4 || Number == 7 || Number == 8 || Number == 10
                             || Number == 12 || Number == 14 || Number == 16))
         SetInputDefaults(5, ModuleKey, Number);
     // The entry's own kinds, not TemplateChannelKind: channels 9 to 14 of the sounder board are

@@ -87,7 +87,7 @@ int TIOModule::TemplateChannelKind(int ModuleType, int Number)
         return IOChannelNone;
     // Callers are told the sounder board's channels 9 to 14 are no channel; ApplyTemplate still
     // makes them inputs from the entry's own kinds.
-    if (ModuleType == 3 && Number >= 9 && Number <= 14)
+    if (ModuleType == ModuleKind::SounderBoard && Number >= 9 && Number <= 14)
         return IOChannelNone;
     return IOTemplateOf(ModuleType).Kind[size_t(Number - 1)];
 }
@@ -99,7 +99,7 @@ void TIOModule::TemplateChannelName(int ModuleType, int Number, QString& Text)
         const std::string_view name = IOTemplateOf(ModuleType).ChannelName[size_t(Number - 1)];
         Text = QString::fromLatin1(name.data(), qsizetype(name.size()));
     }
-    if (ModuleType == 4 && Text.isEmpty())
+    if (ModuleType == ModuleKind::RelayBoard && Text.isEmpty())
         Text = QStringLiteral("Relay ") + QString::number(Number);
 }
 

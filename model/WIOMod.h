@@ -42,6 +42,23 @@ static_assert(offsetof(RIOModuleRec, Deleted) == 24);
 static_assert(sizeof(RIOModuleRec23) == 23);
 static_assert(offsetof(RIOModuleRec23, Deleted) == 22);
 
+// Module types as the panels and IOTemplates number them, where a type is more than its template.
+namespace ModuleKind {
+constexpr int IOModule = 1;
+constexpr int NAC = 2;
+constexpr int SounderBoard = 3;
+constexpr int RelayBoard = 4;
+constexpr int ZoneBoard = 5;
+constexpr int Repeater = 6;
+constexpr int Tobric = 7;
+constexpr int Mimic8 = 8;
+constexpr int Mimic16 = 9;
+constexpr int FOP = 15;
+constexpr int Zorvik = 16;  // the extinguishant control module: its options live in channel 1
+constexpr int Extinguishant = 32;
+}  // namespace ModuleKind
+constexpr bool IsMimicModule(int moduleType) { return moduleType == ModuleKind::Mimic8 || moduleType == ModuleKind::Mimic16; }
+
 // Kinds of a template channel.
 inline constexpr int32_t IOChannelNone = 0;
 inline constexpr int32_t IOChannelOutput = 1;

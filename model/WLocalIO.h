@@ -95,6 +95,8 @@ static_assert(offsetof(RLocalIORec90, Words77) == 77);
 static_assert(offsetof(RLocalIORec90, Bytes87) == 87);
 
 inline constexpr int LocalIOPointsPerPanel = 25;
+// Local I/O types 0 to 9 are the inputs; output n is type FirstLocalOutputType + n.
+inline constexpr int FirstLocalOutputType = 10;
 
 // Captions of the points of single-panel projects, by local I/O type 0 to 23.
 inline constexpr std::array<const char*, 24> LocalOutputNames = {

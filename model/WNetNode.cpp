@@ -377,7 +377,7 @@ bool TNetNode::AddIOModule(int nodeRecNo, const QString& name, int address, int 
     // Counted only once the module is really there.
     FRecord.IOModuleCount = uint16_t(FRecord.IOModuleCount + 1);
     Post();
-    if (moduleType == 9)
+    if (moduleType == ModuleKind::Mimic16)
         ShowMimicSetupFor(FIOModules->FRecNo);
     return true;
 }
@@ -393,7 +393,7 @@ void TNetNode::ShowMimicSetupFor(int moduleRecNo)
     const int savedModule = modules.FRecNo;
     for (bool found = modules.FindFirstOfNode(panel); found; found = modules.FindNextOfNode(panel)) {
         const int address = modules.FRecord.Address;
-        if (modules.FRecord.ModuleType == 8 && !setup.MimicAddresses.contains(address))
+        if (modules.FRecord.ModuleType == ModuleKind::Mimic8 && !setup.MimicAddresses.contains(address))
             setup.MimicAddresses << address;
     }
     modules.GotoRecordAt(savedModule, false);

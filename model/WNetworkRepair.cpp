@@ -349,7 +349,7 @@ void MendModuleChannels(TNetNode& nodes)
     TIOChannel& channels = *modules.FChannels;
     const uint16_t panel = uint16_t(nodes.FRecNo);
     for (bool found = modules.FindFirstOfNode(panel); found; found = modules.FindNextOfNode(panel)) {
-        if (modules.FRecord.ModuleType != 8)
+        if (modules.FRecord.ModuleType != ModuleKind::Mimic8)
             continue;
         const uint16_t module = uint16_t(modules.FRecNo);
         for (bool ch = channels.FindFirstOfModule(module); ch; ch = channels.FindNextOfModule(module)) {

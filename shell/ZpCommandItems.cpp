@@ -8,6 +8,7 @@
 
 #include "cause_effect/ZpCECommands.h"
 #include "editors/ZpEditDispatcher.h"
+#include "model/WIOMod.h"
 #include "platform/ShellTaskbar.h"
 #include "ruzuroda/ZpConfigCommands.h"
 #include "shell/ZpKeys.h"
@@ -151,7 +152,7 @@ void TCommandItems::UpdateCommandState(const TCommandContext& c)
     if (ApplyCommandState(c, items)) {
         const TSelColumn column = SelectionColumn(c.Key, c.PanelProtocol);
         applyNewCommand(column, c.SinglePanel);
-        editModule = column == TSelColumn::Mod && c.IOModuleType == 16;
+        editModule = column == TSelColumn::Mod && c.IOModuleType == ModuleKind::Zorvik;
         if (column == TSelColumn::Loop)
             applyLoopFamilies(c);
     }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "model/WIOMod.h"
 #include "shell/ZpKeys.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool RuleValue(char rule, const TCommandContext& c)
     case 'W': return !((c.Lite || c.SinglePanel) && c.HasPanel);
     case 'X': return c.HasPanel;
     case 'E': return (!c.Lite || c.VariantPanel) && !c.SinglePanel && c.PanelProtocol != '0';
-    case 'Q': return c.IOModuleType != 7;
+    case 'Q': return c.IOModuleType != ModuleKind::Tobric;
     case 'S': return c.ListSelection;
     case 'N': return !c.ListSelection;
     case 'C': {

@@ -461,7 +461,7 @@ int TNavigator::PictureOf(const QString& key)
         RIOChannelRec ch;
         if (!m_net.FNodes->FIOModules->FChannels->ReadRecord(n, ch))
             return 0;
-        if (m_net.FNodes->FIOModules->FRecord.ModuleType == 2)
+        if (m_net.FNodes->FIOModules->FRecord.ModuleType == ModuleKind::NAC)
             return 33;
         return ch.IsOutput ? 41 : 40;
     }
