@@ -568,7 +568,6 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
                 return false;
             if (modes.FindEntry(r.RecNo, m.F1, m.F2, m.F3, m.F4))
                 return true;
-            const bool fineH = nodes->FRecord.Protocol == 'H';
             auto scale = [protocol = nodes->FRecord.Protocol](int mode) { return ModeRowDivisor(protocol, mode); };
             if (!modes.AppendEntry(r.RecNo))
                 return false;
