@@ -11,7 +11,7 @@ int SendToRecycleBin(const QString& path, QWidget* parent)
     if (path.isEmpty() || !file.exists() || file.isDir())
         return kTrashNoFile;
     const QString question = QStringLiteral("Are you sure you want to move \"") + file.fileName()
-                             + QStringLiteral("\" to the Recycle Bin?");
+                             + QStringLiteral("\" to the trash?");
     if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo, parent, QStringLiteral("Delete File")) != mrYes)
         return kTrashDeclined;
     return QFile::moveToTrash(path) ? kTrashDone : kTrashFailed;
@@ -19,5 +19,5 @@ int SendToRecycleBin(const QString& path, QWidget* parent)
 
 QString TrashFailedText(const QString& path)
 {
-    return QStringLiteral("Unable to move the file \"") + path + QStringLiteral("\" to the Recycle Bin.");
+    return QStringLiteral("Unable to move the file \"") + path + QStringLiteral("\" to the trash.");
 }

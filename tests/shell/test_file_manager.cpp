@@ -204,14 +204,14 @@ TEST_F(FileManager, DeleteAsksAndMovesTheFileToTheTrash)
     selectRow("a.avl");
     {
         DialogScript script;
-        script.Message("Are you sure you want to move \"a.avl\" to the Recycle Bin?", mrNo);
+        script.Message("Are you sure you want to move \"a.avl\" to the trash?", mrNo);
         search->cmddelClick();
     }
     EXPECT_TRUE(QFileInfo::exists(root + "a.avl"));
     EXPECT_EQ(rows().size(), 4);
     {
         DialogScript script;
-        script.MessageContaining("Recycle Bin", mrYes);
+        script.MessageContaining("to the trash", mrYes);
         search->cmddelClick();
     }
     EXPECT_FALSE(QFileInfo::exists(root + "a.avl"));
@@ -284,7 +284,7 @@ TEST_F(FileManager, TheTipClosesAfterThreeSecondsAndItsDeleteRefreshesTheStartDi
 
     tip.FFilePath = root + "x/b.avl";
     DialogScript script;
-    script.MessageContaining("Recycle Bin", mrNo);
+    script.MessageContaining("to the trash", mrNo);
     tip.cmdDelClick();
     EXPECT_FALSE(tip.isVisible());
     EXPECT_TRUE(QFileInfo::exists(root + "x/b.avl"));

@@ -2,6 +2,8 @@
 // about, what's-new and update windows.
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -47,6 +49,16 @@ protected:
     void SetUp() override { ClearProgramSettings(); }
     void TearDown() override { ClearProgramSettings(); }
 };
+
+// The help page beside the program tells of this system: files go to the desktop's trash.
+TEST_F(Help, TheHelpPageSpeaksOfTheTrash)
+{
+    QFile page(QFileInfo(QStringLiteral(PELLORIN_EXE)).absolutePath() + "/Zaphor.htm");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray text = page.readAll();
+    EXPECT_FALSE(text.contains("Recycle Bin"));
+    EXPECT_TRUE(text.contains("move it to the trash"));
+}
 
 TEST_F(Help, F1ShowsTheLocalHelpPageOnTheEnlargedWebPage)
 {
