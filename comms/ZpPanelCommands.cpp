@@ -18,13 +18,13 @@
 #include "platform/BalloonTip.h"
 #include "platform/ComPort.h"
 #include "platform/StatusBar.h"
-#include "shell/ZpLoad.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpMainSettings.h"
-#include "shell/ZpNavigator.h"
-#include "shell/ZpNavigatorView.h"
+#include "ui/ZpLoad.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpMainSettings.h"
+#include "ui/ZpNavigator.h"
+#include "ui/ZpNavigatorView.h"
 #include "shell/ZpNew.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 
 namespace {
 constexpr int kPortCount = 8;  // COM1 to COM8

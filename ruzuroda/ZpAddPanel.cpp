@@ -19,10 +19,10 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/RadioGroup.h"
 #include "ruzuroda/ZpConfigCommands.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpNavigator.h"
-#include "shell/ZpProg.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
+#include "ui/ZpProg.h"
 #include "shell/ZpProjectFiles.h"
 
 namespace {

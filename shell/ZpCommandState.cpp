@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "shell/ZpCommandState.h"
-#include "shell/ZpMainContext.h"
+#include "ui/ZpMainContext.h"
 
 class QAction;
 class QLabel;

@@ -25,7 +25,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/RadioGroup.h"
 #include "ruzuroda/ZpAddPanel.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"

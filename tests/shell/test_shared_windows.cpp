@@ -9,9 +9,9 @@
 
 #include "cause_effect/ZpCECommands.h"
 #include "ruzuroda/ZpConfigCommands.h"
-#include "shell/ZpLoad.h"
-#include "shell/ZpProg.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpLoad.h"
+#include "ui/ZpProg.h"
+#include "ui/ZpStrings.h"
 #include "shell/Zpinfo.h"
 #include "tests/shell/ShellFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
