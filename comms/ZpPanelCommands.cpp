@@ -23,7 +23,6 @@
 #include "ui/ZpMainSettings.h"
 #include "ui/ZpNavigator.h"
 #include "ui/ZpNavigatorView.h"
-#include "shell/ZpNew.h"
 #include "ui/ZpStrings.h"
 
 namespace {
@@ -153,8 +152,6 @@ void TPanelCommands::mnuFlashClick()
 
 void PrepareFormsForDialer()
 {
-    if (frmNew)
-        frmNew->FConnectToPanel = 1;
     if (frmPC)
         frmPC->PrepareForDialer();
 }
@@ -180,7 +177,7 @@ void TPanelCommands::actDialUpExecute()
     const TPortIndex port{m_context.Settings().FModemPort};
     const TLiteFlag lite{m_context.IsLiteProject()};
     const bool hasPanels = network.FNodes && network.FNodes->IsOpen() && network.NodeCount() > 0;
-    if ((frmNew && frmNew->FConnectToPanel == 1) || !hasPanels) {
+    if (m_context.ConnectToPanelChosen() || !hasPanels) {
         // A number of the phone book; dialer mode calls again until the user cancels. A port
         // that cannot be opened ends it after its message.
         const quint64 changesBefore = RecordChangeCount();
@@ -203,8 +200,7 @@ void TPanelCommands::actDialUpExecute()
         MarkModifiedIfChanged(changesBefore);
         m_context.RefreshTree();
         network.DedupeMembers();
-        if (frmNew)
-            frmNew->FConnectToPanel = 0;
+        m_context.SetConnectToPanel(false);
         return;
     }
     frmPC->Setup(&network, port, TDialUp{true}, THideModemList{false}, lite);

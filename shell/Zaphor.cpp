@@ -80,7 +80,7 @@ int main(int argc, char* argv[])
         frmNew = new TfrmNew(*main, main);
         frmSearch = new TfrmSearch(*main, *frmNew, main);
         frmInfoTip = new TfrmInfoTip(*main, frmNew);
-        frmStrings = new TfrmStrings(main);
+        frmStrings = new TfrmStrings(main, main);
         frmNetFnd = new TfrmNetFnd(main);
         frmTrans = new TfrmTrans(main);
         frmProgress = new TfrmProgress(main);

@@ -24,7 +24,7 @@
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/RadioGroup.h"
-#include "ruzuroda/ZpAddPanel.h"
+#include "model/WNewPanel.h"
 #include "ui/ZpKeys.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/FileBytes.h"

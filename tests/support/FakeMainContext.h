@@ -30,6 +30,7 @@ public:
     QStringList calls;
     bool modified = false;
     bool lite = false;
+    bool connectToPanel = false;
 
     TNetwork& Network() override { return network; }
     TNavigator& Navigator() override { return *navigator; }
@@ -57,6 +58,12 @@ public:
     int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
     int ShowForm(QDialog* form) override;
     QWidget* DialogParent() override { return nullptr; }
+    void RemoveDeviceFromAllCE(int deviceKey, int subAddress) override;
+    void DeleteSelectedDevice() override;
+    void DeleteSelectedIOModule() override;
+    void ShowMemoryDataError() override;
+    bool ConnectToPanelChosen() const override { return connectToPanel; }
+    void SetConnectToPanel(bool chosen) override { connectToPanel = chosen; }
     TProjectFiles& ProjectFiles() override { return *projectFiles; }
     TMainSettings& Settings() override { return *settings; }
     TRecentProjects& Recent() override { return *recent; }
