@@ -138,12 +138,11 @@ bool TfrmPC::EnterProgramMode(int node)
 }
 
 // The virtual-panel assignments are the project's: brought up to date with its records, as the
-// panel editor does when it loads a panel, then taken from it. A run without a project (a test)
-// keeps the list its owner put here.
+// panel editor does when it loads a panel, then taken from it.
 void TfrmPC::LoadVirtualPanelAssignments()
 {
     TNetNode* nodes = Nodes();
-    if (!FNetwork || !nodes || !nodes->First())
+    if (!FAssignmentsFromProject || !FNetwork || !nodes || !nodes->First())
         return;
     const int recNo = nodes->FRecNo;
     BuildVirtualNodeList(*FNetwork);

@@ -71,6 +71,7 @@ int main(int argc, char* argv[])
     frmFlash = new TfrmFlash(main);
     main->SetupSplash();
     frmPC = new TfrmPC(main);
+    frmPC->FAssignmentsFromProject = true;
     frmPC->UpgradeNetworkCode = [main] { main->UpgradeNetworkCode(); };
     // A child of the panel connection window, so that it takes input while that window is modal.
     frmDialer = new TfrmDialer(frmPC);

@@ -20,6 +20,7 @@ protected:
         SetProgramIdentity(QStringLiteral("Pellorin"));
         ASSERT_TRUE(net.CreateProjectFiles(dir.filePath(QStringLiteral("Site.qzp")), "site.avl", 0, ""));
         pc->FNetwork = &net;
+        pc->FAssignmentsFromProject = true;
     }
     void TearDown() override
     {
