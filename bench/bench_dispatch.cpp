@@ -25,13 +25,13 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
-#include "ruzuroda/ZpRuzurodaList.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpLoad.h"
+#include "ui/ZpRuzurodaList.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpLoad.h"
 #include "shell/ZpMain.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpNavigator.h"
 #include "shell/ZpProjectFiles.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "platform/Dialogs.h"
-#include "ruzuroda/ZpWhereUsed.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpWhereUsed.h"
+#include "ui/ZpKeys.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
 #include "shell/ZpMain.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpNavigator.h"
 #include "shell/ZpProjectFiles.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "model/WNetNode.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 #include "tests/support/FakeMainContext.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
-#include "ruzuroda/ZpLoopCurrent.h"
-#include "ruzuroda/ZpRuzurodaList.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpLoopCurrent.h"
+#include "ui/ZpRuzurodaList.h"
+#include "ui/ZpKeys.h"
 
 namespace {
 

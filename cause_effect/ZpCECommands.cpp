@@ -1,6 +1,6 @@
 #include "cause_effect/ZpCECommands.h"
 
-#include "shell/ZpMainContext.h"
+#include "ui/ZpMainContext.h"
 
 // Placeholders until the cause-and-effect wizards and summary exist.
 void TCauseEffectCommands::actNewCEExecute() {}

@@ -578,6 +578,9 @@ public:
     bool FLoopCacheStale = true;
     std::array<quint8, 257> LoopDeviceBlock{};
     std::vector<TVirtualAssignment> FVirtualAssignments;
+    // Set by the program: the end of programming takes the virtual-panel assignments from the
+    // project. A run without it (a test) keeps the list its owner put in FVirtualAssignments.
+    bool FAssignmentsFromProject = false;
     std::optional<QStringList> FFailures;  // present while a transfer collects failure lines
     bool FLite = false;                    // the open project is a Lite project
     int FAttachedNode = 0;                 // node number of the panel on the cable

@@ -7,9 +7,10 @@
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
-#include "editors/ZpNode.h"
 #include "model/TimeStamp.h"
 #include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WVirtualPanels.h"
 
 namespace {
 constexpr quint8 kNoAnswer = 0;
@@ -135,21 +136,18 @@ bool TfrmPC::EnterProgramMode(int node)
     return Matched(node, PanelCmd::Ack);
 }
 
-// The panel editor keeps the project's virtual-panel assignments: it is loaded with the first
-// panel so that its list is current, then the list is taken from it. A run without the editor
-// (a test) keeps the list its owner put here.
+// The virtual-panel assignments are the project's: brought up to date with its records, as the
+// panel editor does when it loads a panel, then taken from it.
 void TfrmPC::LoadVirtualPanelAssignments()
 {
     TNetNode* nodes = Nodes();
-    if (!frmNode || !FNetwork || !nodes || !nodes->First())
+    if (!FAssignmentsFromProject || !FNetwork || !nodes || !nodes->First())
         return;
     const int recNo = nodes->FRecNo;
-    if (!PreparePanelEditor(*frmNode, *FNetwork, recNo, FLite))
-        return;
-    if (frmNode->FVirtualAssignments.empty())
-        frmNode->BuildVirtualNodeList();
+    BuildVirtualNodeList(*FNetwork);
+    nodes->GotoRecord(recNo);
     FVirtualAssignments.clear();
-    for (const TOEMNodesAssignedPanels& a : frmNode->FVirtualAssignments)
+    for (const TOEMNodesAssignedPanels& a : FNetwork->FVirtualAssignments)
         FVirtualAssignments.push_back(TVirtualAssignment{a.ConnectedPanel, a.VirtualPanel});
 }
 

@@ -16,7 +16,7 @@
 #include "model/WNetNode.h"
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 
 namespace {
 constexpr int kAttachedNodeTries = 4;

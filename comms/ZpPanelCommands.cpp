@@ -19,13 +19,12 @@
 #include "platform/BalloonTip.h"
 #include "platform/ComPort.h"
 #include "platform/StatusBar.h"
-#include "shell/ZpLoad.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpMainSettings.h"
-#include "shell/ZpNavigator.h"
-#include "shell/ZpNavigatorView.h"
-#include "shell/ZpNew.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpLoad.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpMainSettings.h"
+#include "ui/ZpNavigator.h"
+#include "ui/ZpNavigatorView.h"
+#include "ui/ZpStrings.h"
 
 namespace {
 constexpr int kPortCount = 8;  // COM1 to COM8
@@ -151,8 +150,6 @@ void TPanelCommands::mnuFlashClick()
 
 void PrepareFormsForDialer()
 {
-    if (frmNew)
-        frmNew->FConnectToPanel = 1;
     if (frmPC)
         frmPC->PrepareForDialer();
 }
@@ -178,7 +175,7 @@ void TPanelCommands::actDialUpExecute()
     const TPortIndex port{m_context.Settings().FModemPort};
     const TLiteFlag lite{m_context.IsLiteProject()};
     const bool hasPanels = network.FNodes && network.FNodes->IsOpen() && network.NodeCount() > 0;
-    if ((frmNew && frmNew->FConnectToPanel == 1) || !hasPanels) {
+    if (m_context.ConnectToPanelChosen() || !hasPanels) {
         // A number of the phone book; dialer mode calls again until the user cancels. A port
         // that cannot be opened ends it after its message.
         const quint64 changesBefore = RecordChangeCount();
@@ -201,8 +198,7 @@ void TPanelCommands::actDialUpExecute()
         MarkModifiedIfChanged(changesBefore);
         m_context.RefreshTree();
         network.DedupeMembers();
-        if (frmNew)
-            frmNew->FConnectToPanel = 0;
+        m_context.SetConnectToPanel(false);
         return;
     }
     frmPC->Setup(&network, port, TDialUp{true}, THideModemList{false}, lite);

@@ -14,8 +14,8 @@ class QWidget;
 
 class TStatusBar;
 
-// Dialer mode's forms: the start dialog's connect flag set, and the panel connection window
-// narrowed to its service pages.
+// Dialer mode's panel connection window, narrowed to its service pages (the start dialog's
+// connect flag is set through the context).
 void PrepareFormsForDialer();
 
 // The main-window widgets the detection shows its result on; any may be absent.

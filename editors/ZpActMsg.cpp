@@ -10,7 +10,7 @@
 
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
-#include "shell/ZpMainContext.h"
+#include "ui/ZpMainContext.h"
 
 TfrmActMsg* frmActMsg = nullptr;
 

@@ -11,11 +11,11 @@
 #include "editors/ZpIOEdits.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
-#include "ruzuroda/ZpRuzurodaList.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpMainSettings.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpRuzurodaList.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpMainSettings.h"
+#include "ui/ZpNavigator.h"
 
 TEditDispatcher::TEditDispatcher(IMainContext& context) : m_context(context) {}
 

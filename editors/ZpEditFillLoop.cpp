@@ -21,7 +21,7 @@
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/RadioGroup.h"
-#include "ruzuroda/ZpRuzurodaList.h"
+#include "ui/ZpRuzurodaList.h"
 
 namespace {
 bool IsThresholdCode(int code)

@@ -24,9 +24,9 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
 
 namespace {
 constexpr int kNacModule = 2;

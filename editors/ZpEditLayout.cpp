@@ -20,7 +20,7 @@
 #include "editors/ZpEdit.h"
 #include "editors/ZpNumberText.h"
 #include "platform/RadioGroup.h"
-#include "shell/ZpNavigatorView.h"
+#include "ui/ZpNavigatorView.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
-#include "ruzuroda/ZpRuzurodaList.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpRuzurodaList.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
 
 // The device and sub-device the key names, with their loop and panel, become current; false
 // (nothing opened) when any of them cannot be read, is deleted, or does not belong together.

@@ -13,10 +13,10 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
-#include "ruzuroda/ZpLoopCurrent.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpLoopCurrent.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
 
 namespace {
 // Loop node pictures.

@@ -29,10 +29,10 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
-#include "ruzuroda/ZpWhereUsed.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpNavigator.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpWhereUsed.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
+#include "ui/ZpStrings.h"
 
 namespace {
 

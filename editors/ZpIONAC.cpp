@@ -13,7 +13,7 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
-#include "shell/ZpNavigatorView.h"
+#include "ui/ZpNavigatorView.h"
 
 TfrmNAC* frmNAC = nullptr;
 

@@ -28,7 +28,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
-#include "ruzuroda/ZpAddPanel.h"
+#include "model/WNewPanel.h"
 
 namespace {
 
@@ -143,7 +143,6 @@ TfrmNode::TfrmNode(INodeEditorHost& host, QWidget* parent)
     m_locationCompleter = cmbLocation->completer();
 
     // FormCreate.
-    FVirtualAssignments.clear();
     pgcPanelSettings->setCurrentIndex(0);
     for (QComboBox* tone : cmbTones)
         tone->addItems(GetToneList(true));

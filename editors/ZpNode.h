@@ -41,13 +41,6 @@ class TNetwork;
 class TNetNode;
 class TRadioGroup;
 
-// One virtual-panel assignment: the virtual panel and the panel it stands for (node numbers).
-struct TOEMNodesAssignedPanels {
-    int32_t VirtualPanel = 0;
-    int32_t ConnectedPanel = 0;
-    bool operator==(const TOEMNodesAssignedPanels&) const = default;
-};
-
 // What the editor needs of the main window.
 class INodeEditorHost {
 public:
@@ -153,7 +146,6 @@ public:
     TSounderDevices ScanSounderDevices();
 
     // ---- State ----
-    std::vector<TOEMNodesAssignedPanels> FVirtualAssignments;
     TNetwork* FNetwork = nullptr;
     int FRecNo = -1;
     int FNodeNumber = 0;

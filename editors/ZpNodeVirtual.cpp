@@ -1,5 +1,6 @@
-// The panel editor's virtual-node group: the project's list of virtual-panel assignments, the
-// choice of the panel a virtual panel stands for, and the network's master-node flag.
+// The panel editor's virtual-node group: the project's virtual-panel assignments as the editor
+// shows and changes them, the choice of the panel a virtual panel stands for, and the network's
+// master-node flag.
 #include <algorithm>
 
 #include <QCheckBox>
@@ -10,15 +11,9 @@
 #include "editors/ZpNode.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WVirtualPanels.h"
 
 namespace {
-
-// While a dialer is fitted, the bytes of the virtual-node option and the master flag are the
-// dialer's: such a panel is neither a virtual panel nor a master-node candidate.
-bool CanBeVirtual(const RNodeRec& r)
-{
-    return r.DialerFitted == 0;
-}
 
 bool NextLive(TNetNode& nodes)
 {
@@ -29,42 +24,17 @@ bool NextLive(TNetNode& nodes)
 
 int TfrmNode::AssignMasterNode()
 {
-    TNetNode& nodes = Nodes();
-    int virtualPanels = 0;
-    bool masterGiven = false;
-    for (bool ok = nodes.First(); ok; ok = NextLive(nodes)) {
-        RNodeRec& r = nodes.FRecord;
-        if (!CanBeVirtual(r))
-            continue;
-        if (r.VirtualNode())
-            ++virtualPanels;
-        if (r.Protocol == 'U' || (r.Protocol != 'A' && r.Protocol != 'H'))
-            continue;
-        const uint8_t flag = masterGiven ? 0 : 1;
-        masterGiven = true;
-        if (r.MasterNode() != flag) {
-            r.MasterNode() = flag;
-            nodes.Post();
-        }
-    }
-    return virtualPanels;
+    return ::AssignMasterNode(*FNetwork);
 }
 
 void TfrmNode::BuildVirtualNodeList()
 {
-    if (int(FVirtualAssignments.size()) == AssignMasterNode())
-        FVirtualAssignments.clear();
-    TNetNode& nodes = Nodes();
-    for (bool ok = nodes.First(); ok; ok = NextLive(nodes)) {
-        const RNodeRec& r = nodes.FRecord;
-        if (CanBeVirtual(r) && r.VirtualNode() && !HasVirtualEntry(r.NodeNumber))
-            FVirtualAssignments.push_back({r.NodeNumber, r.RingsBeforeAnswer});
-    }
+    ::BuildVirtualNodeList(*FNetwork);
 }
 
 bool TfrmNode::FindAssignment(int n, int& connected) const
 {
-    for (const TOEMNodesAssignedPanels& a : FVirtualAssignments) {
+    for (const TOEMNodesAssignedPanels& a : FNetwork->FVirtualAssignments) {
         if (a.VirtualPanel == n || a.ConnectedPanel == n) {
             connected = a.ConnectedPanel;
             return true;
@@ -76,13 +46,12 @@ bool TfrmNode::FindAssignment(int n, int& connected) const
 
 bool TfrmNode::HasVirtualEntry(int n) const
 {
-    return std::any_of(FVirtualAssignments.begin(), FVirtualAssignments.end(),
-                       [n](const TOEMNodesAssignedPanels& a) { return a.VirtualPanel == n; });
+    return ::HasVirtualEntry(*FNetwork, n);
 }
 
 int TfrmNode::ConnectedPanelOf(int n) const
 {
-    for (const TOEMNodesAssignedPanels& a : FVirtualAssignments)
+    for (const TOEMNodesAssignedPanels& a : FNetwork->FVirtualAssignments)
         if (a.VirtualPanel == n)
             return a.ConnectedPanel;
     return -1;
@@ -90,7 +59,7 @@ int TfrmNode::ConnectedPanelOf(int n) const
 
 int TfrmNode::VirtualPanelOf(int n) const
 {
-    for (const TOEMNodesAssignedPanels& a : FVirtualAssignments)
+    for (const TOEMNodesAssignedPanels& a : FNetwork->FVirtualAssignments)
         if (a.ConnectedPanel == n)
             return a.VirtualPanel;
     return -1;
@@ -102,9 +71,9 @@ bool TfrmNode::RemoveShownAssignment()
     const int shown = edPanels->text().toInt(&ok);
     if (!ok)
         return false;
-    for (auto it = FVirtualAssignments.begin(); it != FVirtualAssignments.end(); ++it) {
+    for (auto it = FNetwork->FVirtualAssignments.begin(); it != FNetwork->FVirtualAssignments.end(); ++it) {
         if (it->ConnectedPanel == shown) {
-            FVirtualAssignments.erase(it);
+            FNetwork->FVirtualAssignments.erase(it);
             return true;
         }
     }
@@ -186,7 +155,7 @@ void TfrmNode::WriteVirtualNode(RNodeRec& r)
         r.VirtualNode() = 1;
         r.RingsBeforeAnswer = !cmbPanels->isHidden() ? cmbPanels->currentText().toInt() : edPanels->text().toInt();
         if (!HasVirtualEntry(r.NodeNumber))
-            FVirtualAssignments.push_back({r.NodeNumber, r.RingsBeforeAnswer});
+            FNetwork->FVirtualAssignments.push_back({r.NodeNumber, r.RingsBeforeAnswer});
     } else if (r.VirtualNode()) {
         // The connected panel is cleared when the panel stops being virtual; a panel that never was
         // keeps what its record holds there.

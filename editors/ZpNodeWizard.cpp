@@ -19,7 +19,7 @@
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
-#include "ruzuroda/ZpAddPanel.h"
+#include "model/WNewPanel.h"
 
 TfrmNodeWizard* frmNodeWizard = nullptr;
 

@@ -9,7 +9,7 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
-#include "shell/ZpNavigatorView.h"
+#include "ui/ZpNavigatorView.h"
 
 TfrmSelNode* frmSelNode = nullptr;
 

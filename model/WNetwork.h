@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/WVirtualPanels.h"
+
 class TNetNode;
 class TWAction;
 class TDisable;
@@ -84,6 +86,8 @@ public:
     int FDialInTimeout = 0;
     QStringList FUserMessages;
     QStringList FLocationTexts;
+    // The virtual-panel assignments the panel editor keeps and the link sends.
+    std::vector<TOEMNodesAssignedPanels> FVirtualAssignments;
     std::unique_ptr<TNetNode> FNodes;
     std::unique_ptr<TWAction> FActions;
     std::unique_ptr<TDisable> FDisablements;

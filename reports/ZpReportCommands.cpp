@@ -5,8 +5,8 @@
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
 
 namespace {
 // The node picker, shown through the modal seam.

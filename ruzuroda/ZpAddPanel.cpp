@@ -1,7 +1,5 @@
 // Adding panels: the add-panel operation the add bar, New Panel and a new configuration share,
 // and the New Panel command with its protocol choice and wizard.
-#include "ruzuroda/ZpAddPanel.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -16,14 +14,14 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WNetworkCounts.h"
+#include "model/WNewPanel.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/RadioGroup.h"
 #include "ruzuroda/ZpConfigCommands.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpNavigator.h"
-#include "shell/ZpProg.h"
-#include "shell/ZpProjectFiles.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
+#include "ui/ZpProg.h"
 
 namespace {
 constexpr int kMaxPanels = 64;
@@ -48,38 +46,6 @@ int WizardDeviceType(char protocol, bool dodedaziv, int row)
     return kMaviro[row];
 }
 }  // namespace
-
-QStringList FreePanelNumbers(TNetwork& net, int panelRecNo)
-{
-    bool used[kMaxPanels + 1] = {};
-    TNetNode* nodes = net.FNodes.get();
-    if (nodes && nodes->IsOpen()) {
-        for (bool found = nodes->First(); found; found = nodes->Next(nodes->FRecNo))
-            if (nodes->FRecord.NodeNumber >= 1 && nodes->FRecord.NodeNumber <= kMaxPanels)
-                used[nodes->FRecord.NodeNumber] = true;
-        nodes->GotoRecord(panelRecNo);
-    }
-    QStringList free;
-    for (int n = 1; n <= kMaxPanels; ++n)
-        if (!used[n])
-            free << QString::number(n);
-    return free;
-}
-
-QString DefaultPanelName(char protocol, bool variant)
-{
-    QString name;
-    switch (protocol) {
-    case 'H': name = QStringLiteral("Maviro Panel"); break;
-    case 'A': name = QStringLiteral("Rurevu Panel"); break;
-    case 'U': name = QStringLiteral("Rurir Panel"); break;
-    case 'L': name = QStringLiteral("Tarsk Repeater"); break;
-    default: name = GetNetworkRepeaterName().left(15); break;
-    }
-    if (variant && name.endsWith(QStringLiteral(" Panel")))
-        name = name.chopped(6) + QStringLiteral(" AS");
-    return name;
-}
 
 // ---- The add-panel operation ----
 
@@ -121,7 +87,7 @@ int TConfigCommands::NewPanelRecord(const QString& name, char protocol, bool var
     TNetwork& net = m_context.Network();
     if (!net.AddNode(name, QString(QChar::fromLatin1(protocol)), GetProductMode() == 1, variant, flagA, flagE)) {
         // The record was not added: nothing may be written into whichever panel is current.
-        m_context.ProjectFiles().ShowMemoryDataError();
+        m_context.ShowMemoryDataError();
         return -1;
     }
     net.FNodes->FRecord.Protocol = protocol;
@@ -152,7 +118,7 @@ TConfigCommands::TLoopsOutcome TConfigCommands::FinishNewPanel(int panelRecNo, c
         const QString name = singleLoop ? QStringLiteral("Loop") : QStringLiteral("Loop ") + QString::number(n);
         if (!loops.AppendRecord(uint16_t(panelRecNo), name, TProtocolLetter(protocol), TLoopNumber(n - 1))) {
             if (devices)
-                m_context.ProjectFiles().ShowMemoryDataError();
+                m_context.ShowMemoryDataError();
             continue;
         }
         const int loopRecNo = loops.FRecNo;
@@ -273,7 +239,7 @@ void TConfigCommands::RunNewPanelWizard()
     wizard.radgrpProto->SetItemIndex(0);
     if (m_context.ShowForm(&wizard) != mrOk) {
         if (wizard.FCreateFailed)
-            m_context.ProjectFiles().ShowMemoryDataError();
+            m_context.ShowMemoryDataError();
         return;
     }
     const int recNo = nodes.FRecNo;

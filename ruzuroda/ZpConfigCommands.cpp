@@ -1,7 +1,7 @@
 #include "ruzuroda/ZpConfigCommands.h"
 
 #include "model/WHourMasks.h"
-#include "shell/ZpMainContext.h"
+#include "ui/ZpMainContext.h"
 
 void TConfigCommands::UpgradeNetworkCode()
 {

@@ -24,17 +24,17 @@
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserTempFolder.h"
-#include "shell/ZpLoad.h"
+#include "ui/ZpLoad.h"
 #include "shell/ZpMain.h"
 #include "shell/ZpAbout.h"
 #include "shell/ZpInfoTip.h"
 #include "shell/ZpNew.h"
-#include "shell/ZpOption.h"
-#include "shell/ZpProg.h"
+#include "ui/ZpOption.h"
+#include "ui/ZpProg.h"
 #include "shell/ZpSearch.h"
-#include "shell/ZpSplash.h"
+#include "ui/ZpSplash.h"
 #include "shell/ZpStartup.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 #include "shell/ZpWhatNew.h"
 #include "shell/Zpinfo.h"
 
@@ -71,6 +71,7 @@ int main(int argc, char* argv[])
     frmFlash = new TfrmFlash(main);
     main->SetupSplash();
     frmPC = new TfrmPC(main);
+    frmPC->FAssignmentsFromProject = true;
     frmPC->UpgradeNetworkCode = [main] { main->UpgradeNetworkCode(); };
     // A child of the panel connection window, so that it takes input while that window is modal.
     frmDialer = new TfrmDialer(frmPC);
@@ -80,7 +81,7 @@ int main(int argc, char* argv[])
         frmNew = new TfrmNew(*main, main);
         frmSearch = new TfrmSearch(*main, *frmNew, main);
         frmInfoTip = new TfrmInfoTip(*main, frmNew);
-        frmStrings = new TfrmStrings(main);
+        frmStrings = new TfrmStrings(main, main);
         frmNetFnd = new TfrmNetFnd(main);
         frmTrans = new TfrmTrans(main);
         frmProgress = new TfrmProgress(main);

@@ -11,10 +11,10 @@
 #include "model/WIOMod.h"
 #include "platform/ShellTaskbar.h"
 #include "ruzuroda/ZpConfigCommands.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpNavigator.h"
-#include "shell/ZpNavigatorView.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
+#include "ui/ZpNavigatorView.h"
 
 namespace {
 // The window's items as the command-state rules address them.

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "model/WIOMod.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 
 namespace {
 

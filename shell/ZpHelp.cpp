@@ -9,7 +9,7 @@
 #include "platform/HtmlView.h"
 #include "platform/UpdateSource.h"
 #include "shell/ZpAbout.h"
-#include "shell/ZpMainContext.h"
+#include "ui/ZpMainContext.h"
 #include "shell/ZpUpdate.h"
 #include "shell/ZpWebAddresses.h"
 #include "shell/ZpWhatNew.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "platform/RecycleBin.h"
-#include "shell/ZpMainContext.h"
+#include "ui/ZpMainContext.h"
 #include "shell/ZpRecentProjects.h"
 
 TfrmInfoTip* frmInfoTip = nullptr;

@@ -43,15 +43,16 @@
 #include "platform/StatusBar.h"
 #include "reports/ZpReportCommands.h"
 #include "ruzuroda/ZpConfigCommands.h"
-#include "ruzuroda/ZpRuzurodaList.h"
+#include "ui/ZpRuzurodaList.h"
 #include "shell/ZpCommandItems.h"
 #include "shell/ZpHelp.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpLoad.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpLoad.h"
 #include "shell/ZpMainHosts.h"
-#include "shell/ZpMainSettings.h"
-#include "shell/ZpNavigator.h"
-#include "shell/ZpNavigatorView.h"
+#include "shell/ZpNew.h"
+#include "ui/ZpMainSettings.h"
+#include "ui/ZpNavigator.h"
+#include "ui/ZpNavigatorView.h"
 #include "shell/ZpNotes.h"
 #include "shell/ZpProjectArchive.h"
 #include "shell/ZpProjectFiles.h"
@@ -780,6 +781,12 @@ bool TfrmMain::SaveProject() { return FProjectFiles->SaveProject(); }
 void TfrmMain::CloseProject() { FProjectFiles->CloseProject(); }
 QString TfrmMain::GetProjectFileName() const { return FProjectFiles->GetProjectFileName(); }
 void TfrmMain::ShowMemoryDataError() { FProjectFiles->ShowMemoryDataError(); }
+bool TfrmMain::ConnectToPanelChosen() const { return frmNew && frmNew->FConnectToPanel == 1; }
+void TfrmMain::SetConnectToPanel(bool chosen)
+{
+    if (frmNew)
+        frmNew->FConnectToPanel = chosen ? 1 : 0;
+}
 void TfrmMain::HandleOpenFailure(int code, const QString& path) { FProjectFiles->HandleOpenFailure(code, path); }
 void TfrmMain::LoadNotes() { FNotes->LoadNotes(); }
 bool TfrmMain::SaveNotes() { return FNotes->SaveNotes(); }

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "shell/ZpCommandState.h"
-#include "shell/ZpMainContext.h"
+#include "ui/ZpMainContext.h"
 
 class QAction;
 class QLabel;
@@ -89,7 +89,7 @@ public:
     bool SaveProject();
     void CloseProject();
     QString GetProjectFileName() const;
-    void ShowMemoryDataError();
+    void ShowMemoryDataError() override;
     void HandleOpenFailure(int code, const QString& path);
     void LoadNotes();
     bool SaveNotes();
@@ -171,13 +171,13 @@ public:
     void actNewDeviceExecute();
     void actNewCEExecute();
     void actDeleteExecute();
-    void DeleteSelectedDevice();
-    void DeleteSelectedIOModule();
+    void DeleteSelectedDevice() override;
+    void DeleteSelectedIOModule() override;
     void cmdlstDiscoClick();
     void StoreQuickConfig(bool unused);
     void UpgradeNetworkCode();
     void ShowCESummary();
-    void RemoveDeviceFromAllCE(int deviceKey, int subAddress);
+    void RemoveDeviceFromAllCE(int deviceKey, int subAddress) override;
     void actPCConnectExecute();
     void actDialUpExecute();
     void mnuFlashClick();
@@ -188,6 +188,8 @@ public:
     // The context the controllers see.
     TNetwork& Network() override { return *FNetwork; }
     TNavigator& Navigator() override { return *FNavigator; }
+    bool ConnectToPanelChosen() const override;
+    void SetConnectToPanel(bool chosen) override;
     QString SelectedKey() const override;
     TNavNode* SelectedNode() const override;
     QString ListSelectedKey() const override;

@@ -6,15 +6,15 @@
 #include "editors/ZpIOEdits.h"
 #include "platform/Dialogs.h"
 #include "platform/StatusBar.h"
-#include "ruzuroda/ZpLoopCurrent.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpLoad.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpMainSettings.h"
-#include "shell/ZpNavigatorView.h"
+#include "ui/ZpLoopCurrent.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpLoad.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpMainSettings.h"
+#include "ui/ZpNavigatorView.h"
 #include "shell/ZpProjectFiles.h"
 #include "shell/ZpRecentProjects.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 
 namespace {
 constexpr int kPathPanel = 1;

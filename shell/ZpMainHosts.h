@@ -5,8 +5,8 @@
 
 #include "model/PanelServices.h"
 #include "model/WNetwork.h"
-#include "ruzuroda/ZpRuzurodaList.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpRuzurodaList.h"
+#include "ui/ZpNavigator.h"
 
 class IMainContext;
 class QTreeView;

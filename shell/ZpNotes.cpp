@@ -26,8 +26,8 @@
 #include "platform/Dialogs.h"
 #include "platform/LocaleText.h"
 #include "platform/RichText.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpMainSettings.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpMainSettings.h"
 
 namespace {
 // The notes file is read whole; anything larger is not a notes file the program wrote.

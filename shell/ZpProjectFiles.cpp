@@ -22,14 +22,14 @@
 #include "comms/ZpPC.h"
 #include "comms/ZpPanelCommands.h"
 #include "comms/Zpflash.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpMainSettings.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpMainSettings.h"
+#include "ui/ZpNavigator.h"
 #include "shell/ZpNotes.h"
 #include "shell/ZpPendingForms.h"
 #include "shell/ZpProjectArchive.h"
 #include "shell/ZpRecentProjects.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 
 namespace {
 const QString kCorrupt = QStringLiteral("The file may be corrupt or incompatible");

@@ -46,6 +46,7 @@ void RunStart(TfrmMain& main, const TStartPlan& plan)
 {
     gDialerMode = plan.dialer;
     if (plan.dialer) {
+        main.SetConnectToPanel(true);
         PrepareFormsForDialer();
         main.actDialUpExecute();
         return;

@@ -11,9 +11,9 @@
 
 #include "platform/ListView.h"
 #include "shell/ZpCommandItems.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpMainSettings.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpMainSettings.h"
+#include "ui/ZpNavigator.h"
 #include "shell/ZpRecentProjects.h"
 
 QAction* TViewCommands::item(const char* name) const

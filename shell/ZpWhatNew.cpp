@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "model/unWTGeneralUtils.h"
-#include "shell/ZpMainSettings.h"
+#include "ui/ZpMainSettings.h"
 
 TfrmWhatNew* frmWhatNew = nullptr;
 

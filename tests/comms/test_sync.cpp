@@ -19,7 +19,7 @@
 #include "comms/ZpPCRecords.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 #include "tests/comms/TransferListFixture.h"
 
 namespace {

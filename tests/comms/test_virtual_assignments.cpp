@@ -1,8 +1,7 @@
-// The end of programming takes its virtual-panel table from the panel editor, loaded with the
-// project's first panel, as the program's one editor instance keeps the assignments.
+// The end of programming takes its virtual-panel table from the project's assignments, which the
+// panel editor keeps too; no editor needs to be open.
 #include <QTemporaryDir>
 
-#include "editors/ZpNode.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
@@ -10,33 +9,21 @@
 
 namespace {
 
-class NodeHost : public INodeEditorHost {
-public:
-    bool ASPanelSelected() const override { return false; }
-    void ClearPendingBaseSounders() override {}
-    bool LocationAutoComplete() const override { return false; }
-};
-
 class VirtualAssignments : public CommsTest {
 protected:
     QTemporaryDir dir;
     TNetwork net;
-    NodeHost host;
-    std::unique_ptr<TfrmNode> editor;
 
     void SetUp() override
     {
         CommsTest::SetUp();
         SetProgramIdentity(QStringLiteral("Pellorin"));
         ASSERT_TRUE(net.CreateProjectFiles(dir.filePath(QStringLiteral("Site.qzp")), "site.avl", 0, ""));
-        editor = std::make_unique<TfrmNode>(host);
-        frmNode = editor.get();
         pc->FNetwork = &net;
+        pc->FAssignmentsFromProject = true;
     }
     void TearDown() override
     {
-        frmNode = nullptr;
-        editor.reset();
         net.CloseProject();
         CommsTest::TearDown();
     }
@@ -56,7 +43,7 @@ TEST_F(VirtualAssignments, TheTableComesFromTheVirtualPanelsOfTheProject)
 {
     AddPanel(Attached, false, -1);
     AddPanel(5, true, 2);
-    pc->FVirtualAssignments = {{9, 9}};  // stale: replaced by what the editor holds
+    pc->FVirtualAssignments = {{9, 9}};  // stale: replaced by what the project holds
     EXPECT_TRUE(pc->EndProgramMode(Attached));
     ASSERT_EQ(pc->FVirtualAssignments.size(), 1u);
     EXPECT_EQ(pc->FVirtualAssignments[0].AssignedPanel, 2);

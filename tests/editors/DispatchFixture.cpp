@@ -12,7 +12,7 @@
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "ruzuroda/ZpLoopCurrent.h"
+#include "ui/ZpLoopCurrent.h"
 
 double DispatchListHost::LoopSounderCurrent(int loopRecNo, bool recompute)
 {

@@ -15,7 +15,7 @@
 #include "editors/ZpEdit.h"
 #include "editors/ZpEditDispatcher.h"
 #include "platform/ListView.h"
-#include "ruzuroda/ZpRuzurodaList.h"
+#include "ui/ZpRuzurodaList.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -22,7 +22,7 @@
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/RadioGroup.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 
 bool FakeEditHost::PointIsUsed(bool showList)
 {

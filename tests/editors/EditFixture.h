@@ -13,7 +13,7 @@
 #include "editors/ZpEdit.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
-#include "ruzuroda/ZpWhereUsed.h"
+#include "ui/ZpWhereUsed.h"
 #include "tests/support/ScriptedDialogs.h"
 
 class TDevice;

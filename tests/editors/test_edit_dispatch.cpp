@@ -24,8 +24,8 @@
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/RadioGroup.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpNavigator.h"
 #include "tests/editors/DispatchFixture.h"
 
 namespace {

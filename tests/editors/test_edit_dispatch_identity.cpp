@@ -14,7 +14,7 @@
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 #include "tests/editors/DispatchFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "platform/RadioGroup.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 #include "tests/editors/DispatchFixture.h"
 #include "tests/support/FileBytes.h"
 

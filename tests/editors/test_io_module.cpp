@@ -18,7 +18,7 @@
 #include "model/WGroup.h"
 #include "model/WTest.h"
 #include "platform/RadioGroup.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 #include "tests/editors/IOEditorFixture.h"
 
 namespace {

@@ -271,8 +271,8 @@ TEST_P(Refusal, StaysOpenAndCancelWritesNothing)
     AddDevice(edited, 2, 1, 4);  // a device on loop 3
     form->SetNetwork(&net, false);
     form->BuildVirtualNodeList();
-    form->FVirtualAssignments.push_back({40, 41});
-    const auto assignments = form->FVirtualAssignments;
+    net.FVirtualAssignments.push_back({40, 41});
+    const auto assignments = net.FVirtualAssignments;
     const auto before = Files();
     const RNodeRec inMemory = Panel(edited);
 
@@ -297,7 +297,7 @@ TEST_P(Refusal, StaysOpenAndCancelWritesNothing)
     });
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(Files(), before);
-    EXPECT_EQ(form->FVirtualAssignments, assignments);
+    EXPECT_EQ(net.FVirtualAssignments, assignments);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&inMemory), sizeof(RNodeRec)),
               QByteArray(reinterpret_cast<const char*>(&nodes().FRecord), sizeof(RNodeRec)));
 }

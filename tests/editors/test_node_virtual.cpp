@@ -38,7 +38,7 @@ TEST_F(NodeFixture, DeclaringAVirtualPanelShowsOnBothSides)
               mrOk);
     EXPECT_EQ(Panel(five).VirtualNode(), 1);
     EXPECT_EQ(Panel(five).RingsBeforeAnswer, 2);
-    EXPECT_EQ(form->FVirtualAssignments, (std::vector<TOEMNodesAssignedPanels>{{5, 2}}));
+    EXPECT_EQ(net.FVirtualAssignments, (std::vector<TOEMNodesAssignedPanels>{{5, 2}}));
 
     Open(five);
     EXPECT_EQ(Show([](TfrmNode& f) {
@@ -62,7 +62,7 @@ TEST_F(NodeFixture, DeclaringAVirtualPanelShowsOnBothSides)
     // Panels of an assignment are offered to no other panel; repeated loads add no second entry.
     Open(0);
     EXPECT_EQ(Items(form->cmbPanels), QStringList{QStringLiteral("3")});
-    EXPECT_EQ(form->FVirtualAssignments, (std::vector<TOEMNodesAssignedPanels>{{5, 2}}));
+    EXPECT_EQ(net.FVirtualAssignments, (std::vector<TOEMNodesAssignedPanels>{{5, 2}}));
 }
 
 TEST_F(NodeFixture, UncheckingAVirtualPanelRemovesItsAssignmentAtOnce)
@@ -76,10 +76,10 @@ TEST_F(NodeFixture, UncheckingAVirtualPanelRemovesItsAssignmentAtOnce)
         r.RingsBeforeAnswer = 2;
     });
     Open(five);
-    EXPECT_EQ(Show([](TfrmNode& f) {
+    EXPECT_EQ(Show([this](TfrmNode& f) {
                   f.cbVirtualNode->click();
                   EXPECT_FALSE(f.cbVirtualNode->isChecked());
-                  EXPECT_TRUE(f.FVirtualAssignments.empty());
+                  EXPECT_TRUE(net.FVirtualAssignments.empty());
                   EXPECT_TRUE(IsShown(f.cmbPanels));
                   EXPECT_EQ(Items(f.cmbPanels), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
                   f.cmdCancel->click();
@@ -88,7 +88,7 @@ TEST_F(NodeFixture, UncheckingAVirtualPanelRemovesItsAssignmentAtOnce)
     // Cancel kept the panel's flag: the next load lists it again.
     EXPECT_EQ(Panel(five).VirtualNode(), 1);
     Open(five);
-    EXPECT_EQ(form->FVirtualAssignments, (std::vector<TOEMNodesAssignedPanels>{{5, 2}}));
+    EXPECT_EQ(net.FVirtualAssignments, (std::vector<TOEMNodesAssignedPanels>{{5, 2}}));
     // OK with the box cleared ends the assignment in the record.
     EXPECT_EQ(Show([](TfrmNode& f) {
                   f.cbVirtualNode->click();
@@ -106,25 +106,25 @@ TEST_F(NodeFixture, AssignmentsReadFromPanelsStayWhenCountsDiffer)
     const int two = AddPanel('H', 2);
     form->SetNetwork(&net, false);
     // Read from the panels: 9 stands for 1 and 8 for 3; no record says so.
-    form->FVirtualAssignments = {{9, 1}, {8, 3}};
+    net.FVirtualAssignments = {{9, 1}, {8, 3}};
     EditPanel(two, [](RNodeRec& r) {
         r.VirtualNode() = 1;
         r.RingsBeforeAnswer = 1;
     });
     for (int load = 0; load < 3; ++load)
         form->BuildVirtualNodeList();
-    EXPECT_EQ(form->FVirtualAssignments, (std::vector<TOEMNodesAssignedPanels>{{9, 1}, {8, 3}, {2, 1}}));
+    EXPECT_EQ(net.FVirtualAssignments, (std::vector<TOEMNodesAssignedPanels>{{9, 1}, {8, 3}, {2, 1}}));
     // A project without virtual panels offers the box only when there is another panel.
     MakeProject();
     const int alone = AddPanel('H', 1);
-    form->FVirtualAssignments.clear();
+    net.FVirtualAssignments.clear();
     Open(alone);
     EXPECT_EQ(Show([](TfrmNode& f) {
                   EXPECT_FALSE(f.cbVirtualNode->isEnabled());
                   f.cmdCancel->click();
               }),
               mrCancel);
-    EXPECT_TRUE(form->FVirtualAssignments.empty());
+    EXPECT_TRUE(net.FVirtualAssignments.empty());
 }
 
 TEST_F(NodeFixture, MasterNodeGoesToTheFirstLoopPanelOfItsOwnProtocol)

@@ -25,12 +25,12 @@
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "ruzuroda/ZpLoopCurrent.h"
-#include "ruzuroda/ZpLoopDevices.h"
-#include "ruzuroda/ZpRuzurodaList.h"
-#include "ruzuroda/ZpWhereUsed.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpLoopCurrent.h"
+#include "ui/ZpLoopDevices.h"
+#include "ui/ZpRuzurodaList.h"
+#include "ui/ZpWhereUsed.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpNavigator.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "platform/Registry.h"
-#include "shell/ZpMainSettings.h"
+#include "ui/ZpMainSettings.h"
 #include "shell/ZpProjectArchive.h"
 
 // A project file at `path` holding `panels` panels, as a save writes it.

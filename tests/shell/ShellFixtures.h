@@ -20,14 +20,14 @@
 #include "comms/ZpPanelCommands.h"
 #include "reports/ZpReportCommands.h"
 #include "ruzuroda/ZpConfigCommands.h"
-#include "shell/ZpLoad.h"
+#include "ui/ZpLoad.h"
 #include "shell/ZpMain.h"
-#include "shell/ZpMainSettings.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpMainSettings.h"
+#include "ui/ZpNavigator.h"
 #include "shell/ZpProjectArchive.h"
 #include "shell/ZpProjectFiles.h"
 #include "shell/ZpRecentProjects.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 #include "tests/support/EventWait.h"
 
 inline void ClearProgramSettings()

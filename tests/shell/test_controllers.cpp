@@ -13,7 +13,7 @@
 #include "model/WNetNode.h"
 #include "model/unWTGeneralUtils.h"
 #include "shell/ZpCommandItems.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeMainContext.h"

@@ -18,9 +18,9 @@
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ListView.h"
-#include "ruzuroda/ZpLoopCurrent.h"
-#include "ruzuroda/ZpRuzurodaList.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpLoopCurrent.h"
+#include "ui/ZpRuzurodaList.h"
+#include "ui/ZpNavigator.h"
 #include "tests/support/ProjectFacts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // How an edit ends: the steps it names, taken in its order, through the window's operations.
 #include <gtest/gtest.h>
 
-#include "shell/ZpMainContext.h"
+#include "ui/ZpMainContext.h"
 #include "tests/support/FakeMainContext.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "shell/ZpAbout.h"
 #include "shell/ZpHelp.h"
 #include "shell/ZpMain.h"
-#include "shell/ZpMainSettings.h"
+#include "ui/ZpMainSettings.h"
 #include "shell/ZpTask.h"
 #include "shell/ZpUpdate.h"
 #include "shell/ZpWhatNew.h"

@@ -19,7 +19,7 @@
 #include "platform/ListView.h"
 #include "platform/Registry.h"
 #include "platform/StatusBar.h"
-#include "shell/ZpOption.h"
+#include "ui/ZpOption.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 

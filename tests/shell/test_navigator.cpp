@@ -29,9 +29,9 @@
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
-#include "shell/ZpKeys.h"
-#include "shell/ZpNavigator.h"
-#include "shell/ZpNavigatorView.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpNavigator.h"
+#include "ui/ZpNavigatorView.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
-#include "shell/ZpOption.h"
+#include "ui/ZpOption.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "model/WTest.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ListView.h"
-#include "ruzuroda/ZpRuzurodaList.h"
+#include "ui/ZpRuzurodaList.h"
 #include "shell/ZpNew.h"
 #include "tests/shell/RecentFixtures.h"
 #include "tests/shell/ShellFixtures.h"

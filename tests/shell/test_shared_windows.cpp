@@ -9,9 +9,9 @@
 
 #include "cause_effect/ZpCECommands.h"
 #include "ruzuroda/ZpConfigCommands.h"
-#include "shell/ZpLoad.h"
-#include "shell/ZpProg.h"
-#include "shell/ZpStrings.h"
+#include "ui/ZpLoad.h"
+#include "ui/ZpProg.h"
+#include "ui/ZpStrings.h"
 #include "shell/Zpinfo.h"
 #include "tests/shell/ShellFixtures.h"
 
@@ -97,8 +97,7 @@ TEST(SharedWindows, ListWindowDeleteRemovesFromEntriesThenDeletesWhenAllowed)
 {
     ClearProgramSettings();
     DeletingMain main;
-    frmMain = &main.window;
-    TfrmStrings form;
+    TfrmStrings form(nullptr, &main.window);
     frmStrings = &form;
     const struct {
         uint8_t kind;
@@ -134,7 +133,6 @@ TEST(SharedWindows, ListWindowDeleteRemovesFromEntriesThenDeletesWhenAllowed)
     form.Clear();
     EXPECT_TRUE(form.Lines().isEmpty());
     frmStrings = nullptr;
-    frmMain = nullptr;
 }
 
 TEST(SharedWindows, WaitWindowAndNotice)

@@ -9,7 +9,7 @@
 
 #include "model/unWTGeneralUtils.h"
 #include "platform/Picture.h"
-#include "shell/ZpSplash.h"
+#include "ui/ZpSplash.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -56,6 +56,27 @@ void FakeMainContext::SetModified(bool value)
     calls << QStringLiteral("modified %1").arg(value ? 1 : 0);
 }
 
+// As the window does: the commands' own controllers do the work.
+void FakeMainContext::RemoveDeviceFromAllCE(int deviceKey, int subAddress)
+{
+    causeEffect->RemoveDeviceFromAllCE(deviceKey, subAddress);
+}
+
+void FakeMainContext::DeleteSelectedDevice()
+{
+    config->DeleteSelectedDevice();
+}
+
+void FakeMainContext::DeleteSelectedIOModule()
+{
+    config->DeleteSelectedIOModule();
+}
+
+void FakeMainContext::ShowMemoryDataError()
+{
+    projectFiles->ShowMemoryDataError();
+}
+
 void FakeMainContext::StampPanel(int panelRecNo)
 {
     if (network.FNodes && network.FNodes->GotoRecord(panelRecNo))

@@ -16,9 +16,9 @@
 #include "model/WNetwork.h"
 #include "reports/ZpReportCommands.h"
 #include "ruzuroda/ZpConfigCommands.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpMainSettings.h"
-#include "shell/ZpNavigator.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpMainSettings.h"
+#include "ui/ZpNavigator.h"
 #include "shell/ZpNotes.h"
 #include "shell/ZpProjectFiles.h"
 #include "shell/ZpRecentProjects.h"
@@ -31,6 +31,7 @@ public:
     QStringList calls;
     bool modified = false;
     bool lite = false;
+    bool connectToPanel = false;
 
     TNetwork& Network() override { return network; }
     TNavigator& Navigator() override { return *navigator; }
@@ -58,6 +59,12 @@ public:
     int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
     int ShowForm(QDialog* form) override;
     QWidget* DialogParent() override { return nullptr; }
+    void RemoveDeviceFromAllCE(int deviceKey, int subAddress) override;
+    void DeleteSelectedDevice() override;
+    void DeleteSelectedIOModule() override;
+    void ShowMemoryDataError() override;
+    bool ConnectToPanelChosen() const override { return connectToPanel; }
+    void SetConnectToPanel(bool chosen) override { connectToPanel = chosen; }
     TProjectFiles& ProjectFiles() override { return *projectFiles; }
     TMainSettings& Settings() override { return *settings; }
     TRecentProjects& Recent() override { return *recent; }

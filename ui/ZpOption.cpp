@@ -1,4 +1,4 @@
-#include "shell/ZpOption.h"
+#include "ui/ZpOption.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -21,7 +21,7 @@
 #include "platform/ComPort.h"
 #include "platform/Dialogs.h"
 #include "platform/Picture.h"
-#include "shell/ZpSplash.h"
+#include "ui/ZpSplash.h"
 
 TfrmOptions* frmOptions = nullptr;
 

@@ -1,4 +1,4 @@
-#include "ruzuroda/ZpWhereUsed.h"
+#include "ui/ZpWhereUsed.h"
 
 #include <memory>
 #include <string_view>
@@ -16,7 +16,7 @@
 #include "model/WSubDev.h"
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 
 namespace {
 

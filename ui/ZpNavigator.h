@@ -3,14 +3,14 @@
 // that other commands call after they change the data, the repair of cause-and-effect entries
 // that lack a side, the lazy loops of a quick load, and the selection handler that turns a key
 // into current records. It holds no widget: the main window gives it a host (below) and a view
-// (shell/ZpNavigatorView.h) that shows the model in its tree view.
+// (ui/ZpNavigatorView.h) that shows the model in its tree view.
 #include <memory>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
-#include "shell/ZpNavModel.h"
+#include "ui/ZpNavModel.h"
 
 class TLoopDeviceIndex;
 class TNetwork;

@@ -1,4 +1,4 @@
-#include "ruzuroda/ZpLoopCurrent.h"
+#include "ui/ZpLoopCurrent.h"
 
 #include <array>
 

@@ -109,6 +109,18 @@ public:
     virtual int ShowForm(QDialog* form) = 0;
     virtual QWidget* DialogParent() = 0;
 
+    // The commands the shared windows run, so that none of them calls the frame itself: the list
+    // window's Delete takes the item out of every cause-and-effect entry, then deletes it.
+    virtual void RemoveDeviceFromAllCE(int deviceKey, int subAddress) = 0;
+    virtual void DeleteSelectedDevice() = 0;
+    virtual void DeleteSelectedIOModule() = 0;
+    // The memory/data error of the project files.
+    virtual void ShowMemoryDataError() = 0;
+    // The start window's choice to connect to a panel (its FConnectToPanel), which Dial Up reads
+    // and clears.
+    virtual bool ConnectToPanelChosen() const = 0;
+    virtual void SetConnectToPanel(bool chosen) = 0;
+
     // The other controllers, for the commands that run one another's work.
     virtual TProjectFiles& ProjectFiles() = 0;
     virtual TMainSettings& Settings() = 0;

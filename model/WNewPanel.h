@@ -1,6 +1,6 @@
 #pragma once
-// What the panel-adding commands share with the panel editor's callers: the node numbers still
-// free and the default name of a new panel.
+// What a new panel is given: the node numbers still free and its default name. The panel-adding
+// commands and the panel editors share them.
 #include <QString>
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 
 #include "model/unWTGeneralUtils.h"
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class IMainContext;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -12,7 +13,8 @@ class QPushButton;
 class TfrmStrings : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmStrings(QWidget* parent = nullptr);
+    // Delete runs its commands through `context`; without one it only closes.
+    explicit TfrmStrings(QWidget* parent = nullptr, IMainContext* context = nullptr);
 
     void Clear();
     // Sets the heading and allows the Delete button to delete again.
@@ -40,6 +42,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    IMainContext* m_context = nullptr;
     QPoint m_dragFrom;
 };
 

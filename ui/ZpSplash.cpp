@@ -1,4 +1,4 @@
-#include "shell/ZpSplash.h"
+#include "ui/ZpSplash.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>

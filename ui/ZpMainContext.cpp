@@ -1,6 +1,6 @@
-#include "shell/ZpMainContext.h"
+#include "ui/ZpMainContext.h"
 
-#include "shell/ZpNavigator.h"
+#include "ui/ZpNavigator.h"
 
 void IMainContext::EndEdit(const TEditEnding& ending)
 {

@@ -1,4 +1,4 @@
-#include "shell/ZpLoad.h"
+#include "ui/ZpLoad.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

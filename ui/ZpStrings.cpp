@@ -1,4 +1,4 @@
-#include "shell/ZpStrings.h"
+#include "ui/ZpStrings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
-#include "shell/ZpMain.h"
+#include "ui/ZpMainContext.h"
 
 TfrmStrings* frmStrings = nullptr;
 
@@ -22,7 +22,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 }
 }  // namespace
 
-TfrmStrings::TfrmStrings(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TfrmStrings::TfrmStrings(QWidget* parent, IMainContext* context)
+    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint), m_context(context)
 {
     setObjectName(QStringLiteral("frmStrings"));
     setWindowTitle(QStringLiteral("Information"));
@@ -102,15 +103,15 @@ QStringList TfrmStrings::Lines() const
 
 void TfrmStrings::cmdRemoveClick()
 {
-    if (frmMain) {
+    if (m_context) {
         // Takes the item out of every cause-and-effect entry; clears FDeleteAllowed when it is
         // the last member of an entry.
-        frmMain->RemoveDeviceFromAllCE(-1, -1);
+        m_context->RemoveDeviceFromAllCE(-1, -1);
         if (FDeleteAllowed == 1) {
             if (FDeleteKind == 0)
-                frmMain->DeleteSelectedIOModule();
+                m_context->DeleteSelectedIOModule();
             else if (FDeleteKind == 1)
-                frmMain->DeleteSelectedDevice();
+                m_context->DeleteSelectedDevice();
         }
     }
     done(mrOk);

@@ -1,8 +1,8 @@
-#include "shell/ZpNavModel.h"
+#include "ui/ZpNavModel.h"
 
 #include <algorithm>
 
-#include "shell/ZpKeys.h"
+#include "ui/ZpKeys.h"
 
 QString TNavNode::Key() const
 {

@@ -19,9 +19,9 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "ruzuroda/ZpLoopDevices.h"
-#include "ruzuroda/ZpRuzurodaList.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpLoopDevices.h"
+#include "ui/ZpRuzurodaList.h"
+#include "ui/ZpKeys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ruzuroda/ZpRuzurodaList.h"
+#include "ui/ZpRuzurodaList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +25,9 @@
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "ruzuroda/ZpLoopCurrent.h"
-#include "ruzuroda/ZpLoopDevices.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpLoopCurrent.h"
+#include "ui/ZpLoopDevices.h"
+#include "ui/ZpKeys.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <QStringList>
 
 #include "platform/ListView.h"
-#include "ruzuroda/ZpWhereUsed.h"
+#include "ui/ZpWhereUsed.h"
 
 class QAction;
 class QActionGroup;

@@ -1,4 +1,4 @@
-#include "shell/ZpNavigatorView.h"
+#include "ui/ZpNavigatorView.h"
 
 #include <vector>
 

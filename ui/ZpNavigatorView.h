@@ -3,7 +3,7 @@
 // node kept in step with the navigator's selection, clicks and the tree's popup.
 #include <QObject>
 
-#include "shell/ZpNavigator.h"
+#include "ui/ZpNavigator.h"
 
 class QIcon;
 class QPoint;

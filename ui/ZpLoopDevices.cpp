@@ -1,4 +1,4 @@
-#include "ruzuroda/ZpLoopDevices.h"
+#include "ui/ZpLoopDevices.h"
 
 #include "model/WDevice.h"
 

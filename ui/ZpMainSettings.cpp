@@ -1,4 +1,4 @@
-#include "shell/ZpMainSettings.h"
+#include "ui/ZpMainSettings.h"
 
 #include <iterator>
 
@@ -13,9 +13,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Picture.h"
 #include "platform/Registry.h"
-#include "shell/ZpMainContext.h"
-#include "shell/ZpOption.h"
-#include "shell/ZpSplash.h"
+#include "ui/ZpMainContext.h"
+#include "ui/ZpOption.h"
+#include "ui/ZpSplash.h"
 
 namespace {
 int inRangeOrZero(int value, int highest)

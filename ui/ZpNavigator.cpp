@@ -1,4 +1,4 @@
-#include "shell/ZpNavigator.h"
+#include "ui/ZpNavigator.h"
 
 #include <utility>
 #include <algorithm>
@@ -22,8 +22,8 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "ruzuroda/ZpLoopDevices.h"
-#include "shell/ZpKeys.h"
+#include "ui/ZpLoopDevices.h"
+#include "ui/ZpKeys.h"
 
 double INavigatorHost::LoopCurrentPercent(double milliamps)
 {

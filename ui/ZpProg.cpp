@@ -1,4 +1,4 @@
-#include "shell/ZpProg.h"
+#include "ui/ZpProg.h"
 
 #include <algorithm>
 
