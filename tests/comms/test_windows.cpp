@@ -1,4 +1,5 @@
 // The transfer and network-search windows, and the emulator run as its own program.
+#include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,7 +30,8 @@ TEST_F(Windows, TransferWindowPlacesTheDestinationOnTheRight)
 }
 
 // The two ends of a transfer are pictures from the program's picture set, inside their boxes, and
-// no text of the window is cut.
+// no text of the window is cut. With PELLORIN_SCREENSHOT_DIR set, the window is also photographed
+// into that folder.
 TEST_F(Windows, TransferWindowDrawsBothEndsAndCutsNoText)
 {
     trans->show();
@@ -52,6 +54,8 @@ TEST_F(Windows, TransferWindowDrawsBothEndsAndCutsNoText)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth(), label->width())
                 << label->objectName().toStdString() << ": " << label->text().toStdString();
     }
+    if (const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR"); !folder.isEmpty())
+        trans->grab().save(QDir(folder).filePath(QStringLiteral("transfer-window.png")));
     trans->hide();
 }
 
