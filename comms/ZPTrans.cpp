@@ -44,7 +44,7 @@ QLabel* makePicture(QWidget* parent, const char* name, const QString& what, cons
 
 QIcon computerPicture()
 {
-    // The panel's picture comes first: asking for it registers the picture set.
+    TNavigatorView::Picture(kPanelPicture);  // registers the picture set
     const QString drawn = QStringLiteral(":/pictures/computer.svg");
     return QFile::exists(drawn) ? QIcon(drawn) : QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
 }
