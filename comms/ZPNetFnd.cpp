@@ -1,5 +1,7 @@
 #include "comms/ZPNetFnd.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -20,12 +22,14 @@ TfrmNetFnd::TfrmNetFnd(QWidget* parent) : QDialog(parent)
     dxfLabel1 = new QLabel(QStringLiteral("Searching Panel Network..."), this);
     dxfLabel1->setObjectName(QStringLiteral("dxfLabel1"));
     dxfLabel1->setGeometry(10, 8, 220, 18);
-    // The system's find-folder clip is not available; a busy bar stands in for it.
+    // The system's find-folder clip is not available; a bar over the addresses searched stands in
+    // for it, and tells how far the search has got.
     aniNetFind = new QProgressBar(this);
     aniNetFind->setObjectName(QStringLiteral("aniNetFind"));
     aniNetFind->setGeometry(10, 32, 220, 12);
     aniNetFind->setTextVisible(false);
     aniNetFind->setRange(0, 1);
+    aniNetFind->setValue(0);
 
     lblLookingFor = new QLabel(QStringLiteral("Looking for Panel:"), this);
     lblLookingFor->setObjectName(QStringLiteral("lblLookingFor"));
@@ -55,19 +59,17 @@ TfrmNetFnd::TfrmNetFnd(QWidget* parent) : QDialog(parent)
 void TfrmNetFnd::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    aniNetFind->setRange(0, 0);
+    aniNetFind->setValue(aniNetFind->minimum());
     FStop = false;
     FSkip = false;
     lstView->clear();
 }
 
-void TfrmNetFnd::hideEvent(QHideEvent* e)
+void TfrmNetFnd::SetAddressRange(int first, int last)
 {
-    aniNetFind->setRange(0, 1);
-    QDialog::hideEvent(e);
+    aniNetFind->setRange(first - 1, std::max(first, last));
+    aniNetFind->setValue(aniNetFind->minimum());
 }
-
-bool TfrmNetFnd::IsAnimating() const { return aniNetFind->maximum() == 0; }
 
 void TfrmNetFnd::cmdStopClick()
 {
@@ -81,7 +83,12 @@ void TfrmNetFnd::cmdSkipClick()
     emit StopOrSkipRequested();
 }
 
-void TfrmNetFnd::ShowPanelNumber(int node) { lblPanel->setText(QString::asprintf("%.2d", node)); }
+void TfrmNetFnd::ShowPanelNumber(int node)
+{
+    lblPanel->setText(QString::asprintf("%.2d", node));
+    // The addresses before this one are done.
+    aniNetFind->setValue(std::clamp(node - 1, aniNetFind->minimum(), aniNetFind->maximum()));
+}
 
 // The window keeps the focus while it is on screen.
 void TfrmNetFnd::changeEvent(QEvent* e)

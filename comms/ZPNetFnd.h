@@ -17,8 +17,10 @@ public:
 
     void cmdStopClick();
     void cmdSkipClick();
+    // The addresses the search goes through: the bar shows how many of them are done.
+    void SetAddressRange(int first, int last);
+    // The address being looked at; the ones before it are done.
     void ShowPanelNumber(int node);
-    bool IsAnimating() const;
 
     bool FStop = false;
     bool FSkip = false;
@@ -37,7 +39,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -1,12 +1,16 @@
 #include "comms/ZPTrans.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "platform/Dialogs.h"
+#include "shell/ZpNavigatorView.h"
 
 TfrmTrans* frmTrans = nullptr;
 
@@ -15,6 +19,9 @@ constexpr int kPacketLampMs = 50;
 constexpr int kDestinationLeft = 237;
 constexpr int kSourceLeft = 15;
 constexpr int kPictureTop = 60;
+constexpr int kPictureBox = 40;
+constexpr int kPictureSize = 32;
+constexpr int kPanelPicture = 1;  // the panel of the tree's picture set
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
 {
@@ -22,6 +29,24 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(geometry);
     return l;
+}
+
+// One end of the transfer, drawn in its box; the name stays for the screen reader and the tip.
+QLabel* makePicture(QWidget* parent, const char* name, const QString& what, const QIcon& icon, int left)
+{
+    auto* l = makeLabel(parent, name, QString(), QRect(left, kPictureTop, kPictureBox, kPictureBox));
+    l->setAlignment(Qt::AlignCenter);
+    l->setPixmap(icon.pixmap(kPictureSize, kPictureSize));
+    l->setToolTip(what);
+    l->setAccessibleName(what);
+    return l;
+}
+
+QIcon computerPicture()
+{
+    TNavigatorView::Picture(kPanelPicture);  // registers the picture set
+    const QString drawn = QStringLiteral(":/pictures/computer.svg");
+    return QFile::exists(drawn) ? QIcon(drawn) : QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
 }
 }  // namespace
 
@@ -41,8 +66,9 @@ TfrmTrans::TfrmTrans(QWidget* parent) : QDialog(parent)
 
     lblPanelAddr = makeLabel(this, "lblPanelAddr", QStringLiteral("Panel Address:"), QRect(15, 28, 90, 16));
     lblAddr = makeLabel(this, "lblAddr", QString(), QRect(110, 28, 60, 16));
-    ImgPnl = makeLabel(this, "ImgPnl", QStringLiteral("Panel"), QRect(kDestinationLeft, kPictureTop, 40, 40));
-    imgCPU = makeLabel(this, "imgCPU", QStringLiteral("Computer"), QRect(kSourceLeft, kPictureTop, 40, 40));
+    ImgPnl = makePicture(this, "ImgPnl", QStringLiteral("Panel"), TNavigatorView::Picture(kPanelPicture),
+                         kDestinationLeft);
+    imgCPU = makePicture(this, "imgCPU", QStringLiteral("Computer"), computerPicture(), kSourceLeft);
     lblFromlbl = makeLabel(this, "lblFromlbl", QStringLiteral("From:"), QRect(70, 60, 40, 16));
     lblFrom = makeLabel(this, "lblFrom", QString(), QRect(110, 60, 120, 16));
     lblTolbl = makeLabel(this, "lblTolbl", QStringLiteral("To:"), QRect(70, 80, 40, 16));

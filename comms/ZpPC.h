@@ -355,6 +355,8 @@ public:
     void lsvTransfereMouseDown(QTreeWidgetItem* item);
     void UncheckIdleRows();
     static QString PanelTypeName(int panelType);
+    // The transfer list's columns, wide enough for their captions and whatever a row can hold.
+    void SizeTransferColumns();
     // A change time or panel date in thousandths of a day, as the compare takes them.
     static int Thousandths(double stamp);
     static QString ConfigDateText(double stamp);

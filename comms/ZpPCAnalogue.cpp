@@ -142,13 +142,13 @@ void TfrmPC::RelabelLoopButtons(int node)
         count = std::clamp(int(nodes->FRecord.LoopCount), 0, 4);
         offset = nodes->FRecord.LoopOffset;
     }
-    for (QRadioButton* r : radLoops) {
-        r->setText(QString());
-        r->setEnabled(false);
-    }
-    for (int i = 1; i <= count; ++i) {
-        radLoops[size_t(i - 1)]->setText(QStringLiteral("Loop %1").arg(offset + i));
-        radLoops[size_t(i - 1)]->setEnabled(true);
+    // A loop the panel does not have is no choice: its button goes rather than stand blank.
+    for (int i = 1; i <= int(radLoops.size()); ++i) {
+        QRadioButton* r = radLoops[size_t(i - 1)];
+        const bool fitted = i <= count;
+        r->setText(fitted ? QStringLiteral("Loop %1").arg(offset + i) : QString());
+        r->setEnabled(fitted);
+        r->setVisible(fitted && !(FLite && i > 2));
     }
 }
 
@@ -182,7 +182,8 @@ void TfrmPC::cmdGetValuesClick()
         MessageDlg(QStringLiteral("Failed to retrieve Analogue Values"), TMsgDlgType::mtInformation, mbOK, this);
     lstvwAnalog->setUpdatesEnabled(true);
     restore();
-    pgbDev->setValue(0);
+    // No row is chosen yet: the legend is the plain one, not the last row's health.
+    ResetAnalogueDetail();
     if (ok && lstvwAnalog->topLevelItemCount() == 0)
         MessageDlg(QStringLiteral("No Sensors Present on Loop"), TMsgDlgType::mtWarning, mbOK, this);
     if (supervising)

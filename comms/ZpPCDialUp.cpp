@@ -158,6 +158,9 @@ void TfrmPC::ConnectDialUp()
     if (list->topLevelItemCount() == 0) {
         MessageDlg(QStringLiteral("There are No Modems attached to any panels on the Network"),
                    TMsgDlgType::mtWarning, mbOK, this);
+        // Nothing can be called: the call ends here, as when the dial-up window is left without
+        // a connection, rather than leave an empty window behind.
+        FCloseRequested = true;
         return;
     }
     list->setCurrentItem(list->topLevelItem(0));

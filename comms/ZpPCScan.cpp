@@ -3,11 +3,13 @@
 // selection, a click or a ticked row does in that list.
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -53,6 +55,43 @@ QString TfrmPC::PanelTypeName(int panelType)
     case 17: return QStringLiteral("Qerin TX-2");
     default: return QStringLiteral("?");
     }
+}
+
+// Every caption and every text a row can hold shows whole: the dates, the marks, the type names,
+// the texts of a found or fetching panel, and a name of the longest length in average letters.
+void TfrmPC::SizeTransferColumns()
+{
+    QTreeWidget* list = lsvTransfere;
+    const QFontMetrics metrics(list->font());
+    QStyle* style = list->style();
+    const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 6;
+    auto widest = [&](const QStringList& texts) {
+        int w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, metrics.horizontalAdvance(t));
+        return w + margin;
+    };
+    QStringList types;
+    for (int code = 0; code <= 17; ++code)
+        types << PanelTypeName(code);
+    const QString date = ConfigDateText(DateTimeToStamp(QDateTime(QDate(2024, 12, 28), QTime(20, 58))));
+    const QString name(int(sizeof(std::declval<RNodeRec&>().Name.Data)), QLatin1Char('n'));
+    const int sync = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list) + list->iconSize().width() + 2 * margin;
+    const int widths[] = {sync,
+                          widest({QString::number(kLastNode)}),
+                          widest({name}),
+                          widest({date, kNoDate}),
+                          widest({SendToPanelArrow(), ReadFromPanelArrow(), QStringLiteral("="), QStringLiteral("!")}),
+                          widest({name, kPanelFound, kFetching, QStringLiteral("?)")}),
+                          widest({date, kNoDate, kFetching}),
+                          widest(types)};
+    int total = 0;
+    for (int c = 0; c < int(std::size(widths)); ++c) {
+        list->setColumnWidth(c, std::max(widths[c], list->header()->sectionSizeHint(c)));
+        total += list->columnWidth(c);
+    }
+    // The window widens to show every column beside a full list's scroll bar.
+    list->setMinimumWidth(total + 2 * list->frameWidth() + style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 }
 
 // A time that is no number or does not fit counts as none.
@@ -110,6 +149,7 @@ void TfrmPC::ScanNetwork()
         frmNetFnd->dxfLabel1->setText(QStringLiteral("Searching Panel Network..."));
         // Above this window, which is modal: the Stop button must take clicks.
         frmNetFnd->setWindowModality(Qt::ApplicationModal);
+        frmNetFnd->SetAddressRange(kFirstNode, kLastNode);
         frmNetFnd->show();
     }
     FSyncPossible = false;

@@ -31,8 +31,6 @@
 #include "platform/ListView.h"
 
 namespace {
-constexpr int kTransferListWidth = 570;  // inside the window at its own size
-
 template <typename W>
 W* named(W* widget, const char* name)
 {
@@ -89,18 +87,11 @@ void TfrmPC::BuildPages()
     lsvTransfere->setSelectionMode(QAbstractItemView::SingleSelection);
     lsvTransfere->setIconSize(QSize(16, 16));
     lsvTransfere->SetGridLines(true);
-    // Eight columns in a window of this size: a point smaller than the window's text, the dates
-    // and types whole, the two names sharing what is left of the list's width.
+    // Eight columns side by side: a point smaller than the window's text.
     QFont listFont = lsvTransfere->font();
     listFont.setPointSizeF(listFont.pointSizeF() - 1);
     lsvTransfere->setFont(listFont);
-    const QFontMetrics metrics(listFont);
-    const int date = metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00 AM")) + 12;
-    const int type = metrics.horizontalAdvance(QStringLiteral("Arvel AS")) + 12;
-    const int name = std::max(60, (kTransferListWidth - 2 * date - type - 36 - 30 - 24) / 2);
-    const int widths[] = {36, 30, name, date, 24, name, date, type};
-    for (int c = 0; c < 8; ++c)
-        lsvTransfere->setColumnWidth(c, widths[c]);
+    SizeTransferColumns();
     lsvTransfere->setContextMenuPolicy(Qt::CustomContextMenu);
     chkviewc = named(new QCheckBox(QStringLiteral("View Changes After Synchronization"), tabTransfer), "chkviewc");
     chkviewc->setChecked(true);

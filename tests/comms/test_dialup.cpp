@@ -180,7 +180,8 @@ TEST_F(DialUp, DialResultsInTheDialUpWindow)
 TEST_F(DialUp, RefusalsBeforeACall)
 {
     {
-        // No panel of the project can be called: the window stays open, connected to nothing.
+        // No panel of the project can be called: after the warning the window closes by itself,
+        // with nothing scanned.
         net.FNodes->GotoRecord(0);
         net.FNodes->FRecord.ModemAttached = 0;
         net.FNodes->Post();
@@ -189,8 +190,11 @@ TEST_F(DialUp, RefusalsBeforeACall)
         bool stayedOpen = false;
         Show(script, [&] { stayedOpen = pc->isVisible(); }, {"There are No Modems attached to any panels on the Network"});
         EXPECT_TRUE(script.Done());
-        EXPECT_TRUE(stayedOpen);
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_FALSE(pc->isVisible());
+        EXPECT_TRUE(Rows().isEmpty());
         EXPECT_TRUE(emu.Modem()->Commands.isEmpty());
+        EXPECT_FALSE(dialer->isVisible());
     }
     {
         // The phone book's port cannot be opened: the window closes itself.

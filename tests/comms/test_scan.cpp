@@ -3,10 +3,14 @@
 // check, and how the window opens its port and closes.
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -25,20 +29,27 @@ using F = TPanelEmulator::TFault;
 
 // The quick scan of the whole network: what each row says, the attached panel's icon, the three
 // panel lists, address 1 asked twice and every other once, each waited for with the scan's own
-// time-out (the protocol's 20 s unless a test shortens it); a second show starts afresh.
+// time-out (the protocol's 20 s unless a test shortens it), the search window's bar telling how
+// many addresses are done; a second show starts afresh.
 TEST_F(Scan, QuickScanListsConfiguredAndFoundPanelsSideBySide)
 {
     EXPECT_EQ(TfrmPC::TTimeouts{}.Scan, 20000);
     pc->Timeouts.Scan = kReplyWaitMs + 1;  // apart from every other wait
     // The fixture cuts the waits for empty addresses short, so the panels that answer show the wait.
     std::set<int> waits;
+    std::map<int, std::tuple<int, int, int>> bar;  // address: the bar's minimum, position and maximum
     QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [&](const TPanelEmulator::TRequest& r) {
         if (r.Cmd == 0x02 && emu.FindPanel(r.Addr))
             waits.insert(pc->tmrTimeout->isActive() ? pc->tmrTimeout->interval() : -1);
+        if (r.Cmd == 0x02) {
+            const QProgressBar* b = netfnd->aniNetFind;
+            bar[r.Addr] = {b->minimum(), b->value(), b->maximum()};
+        }
     });
     for (int show = 0; show < 2; ++show) {
         SCOPED_TRACE(show);
         emu.Requests.clear();
+        bar.clear();
         Show([&] {
             EXPECT_EQ(Nodes(), (QStringList{"3", "5", "7"}));
             const QString date = TfrmPC::ConfigDateText(changed);
@@ -67,6 +78,9 @@ TEST_F(Scan, QuickScanListsConfiguredAndFoundPanelsSideBySide)
             ASSERT_EQ(Identifies(node), 1) << node;
         EXPECT_EQ(emu.CountOf(0x6B), 1);
         EXPECT_EQ(pc->FAttachedNode, 0);  // forgotten once the window closed
+        ASSERT_EQ(bar.size(), 64u);
+        for (const auto& [node, shown] : bar)
+            ASSERT_EQ(shown, std::make_tuple(0, node - 1, 64)) << node;
     }
     EXPECT_EQ(waits, std::set<int>{kReplyWaitMs + 1});
 }
@@ -98,6 +112,37 @@ TEST_F(Scan, VirtualPanelsGetNoRowAndStopKeepsTheRowsSoFar)
         EXPECT_FALSE(netfnd->FStop);
     });
     EXPECT_EQ(Identifies(22), 0);
+}
+
+// Every column of the transfer list shows its caption and what its rows hold whole, side by side
+// in the window at its own size: names of the longest length, the found and type texts, the dates.
+TEST_F(Scan, TransferColumnsShowTheirTextsWhole)
+{
+    for (const int node : {Attached, Configured}) {
+        ASSERT_TRUE(net.FNodes->FindNode(node));
+        net.FNodes->FRecord.Name = node == Attached ? QStringLiteral("North Wing Hall") : QStringLiteral("Plant Room West");
+        ASSERT_TRUE(net.FNodes->Post());
+    }
+    emu.FindPanel(Attached)->Name = "Reception Annex";
+    emu.FindPanel(Behind)->PanelType = 16;
+    StopAt(8);
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full compare" : "quick scan");
+        pc->FFullScan = full;
+        Show([&] {
+            QTreeWidget* list = pc->lsvTransfere;
+            ASSERT_EQ(list->topLevelItemCount(), 3);
+            int total = 0;
+            for (int c = 0; c < list->columnCount(); ++c) {
+                SCOPED_TRACE(c);
+                EXPECT_LE(list->header()->sectionSizeHint(c), list->columnWidth(c));
+                // The view measures its rows itself (public through its base).
+                EXPECT_LE(static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c), list->columnWidth(c));
+                total += list->columnWidth(c);
+            }
+            EXPECT_LE(total, list->viewport()->width());
+        });
+    }
 }
 
 // A full compare asks names and dates: equal "Modified" texts make "=" though the times differ

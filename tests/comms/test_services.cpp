@@ -17,6 +17,8 @@
 #include <QTreeWidgetItem>
 
 #include "model/TimeStamp.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ListView.h"
@@ -587,7 +589,11 @@ TEST_F(Services, AnalogueBlocksGiveSensorRowsUpToAZeroCode)
     ASSERT_EQ(blocks.size(), 8u);
     EXPECT_EQ(blocks[7].Data, Bytes({0, 140, 0}));
     EXPECT_TRUE(pc->isEnabled());
+    // No row chosen yet: the plain legend, not the health of the last row read.
     EXPECT_EQ(pc->pgbDev->value(), 0);
+    EXPECT_EQ(pc->lblsens->text(), QStringLiteral("Sensor Health"));
+    EXPECT_EQ(pc->lblmintag->text(), QStringLiteral("Replace"));
+    EXPECT_EQ(pc->lblmaxtag->text(), QStringLiteral("Good"));
     // A panel missing from the project keeps the plain loop names.
     EXPECT_EQ(pc->radLoops[3]->text(), QStringLiteral("Loop 4"));
     EXPECT_TRUE(pc->radLoops[3]->isEnabled());
@@ -599,6 +605,42 @@ TEST_F(Services, AnalogueBlocksGiveSensorRowsUpToAZeroCode)
     pc->lstvwAnalogExit();
     EXPECT_EQ(pc->pgbDev->value(), 0);
     EXPECT_EQ(pc->lblDev->text(), QString());
+}
+
+// The loop choices after a fetch are the panel's own loops, each with its name; a loop the panel
+// does not have offers no blank choice.
+TEST_F(Services, AnalogueLoopChoicesAreThePanelsLoops)
+{
+    QTemporaryDir dir;
+    TNetwork net;
+    ASSERT_TRUE(net.CreateProjectFiles(dir.filePath("Site.qzp"), "site.avl", 0, ""));
+    ASSERT_TRUE(net.AddNode(QStringLiteral("Stores"), "H", false, false));
+    net.FNodes->FRecord.NodeNumber = Behind;
+    net.FNodes->FRecord.LoopCount = 2;
+    net.FNodes->FRecord.LoopOffset = 4;
+    ASSERT_TRUE(net.FNodes->Post());
+    pc->FNetwork = &net;
+    const struct {
+        int entry;
+        QStringList shown;
+    } cases[] = {{1, {"Loop 5", "Loop 6"}}, {0, {"Loop 1", "Loop 2", "Loop 3", "Loop 4"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        DialogScript script;
+        script.Message(QStringLiteral("No Sensors Present on Loop"), mrOk);
+        pc->cmbAnalog->setCurrentIndex(c.entry);
+        pc->cmdGetValuesClick();
+        QStringList shown;
+        for (const QRadioButton* r : pc->radLoops) {
+            if (r->isVisibleTo(pc->tabAnalogue)) {
+                shown << r->text();
+                EXPECT_TRUE(r->isEnabled()) << r->text().toStdString();
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+    pc->FNetwork = nullptr;
+    net.CloseProject();
 }
 
 TEST_F(Services, AnalogueReplyOfWholeEntriesOnly)

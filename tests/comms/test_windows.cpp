@@ -1,6 +1,10 @@
 // The transfer and network-search windows, and the emulator run as its own program.
+#include <QDir>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 
 #include "platform/ListView.h"
 #include "tests/comms/CommsFixture.h"
@@ -23,6 +27,36 @@ TEST_F(Windows, TransferWindowPlacesTheDestinationOnTheRight)
         EXPECT_EQ(trans->ImgPnl->x(), c.panelLeft);
         EXPECT_EQ(trans->imgCPU->x(), c.computerLeft);
     }
+}
+
+// The two ends of a transfer are pictures from the program's picture set, inside their boxes, and
+// no text of the window is cut. With PELLORIN_SCREENSHOT_DIR set, the window is also photographed
+// into that folder.
+TEST_F(Windows, TransferWindowDrawsBothEndsAndCutsNoText)
+{
+    trans->show();
+    const auto image = [](const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); };
+    for (QLabel* picture : {trans->ImgPnl, trans->imgCPU}) {
+        SCOPED_TRACE(picture->objectName().toStdString());
+        ASSERT_FALSE(picture->pixmap().isNull());
+        EXPECT_TRUE(picture->text().isEmpty());
+        EXPECT_TRUE(picture->contentsRect().contains(QRect(QPoint(0, 0), picture->pixmap().deviceIndependentSize().toSize())));
+    }
+    const QSize size = trans->imgCPU->pixmap().size();
+    EXPECT_EQ(image(trans->imgCPU->pixmap()), image(QIcon(":/pictures/computer.svg").pixmap(size)));
+    EXPECT_EQ(image(trans->ImgPnl->pixmap()), image(QIcon(":/pictures/01.svg").pixmap(size)));
+    EXPECT_NE(image(trans->imgCPU->pixmap()), image(trans->ImgPnl->pixmap()));
+
+    trans->SetNodeAddress(64);
+    trans->SetDirection("Computer", "Panel");
+    for (const QLabel* label : trans->findChildren<QLabel*>()) {
+        if (label->pixmap().isNull() && !label->text().isEmpty())
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth(), label->width())
+                << label->objectName().toStdString() << ": " << label->text().toStdString();
+    }
+    if (const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR"); !folder.isEmpty())
+        trans->grab().save(QDir(folder).filePath(QStringLiteral("transfer-window.png")));
+    trans->hide();
 }
 
 TEST_F(Windows, TransferWindowProgressStopsAtItsMaximum)
@@ -77,13 +111,31 @@ TEST_F(Windows, SearchWindowShowsThePanelAndClearsItsFlagsWhenShown)
     EXPECT_FALSE(netfnd->FStop);
     EXPECT_FALSE(netfnd->FSkip);
     EXPECT_EQ(netfnd->lstView->topLevelItemCount(), 0);
-    EXPECT_TRUE(netfnd->IsAnimating());
     netfnd->ShowPanelNumber(7);
     EXPECT_EQ(netfnd->lblPanel->text(), "07");
     netfnd->cmdSkipClick();
     EXPECT_TRUE(netfnd->FSkip);
     netfnd->hide();
-    EXPECT_FALSE(netfnd->IsAnimating());
+}
+
+// The bar tells how many of the addresses are done, empty at the first and again at each showing.
+TEST_F(Windows, SearchWindowBarFollowsTheAddresses)
+{
+    QProgressBar* bar = netfnd->aniNetFind;
+    netfnd->SetAddressRange(1, 64);
+    netfnd->show();
+    const struct {
+        int node, done;
+    } cases[] = {{1, 0}, {2, 1}, {33, 32}, {64, 63}};
+    for (const auto& c : cases) {
+        netfnd->ShowPanelNumber(c.node);
+        EXPECT_EQ(bar->value() - bar->minimum(), c.done) << c.node;
+        EXPECT_EQ(bar->maximum() - bar->minimum(), 64);
+    }
+    netfnd->hide();
+    netfnd->show();
+    EXPECT_EQ(bar->value(), bar->minimum());
+    netfnd->hide();
 }
 
 // The emulator as a program of its own, with the link opening the device it prints.
