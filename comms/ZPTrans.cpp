@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "platform/Dialogs.h"
-#include "shell/ZpNavigatorView.h"
+#include "ui/ZpNavigatorView.h"
 
 TfrmTrans* frmTrans = nullptr;
 

@@ -19,9 +19,9 @@
 #include "tests/support/PanelEmulator.h"
 
 // A wait in which what a test expects surely happens: the emulator's reply (it answers over the
-// pseudo-terminal in this process, within a millisecond or so; even with eight busy processes
-// sharing its processor it took under 50 ms) or a click the test makes during the wait.
-constexpr int kReplyWaitMs = 100;
+// pseudo-terminal in this process, within a millisecond or so, but on a machine loaded with
+// builds a 100 ms wait was seen to run out now and then) or a click the test makes during the wait.
+constexpr int kReplyWaitMs = 300;
 // A wait that is meant to run out: no reply is coming.
 constexpr int kExpiringWaitMs = 5;
 

@@ -50,9 +50,10 @@ TEST_F(Windows, TransferWindowDrawsBothEndsAndCutsNoText)
     trans->SetNodeAddress(64);
     trans->SetDirection("Computer", "Panel");
     for (const QLabel* label : trans->findChildren<QLabel*>()) {
-        if (label->pixmap().isNull() && !label->text().isEmpty())
+        if (label->pixmap().isNull() && !label->text().isEmpty()) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth(), label->width())
                 << label->objectName().toStdString() << ": " << label->text().toStdString();
+        }
     }
     if (const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR"); !folder.isEmpty())
         trans->grab().save(QDir(folder).filePath(QStringLiteral("transfer-window.png")));
