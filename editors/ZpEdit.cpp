@@ -462,16 +462,14 @@ void TfrmEdit::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // Every edit starts from the form's own size; the groups this point shows widen it as they need.
-    resize(kClientWidth, kClientHeight);
     FormShow();
     // A group moved onto another page since the last show may need more room than the layout
     // has yet worked out.
     pgcEdit->updateGeometry();
     layout()->activate();
-    const QSize needed = minimumSizeHint();
-    if (width() < needed.width() || height() < needed.height())
-        resize(std::max(width(), needed.width()), std::max(height(), needed.height()));
+    // One size for every edit, so the form does not change width from one point to the next.
+    m_keptSize = m_keptSize.expandedTo(minimumSizeHint());
+    resize(m_keptSize);
 }
 
 void TfrmEdit::done(int result)

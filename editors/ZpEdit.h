@@ -414,8 +414,10 @@ private:
     void BuildThresholdPage();
     void ConnectHandlers();
 
-    static constexpr int kClientWidth = 383;
-    static constexpr int kClientHeight = 474;
+    // Room for the fullest page of any point, so that the form keeps one size from one edit to
+    // the next.
+    static constexpr int kClientWidth = 492;
+    static constexpr int kClientHeight = 557;
 
     // Shared steps.
     void SetHeading(QLabel* heading);
@@ -475,6 +477,8 @@ private:
     IPointEditorHost& m_host;
     QBoxLayout* m_zonalHome = nullptr;  // where the zone-disablement group sits on the Input page
     QPoint m_dragFrom;
+    // The size every edit shows at: it only ever grows, when a point needs more than it has had.
+    QSize m_keptSize{kClientWidth, kClientHeight};
     QCompleter* m_locationCompleter = nullptr;
 
     // Values loaded from records that their controls may not show exactly.

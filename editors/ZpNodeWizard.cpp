@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "editors/ZpNumberText.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
@@ -102,7 +103,8 @@ TfrmNodeWizard::TfrmNodeWizard(QWidget* parent) : TMovableDialog(parent)
         if (m_settingCells)
             return;
         FCurrentRow = item->row();
-        TreeListDeviceEdited();
+        if (TakeTypedAmount(*item))
+            TreeListDeviceEdited();
     });
     resize(520, 420);
     RestoreDefaults();
@@ -259,6 +261,24 @@ void TfrmNodeWizard::SetAmount(int row, int loopColumn, int amount)
     m_settingCells = true;
     TreeListDevice->item(row, loopColumn)->setText(QString::number(amount));
     m_settingCells = false;
+    m_lastAmounts[row][loopColumn] = amount;
+}
+
+bool TfrmNodeWizard::TakeTypedAmount(QTableWidgetItem& cell)
+{
+    const int row = cell.row();
+    const int column = cell.column();
+    if (row < 0 || row >= kDeviceRows || column < 0 || column >= kLoopColumns)
+        return false;
+    const QString typed = cell.text();
+    int32_t amount = 0;
+    if (typed.trimmed().isEmpty() || TryStrToInt32(typed.trimmed(), amount)) {
+        m_lastAmounts[row][column] = Amount(row, column);
+        return true;
+    }
+    SetAmount(row, column, m_lastAmounts[row][column]);
+    MessageDlg(NotAnIntegerMessage(typed), TMsgDlgType::mtError, mbOK, this);
+    return false;
 }
 
 void TfrmNodeWizard::ClearAmounts()

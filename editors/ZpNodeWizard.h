@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class TNetwork;
 class TRadioGroup;
 
@@ -105,8 +106,11 @@ private:
     void FillReview();
     void ClearAmounts();
     void SetAmount(int row, int loopColumn, int amount);
+    // A typed amount that is no whole number is refused and the cell gets back its last amount.
+    bool TakeTypedAmount(QTableWidgetItem& cell);
     bool NoLoopsChosen() const;
     bool m_settingCells = false;
+    int m_lastAmounts[kDeviceRows][kLoopColumns] = {};
 };
 
 extern TfrmNodeWizard* frmNodeWizard;

@@ -99,6 +99,11 @@ QString PlainNumber(double value)
     return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
+QString NotAnIntegerMessage(const QString& text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
 QString SensitivityRangeMessage(double minimum, double maximum)
 {
     // The message names both ends joined by one ampersand, as the user has always read it.

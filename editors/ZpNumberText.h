@@ -27,6 +27,9 @@ QString HundredthsText(int64_t hundredths);
 // A number for a message: plain decimal, no exponent, no trailing zeros (25 "25", 0.45 "0.45").
 QString PlainNumber(double value);
 
+// The refusal of a text that is no whole number, as the user reads it in the message box.
+QString NotAnIntegerMessage(const QString& text);
+
 // The refusal of a value outside its range, as the user reads it in the message box.
 QString SensitivityRangeMessage(double minimum, double maximum);
 

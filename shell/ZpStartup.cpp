@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "comms/ZpPanelCommands.h"
+#include "editors/ZpNumberText.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
@@ -65,8 +66,7 @@ void RunStart(TfrmMain& main, const TStartPlan& plan)
         if (TryStrToInt32(plan.portText, port))
             RunSingleLoopTransfer(port);
         else
-            MessageDlg(QStringLiteral("'%1' is not a valid integer value").arg(plan.portText), TMsgDlgType::mtError,
-                       mbOK, &main);
+            MessageDlg(NotAnIntegerMessage(plan.portText), TMsgDlgType::mtError, mbOK, &main);
         TerminateApplication();
         break;
     }

@@ -1,11 +1,16 @@
 #include "ui/ZpStrings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
@@ -27,7 +32,7 @@ TfrmStrings::TfrmStrings(QWidget* parent, IMainContext* context)
 {
     setObjectName(QStringLiteral("frmStrings"));
     setWindowTitle(QStringLiteral("Information"));
-    resize(429, 412);
+    resize(kBaseWidth, 412);
 
     auto* band = new QWidget(this);
     band->setAutoFillBackground(true);
@@ -45,7 +50,8 @@ TfrmStrings::TfrmStrings(QWidget* parent, IMainContext* context)
     rtfStrings = new QPlainTextEdit(this);
     rtfStrings->setObjectName(QStringLiteral("rtfStrings"));
     rtfStrings->setReadOnly(true);
-    rtfStrings->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line wider than the window the screen allows wraps rather than runs out of sight.
+    rtfStrings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     rtfStrings->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));
     rtfStrings->setStyleSheet(QStringLiteral("color: red;"));
 
@@ -117,8 +123,27 @@ void TfrmStrings::cmdRemoveClick()
     done(mrOk);
 }
 
+void TfrmStrings::FitWidestLine()
+{
+    const QFontMetrics metrics(rtfStrings->document()->defaultFont());
+    int widest = 0;
+    for (QTextBlock b = rtfStrings->document()->begin(); b.isValid(); b = b.next())
+        widest = std::max(widest, metrics.horizontalAdvance(b.text()));
+    // What the window spends beside the text: its margins, the list's frame and margins, the caret
+    // and the scroll bar that a long list shows.
+    const QMargins margins = layout()->contentsMargins();
+    const int around = margins.left() + margins.right() + 2 * rtfStrings->frameWidth()
+                       + 2 * int(std::ceil(rtfStrings->document()->documentMargin())) + rtfStrings->cursorWidth()
+                       + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rtfStrings);
+    int wanted = std::max(kBaseWidth, widest + around);
+    if (const QScreen* s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width());
+    resize(wanted, height());
+}
+
 void TfrmStrings::showEvent(QShowEvent* event)
 {
+    FitWidestLine();
     QDialog::showEvent(event);
     if (cmdOK->isVisibleTo(this))
         cmdOK->setFocus();

@@ -42,6 +42,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    static constexpr int kBaseWidth = 429;
+    // Widens the window, from its own width up to the screen's, until its widest line fits.
+    void FitWidestLine();
+
     IMainContext* m_context = nullptr;
     QPoint m_dragFrom;
 };

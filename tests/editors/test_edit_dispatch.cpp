@@ -2,6 +2,8 @@
 // points, zone disablement, descriptions, NAC channels, keys that name nothing, the invalid point,
 // the list row after an edit and which double clicks edit.
 #include <cstring>
+#include <map>
+#include <set>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -661,7 +663,21 @@ public:
     void EditRecord(const QString& key, TNavNode*) override { edited << key; }
 };
 
-TEST_F(DispatchEdit, DoubleClickEditsPointsAndEntriesOnly)
+// The keys of every node the tree shows, loops' devices loaded.
+QStringList TreeKeys(TNavigatorModel& model)
+{
+    QStringList keys;
+    std::vector<const TNavNode*> pending(model.InvisibleRoot()->Children.begin(), model.InvisibleRoot()->Children.end());
+    while (!pending.empty()) {
+        const TNavNode* node = pending.back();
+        pending.pop_back();
+        keys << node->Key();
+        pending.insert(pending.end(), node->Children.begin(), node->Children.end());
+    }
+    return keys;
+}
+
+TEST_F(DispatchEdit, DoubleClickEditsPointsModulesAndEntriesOnly)
 {
     MakeProject({'H', false});
     AddModules({1});
@@ -669,28 +685,37 @@ TEST_F(DispatchEdit, DoubleClickEditsPointsAndEntriesOnly)
     context->navigator->BuildNavigator();
     auto* recording = new RecordingDispatcher(*context);
     context->edits.reset(recording);
-    const RDeviceRec rec = devices().At(device);
-    struct TCase {
-        QString Key;
-        bool Edited;
+    // Whether a double click on a node of each kind edits it. Every kind the tree shows has a
+    // row and every row's kind is in the tree, so a kind dropped from the double click fails here.
+    const std::map<QChar, bool> edited = {
+        {u'A', false}, {u'B', false}, {u'C', false}, {u'D', true}, {u'E', true},
+        {u'H', true},  {u'I', true},  {u'J', false}, {u'o', false}, {u'p', true},
     };
-    const TCase cases[] = {{MakeKey('B', 0), false},
-                           {MakeKey('C', rec.LoopKey), false},
-                           {MakeKey('D', device), true},
-                           {MakeKey('E', rec.FirstSubDevice + 1), true},
-                           {MakeKey('I', ChannelRecNo(1, 1)), true},
-                           {MakeKey('p', 0), true},
-                           {MakeKey('o', 0), false},
-                           {QStringLiteral("J0"), false}};
-    for (const TCase& c : cases) {
-        TNavNode* node = context->navigator->Model().FindKey(c.Key);
-        if (!node)
-            continue;  // the tree shows no node of that kind here
-        context->navigator->SelectNode(node);
-        recording->edited.clear();
-        recording->TreeViewDblClick();
-        EXPECT_EQ(recording->edited, c.Edited ? QStringList{c.Key} : QStringList{}) << c.Key.toStdString();
+    std::set<QChar> seen;
+    // Selecting a loop loads its devices: walk until no new node turns up.
+    QStringList visited;
+    for (bool more = true; more;) {
+        more = false;
+        for (const QString& key : TreeKeys(context->navigator->Model())) {
+            if (visited.contains(key))
+                continue;
+            visited << key;
+            more = true;
+            const QChar kind = KeyKind(key);
+            seen.insert(kind);
+            const auto row = edited.find(kind);
+            if (row == edited.end()) {
+                ADD_FAILURE() << "no row for the tree's node " << key.toStdString();
+                continue;
+            }
+            context->navigator->SelectNode(context->navigator->Model().FindKey(key));
+            recording->edited.clear();
+            recording->TreeViewDblClick();
+            EXPECT_EQ(recording->edited, row->second ? QStringList{key} : QStringList{}) << key.toStdString();
+        }
     }
+    for (const auto& [kind, edits] : edited)
+        EXPECT_TRUE(seen.count(kind)) << "the tree shows no node of kind " << QString(kind).toStdString();
     // A display repeater: its panel node edits once; a node below it edits once too.
     nodes().FRecord.Protocol = 'L';
     nodes().Post();

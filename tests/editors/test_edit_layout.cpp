@@ -72,6 +72,24 @@ void Settle()
         QApplication::processEvents();
 }
 
+// The usual kinds of loop point, grouped by project.
+struct PointCase {
+    const char* picture;
+    char protocol;
+    uint8_t productMode;
+    int type;
+    int subAddress;
+};
+const PointCase kPointCases[] = {
+    {"h-sensor", 'H', 0, 11, 0},       {"h-multisensor", 'H', 0, 14, 0}, {"h-callpoint", 'H', 0, 0, 0},
+    {"h-sounder", 'H', 0, 112, 0},     {"h-pom-output", 'H', 0, 115, 1}, {"h-pom-common", 'H', 0, 115, 0},
+    {"h-zone-module", 'H', 0, 4, 1},   {"h-sounder-114", 'H', 0, 114, 0}, {"h-zonal-common", 'H', 0, 5, 0},
+    {"h-zonal-input", 'H', 0, 5, 1},   {"h-zonal-output", 'H', 0, 8, 1}, {"a-sensor", 'A', 0, 34, 0},
+    {"a-sounder-beacon", 'A', 0, 116, 1}, {"u-sensor", 'U', 0, 84, 0},   {"u-heat", 'U', 0, 109, 0},
+    {"u-zone-monitor", 'U', 0, 148, 1}, {"single-input", 'H', 1, 0, 0},  {"single-sounder", 'H', 1, 112, 0},
+    {"single-sensor", 'A', 1, 34, 0},
+};
+
 class EditLayout : public EditFixture {
 protected:
     // Looks at every page the fill left visible.
@@ -96,23 +114,7 @@ protected:
 
 TEST_F(EditLayout, LoopPointsOfEachKindShowWholeTextsAndNoOverlaps)
 {
-    struct Case {
-        const char* picture;
-        char protocol;
-        uint8_t productMode;
-        int type;
-        int subAddress;
-    };
-    const Case cases[] = {
-        {"h-sensor", 'H', 0, 11, 0},       {"h-multisensor", 'H', 0, 14, 0}, {"h-callpoint", 'H', 0, 0, 0},
-        {"h-sounder", 'H', 0, 112, 0},     {"h-pom-output", 'H', 0, 115, 1}, {"h-pom-common", 'H', 0, 115, 0},
-        {"h-zone-module", 'H', 0, 4, 1},   {"a-sensor", 'A', 0, 34, 0},      {"a-sounder-beacon", 'A', 0, 116, 1},
-        {"u-sensor", 'U', 0, 84, 0},       {"u-heat", 'U', 0, 109, 0},       {"single-input", 'H', 1, 0, 0},
-        {"single-sounder", 'H', 1, 112, 0}, {"single-sensor", 'A', 1, 34, 0}, {"u-zone-monitor", 'U', 0, 148, 1},
-        {"h-sounder-114", 'H', 0, 114, 0}, {"h-zonal-common", 'H', 0, 5, 0}, {"h-zonal-input", 'H', 0, 5, 1},
-        {"h-zonal-output", 'H', 0, 8, 1},
-    };
-    for (const Case& c : cases) {
+    for (const PointCase& c : kPointCases) {
         SCOPED_TRACE(c.picture);
         MakeProject(c.protocol, c.productMode);
         const int device = AddDevice(c.type, 1);
@@ -120,6 +122,51 @@ TEST_F(EditLayout, LoopPointsOfEachKindShowWholeTextsAndNoOverlaps)
         CheckPages(QLatin1String(c.picture));
         TearDown();
         SetUp();
+    }
+}
+
+// The editor keeps one size from one point to the next, and that size holds every page of every
+// point: no control runs past the group or page it sits on. With PELLORIN_SCREENSHOT_DIR set, each
+// page is photographed into that folder.
+TEST_F(EditLayout, KeepsOneSizeThatHoldsEveryPageOfEveryPoint)
+{
+    QSize kept;
+    const PointCase* previous = nullptr;
+    int address = 1;
+    for (const PointCase& c : kPointCases) {
+        SCOPED_TRACE(c.picture);
+        if (!previous || previous->protocol != c.protocol || previous->productMode != c.productMode) {
+            TearDown();
+            SetUp();
+            MakeProject(c.protocol, c.productMode);
+        }
+        previous = &c;
+        FillLoopPoint(AddDevice(c.type, address++), c.subAddress);
+        Show([&](TfrmEdit& f) {
+            if (!kept.isValid())
+                kept = f.size();
+            EXPECT_EQ(f.size(), kept);
+            for (int page = 0; page < TfrmEdit::PageCount; ++page) {
+                if (!f.PageVisible(page))
+                    continue;
+                f.pgcEdit->setCurrentIndex(page);
+                Settle();
+                SCOPED_TRACE("page " + std::to_string(page));
+                EXPECT_EQ(f.size(), kept);
+                EXPECT_LE(f.minimumSizeHint().width(), f.width());
+                EXPECT_LE(f.minimumSizeHint().height(), f.height());
+                QStringList outside;
+                for (QWidget* w : f.findChildren<QWidget*>()) {
+                    const QWidget* parent = w->parentWidget();
+                    if (w->isVisible() && parent && !parent->rect().contains(w->geometry()))
+                        outside << w->objectName() + "/" + parent->objectName();
+                }
+                EXPECT_EQ(outside.join(QStringLiteral("; ")).toStdString(), "");
+                if (const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR"); !folder.isEmpty())
+                    f.grab().save(QDir(folder).filePath(QStringLiteral("kept-%1-%2.png").arg(QLatin1String(c.picture)).arg(page)));
+            }
+            f.cmdCancel->click();
+        });
     }
 }
 

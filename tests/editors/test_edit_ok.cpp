@@ -127,6 +127,51 @@ TEST_F(EditOK, RefusalsNameTheirFaultBringItsPageForwardAndFocusIt)
     }
 }
 
+// A multi-sensor's day and night modes each bring their own range: the night sensitivity is checked
+// against the night mode's range, never the day's.
+TEST_F(EditOK, NightSensitivityIsCheckedAgainstTheNightModesRange)
+{
+    constexpr int kMultiSensor = 14;  // 'H': multi 1 to 5, optical 1 to 5, heat 0 to 88
+    enum { modeMulti = 0, modeHeat = 2 };
+    const struct {
+        const char* name;
+        int dayMode, nightMode;
+        const char *day, *night;
+        QString message;  // empty: OK passes
+    } cases[] = {
+        {"heat night above the multi range", modeMulti, modeHeat, "3", "60", {}},
+        {"multi night above its range under a heat day", modeHeat, modeMulti, "60", "6",
+         QStringLiteral("Sensitivity to be between  1 & 5")},
+        {"multi night within its range under a heat day", modeHeat, modeMulti, "60", "4", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeProject('H');
+        const int device = AddDevice(kMultiSensor, 1);
+        Sub(device).Data1 = uint16_t(c.dayMode);
+        Sub(device).Data2 = uint16_t(c.nightMode);
+        FillLoopPoint(device);
+        const int result = Show(
+            [&c](TfrmEdit& f) {
+                EXPECT_EQ(f.cmbMultiModeDay->currentIndex(), c.dayMode);
+                EXPECT_EQ(f.cmbMultiModeNight->currentIndex(), c.nightMode);
+                SetSensitivities(f, c.day, c.night);
+                f.cmdOK->click();
+                if (!c.message.isEmpty()) {
+                    EXPECT_EQ(f.focusWidget(), f.cmbNightSens);
+                    f.cmdCancel->click();
+                }
+            },
+            [&c](DialogScript& s) {
+                if (!c.message.isEmpty())
+                    s.Message(c.message);
+            });
+        EXPECT_EQ(result, c.message.isEmpty() ? mrOk : mrCancel);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(EditOK, CommaBecomesAPointInTheBox)
 {
     MakeProject('H');

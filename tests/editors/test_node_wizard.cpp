@@ -144,6 +144,35 @@ TEST(NodeWizard, ALoopThatReachesItsLimitLosesTheEditedAmount)
     }
 }
 
+// A cell takes whole numbers only: any other text is refused with the message a number box gives
+// and the cell shows its amount again.
+TEST(NodeWizard, AnAmountThatIsNoWholeNumberIsRefusedAndTheCellKeepsItsAmount)
+{
+    const struct {
+        const char* Typed;
+        bool Refused;
+        int Amount;  // the cell's amount afterwards
+    } cases[] = {
+        {"abc", true, 12}, {"7x", true, 12}, {"1.5", true, 12}, {"-", true, 12},
+        {" 9", false, 9},  {"", false, 0},
+    };
+    W w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        w.RestoreDefaults();
+        SetCell(w, W::rowOptical, 1, 12);
+        DialogScript script;
+        if (c.Refused)
+            script.Message(QStringLiteral("'%1' is not a valid integer value").arg(QLatin1String(c.Typed)));
+        w.TreeListDevice->setCurrentCell(W::rowOptical, 1);
+        w.TreeListDevice->item(W::rowOptical, 1)->setText(QLatin1String(c.Typed));
+        EXPECT_EQ(w.Amount(W::rowOptical, 1), c.Amount);
+        if (c.Refused) {
+            EXPECT_EQ(w.TreeListDevice->item(W::rowOptical, 1)->text(), QStringLiteral("12"));
+        }
+    }
+}
+
 TEST(NodeWizard, ReviewShowsTheChoicesAndCancelRestoresTheDefaults)
 {
     W w;

@@ -1,8 +1,14 @@
 // The shared progress, list, wait and notice windows.
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -133,6 +139,53 @@ TEST(SharedWindows, ListWindowDeleteRemovesFromEntriesThenDeletesWhenAllowed)
     form.Clear();
     EXPECT_TRUE(form.Lines().isEmpty());
     frmStrings = nullptr;
+}
+
+// Each line of the list shows whole: the window widens, as far as the screen allows, to the widest
+// line, and a line wider still wraps inside it. With PELLORIN_SCREENSHOT_DIR set, each list is
+// photographed into that folder.
+TEST(SharedWindows, ListWindowShowsEveryLineWhole)
+{
+    const QString failure = QStringLiteral("Node 3  Panel configuration invalid, Programming errors occurred");
+    const QString repair = QStringLiteral("PlAction.qdb, record 0: 2 slots of its cause devices name no record");
+    const QString endless = QStringLiteral("Node 4 ") + QStringLiteral("Invalid data from panel ").repeated(60);
+    const struct {
+        const char* name;
+        QStringList lines;
+    } cases[] = {
+        {"short", {QStringLiteral("Action 1"), QStringLiteral("Group 2")}},
+        {"failures", {QStringLiteral("Node 1 Time out retrieving comms version"), failure}},
+        {"repairs", {repair, failure}},
+        {"wider-than-the-screen", {failure, endless}},
+    };
+    TfrmStrings form;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.SetReport(QStringLiteral("Error in the synchronisation process"), c.lines);
+        form.show();
+        QApplication::processEvents();
+        QPlainTextEdit& list = *form.rtfStrings;
+        const int screenWidth = form.screen()->availableGeometry().width();
+        EXPECT_LE(form.width(), screenWidth);
+        EXPECT_GE(form.width(), 429);
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);  // nothing out of sight sideways
+        const QFontMetrics metrics(list.document()->defaultFont());
+        const int room = list.viewport()->width() - 2 * int(list.document()->documentMargin());
+        for (QTextBlock b = list.document()->begin(); b.isValid(); b = b.next()) {
+            SCOPED_TRACE(b.text().left(40).toStdString());
+            const int advance = metrics.horizontalAdvance(b.text());
+            if (advance < screenWidth - 100) {  // room for the window around it
+                EXPECT_LE(advance, room);
+                EXPECT_EQ(b.layout()->lineCount(), 1);
+            } else {
+                EXPECT_GT(b.layout()->lineCount(), 1);
+            }
+        }
+        const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            form.grab().save(QDir(folder).filePath(QStringLiteral("list-%1.png").arg(QLatin1String(c.name))));
+        form.hide();
+    }
 }
 
 TEST(SharedWindows, WaitWindowAndNotice)
