@@ -16,7 +16,6 @@
 #include "model/unBaseConsts.h"
 
 namespace {
-constexpr int kBaseSounderOffset = 126;  // a base sounder answers 126 addresses above its host
 constexpr int kLastHostAddress = 127;
 
 
@@ -35,8 +34,9 @@ QString AddressText(int loop, int address)
 // Types whose sub-address 0 tells the panel's variant of the device.
 bool ReadsSubAddressZeroFirst(int t)
 {
-    return IsOneOf(t, {33, 35, 36, 37, 43, 47, 49, 51, 64, 112, 113, 126, 169, 170}) || (t >= 117 && t <= 124) ||
-           (t >= 156 && t <= 159);
+    return IsOneOf(t, {33, 35, 36, 37, 43, 47, 49, 51, 64, DeviceType::VQDBaseSounder, DeviceType::VQDBaseSounderBeacon,
+                       126, 170}) ||
+           IsZUzevarWirelessType(t);
 }
 
 // 'A' loops: the panel code and the last sub-address read name the type more closely.
@@ -70,12 +70,14 @@ bool HasPanelCode(int type, int code, char letter)
 
 int BaseSounderHost(int t, int address)
 {
-    if (IsOneOf(t, {7, 71, 72, 112, 113}))
-        return address - 127;
-    if (IsOneOf(t, {90, 101}))
-        return address - 120;
-    if (IsOneOf(t, {129, 130}))
-        return address - 126;
+    using namespace DeviceType;
+    if (IsOneOf(t, {KMVBaseSounder, 71, 72, VQDBaseSounder, VQDBaseSounderBeacon}))
+        return address - BaseSounderOffset('H');
+    if (IsOneOf(t, {90, PlatformSounder}))
+        return address - BaseSounderOffset('U');
+    // The panel reports the VQD wall sounders as far above their host as an 'A' base sounder.
+    if (IsOneOf(t, {VQDWallSounder, VQDWallSounderBeacon}))
+        return address - BaseSounderOffset('A');
     return -1;
 }
 }  // namespace
@@ -155,7 +157,7 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     r.InputAction = quint16(c.Num(2));
     r.InputActionMsg = quint16(c.Num(2));
     const int m1 = c.Num(3);
-    const bool input = IsOneOf(r.Kind, {2, 3, 5}) || T == 1 || T == 2;
+    const bool input = IsOneOf(r.Kind, {DeviceKindSensor, DeviceKindCallPoint, DeviceKindInput}) || IsAddressableBaseType(T);
     const int m2 = input ? (c.Pos += 3, 0) : c.Num(3);
     const int s1 = c.Num(3), s2 = c.Num(3);
     int data1 = c.Num(3), data2 = c.Num(3);
@@ -182,11 +184,11 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
         r.InputDelay = quint16(m1);
     } else {
         r.InputDelay = 0;
-        const bool seconds = T == 103 || T == 104;
+        const bool seconds = IsDROVModuleType(T);
         r.DelayStage1 = float(seconds ? m1 : m1 / 60.0);
         r.DelayStage2 = float(seconds ? m2 : m2 / 60.0);
     }
-    if (T == 80)
+    if (T == DeviceType::QMBHeatSensor)
         data1 -= 3, data2 -= 3;
     r.Data1 = quint16(data1);
     r.Data2 = quint16(data2);
@@ -217,7 +219,7 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     } else {
         r.DaySensitivity = quint16(s1), r.NightSensitivity = quint16(s2);
     }
-    if (tpl.Protocol == 'A' && !IsOneOf(r.Kind, {1, 6, 7})) {
+    if (tpl.Protocol == 'A' && !IsOneOf(r.Kind, {DeviceKindCommon, DeviceKindOutput, DeviceKindSounder})) {
         if (s1 > 0)
             r.DaySensitivity = quint16(s1 * 100);
         if (s2 > 0)
@@ -300,9 +302,9 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         AddFailureLine(AddressText(loop, address) + QStringLiteral(" Unknown Device Type"));
         return;
     }
-    if (t == 6 && address > kLastHostAddress)
-        t = 7;
-    if (t == 74 && devices.LocateAddress(loopKey, address - kBaseSounderOffset) &&
+    if (t == DeviceType::KMVWallSounder && address > kLastHostAddress)
+        t = DeviceType::KMVBaseSounder;
+    if (t == 74 && devices.LocateAddress(loopKey, address - BaseSounderOffset('A')) &&
         Template(devices.FRecord.DeviceType).Family == 4)
         t = 78;
 
@@ -341,8 +343,9 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
                 return;
             t = devices.FRecord.DeviceType;
         }
-        if (address <= kLastHostAddress && (t == 113 || t == 112))
-            setType(t == 113 ? 130 : 129);
+        // A VQD sounder at a host's address stands on a wall, not on a base.
+        if (address <= kLastHostAddress && IsOneOf(t, {DeviceType::VQDBaseSounder, DeviceType::VQDBaseSounderBeacon}))
+            setType(t == DeviceType::VQDBaseSounderBeacon ? DeviceType::VQDWallSounderBeacon : DeviceType::VQDWallSounder);
         if (readZero && last.InputFlags > 0) {
             const int withExtra = t == 35 ? 65 : t == 36 ? 66 : t == 33 ? 68 : t == 37 ? 67 : t == 43 ? 70 : t;
             setType(withExtra);
@@ -382,6 +385,6 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         devices.FRecord.HasBaseSounder = 0;
         devices.Post();
     }
-    if (address > kBaseSounderOffset && nodes.FRecord.Protocol == 'A')
-        SetBaseSounderHost(loopKey, address - kBaseSounderOffset, deviceKey);
+    if (address > BaseSounderOffset('A') && nodes.FRecord.Protocol == 'A')
+        SetBaseSounderHost(loopKey, address - BaseSounderOffset('A'), deviceKey);
 }

@@ -50,7 +50,6 @@ TVolumeColumn ColumnOf(int deviceType, TPanelSounders panel)
 // Texts
 
 constexpr int kHotelRingMode = 3;
-constexpr int kSensorKind = 2;
 // A stored value no field can hold (a damaged or absurd delay): wider than every field, so the
 // length check refuses the record instead of sending a number the panel would misread.
 constexpr long long kWiderThanAnyField = 999999999999LL;
@@ -361,7 +360,7 @@ TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device)
 
 bool NormaliseSensorFunction(RSubDeviceRec& point)
 {
-    if (point.Kind != kSensorKind || point.InputAction != 0)
+    if (point.Kind != DeviceKindSensor || point.InputAction != 0)
         return false;
     point.InputAction = 1;
     if (Signed(point.Data3) == -1)
@@ -399,9 +398,9 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
 
     // Delays: inputs count seconds; outputs hold minutes unless AAF or a type that counts seconds.
     long long d1 = 0, d2 = 0;
-    if (IsOneOf(kind, {5, 2, 3}) || type == 1 || type == 2) {
+    if (IsOneOf(kind, {DeviceKindInput, DeviceKindSensor, DeviceKindCallPoint}) || IsAddressableBaseType(type)) {
         d1 = point.InputDelay;
-    } else if (point.OutputType != 0 || type == 103 || type == 104) {
+    } else if (point.OutputType != 0 || IsDROVModuleType(type)) {
         d1 = TruncDelay(point.DelayStage1, kAsStored);
         d2 = TruncDelay(point.DelayStage2, kAsStored);
     } else {
@@ -433,7 +432,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
         f = 2;
     }
 
-    if (tpl.Protocol == 'A' && !IsOneOf(kind, {1, 6, 7})) {
+    if (tpl.Protocol == 'A' && !IsOneOf(kind, {DeviceKindCommon, DeviceKindOutput, DeviceKindSounder})) {
         if (point.DaySensitivity > 0)
             h = point.DaySensitivity / 100;
         if (point.NightSensitivity > 0)
@@ -441,7 +440,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
         data3 = point.FlashPollLed;
     }
 
-    if ((type >= 117 && type <= 124) || (type >= 156 && type <= 159) || type == 169) {
+    if (IsZUzevarWirelessType(type)) {
         f = 1;
         switch (type) {
         case 117: f = 3; break;
@@ -460,7 +459,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
     else if (type == 136)
         data3 = 192;
 
-    if (type == 80) {
+    if (type == DeviceType::QMBHeatSensor) {
         f += 3;
         p += 3;
     }
@@ -483,7 +482,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
     if (u == 255)
         u = 0;
 
-    const bool output = kind == 6 || kind == 7;
+    const bool output = kind == DeviceKindOutput || kind == DeviceKindSounder;
     TRecordText t;
     t.Num(point.Zone, 3).Nums({kind, point.InputAction, NotNegative(point.InputActionMsg)}, 2);
     t.Nums({d1, d2, h, n, f, p, u}, 3);

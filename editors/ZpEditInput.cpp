@@ -160,7 +160,7 @@ void TfrmEdit::radActionClick()
     if (i < 0)
         return;
     // 1. The threshold inputs keep their own pairing of action and message.
-    if (FDeviceType == 103 || FDeviceType == 104) {
+    if (IsDROVModuleType(FDeviceType)) {
         cmbUSALatch->setEnabled(true);
         if (i >= 7 && i <= 9) {
             SelectEntry(cmbActionMsg, 0);
@@ -227,7 +227,7 @@ void TfrmEdit::chbSilencableClick()
 
 void TfrmEdit::cmbfrcmeChange()
 {
-    if (FDeviceType != 103 && FDeviceType != 104)
+    if (!IsDROVModuleType(FDeviceType))
         return;
     const int entry = cmbfrcme->currentIndex();
     const bool delayOffered = entry == 0 || entry == 1 || (entry >= 7 && entry <= 10);

@@ -51,7 +51,7 @@ QCheckBox* check(const char* name, const QString& text, QWidget* parent)
     return named(new QCheckBox(text, parent), name);
 }
 
-QComboBox* list(const char* name, QWidget* parent, const QStringList& items = {})
+QComboBox* combo(const char* name, QWidget* parent, const QStringList& items = {})
 {
     auto* c = named(new QComboBox(parent), name);
     c->addItems(items);
@@ -178,7 +178,7 @@ void TfrmEdit::BuildFrame()
     locationRow->setContentsMargins(6, 4, 6, 4);
     auto* locationColumn = new QVBoxLayout;
     locationColumn->addWidget(label(QStringLiteral("Location Text"), grbLocationText));
-    cmbLocation = list("cmbLocation", grbLocationText);
+    cmbLocation = combo("cmbLocation", grbLocationText);
     cmbLocation->setEditable(true);
     cmbLocation->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbLocation->setMinimumContentsLength(20);
@@ -296,7 +296,7 @@ void TfrmEdit::BuildInputPage()
                          QStringLiteral("Message displayed when action happens"));
     auto* messageRow = new QHBoxLayout(bevActionMsg);
     messageRow->setContentsMargins(4, 2, 4, 2);
-    cmbActionMsg = list("cmbActionMsg", bevActionMsg);
+    cmbActionMsg = combo("cmbActionMsg", bevActionMsg);
     cmbActionMsg->setMaxVisibleItems(12);
     cmbActionMsg->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbActionMsg->setMinimumContentsLength(10);
@@ -310,7 +310,7 @@ void TfrmEdit::BuildInputPage()
                           QStringLiteral("Delay before input starts"));
     auto* delayRow = new QHBoxLayout(bevInputDelay);
     delayRow->setContentsMargins(4, 2, 4, 2);
-    cmbInputDelay = list("cmbInputDelay", bevInputDelay);
+    cmbInputDelay = combo("cmbInputDelay", bevInputDelay);
     cmbInputDelay->setMaxVisibleItems(13);
     cmbInputDelay->setMinimumWidth(60);
     delayRow->addWidget(cmbInputDelay);
@@ -323,10 +323,10 @@ void TfrmEdit::BuildInputPage()
     radFRCME = group("radFRCME", QStringLiteral("Extra Options"), page);
     auto* extra = new QHBoxLayout(radFRCME);
     extra->setContentsMargins(4, 2, 4, 2);
-    cmbfrcme = list("cmbfrcme", radFRCME);
+    cmbfrcme = combo("cmbfrcme", radFRCME);
     extra->addWidget(cmbfrcme, 1);
     extra->addWidget(label(QStringLiteral("Device Setting"), radFRCME, "pnlDeviceSetting"));
-    cmbUSALatch = list("cmbUSALatch", radFRCME, {QStringLiteral("Non Latching"), QStringLiteral("Latching")});
+    cmbUSALatch = combo("cmbUSALatch", radFRCME, {QStringLiteral("Non Latching"), QStringLiteral("Latching")});
     extra->addWidget(cmbUSALatch);
     layout->addWidget(radFRCME);
 
@@ -396,7 +396,7 @@ void TfrmEdit::BuildOutputPage()
     auto* extTimes = new QGridLayout;
     lblExtLabels = {label(QStringLiteral("Delay"), grpext), label(QStringLiteral("Sec"), grpext),
                     label(QStringLiteral("Duration"), grpext), label(QStringLiteral("Sec"), grpext)};
-    cmbExtD = list("cmbExtD", grpext, NumberList(0, 60, 5));
+    cmbExtD = combo("cmbExtD", grpext, NumberList(0, 60, 5));
     cmbExtD2 = edit("cmbExtD2", grpext, 50);
     extTimes->addWidget(lblExtLabels[0], 0, 0);
     extTimes->addWidget(cmbExtD, 0, 1);
@@ -414,14 +414,14 @@ void TfrmEdit::BuildOutputPage()
     bevDelay = group("bevDelay", QStringLiteral("Delay"), page, QStringLiteral("Delay before output is operated"));
     auto* delays = new QGridLayout(bevDelay);
     delays->setContentsMargins(4, 2, 4, 2);
-    cmbStageOne = list("cmbStageOne", bevDelay);
+    cmbStageOne = combo("cmbStageOne", bevDelay);
     delays->addWidget(label(QStringLiteral("First Delay"), bevDelay), 0, 0);
     delays->addWidget(cmbStageOne, 0, 1);
     delays->addWidget(label(QStringLiteral("Min"), bevDelay), 0, 2);
     pnlstage2 = named(new QWidget(bevDelay), "pnlstage2");
     auto* stage2 = new QHBoxLayout(pnlstage2);
     stage2->setContentsMargins(0, 0, 0, 0);
-    cmbStageTwo = list("cmbStageTwo", pnlstage2);
+    cmbStageTwo = combo("cmbStageTwo", pnlstage2);
     stage2->addWidget(label(QStringLiteral("Second Delay"), pnlstage2));
     stage2->addWidget(cmbStageTwo);
     stage2->addWidget(label(QStringLiteral("Min"), pnlstage2));
@@ -434,7 +434,7 @@ void TfrmEdit::BuildOutputPage()
     bevSounder = group("bevSounder", QStringLiteral("Sounder Volume"), page, QStringLiteral("Volume of sounder"));
     auto* volumeRow = new QHBoxLayout(bevSounder);
     volumeRow->setContentsMargins(4, 2, 4, 2);
-    cmbVolume = list("cmbVolume", bevSounder);
+    cmbVolume = combo("cmbVolume", bevSounder);
     volumeRow->addWidget(cmbVolume);
     volumeRow->addWidget(label(QStringLiteral("db(A)"), bevSounder));
     volumeRow->addStretch(1);
@@ -450,7 +450,7 @@ void TfrmEdit::BuildOutputPage()
     bevLEDColour = group("bevLEDColour", QStringLiteral("LED Colour"), page, QStringLiteral("Programable LED colour"));
     auto* led = column(bevLEDColour, 2);
     auto* ledRow = new QHBoxLayout;
-    cmbLEDColour = list("cmbLEDColour", bevLEDColour, {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Yellow")});
+    cmbLEDColour = combo("cmbLEDColour", bevLEDColour, {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Yellow")});
     ledRow->addWidget(cmbLEDColour);
     LEDSh = named(new QFrame(bevLEDColour), "LEDSh");
     LEDSh->setFixedSize(16, 16);
@@ -463,7 +463,7 @@ void TfrmEdit::BuildOutputPage()
     led->addWidget(lblLED);
     bevLEDColour->hide();
     grpSOM = group("grpSOM", QStringLiteral("Pattern"), page);
-    cmbPattern = list("cmbPattern", grpSOM, {QStringLiteral("Continuous"), QStringLiteral("Temporal"), QStringLiteral("March Code")});
+    cmbPattern = combo("cmbPattern", grpSOM, {QStringLiteral("Continuous"), QStringLiteral("Temporal"), QStringLiteral("March Code")});
     column(grpSOM, 2)->addWidget(cmbPattern);
     grpSOM->hide();
     right->addWidget(grpSOM);
@@ -492,11 +492,11 @@ void TfrmEdit::BuildOutputPage()
     QStringList limits;
     for (int i = 0; i < 16; ++i)
         limits << QStringLiteral("%1 mA").arg((i + 1) * 2);
-    cmbPOMCurrentLimit = list("cmbPOMCurrentLimit", grpPOMCurrent, limits);
+    cmbPOMCurrentLimit = combo("cmbPOMCurrentLimit", grpPOMCurrent, limits);
     pom->addWidget(label(QStringLiteral("Current Limit"), grpPOMCurrent), 0, 0);
     pom->addWidget(cmbPOMCurrentLimit, 0, 1);
     lblShutDown = label(QStringLiteral("Output Duration"), grpPOMCurrent, "lblShutDown");
-    cmbShutDown = list("cmbShutDown", grpPOMCurrent);
+    cmbShutDown = combo("cmbShutDown", grpPOMCurrent);
     cmbShutDown->setMaxVisibleItems(16);
     pom->addWidget(lblShutDown, 1, 0);
     pom->addWidget(cmbShutDown, 1, 1);
@@ -513,7 +513,7 @@ void TfrmEdit::BuildOutputPage()
 
     grpnac = group("grpnac", QStringLiteral("NAC Aux 24V DC"), page);
     auto* nac = column(grpnac, 2);
-    cmbnacaux = list("cmbnacaux", grpnac);
+    cmbnacaux = combo("cmbnacaux", grpnac);
     nac->addWidget(cmbnacaux);
     for (const QString& text :
          {QStringLiteral("Continuous constant power will remain on always like Aux24VDC power output"),
@@ -571,7 +571,7 @@ void TfrmEdit::BuildCommonPage()
     auto* fault = new QHBoxLayout(grbPOMFault);
     fault->setContentsMargins(4, 2, 4, 2);
     fault->addWidget(label(QStringLiteral("Fault Delay (secs)"), grbPOMFault));
-    cmbFaultDelay = list("cmbFaultDelay", grbPOMFault, NumberList(0, 180, 30));
+    cmbFaultDelay = combo("cmbFaultDelay", grbPOMFault, NumberList(0, 180, 30));
     cmbFaultDelay->setToolTip(QStringLiteral("Values greater than 100 do not conform to EN54"));
     fault->addWidget(cmbFaultDelay);
     fault->addStretch(1);
@@ -637,7 +637,7 @@ void TfrmEdit::BuildDevicePropertiesPage()
         output->addWidget(c);
     auto* delayRow = new QHBoxLayout;
     delayRow->addWidget(label(QStringLiteral("Output Delay"), grpYorvOutput));
-    cmbDelay = list("cmbDelay", grpYorvOutput);
+    cmbDelay = combo("cmbDelay", grpYorvOutput);
     delayRow->addWidget(cmbDelay);
     delayRow->addWidget(label(QStringLiteral("Min"), grpYorvOutput));
     delayRow->addStretch(1);
@@ -646,7 +646,7 @@ void TfrmEdit::BuildDevicePropertiesPage()
     auto* volumeRow = new QHBoxLayout(pnlVol);
     volumeRow->setContentsMargins(0, 0, 0, 0);
     volumeRow->addWidget(label(QStringLiteral("Sounder Volume"), pnlVol));
-    cmbYorvDB = list("cmbYorvDB", pnlVol);
+    cmbYorvDB = combo("cmbYorvDB", pnlVol);
     volumeRow->addWidget(cmbYorvDB);
     volumeRow->addWidget(label(QStringLiteral("db(A)"), pnlVol));
     volumeRow->addStretch(1);
@@ -695,8 +695,8 @@ void TfrmEdit::BuildSensorPage()
     boxes->addWidget(lblUnits, 0, 0, 1, 2);
     lblDay = label(QStringLiteral("Day"), pnlSensitivityValues, "lblDay");
     lblNight = label(QStringLiteral("Night"), pnlSensitivityValues, "lblNight");
-    cmbDaySens = list("cmbDaySens", pnlSensitivityValues);
-    cmbNightSens = list("cmbNightSens", pnlSensitivityValues);
+    cmbDaySens = combo("cmbDaySens", pnlSensitivityValues);
+    cmbNightSens = combo("cmbNightSens", pnlSensitivityValues);
     for (QComboBox* c : {cmbDaySens, cmbNightSens}) {
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
@@ -715,8 +715,8 @@ void TfrmEdit::BuildSensorPage()
     modes->setContentsMargins(0, 0, 0, 0);
     modes->setVerticalSpacing(4);
     lblMode = label(QStringLiteral("Mode"), pnlMove, "lblMode");
-    cmbMultiModeDay = list("cmbMultiModeDay", pnlMove);
-    cmbMultiModeNight = list("cmbMultiModeNight", pnlMove);
+    cmbMultiModeDay = combo("cmbMultiModeDay", pnlMove);
+    cmbMultiModeNight = combo("cmbMultiModeNight", pnlMove);
     cbExtended = check("cbExtended", QStringLiteral("Extended sensitivity modes"), pnlMove);
     cbExtended->hide();
     modes->addWidget(lblMode, 0, 0);
@@ -809,8 +809,8 @@ void TfrmEdit::BuildSensorPage()
         QGroupBox* g = group(name, caption, page);
         auto* l = new QGridLayout(g);
         l->setContentsMargins(4, 2, 4, 2);
-        day = list(dayName, g, items);
-        night = list(nightName, g, items);
+        day = combo(dayName, g, items);
+        night = combo(nightName, g, items);
         for (QComboBox* c : {day, night}) {
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             c->setMinimumContentsLength(12);
@@ -846,13 +846,13 @@ void TfrmEdit::BuildThresholdPage()
     const QStringList fourModes = {QStringLiteral("Mode 1"), QStringLiteral("Mode 2"), QStringLiteral("Mode 3"),
                                    QStringLiteral("Mode 4")};
     modes->addWidget(label(QStringLiteral("Mode of operation"), pnlPlaceHolder), 0, 0);
-    cmbModeOPA = list("cmbModeOPA", pnlPlaceHolder, fourModes);
-    cmbModeOPB = list("cmbModeOPB", pnlPlaceHolder, {QStringLiteral("Standard"), QStringLiteral("Class B")});
+    cmbModeOPA = combo("cmbModeOPA", pnlPlaceHolder, fourModes);
+    cmbModeOPB = combo("cmbModeOPB", pnlPlaceHolder, {QStringLiteral("Standard"), QStringLiteral("Class B")});
     modes->addWidget(cmbModeOPA, 0, 1);
     modes->addWidget(cmbModeOPB, 0, 2);
     lblHeatMode = label(QStringLiteral("Mode"), pnlPlaceHolder, "lblHeatMode");
-    cmbModeA = list("cmbModeA", pnlPlaceHolder, fourModes);
-    cmbModeB = list("cmbModeB", pnlPlaceHolder, fourModes);
+    cmbModeA = combo("cmbModeA", pnlPlaceHolder, fourModes);
+    cmbModeB = combo("cmbModeB", pnlPlaceHolder, fourModes);
     modes->addWidget(lblHeatMode, 1, 0);
     modes->addWidget(cmbModeA, 1, 1);
     modes->addWidget(cmbModeB, 1, 2);
@@ -863,7 +863,7 @@ void TfrmEdit::BuildThresholdPage()
     pnlThresholds = named(new QWidget(tabThresholds), "pnlThresholds");
     auto* grid = new QGridLayout(pnlThresholds);
     grid->setContentsMargins(0, 0, 0, 0);
-    cmbCurrentLimit = list("cmbCurrentLimit", pnlThresholds,
+    cmbCurrentLimit = combo("cmbCurrentLimit", pnlThresholds,
                            {QStringLiteral("3.5 mA Limit - Alarm 2.5mA"), QStringLiteral("6 mA    Limit - Alarm 2.5mA"),
                             QStringLiteral("6 mA    Limit - Alarm 4.5mA"), QStringLiteral("10 mA  Limit - Alarm 2.5mA"),
                             QStringLiteral("10 mA  Limit - Alarm 5mA"), QStringLiteral("10 mA  Limit - Alarm 7.5mA"),
@@ -871,10 +871,10 @@ void TfrmEdit::BuildThresholdPage()
                             QStringLiteral("15 mA  Limit - Alarm 10mA"), QStringLiteral("15 mA  Limit - Alarm 12.5mA"),
                             QStringLiteral("20 mA  Limit - Alarm 7.5mA"), QStringLiteral("20 mA  Limit - Alarm 10mA"),
                             QStringLiteral("20 mA  Limit - Alarm 12.5mA"), QStringLiteral("20 mA  Limit - Alarm 15mA")});
-    cmbEOL = list("cmbEOL", pnlThresholds,
+    cmbEOL = combo("cmbEOL", pnlThresholds,
                   {QStringLiteral("Capacitive"), QStringLiteral("18k 1.1mA"), QStringLiteral("8k2 2.2mA"),
                    QStringLiteral("4k7 6mA")});
-    cmbReset = list("cmbReset", pnlThresholds,
+    cmbReset = combo("cmbReset", pnlThresholds,
                     {QStringLiteral("0.5 seconds"), QStringLiteral("1 second"), QStringLiteral("2 seconds"),
                      QStringLiteral("5 seconds")});
     grid->addWidget(label(QStringLiteral("Current Limit"), pnlThresholds), 0, 0);

@@ -185,7 +185,7 @@ void TEditDispatcher::UpdateBaseSounder(const RSubDeviceRec& edited)
     const int deviceRecNo = devices.FRecNo;
     const int subRecNo = subs.FRecNo;
     if (devices.GotoRecord(devices.FRecord.BaseSounderRecNo) && IsBaseSounderTypeEx(devices.FRecord.DeviceType, false)) {
-        const int soundersubAddresses = devices.FRecord.DeviceType == 113 ? 2 : 1;
+        const int soundersubAddresses = devices.FRecord.DeviceType == DeviceType::VQDBaseSounderBeacon ? 2 : 1;
         for (int k = 0; k < soundersubAddresses; ++k)
             if (subs.GotoRecordAt(devices.FRecord.FirstSubDevice + k, true)) {
                 subs.FRecord.Zone = point.Zone;

@@ -137,7 +137,7 @@ void TfrmEdit::cmdOKClick()
     // Devices of the first family have no device-specific step.
     const bool deviceSpecific = tmpl.Family != 1;
     if (deviceSpecific && (FProtocol == 'A' || FProtocol == 'H')) {
-        if ((FDeviceType == 103 || FDeviceType == 104) && CurrentSubAddress() >= 1 && !CheckThresholds())
+        if (IsDROVModuleType(FDeviceType) && CurrentSubAddress() >= 1 && !CheckThresholds())
             return;
         if (PageVisible(pgSensor) && !CheckSensitivities())
             return;

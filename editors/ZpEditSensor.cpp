@@ -298,7 +298,7 @@ void TfrmEdit::ApplyMultiMode(bool day)
     grpKnock->hide();
     if (FProtocol != 'H')
         return;
-    if (FDeviceType == 103 || FDeviceType == 104) {
+    if (IsDROVModuleType(FDeviceType)) {
         const int d = cmbMultiModeDay->currentIndex();
         const int n = cmbMultiModeNight->currentIndex();
         if (d != 0 && n != 0) {

@@ -13,6 +13,29 @@ constexpr bool IsOneOf(int value, std::initializer_list<int> set)
     return false;
 }
 
+// The device types a single rule is written for, by the name the catalogue gives them.
+namespace DeviceType {
+constexpr int KMVWallSounder = 6;
+constexpr int KMVBaseSounder = 7;
+constexpr int QMBHeatSensor = 80;           // keeps its modes 3 below the panel's numbers
+constexpr int KMVRemoteIndicator = 81;
+constexpr int PlatformSounder = 101;        // shown below its host like a base sounder
+constexpr int VQDBaseSounder = 112;
+constexpr int VQDBaseSounderBeacon = 113;
+constexpr int VQDWallSounder = 129;
+constexpr int VQDWallSounderBeacon = 130;
+}  // namespace DeviceType
+
+// How far above its host's address a base sounder stands on a loop of the protocol letter.
+constexpr int BaseSounderOffset(char protocol)
+{
+    switch (protocol) {
+    case 'A': return 126;
+    case 'U': return 120;
+    default: return 127;
+    }
+}
+
 // Mixed input/output devices whose points take part in their zone's disablement by choice.
 constexpr bool IsZoneDisablementType(int type)
 {
@@ -52,6 +75,13 @@ constexpr bool HasCallPointLedFlash(int type) { return IsOneOf(type, {86, 87, 89
 constexpr bool IsZoneCopyType(int type) { return IsOneOf(type, {19, 105, 136}); }
 
 // ---- sounders and outputs ----
+// The VQD sounder beacons: a sounder with a beacon point, on a base (113) or a wall (130).
+constexpr bool IsVQDSounderBeaconType(int type)
+{
+    return IsOneOf(type, {DeviceType::VQDBaseSounderBeacon, DeviceType::VQDWallSounderBeacon});
+}
+// The loop beacons that fit a base sounder: 76 on the 'H' bases, 77 on the RA95 ancillary base.
+constexpr bool IsBaseBeaconType(int type) { return IsOneOf(type, {76, 77}); }
 // The VQD sounders: base (112, 113) and wall (129, 130) models with one volume table of their own.
 constexpr bool IsVQDSounderType(int type) { return IsOneOf(type, {112, 113, 129, 130}); }
 // The KMV sounders whose presence on a panel's loops decides its default volume table.
@@ -68,3 +98,14 @@ constexpr bool IsNoAlertOutputType(int type) { return IsOneOf(type, {88, 100, 10
 constexpr bool IsVolumeSounderType(int type) { return IsOneOf(type, {6, 7, 112, 113, 114, 116, 129, 130}); }
 // Outputs driven by a sounder pattern.
 constexpr bool IsSounderPatternType(int type) { return IsOneOf(type, {19, 71, 72, 105, 136}); }
+
+// ---- inputs and bases ----
+// The addressable bases ('H'): their points count their delay as an input's.
+constexpr bool IsAddressableBaseType(int type) { return IsOneOf(type, {1, 2}); }
+// The DROV input modules: their outputs count delays in seconds and their inputs have thresholds.
+constexpr bool IsDROVModuleType(int type) { return IsOneOf(type, {103, 104}); }
+// The 'A' ZUzevar wireless devices, whose panel code and first value tell which one they are.
+constexpr bool IsZUzevarWirelessType(int type)
+{
+    return (type >= 117 && type <= 124) || (type >= 156 && type <= 159) || type == 169;
+}

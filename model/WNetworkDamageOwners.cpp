@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include "model/DeviceKinds.h"
 #include "model/WDevice.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -66,16 +67,6 @@ uint64_t HeldKey(int64_t owner, int64_t id)
 bool HasLoops(char protocol)
 {
     return protocol == 'A' || protocol == 'H' || protocol == 'U';
-}
-
-// Where a base sounder stands above its host's address.
-int BaseSounderOffset(char protocol)
-{
-    switch (protocol) {
-    case 'A': return 126;
-    case 'U': return 120;
-    default: return 127;
-    }
 }
 
 // The highest address a device of the loop may use: its own, or that of a base sounder.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/DeviceKinds.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -71,7 +72,7 @@ float SounderCurrentForVolume(const TNetwork& net, int volume, int deviceType)
             continue;
         if (GetProductMode() == 1)
             return row.SinglePanel;
-        return deviceType == 113 || deviceType == 130 ? row.Beacon : row.Other;
+        return IsVQDSounderBeaconType(deviceType) ? row.Beacon : row.Other;
     }
     return 0.0f;
 }

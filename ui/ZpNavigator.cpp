@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "model/DeviceKinds.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
 #include "model/WDevice.h"
@@ -288,9 +289,9 @@ int TNavigator::DevicePicture(int deviceRecNo)
     const RDeviceRec& d = devices.At(deviceRecNo);
     const int type = d.DeviceType;
     if (d.HasBaseSounder) {
-        int picture = (type == 76 || type == 77) ? 58 : 11;
-        const int other = DeviceAtAddress(d.LoopKey, d.Address + 127);
-        if (other >= 0 && (devices.At(other).DeviceType == 113 || devices.At(other).DeviceType == 130))
+        int picture = IsBaseBeaconType(type) ? 58 : 11;
+        const int other = DeviceAtAddress(d.LoopKey, d.Address + BaseSounderOffset('H'));
+        if (other >= 0 && IsVQDSounderBeaconType(devices.At(other).DeviceType))
             picture = 72;
         return picture;
     }
@@ -441,19 +442,20 @@ int TNavigator::PictureOf(const QString& key)
         if (!(modules.FRecord.RecNo == n && modules.FRecNo == n) && !modules.FindRecNo(n))
             return 0;
         if (modules.FRecord.ModuleType == 0) {
-            modules.FRecord.ModuleType = 1;
+            modules.FRecord.ModuleType = ModuleKind::IOModule;
             modules.Post();
             RecordRepaired();
         }
+        using namespace ModuleKind;
         switch (modules.FRecord.ModuleType) {
-        case 1: return 3;
-        case 2: case 8: case 9: case 32: return 29;
-        case 3: return 46;
-        case 4: case 15: return 47;
-        case 5: return 49;
-        case 6: return 57;
-        case 7: return 76;
-        case 16: return 53;
+        case IOModule: return 3;
+        case NAC: case Mimic8: case Mimic16: case Extinguishant: return 29;
+        case SounderBoard: return 46;
+        case RelayBoard: case FOP: return 47;
+        case ZoneBoard: return 49;
+        case Repeater: return 57;
+        case Tobric: return 76;
+        case Zorvik: return 53;
         default: return 0;
         }
     }
@@ -661,7 +663,7 @@ void TNavigator::AddLoopDevices(TNavNode* loopNode, int loopRecNo)
     // both appear below the device that carries them.
     for (int n : DevicesOfLoop(loopRecNo)) {
         const RDeviceRec& d = devices.At(n);
-        if (d.Address <= maxAddress && d.DeviceType != 101)
+        if (d.Address <= maxAddress && d.DeviceType != DeviceType::PlatformSounder)
             AddDeviceNode(loopNode, n);
     }
     if (ownIndex)
@@ -756,10 +758,11 @@ void TNavigator::AddIOChannelNode(TNavNode* moduleNode, int channelRecNo)
     const int address = modules.FRecord.Address;
     bool show = true;
     QString caption;
+    using namespace ModuleKind;
     switch (modules.FRecord.ModuleType) {
-    case 1: caption = ZeroPad(c, 2); break;
-    case 2: case 6: case 15: case 16: case 32: show = false; break;
-    case 3:
+    case IOModule: caption = ZeroPad(c, 2); break;
+    case NAC: case Repeater: case FOP: case Zorvik: case Extinguishant: show = false; break;
+    case SounderBoard:
         if (c >= 1 && c <= 6)
             caption = QStringLiteral("Sounder ") + ZeroPad(c, 2);
         else if (c == 7 || c == 8)
@@ -769,25 +772,25 @@ void TNavigator::AddIOChannelNode(TNavNode* moduleNode, int channelRecNo)
         else
             show = false;
         break;
-    case 4:
+    case RelayBoard:
         show = c >= 1 && c <= 8;
         caption = QStringLiteral("Relay ") + ZeroPad(c, 2);
         break;
-    case 5:
+    case ZoneBoard:
         show = c == 1 || c == 3 || c == 5 || c == 6 || c == 9 || c == 11 || c == 13 || c == 15;
         TIOChannel::ZoneBoardChannelName(c, true, caption);
         break;
-    case 7: {
+    case Tobric: {
         show = !(c > 6 && address == 32);
         const int n = c + (address - 20) * 16;
         caption = (n <= 9 ? QStringLiteral("Tobric 0") : QStringLiteral("Tobric ")) + QString::number(n);
         break;
     }
-    case 8:
+    case Mimic8:
         show = c >= 1 && c <= 8;
         caption = QStringLiteral("Channel  ") + ZeroPad(c, 2);
         break;
-    case 9: caption = QStringLiteral("Channel  ") + ZeroPad(c, 2); break;
+    case Mimic16: caption = QStringLiteral("Channel  ") + ZeroPad(c, 2); break;
     default: break;
     }
     if (show)

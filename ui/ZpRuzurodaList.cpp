@@ -88,18 +88,19 @@ std::vector<int> LiveLoopsOfPanel(TLoop& loops, int panelRecNo)
 
 int ModuleImage(int type)
 {
+    using namespace ModuleKind;
     switch (type) {
-    case 1: return 3;
-    case 3: return 46;
-    case 4:
-    case 15: return 47;
-    case 5: return 49;
-    case 7: return 76;
-    case 8:
-    case 9:
-    case 32: return 29;
-    case 16: return 53;
-    case 6: return 57;
+    case IOModule: return 3;
+    case SounderBoard: return 46;
+    case RelayBoard:
+    case FOP: return 47;
+    case ZoneBoard: return 49;
+    case Tobric: return 76;
+    case Mimic8:
+    case Mimic16:
+    case Extinguishant: return 29;
+    case Zorvik: return 53;
+    case Repeater: return 57;
     default: return -1;
     }
 }

@@ -3,6 +3,7 @@
 // point seen on its own.
 #include <QTreeWidgetItem>
 
+#include "model/DeviceKinds.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
 #include "model/WDevice.h"
@@ -198,14 +199,14 @@ void TRuzurodaList::AddDeviceListItem(int deviceRecNo)
               << (hasFirst ? subs.FRecord.Location.str() : QString());
     if (m_style != TListViewStyle::LargeIcon && device.HasBaseSounder) {
         row.Image = 11;
-        if (device.DeviceType == 76 || device.DeviceType == 77)
+        if (IsBaseBeaconType(device.DeviceType))
             row.Image = 58;
-        else if (device.DeviceType == 81)
+        else if (device.DeviceType == DeviceType::KMVRemoteIndicator)
             row.Image = 67;
-        else if (device.DeviceType == 101)
+        else if (device.DeviceType == DeviceType::PlatformSounder)
             row.Image = 6;
-        const int beacon = DeviceTypeAtAddress(device.LoopKey, device.Address + 127);
-        if (beacon == 113 || beacon == 130)
+        const int beacon = DeviceTypeAtAddress(device.LoopKey, device.Address + BaseSounderOffset('H'));
+        if (IsVQDSounderBeaconType(beacon))
             row.Image = 72;
     }
     AddRow(row);
@@ -413,13 +414,14 @@ namespace {
 // Channels a module type does not list.
 bool ChannelListed(int type, int number)
 {
+    using namespace ModuleKind;
     switch (type) {
-    case 15:
-    case 16: return false;
-    case 4:
-    case 8: return number <= 8;
-    case 3: return number < 9 || number > 14;
-    case 5:
+    case FOP:
+    case Zorvik: return false;
+    case RelayBoard:
+    case Mimic8: return number <= 8;
+    case SounderBoard: return number < 9 || number > 14;
+    case ZoneBoard:
         return !(number == 2 || number == 4 || number == 7 || number == 8 || number == 10 || number == 12
                  || number == 14 || number == 16);
     default: return true;
@@ -468,7 +470,7 @@ void TRuzurodaList::AddIOChannelListItem(int channelRecNo, bool wholeModule)
     RIOChannelRec& c = channels.FRecord;
     int type = modules.FRecord.ModuleType;
     const int number = c.Number;
-    if (type == 32) {
+    if (type == ModuleKind::Extinguishant) {
         if (number <= 1)
             AddRow({QString(), modules.FRecord.Name.str(), {QStringLiteral("Yes")}, 29});
         return;
@@ -476,25 +478,26 @@ void TRuzurodaList::AddIOChannelListItem(int channelRecNo, bool wholeModule)
     if (!ChannelListed(type, number))
         return;
     if (type == 0) {
-        modules.FRecord.ModuleType = 1;
+        modules.FRecord.ModuleType = ModuleKind::IOModule;
         modules.Post();
         m_host.SetModified(true);
-        type = 1;
+        type = ModuleKind::IOModule;
     }
     TRuzurodaRow row{MakeKey('I', channelRecNo), {}, {}, -1};
+    using namespace ModuleKind;
     switch (type) {
-    case 1:
-    case 8:
-    case 9: row.Caption = ZeroPad(number, 2) + QStringLiteral(" - ") + QStringLiteral("Channel "); break;
-    case 3: row.Caption = SounderBoardCaption(number); break;
-    case 4: row.Caption = QStringLiteral("Relay ") + ZeroPad(number, 2); break;
-    case 5: {
+    case IOModule:
+    case Mimic8:
+    case Mimic16: row.Caption = ZeroPad(number, 2) + QStringLiteral(" - ") + QStringLiteral("Channel "); break;
+    case SounderBoard: row.Caption = SounderBoardCaption(number); break;
+    case RelayBoard: row.Caption = QStringLiteral("Relay ") + ZeroPad(number, 2); break;
+    case ZoneBoard: {
         QString name;
         TIOChannel::ZoneBoardChannelName(number, false, name);
         row.Caption = ZeroPad(number, 2) + QStringLiteral(" - ") + name;
         break;
     }
-    case 7: {
+    case Tobric: {
         const int address = modules.FRecord.Address;
         if (address == 32 && number > 6)
             return;
@@ -507,7 +510,7 @@ void TRuzurodaList::AddIOChannelListItem(int channelRecNo, bool wholeModule)
     }
 
     QStringList& cells = row.Cells;
-    if (type == 2) {
+    if (type == NAC) {
         row.Image = 33;
         row.Caption = c.Location.str();
         cells << (c.IsOutput == 1 ? QStringLiteral("Output") : QStringLiteral("Input"));
@@ -540,30 +543,31 @@ void TRuzurodaList::SetIOModuleColumns(bool wholeModule, int moduleType)
 {
     ClearColumns();
     const int t = moduleType;
-    if (t == 32) {
+    using namespace ModuleKind;
+    if (t == Extinguishant) {
         AddColumn(QStringLiteral("Details"), 140);
         return;
     }
-    if (t == 6) {
+    if (t == Repeater) {
         AddColumn(QStringLiteral("Name"), 250);
         return;
     }
-    if (t == 8 || t == 9 || t == 16) {
+    if (t == Mimic8 || t == Mimic16 || t == Zorvik) {
         AddColumn(QStringLiteral("Name"), 200);
         return;
     }
     const bool output = Net().FNodes->FIOModules->FChannels->FRecord.IsOutput != 0;
-    if (t != 2)
+    if (t != NAC)
         AddColumn(QStringLiteral("Item"), 140);
-    if (t == 1)
+    if (t == IOModule)
         AddColumn(QStringLiteral("Name"), 200);
-    if (t == 2)
+    if (t == NAC)
         AddColumn(QStringLiteral("Item"), 250);
-    if (t == 1 || t == 2)
+    if (t == IOModule || t == NAC)
         AddColumn(QStringLiteral("Type"), 75);
     else
         AddColumns({{QStringLiteral("Location Text"), 200}, {QStringLiteral("Type"), 75}});
-    if (t == 2) {
+    if (t == NAC) {
         AddColumn(QStringLiteral("Setting"), 120);
         return;
     }

@@ -1,6 +1,7 @@
 // The catalogue's name tables, tone and volume lists, device rules, panel code lookup and
 // sounder currents.
 #include "model/unBaseConsts.h"
+#include "model/DeviceKinds.h"
 #include "model/unWTGeneralUtils.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,58 @@ TEST(CatalogueRules, BaseSounderTypes)
               (std::set<int32_t>{7, 71, 74, 78, 101, 112, 113}));
     EXPECT_EQ(TypesWhere([](int32_t t) { return IsBaseSounderTypeEx(t, true); }),
               (std::set<int32_t>{7, 74, 78, 101, 112, 113}));
+}
+
+// The named device types and sets the link, the list and the editors ask, held against what the
+// catalogue says of those types: a slipped number names another device.
+TEST(CatalogueRules, NamedDeviceTypesAreTheCataloguesDevices)
+{
+    const std::pair<int, const char *> named[] = {
+        {DeviceType::KMVWallSounder, "KMV-BS Wall Sounder"},
+        {DeviceType::KMVBaseSounder, "KMV-BS Base Sounder"},
+        {DeviceType::QMBHeatSensor, "QMB-E Heat Sensor"},
+        {DeviceType::KMVRemoteIndicator, "KMV-ARI Remote Indicator"},
+        {DeviceType::PlatformSounder, "VUV100 Platform Sounder"},
+        {DeviceType::VQDBaseSounder, "VQD-BS Base Sounder"},
+        {DeviceType::VQDBaseSounderBeacon, "VQD-BSB Base Sounder Beacon"},
+        {DeviceType::VQDWallSounder, "VQD-BS Wall Sounder"},
+        {DeviceType::VQDWallSounderBeacon, "VQD-BSB Wall Sounder Beacon"},
+    };
+    for (const auto &[type, name] : named)
+        EXPECT_EQ(Template(type).LongName, QString::fromLatin1(name)) << type;
+}
+
+TEST(CatalogueRules, DeviceSetsFollowTheCatalogue)
+{
+    const auto where = [](auto rule) {
+        std::set<int32_t> types;
+        for (int32_t type = 0; type <= MaxDeviceType; ++type)
+            if (rule(type, Template(type)))
+                types.insert(type);
+        return types;
+    };
+    const auto setOf = [&where](bool (*set)(int)) {
+        return where([set](int32_t type, const RDeviceTemplateV2 &) { return set(type); });
+    };
+    // The wireless range of the 'A' loops.
+    EXPECT_EQ(setOf(IsZUzevarWirelessType),
+              where([](int32_t, const RDeviceTemplateV2 &t) { return t.Protocol == 'A' && t.Family == 7; }));
+    // The catalogue's only bases.
+    EXPECT_EQ(setOf(IsAddressableBaseType),
+              where([](int32_t, const RDeviceTemplateV2 &t) { return t.Kind == DeviceKindBase; }));
+    EXPECT_EQ(setOf(IsDROVModuleType),
+              where([](int32_t, const RDeviceTemplateV2 &t) { return t.ShortName.startsWith(QStringLiteral("DROV")); }));
+    // The VQD sounders with a second, beacon point.
+    EXPECT_EQ(setOf(IsVQDSounderBeaconType), where([](int32_t type, const RDeviceTemplateV2 &t) {
+                  return IsVQDSounderType(type) && t.SubAddressCount == 2;
+              }));
+    // The sounders that fit on some base sounder.
+    EXPECT_EQ(setOf(IsBaseBeaconType), where([](int32_t type, const RDeviceTemplateV2 &t) {
+                  bool fits = false;
+                  for (int32_t base = 0; base <= MaxDeviceType; ++base)
+                      fits = fits || (IsBaseSounderType(base) && CanMountOnBase(base, type));
+                  return t.Kind == DeviceKindSounder && fits;
+              }));
 }
 
 TEST(CatalogueRules, SensorModeTypes)
