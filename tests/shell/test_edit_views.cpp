@@ -24,6 +24,16 @@ namespace {
 
 class EditViews : public MainWindowTest {
 protected:
+    // The single-instance editors made here belong to this test's window: they go with it, and
+    // no later test finds them.
+    void TearDown() override
+    {
+        delete frmIOModule;
+        frmIOModule = nullptr;
+        delete frmEditSite;
+        frmEditSite = nullptr;
+        MainWindowTest::TearDown();
+    }
     QString StatusPath() const { return main->stbStatusBar->PanelText(1); }
     bool Expanded(const TNavNode* node) const
     {
