@@ -53,8 +53,9 @@ void TEditDispatcher::EditPanel(const QString& key, int n, TNavNode* node)
     TNetNode& nodes = *net.FNodes;
     TNavigator& navigator = m_context.Navigator();
     TNavNode* treeNode = node ? node : navigator.RootNode();
-    // The tree re-sorted and the list refilled, Cancel and failure included.
-    const auto finish = [this] { m_context.EndEdit({.Steps = {TEditStep::Sort, TEditStep::List}}); };
+    // The tree re-sorted and the list refilled, Cancel and failure included; the status bar's path
+    // takes a new name.
+    const auto finish = [this] { m_context.EndEdit({.Steps = {TEditStep::Sort, TEditStep::List, TEditStep::Path}}); };
     // 1.
     if (!nodes.GotoRecord(n)) {
         m_context.Message(QStringLiteral("Error accessing database file\n\rThe disk may be full or write protected"),
@@ -68,6 +69,7 @@ void TEditDispatcher::EditPanel(const QString& key, int n, TNavNode* node)
                               r.DialerFitted == 1, r.GraphicsSystem == 1, r.LoopOffsetEnabled == 1};
     TfrmNode& form = PanelEditor();
     PreparePanelEditor(form, net, n, IsLiteProject());
+    const TTreeState treeState = navigator.TreeState();
     // The panel's own first point, which carries the zone LEDs the editor's OK writes.
     TLocalIO& localIO = *nodes.FLocalIO;
     const int firstPoint = localIO.FindFirstOfNode(uint16_t(n)) ? localIO.FRecNo : -1;
@@ -137,8 +139,11 @@ void TEditDispatcher::EditPanel(const QString& key, int n, TNavNode* node)
             overloaded[number] = loopRecNo;
         }
     }
+    // 6.7: the edited node stays where it was, with the branches the user had open; a rebuilt
+    // panel node would otherwise come back closed, the selection on its parent.
+    navigator.RestoreTreeState(treeState);
     nodes.GotoRecord(n);
-    // 6.7, 6.8: the panel's node is found by its key, as a rebuild and the sort moved it.
+    // 6.8: the panel's node is found by its key, as a rebuild and the sort moved it.
     MarkPanelLoops(n, deviceCount, overloaded);
     // 6.9.
     if ((after.LoopOffsetEnabled == 1) != before.Offset || after.NodeNumber != before.NodeNumber

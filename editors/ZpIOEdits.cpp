@@ -312,7 +312,7 @@ void EditIOModuleRecord(IMainContext& context, const QString& key, TNavNode* tre
     };
     if (accepted)
         ending.Steps = {TEditStep::Stamp, TEditStep::Modified, TEditStep::Write};
-    ending.Steps.insert(ending.Steps.end(), {TEditStep::Rebuild, TEditStep::Sort, TEditStep::List});
+    ending.Steps.insert(ending.Steps.end(), {TEditStep::Rebuild, TEditStep::Sort, TEditStep::List, TEditStep::Path});
     if (type != 16) {
         ending.Node = treeNode;
         ending.Key = key;
@@ -409,7 +409,7 @@ void EditSiteRecord(IMainContext& context)
     net.FSiteName = f.txtName->text();
     net.FDialInTimeout = f.cmbDialTimeout->currentIndex();
     TEditEnding ending;
-    ending.Steps = {TEditStep::Modified, TEditStep::Caption};
+    ending.Steps = {TEditStep::Modified, TEditStep::Caption, TEditStep::Path};
     ending.Node = context.Navigator().RootNode();
     ending.Caption = net.FSiteName;
     context.EndEdit(ending);

@@ -26,11 +26,14 @@
 #include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
 #include "model/WNewPanel.h"
 
 namespace {
+// How long the form's hints stay up, in milliseconds.
+constexpr int kHintHidePause = 10000;
 
 template <typename W>
 W* Named(W* widget, const char* name)
@@ -680,14 +683,15 @@ void TfrmNode::done(int result)
 
 void TfrmNode::FormShow()
 {
+    // Hints stay up for ten seconds while the form is shown; its close puts the pause back.
+    FSavedHintHidePause = HintHidePause();
+    SetHintHidePause(kHintHidePause);
     if (!FNetwork || FRecNo < 0)
         return;
     const RNodeRec& r = m_loaded;
     const bool asPanel = r.VariantMarker == 0.1;
     const bool singlePanel = GetProductMode() == 1;
     cmbLocation->setCompleter(m_host.LocationAutoComplete() ? m_locationCompleter : nullptr);
-    // Hints stay up for ten seconds while the form is shown.
-    FSavedHintHidePause = 10000;
 
     lblSounderInstructions->show();
     lblRurevuTones->hide();
@@ -770,6 +774,7 @@ void TfrmNode::ShowDialerOptions(bool dialer)
 
 void TfrmNode::FormClose()
 {
+    SetHintHidePause(FSavedHintHidePause);
     for (TBlinkLabel* l : {mSounderTones, mRA95Warning})
         l->SetBlinking(false);
 }

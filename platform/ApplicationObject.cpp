@@ -1,9 +1,35 @@
 #include "platform/ApplicationObject.h"
 
+#include <QHelpEvent>
+#include <QPointer>
+#include <QToolTip>
+#include <QWidget>
+
 namespace {
 QString g_title;
 QString g_helpFile;
 bool g_terminated = false;
+int g_hintHidePause = 0;
+
+// Shows a widget's own hint for the application's hint pause. It sees the hint request at every
+// widget it passes on its way up to the window, so a hint found on a parent is timed too; item
+// views and others that answer hint requests themselves keep their own timing.
+class THintPause : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || g_hintHidePause <= 0 || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->toolTip().isEmpty() || widget->toolTipDuration() >= 0)
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(), widget, QRect(),
+                           g_hintHidePause);
+        return true;
+    }
+};
+QPointer<THintPause> g_hintFilter;
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -37,6 +63,20 @@ void SetApplicationHelpFile(const QString& fileName)
 QString ApplicationHelpFile()
 {
     return g_helpFile;
+}
+
+void SetHintHidePause(int ms)
+{
+    g_hintHidePause = ms;
+    if (!g_hintFilter && qApp) {
+        g_hintFilter = new THintPause(qApp);
+        qApp->installEventFilter(g_hintFilter);
+    }
+}
+
+int HintHidePause()
+{
+    return g_hintHidePause;
 }
 
 void TerminateApplication()

@@ -16,6 +16,12 @@ QString ApplicationTitle();
 void SetApplicationHelpFile(const QString& fileName);
 QString ApplicationHelpFile();
 
+// How long a hint stays up once shown, in milliseconds, for every widget's hint that sets no time
+// of its own; 0 leaves the time to the platform (its default). Forms that want their hints read at
+// leisure set it while they show and put the previous value back when they close.
+void SetHintHidePause(int ms);
+int HintHidePause();
+
 // Ends the event loop when it runs; when it does not run yet, whoever starts it must look at
 // ApplicationTerminated() first and not start it.
 void TerminateApplication();

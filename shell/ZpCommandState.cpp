@@ -211,6 +211,10 @@ bool ApplyCommandState(const TCommandContext& context, ICommandItems& items)
         const bool on = cell == '1' || (cell != '0' && RuleValue(cell, context));
         setAll(items, row.Items, row.Property, on);
     }
+    // With nothing to add here the item would read "New" beside the File menu's own "New" of a
+    // project: it goes until the selection offers something to add.
+    if (NewCommandFor(column, context.SinglePanel).Target == TNewTarget::None)
+        items.SetVisible(QStringLiteral("New2"), false);
     applyOperations(kOperations[col], items);
     return true;
 }

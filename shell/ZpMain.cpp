@@ -1,5 +1,7 @@
 #include "shell/ZpMain.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -1098,8 +1100,12 @@ void TfrmMain::setAddBarHeight(int height)
 
 void TfrmMain::cmdfullsizeClick()
 {
-    if (height() > 170)
-        setAddBarHeight(height() - 146);
+    if (height() > 170) {
+        // Never more than the window holds beside its bars and the list's strip: a taller add bar
+        // would make the window grow, and the grown height would be saved as the user's.
+        const int others = layout()->minimumSize().height() - pnlAddbar->minimumHeight();
+        setAddBarHeight(std::min(height() - 146, height() - others));
+    }
     if (FNavigator)
         FNavigator->TreeViewChange(FNavigator->SelectedNode());
 }

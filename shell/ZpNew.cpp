@@ -452,6 +452,7 @@ void TfrmNew::showEvent(QShowEvent* event)
         move(screen->availableGeometry().center() - rect().center());
     m_fadeStep = 0;
     if (FFadeIn) {
+        FFadeIn = false;
         setWindowOpacity(0.0);
         tmrFade->start();
     } else {

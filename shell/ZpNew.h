@@ -61,7 +61,8 @@ public:
     QStringList FRecentSummaryPaths;
     // The recent item whose file tip is showing.
     QTreeWidgetItem* FTipItem = nullptr;
-    // Whether showing fades the window in: only where the platform has window opacity.
+    // Whether the next showing fades the window in: only where the platform has window opacity,
+    // and once a run, at the first showing.
     bool FFadeIn = false;
 
     QLabel* lblver = nullptr;

@@ -36,6 +36,7 @@ void IMainContext::EndEdit(const TEditEnding& ending)
             if (!ending.Row || !ending.Row())
                 RefreshList(false);
             break;
+        case TEditStep::Path: Navigator().RefreshStatusPath(); break;
         }
     }
 }

@@ -41,6 +41,7 @@ enum class TEditStep {
     Tree,              // the tree rebuilt whole
     List,              // the list refilled
     Row,               // the edited row put back by `Row`; the list refilled when it has none
+    Path,              // the status bar's path shown again for what it shows, with the edit's names
 };
 
 // What the steps work on; each edit gives what its steps need (every member has its default, so

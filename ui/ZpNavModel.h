@@ -34,6 +34,7 @@ public:
 
     // The top-level nodes hang below this node, which the view never shows.
     TNavNode* InvisibleRoot() { return &m_top; }
+    const TNavNode* InvisibleRoot() const { return &m_top; }
     TNavNode* FirstTopNode() const { return m_top.Children.empty() ? nullptr : m_top.Children.front(); }
     bool IsEmpty() const { return m_top.Children.empty(); }
 

@@ -1076,6 +1076,7 @@ void TNavigator::ClearNavigator()
     FCEFolderNode = nullptr;
     FAreasFolderNode = nullptr;
     m_selected = nullptr;
+    m_statusPathKey.clear();
     TreeViewChange(nullptr);
 }
 
@@ -1182,8 +1183,19 @@ QString TNavigator::StatusPathText(const QString& key) const
 void TNavigator::ShowStatusPath(const QString& key)
 {
     const QString text = StatusPathText(key);
-    if (!text.isNull())
-        m_host.SetStatusPath(text);
+    if (text.isNull())
+        return;
+    m_statusPathKey = key;
+    m_host.SetStatusPath(text);
+}
+
+void TNavigator::RefreshStatusPath()
+{
+    if (m_statusPathKey.isEmpty() || !TablesReady())
+        return;
+    // The path reads the current records: they are put on the key's record first.
+    SelectRecordByCode(m_statusPathKey);
+    ShowStatusPath(m_statusPathKey);
 }
 
 bool TNavigator::LoadLazyLoop(TNavNode* loopNode)
@@ -1313,4 +1325,36 @@ void TNavigator::SelectNode(TNavNode* node)
         m_view->SelectNode(node);
     else
         TreeViewChange(node);
+}
+
+TTreeState TNavigator::TreeState() const
+{
+    TTreeState state{FSelectedKey, {}};
+    if (!m_view)
+        return state;
+    // Only open nodes are walked into: their count is what the user opened, not the tree's size.
+    std::vector<const TNavNode*> open{m_model.InvisibleRoot()};
+    while (!open.empty()) {
+        const TNavNode* node = open.back();
+        open.pop_back();
+        for (const TNavNode* child : node->Children)
+            if (!child->Children.empty() && m_view->IsExpanded(child)) {
+                state.Expanded << child->Key();
+                open.push_back(child);
+            }
+    }
+    return state;
+}
+
+void TNavigator::RestoreTreeState(const TTreeState& state)
+{
+    if (m_view)
+        for (const QString& key : state.Expanded)
+            if (TNavNode* node = m_model.FindKey(key))
+                m_view->ExpandNode(node);
+    TNavNode* selected = m_model.FindKey(state.Selected);
+    if (!selected)
+        selected = m_selected ? m_selected : m_root;
+    if (selected && selected != m_selected)
+        SelectNode(selected);
 }

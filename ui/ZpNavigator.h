@@ -78,8 +78,16 @@ public:
     // Makes the node the view's current one; the view then runs the selection handler.
     virtual void SelectNode(TNavNode* node) = 0;
     virtual void ExpandNode(TNavNode* node) = 0;
+    virtual bool IsExpanded(const TNavNode* node) const = 0;
     // While disconnected, selecting does not run the selection handler.
     virtual void SetChangeConnected(bool connected) = 0;
+};
+
+// The tree as the user left it: the selected node and the open ones, by key, so that an edit that
+// builds part of the tree again can leave it so.
+struct TTreeState {
+    QString Selected;
+    QStringList Expanded;
 };
 
 class TNavigator {
@@ -139,6 +147,8 @@ public:
     // Selection.
     void SelectRecordByCode(const QString& key);
     void ShowStatusPath(const QString& key);
+    // The path last shown, again from its records: after an edit renamed what it names.
+    void RefreshStatusPath();
     QString StatusPathText(const QString& key) const;
     void TreeViewChange(TNavNode* node);
     void TreeViewClick();
@@ -149,6 +159,10 @@ public:
     void mnuUpClick();
     // Selects a node: through the view when there is one, else straight into the handler.
     void SelectNode(TNavNode* node);
+    TTreeState TreeState() const;
+    // Opens again the nodes that were open and still exist, and selects again the node that was
+    // selected; when it is gone the selection stays where the change left it.
+    void RestoreTreeState(const TTreeState& state);
 
 private:
     void setViewConnected(bool connected);
@@ -188,6 +202,7 @@ private:
     TNavNode* FAreasFolderNode = nullptr;  // areas are never shown: it stays empty
     TNavNode* m_selected = nullptr;
     QString FSelectedKey = QStringLiteral("0");
+    QString m_statusPathKey;  // the key whose path the status bar shows
     int FSelectedRecNo = 0;
     bool m_currentPanelVariant = false;
     bool m_building = false;

@@ -40,6 +40,11 @@ void TNavigatorView::ExpandNode(TNavNode* node)
     TreeView->expand(m_navigator.Model().IndexOf(node));
 }
 
+bool TNavigatorView::IsExpanded(const TNavNode* node) const
+{
+    return TreeView->isExpanded(m_navigator.Model().IndexOf(node));
+}
+
 void TNavigatorView::SetChangeConnected(bool connected)
 {
     m_connected = connected;

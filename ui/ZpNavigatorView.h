@@ -20,6 +20,7 @@ public:
 
     void SelectNode(TNavNode* node) override;
     void ExpandNode(TNavNode* node) override;
+    bool IsExpanded(const TNavNode* node) const override;
     void SetChangeConnected(bool connected) override;
 
     // The picture of an image index of the shared tree and list image list.

@@ -271,6 +271,7 @@ void TRuzurodaList::SortRows()
 void TRuzurodaList::ReplaceRow(QTreeWidgetItem* item, const std::function<void()>& build)
 {
     const QString key = item->data(0, KeyRole).toString();
+    const int place = m_list.indexOfTopLevelItem(item);
     delete item;
     const int before = m_list.topLevelItemCount();
     build();
@@ -278,6 +279,10 @@ void TRuzurodaList::ReplaceRow(QTreeWidgetItem* item, const std::function<void()
     for (int i = m_list.topLevelItemCount() - 1; i >= before; --i)
         if (m_list.topLevelItem(i)->data(0, KeyRole).toString() != key)
             delete m_list.takeTopLevelItem(i);
+    // The row goes back where it stood before the sort: the sort keeps rows of different kinds in
+    // the order their first rows come, and appended, it would follow the rows of its uses.
+    if (place >= 0 && m_list.topLevelItemCount() > before)
+        m_list.insertTopLevelItem(std::min(place, before), m_list.takeTopLevelItem(before));
     SortRows();
     for (int i = 0; i < m_list.topLevelItemCount(); ++i)
         if (m_list.topLevelItem(i)->data(0, KeyRole).toString() == key) {

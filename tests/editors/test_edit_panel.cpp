@@ -10,6 +10,7 @@
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "platform/ApplicationObject.h"
 #include "platform/RadioGroup.h"
 #include "ui/ZpKeys.h"
 #include "tests/editors/DispatchFixture.h"
@@ -214,6 +215,24 @@ TEST_F(EditPanel, CancelChangesNoFileAndRefillsTheList)
               mrCancel);
     EXPECT_TRUE(Files() == before);
     EXPECT_GT(context->refills, refills);
+}
+
+// While the editor shows, its hints stay up ten seconds; however it closes, the pause it found
+// comes back.
+TEST_F(EditPanel, HintsStayUpTenSecondsWhileTheEditorShows)
+{
+    MakePanels({"!BH2"});
+    for (const bool ok : {true, false}) {
+        SetHintHidePause(2500);
+        int shown = 0;
+        EditFromTree(0, [&](TfrmNode& f) {
+            shown = HintHidePause();
+            (ok ? f.cmdOK : f.cmdCancel)->click();
+        });
+        EXPECT_EQ(shown, 10000) << ok;
+        EXPECT_EQ(HintHidePause(), 2500) << ok;
+    }
+    SetHintHidePause(0);
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "model/WAction.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Registry.h"
@@ -40,6 +45,18 @@ inline QString ReadTextFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A device type of the protocol with more than one sub-address, -1 when none.
+inline int MultiPointType(char protocol)
+{
+    for (int t = 0; t <= MaxDeviceType; ++t) {
+        RDeviceTemplateV2 d;
+        GetDeviceTemplate(t, d);
+        if (d.Protocol == protocol && d.SubAddressCount > 1 && !d.USAOnly)
+            return t;
+    }
+    return -1;
 }
 
 // What the recording controllers were asked to do, in order.
@@ -165,6 +182,49 @@ protected:
         frmStrings = nullptr;
         SetProductMode(0);
         ClearProgramSettings();
+    }
+
+    // A network project: an ordinary panel with a loop of a single-point and a multi-point device
+    // and an I/O module, a display repeater panel, and one complete action.
+    void BuildProject()
+    {
+        ASSERT_TRUE(main->CreateProject(temp.filePath("Site.avl"), 0));
+        TNetwork& net = main->Network();
+        ASSERT_TRUE(net.AddNode(QStringLiteral("Panel 1"), QStringLiteral("H"), false, false));
+        TNetNode& nodes = *net.FNodes;
+        const int panel = nodes.FRecNo;
+        nodes.FRecord.NodeNumber = 1;
+        nodes.FRecord.LoopCount = 2;
+        nodes.Post();
+        nodes.SetLoopCount(0, 'H');
+        ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
+        const int loop = nodes.FLoops->FRecNo;
+        ASSERT_TRUE(nodes.GotoRecord(panel));
+        ASSERT_TRUE(nodes.AddDevice({panel}, {loop}, {MultiPointType('H')}, 1, 1, QStringLiteral("Hall")));
+        ASSERT_TRUE(nodes.GotoRecord(panel));
+        ASSERT_TRUE(nodes.AddIOModule(panel, QStringLiteral("Module"), 1, 1, false));
+        ASSERT_TRUE(net.AddNode(QStringLiteral("Repeater"), QStringLiteral("L"), false, false));
+        nodes.FRecord.NodeNumber = 2;
+        nodes.Post();
+        ASSERT_TRUE(net.AddAction(QStringLiteral("Evacuate")));
+        net.FActions->FRecord.InputCount = 1;
+        net.FActions->FRecord.OutputCount = 1;
+        net.FActions->Post();
+        main->BuildNavigator();
+    }
+
+    // The first node of that kind, depth first; for panels the one whose caption holds `caption`.
+    TNavNode* Node(char kind, const QString& caption = QString())
+    {
+        const std::function<TNavNode*(TNavNode*)> walk = [&](TNavNode* n) -> TNavNode* {
+            if (n->Kind == kind && (caption.isEmpty() || n->Caption.contains(caption)))
+                return n;
+            for (TNavNode* child : n->Children)
+                if (TNavNode* hit = walk(child))
+                    return hit;
+            return nullptr;
+        };
+        return walk(main->Navigator().Model().InvisibleRoot());
     }
 
     QTemporaryDir temp;

@@ -38,17 +38,6 @@
 
 namespace {
 
-int MultiPointType(char protocol)
-{
-    for (int t = 0; t <= MaxDeviceType; ++t) {
-        RDeviceTemplateV2 d;
-        GetDeviceTemplate(t, d);
-        if (d.Protocol == protocol && d.SubAddressCount > 1 && !d.USAOnly)
-            return t;
-    }
-    return -1;
-}
-
 // The edit and configuration commands the keys reach, recorded instead of run.
 class RecordingEdits : public TEditDispatcher {
 public:
@@ -77,49 +66,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         main->SetEdits(std::make_unique<RecordingEdits>(*main, calls));
         main->SetConfig(std::make_unique<RecordingCommands>(*main, calls));
-    }
-
-    // A network project: an ordinary panel with a loop of a single-point and a multi-point device
-    // and an I/O module, a display repeater panel, and one complete action.
-    void BuildProject()
-    {
-        ASSERT_TRUE(main->CreateProject(temp.filePath("Site.avl"), 0));
-        TNetwork& net = main->Network();
-        ASSERT_TRUE(net.AddNode(QStringLiteral("Panel 1"), QStringLiteral("H"), false, false));
-        TNetNode& nodes = *net.FNodes;
-        const int panel = nodes.FRecNo;
-        nodes.FRecord.NodeNumber = 1;
-        nodes.FRecord.LoopCount = 2;
-        nodes.Post();
-        nodes.SetLoopCount(0, 'H');
-        ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
-        const int loop = nodes.FLoops->FRecNo;
-        ASSERT_TRUE(nodes.GotoRecord(panel));
-        ASSERT_TRUE(nodes.AddDevice({panel}, {loop}, {MultiPointType('H')}, 1, 1, QStringLiteral("Hall")));
-        ASSERT_TRUE(nodes.GotoRecord(panel));
-        ASSERT_TRUE(nodes.AddIOModule(panel, QStringLiteral("Module"), 1, 1, false));
-        ASSERT_TRUE(net.AddNode(QStringLiteral("Repeater"), QStringLiteral("L"), false, false));
-        nodes.FRecord.NodeNumber = 2;
-        nodes.Post();
-        ASSERT_TRUE(net.AddAction(QStringLiteral("Evacuate")));
-        net.FActions->FRecord.InputCount = 1;
-        net.FActions->FRecord.OutputCount = 1;
-        net.FActions->Post();
-        main->BuildNavigator();
-    }
-
-    // The first node of that kind, depth first; for panels the one whose caption holds `caption`.
-    TNavNode* Node(char kind, const QString& caption = QString())
-    {
-        const std::function<TNavNode*(TNavNode*)> walk = [&](TNavNode* n) -> TNavNode* {
-            if (n->Kind == kind && (caption.isEmpty() || n->Caption.contains(caption)))
-                return n;
-            for (TNavNode* child : n->Children)
-                if (TNavNode* hit = walk(child))
-                    return hit;
-            return nullptr;
-        };
-        return walk(main->Navigator().Model().InvisibleRoot());
     }
 
     bool Enabled(const QString& name)
@@ -189,6 +135,12 @@ TEST_F(CommandState, EveryCommandFollowsTheSelectionTable)
             EXPECT_EQ(Visible(kVisibleItems[i]), s.visible[i] == '1') << s.name << ": " << kVisibleItems[i];
         EXPECT_EQ(main->CommandItem("actNewItem")->text(), s.newCaption) << s.name;
         EXPECT_EQ(main->CommandItem("New2")->text(), s.newCaption) << s.name;
+        // The File menu has one "New", the project's, whatever the selection offers to add.
+        QStringList news;
+        for (const QAction* item : main->mnuFile->actions())
+            if (item->isVisible() && item->text().section(u'\t', 0, 0).remove(u'&') == "New")
+                news << item->objectName();
+        EXPECT_EQ(news, QStringList{"mnuNewConfig"}) << s.name;
     }
     main->Navigator().SelectNode(Node('D'));
     EXPECT_EQ(main->CommandItem("mnuDeviceOperations")->text(), "Device Operations");

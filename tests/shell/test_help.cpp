@@ -20,6 +20,8 @@
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/HtmlView.h"
+#include "platform/ListView.h"
+#include "platform/Registry.h"
 #include "platform/SystemInfo.h"
 #include "platform/UpdateSource.h"
 #include "reports/ZpReportCommands.h"
@@ -70,7 +72,8 @@ TEST_F(Help, F1ShowsTheLocalHelpPageOnTheEnlargedWebPage)
     main.CommandItem("actHelp")->trigger();
     EXPECT_FALSE(main.pgcMain->isHidden());
     EXPECT_EQ(main.pgcMain->currentWidget(), main.tabweb);
-    EXPECT_EQ(main.pnlAddbar->height(), main.height() - 146);
+    EXPECT_GT(main.pnlAddbar->height(), 200);
+    EXPECT_LE(main.pnlAddbar->height(), main.height() - 146);
     EXPECT_EQ(main.WebBrowser->source(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Zaphor.htm"));
     EXPECT_EQ(main.CommandItem("actHelp")->shortcut(), QKeySequence(Qt::Key_F1));
 
@@ -84,6 +87,28 @@ TEST_F(Help, F1ShowsTheLocalHelpPageOnTheEnlargedWebPage)
     EXPECT_FALSE(main.CommandItem("mnuContents")->isVisible());
     EXPECT_FALSE(main.CommandItem("AboutHelp1")->isVisible());
     EXPECT_FALSE(main.CommandItem("mnuCheckForUpdates")->isVisible());
+}
+
+// The enlarged Web page takes what the list can give up, never more: the window keeps the size the
+// user gave it, and that is the size it saves.
+TEST_F(Help, OpeningHelpLeavesTheWindowsSizeAlone)
+{
+    for (const int height : {700, 500}) {
+        TfrmMain main;
+        main.resize(1024, height);
+        main.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(main.height(), height);
+        main.CommandItem("actHelp")->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main.size(), QSize(1024, height));
+        EXPECT_GT(main.pnlAddbar->height(), 200) << height;
+        EXPECT_GE(main.ListView->height(), main.ListView->minimumHeight()) << height;
+        main.WriteSettings();
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(SettingsKeyPath(), false));
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("frmHeight"), 0), height);
+    }
 }
 
 TEST_F(Help, OnlineHelpFromTheMenuOrTheTaskPaneOpensTheMakersPageOnTheWebPage)

@@ -256,13 +256,38 @@ TEST_F(StartDialog, ExitBeforeTheMainWindowShowsEndsTheProgramLaterItOnlyCloses)
     EXPECT_FALSE(main->ProjectFiles().FProjectOpen);
 }
 
-TEST_F(StartDialog, FadesInWhereThePlatformCanAndNeverStaysTransparent)
+TEST_F(StartDialog, FadesInOnceARunWhereThePlatformCanAndNeverStaysTransparent)
+{
+    TfrmNew& f = *frmNew;
+    f.FFadeIn = true;
+    int fades = 0;
+    const auto show = [&] {
+        f.show();
+        if (f.tmrFade->isActive())
+            ++fades;
+    };
+    show();
+    EXPECT_EQ(f.windowOpacity(), 0.0);
+    EXPECT_TRUE(f.tmrFade->isActive());
+    // Hidden half way, it is whole when it shows next.
+    f.tmrFadeTimer();
+    f.hide();
+    EXPECT_EQ(f.windowOpacity(), 1.0);
+    EXPECT_FALSE(f.tmrFade->isActive());
+    // Every later showing of the run shows it whole at once.
+    for (int showing = 0; showing < 2; ++showing) {
+        show();
+        EXPECT_EQ(f.windowOpacity(), 1.0);
+        f.hide();
+    }
+    EXPECT_EQ(fades, 1);
+}
+
+TEST_F(StartDialog, TheFadeGoesThroughItsStepsToWhole)
 {
     TfrmNew& f = *frmNew;
     f.FFadeIn = true;
     f.show();
-    EXPECT_EQ(f.windowOpacity(), 0.0);
-    EXPECT_TRUE(f.tmrFade->isActive());
     std::vector<int> steps;
     for (int tick = 0; tick < 6; ++tick) {
         f.tmrFadeTimer();
@@ -271,12 +296,6 @@ TEST_F(StartDialog, FadesInWhereThePlatformCanAndNeverStaysTransparent)
     EXPECT_EQ(steps, std::vector<int>({50, 100, 150, 200, 250, 255}));
     EXPECT_FALSE(f.tmrFade->isActive());
     f.hide();
-    // Hidden half way, it is whole when it shows next without fading.
-    f.show();
-    f.tmrFadeTimer();
-    f.hide();
-    EXPECT_EQ(f.windowOpacity(), 1.0);
-    EXPECT_FALSE(f.tmrFade->isActive());
 }
 
 }  // namespace
