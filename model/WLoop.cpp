@@ -1,5 +1,6 @@
 #include "model/WLoop.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/RecordFile.h"
@@ -102,12 +103,32 @@ bool TLoop::GotoRecord(int n)
 
 int TLoop::MaxAddress() const
 {
-    switch (FRecord.Protocol) {
+    return MaxAddressOf(FRecord.Protocol);
+}
+
+int TLoop::MaxAddressOf(char protocol)
+{
+    switch (protocol) {
     case 'A': return 126;
     case 'H': return 127;
     case 'U': return 240;
     default: return 0;
     }
+}
+
+int TLoop::BaseSounderOffsetOf(char protocol)
+{
+    switch (protocol) {
+    case 'A': return 126;
+    case 'U': return 120;
+    default: return 127;
+    }
+}
+
+int TLoop::HighestAddressOf(char protocol)
+{
+    const int own = MaxAddressOf(protocol);
+    return own == 0 ? 0 : std::min(own + BaseSounderOffsetOf(protocol), 254);
 }
 
 int TLoop::MaxDevices() const

@@ -80,6 +80,11 @@ public:
     // Limits of the current loop by its protocol letter.
     int MaxAddress() const;
     int MaxDevices() const;
+    // By protocol letter: the highest device address (0: a letter without loop devices), how far
+    // above its host a base sounder stands, and the highest address of a base sounder.
+    static int MaxAddressOf(char protocol);
+    static int BaseSounderOffsetOf(char protocol);
+    static int HighestAddressOf(char protocol);
 
     static bool Upgrade51(const QString& FileName);
 };
