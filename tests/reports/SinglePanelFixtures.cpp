@@ -1,5 +1,6 @@
 #include "tests/reports/SinglePanelFixtures.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "model/unWTGeneralUtils.h"
@@ -78,6 +79,9 @@ QByteArray HandWrittenA()
 
 TImportBench::TImportBench()
 {
+    // The program makes its working root at start-up; each project's folder goes under it.
+    QDir().mkpath(WorkingRootPath());
+    SetProgramIdentity(QStringLiteral("Pellorin"));
     SetProductMode(1);
     Context = std::make_unique<FakeMainContext>();
 }

@@ -130,13 +130,14 @@ TEST(SinglePanelCodes, SubAddressFlags)
         const char* what;
         void (*set)(RSubDeviceRec&);
         int flags;
+        int readBack;  // an output reads the high bit as a pulsed output
     } cases[] = {
-        {"day/night modes only", [](RSubDeviceRec& r) { r.DayNight = 1; }, 0x10},
-        {"poll LED flash only", [](RSubDeviceRec& r) { r.FlashPollLed = 1; }, 0x80},
-        {"silenceable and evacuate", [](RSubDeviceRec& r) { r.Silenceable = r.Evacuatable = 1; }, 0x0C},
-        {"delayed, not silenceable", [](RSubDeviceRec& r) { r.OutputDelayBypass = 1; }, 0x03},
-        {"both high-bit sources", [](RSubDeviceRec& r) { r.PulsedOutput = r.FlashPollLed = r.Silenceable = 1; }, 0x84},
-        {"pre-alarm and ring mode", [](RSubDeviceRec& r) { r.PreAlarm = r.DefRingMode = r.Silenceable = 1; }, 0x64},
+        {"day/night modes only", [](RSubDeviceRec& r) { r.DayNight = 1; }, 0x10, 0x10},
+        {"poll LED flash only", [](RSubDeviceRec& r) { r.FlashPollLed = 1; }, 0x80, 0x82},
+        {"silenceable and evacuate", [](RSubDeviceRec& r) { r.Silenceable = r.Evacuatable = 1; }, 0x0C, 0x0C},
+        {"delayed, not silenceable", [](RSubDeviceRec& r) { r.OutputDelayBypass = 1; }, 0x03, 0x03},
+        {"both high-bit sources", [](RSubDeviceRec& r) { r.PulsedOutput = r.FlashPollLed = r.Silenceable = 1; }, 0x84, 0x84},
+        {"pre-alarm and ring mode", [](RSubDeviceRec& r) { r.PreAlarm = r.DefRingMode = r.Silenceable = 1; }, 0x64, 0x64},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,9 +148,8 @@ TEST(SinglePanelCodes, SubAddressFlags)
         bool attach = true;
         ASSERT_TRUE(ReadSubDeviceLine(read, 49, 'H', QString::number(c.flags), TLineForm::FlagsOnly, attach));
         EXPECT_FALSE(attach);
-        // The poll LED flash is the action code's to set; the byte read back is the same.
-        read.FlashPollLed = written.FlashPollLed;
-        EXPECT_EQ(SubDeviceFlags(read), c.flags);
+        EXPECT_EQ(read.FlashPollLed, 0);  // the action code's to set, not the flags'
+        EXPECT_EQ(SubDeviceFlags(read), c.readBack);
     }
     // 0x02 clears the silenceable output, a later 0x04 sets it again; latching stays.
     RSubDeviceRec both = OutputPoint();

@@ -80,7 +80,7 @@ TEST(SinglePanelFuzz, MutantsAreAcceptedWithinBoundsOrRefusedWithALine)
         TNetwork reopened;
         QTemporaryDir work;
         ASSERT_EQ(ReopenProject(bench.Dir.filePath("mutant.yrv"), reopened, work), orOpen);
-        EXPECT_EQ(BrokenProjectFacts(reopened), QStringList());
+        EXPECT_EQ(BrokenProjectFacts(reopened).join(u'\n').toStdString(), "");
         reopened.CloseProject();
     }
     // The generator reaches both outcomes.

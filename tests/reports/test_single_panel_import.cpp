@@ -56,8 +56,8 @@ int PointRecNo(TNetwork& net, int address, int sub)
 void ExpectHRecords(TNetwork& net)
 {
     TNetNode& nodes = *net.FNodes;
-    ASSERT_EQ(net.NodeCount(), 1);
     ASSERT_TRUE(nodes.GotoRecord(0));
+    ASSERT_EQ(net.NodeCount(), 1);
     const RNodeRec& panel = nodes.FRecord;
     EXPECT_EQ(panel.Protocol, 'H');
     EXPECT_EQ(panel.PanelText.str(), QString::fromUtf8("Site \xc3\xa9one"));
@@ -250,7 +250,7 @@ TEST(SinglePanelImport, HandWrittenFilesBecomeTheirProjectsRecordByRecord)
         QTemporaryDir work;
         ASSERT_EQ(ReopenProject(project, reopened, work), orOpen);
         c.expect(reopened);
-        EXPECT_EQ(BrokenProjectFacts(reopened), QStringList());
+        EXPECT_EQ(BrokenProjectFacts(reopened).join(u'\n').toStdString(), "");
         EXPECT_TRUE(reopened.FindDamage().isEmpty());
         EXPECT_EQ(RecordFiles(reopened), imported);
         reopened.CloseProject();
@@ -282,7 +282,7 @@ TEST(SinglePanelImport, RefusedFilesNameTheirLineAndMakeNoProject)
         {"sub-address the type lacks", with(63, "12~1"), 63, "the device at address 12 has no sub-address 1"},
         {"zone among disablement causes", with(67, "0~3"), 67, "a disablement's cause must be a loop device"},
         {"duplicate address", with(52, "12~94~10"), 52, "the address 12 is already taken"},
-        {"truncated file", FileOf(good.mid(0, 62)), 62, "the file ends before the effects of an entry"},
+        {"truncated file", FileOf(good.mid(0, 62)), 62, "the file ends before the causes of an entry"},
         {"NUL byte", with(3, QStringLiteral("Site") + QChar(0) + "*"), 3, "the line holds a NUL byte"},
         {"overlong line", with(30, QString(1025, u'a')), 30, "the line is longer than 1,024 bytes"},
         {"too many actions", with(60, "41"), 60, "the action count 41 is outside 0 to 40"},
