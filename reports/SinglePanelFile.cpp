@@ -122,6 +122,9 @@ private:
     bool device(const QString& line);
     bool subAddresses(TSinglePanelDevice& d, int count);
     bool takeAddress(int address, const QString& what);
+    // Whether the panel has a point left for a base sounder; one that does not fit is listed.
+    bool roomForBase(int line, int address);
+    bool takeBase(int address, int type);
     bool entries(bool actions);
     bool member(TSinglePanelEntry& e, bool actions, bool cause, int slot);
 
@@ -230,6 +233,26 @@ bool TParser::takeAddress(int address, const QString& what)
     return true;
 }
 
+bool TParser::roomForBase(int line, int address)
+{
+    if (m_points + 1 <= TNetNode::kSinglePanelPointLimit)
+        return true;
+    m_file.Skipped << QStringLiteral("Line %1: no base sounder at address %2: the panel's %3 points are used")
+                          .arg(line)
+                          .arg(address)
+                          .arg(TNetNode::kSinglePanelPointLimit);
+    return false;
+}
+
+bool TParser::takeBase(int address, int type)
+{
+    if (!takeAddress(address, QStringLiteral("the base sounder address")))
+        return false;
+    m_typeAt[address] = type;
+    ++m_points;
+    return true;
+}
+
 bool TParser::devices()
 {
     QString line;
@@ -267,14 +290,9 @@ bool TParser::device(const QString& line)
             d.Volume = VolumeCodeToDecibels(ThirdField(line));
             if (d.Type != B::SounderType && d.Volume < 255) {
                 const int base = d.Address + B::BaseSounderOffset;
-                if (m_points + 1 > TNetNode::kSinglePanelPointLimit) {
-                    m_file.Skipped << QStringLiteral("Line %1: no base sounder at address %2: the panel's %3 points are used")
-                                          .arg(d.Line).arg(base).arg(TNetNode::kSinglePanelPointLimit);
-                } else {
-                    if (!takeAddress(base, QStringLiteral("the base sounder address")))
+                if (roomForBase(d.Line, base)) {
+                    if (!takeBase(base, B::BaseSounderType))
                         return false;
-                    m_typeAt[base] = B::BaseSounderType;
-                    ++m_points;
                     d.BaseSounderAddress = base;
                 }
             }
@@ -312,14 +330,9 @@ bool TParser::subAddresses(TSinglePanelDevice& d, int count)
             return refuse(QStringLiteral("the value is not a number from 0 to 255"));
         if (attach) {
             const int base = d.Address + B::AttachedOffset;
-            if (m_points + 1 > TNetNode::kSinglePanelPointLimit) {
-                m_file.Skipped << QStringLiteral("Line %1: no base sounder at address %2: the panel's %3 points are used")
-                                      .arg(m_reader.LineNo()).arg(base).arg(TNetNode::kSinglePanelPointLimit);
-            } else {
-                if (!takeAddress(base, QStringLiteral("the base sounder address")))
+            if (roomForBase(m_reader.LineNo(), base)) {
+                if (!takeBase(base, B::AttachedType))
                     return false;
-                m_typeAt[base] = B::AttachedType;
-                ++m_points;
                 sub.AttachedAddress = base;
             }
         }

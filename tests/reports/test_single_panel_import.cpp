@@ -319,6 +319,26 @@ TEST(SinglePanelImport, TheMostDevicesAFileMayHoldAreRead)
     EXPECT_EQ(parsed.File.Devices.size(), 127u);
 }
 
+TEST(SinglePanelImport, DevicesPastThePanelsPointsAreSkippedWithTheirLines)
+{
+    // A three-point module and 98 detectors with their base sounders take 199 points: the 100th
+    // device fits without its base, the 101st not at all, and the lines after each still read.
+    QStringList lines = LinesOf(HandWrittenH()).mid(0, 48);
+    lines << "101" << "1~125~x" << "1~0~0~M~" << "1~0~0~M~" << "1~0~0~M~";
+    for (int address = 2; address <= 101; ++address)
+        lines << QStringLiteral("%1~136~9").arg(address) << "1~0~5~Room~";
+    lines << "1" << "1~1~1~Last~" << "100~0" << "0~17" << "0";
+    const TSinglePanelParse parsed = ParseSinglePanelFile(FileOf(lines));
+    ASSERT_TRUE(parsed.Accepted) << parsed.Line << ": " << parsed.Reason.toStdString();
+    ASSERT_EQ(parsed.File.Devices.size(), 100u);
+    EXPECT_EQ(parsed.File.Devices.back().Address, 100);
+    EXPECT_EQ(parsed.File.Devices.back().BaseSounderAddress, -1);
+    EXPECT_EQ(parsed.File.Actions.size(), 1u);
+    EXPECT_EQ(parsed.File.Skipped.join(u'\n').toStdString(),
+              "Line 250: no base sounder at address 227: the panel's 200 points are used\n"
+              "Line 252: device at address 101 not imported: the panel's 200 points are used");
+}
+
 TEST(SinglePanelImport, AnExistingProjectIsReplacedOnlyAfterAYes)
 {
     TImportBench bench;
