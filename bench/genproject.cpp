@@ -3,12 +3,16 @@
 // it, for the benchmarks and for tests that need a big project.
 //
 //   genproject --out DIR|NAME.avl [--panels N] [--loops 2|4] [--fill PERCENT] [--entries N] [--seed S]
+//   genproject --single --out DIR|NAME.yrv
 //
 // By default: 64 panels of mixed protocols, four loops each (their protocols take two or four),
 // filled with a realistic mix of device types until each panel holds its 800 points or the
 // sub-device table at the largest capacity is full, two I/O modules a panel, and 100 actions, disablements, tests and groups with members.
 // Entries are stored as their editors store them (different members, each side counted), and the
 // project is opened once to prove that it opens as written, without any repair.
+// With --single it builds a single-loop panel project at that panel's limits instead: 200 points
+// (detectors, each with its base sounder), 40 actions and 24 disablements with 750 members in all,
+// made the way the single-panel text import makes one.
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -36,6 +40,8 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "reports/SinglePanelFile.h"
+#include "reports/SinglePanelImport.h"
 #include "shell/ZpProjectArchive.h"
 
 namespace {
@@ -47,6 +53,7 @@ struct Options {
     int fill = 100;
     int entries = 100;
     unsigned seed = 1;
+    bool single = false;
     std::vector<int> nodes;  // node numbers of the panels in turn; none given: 1, 2, 3 ...
 };
 
@@ -58,6 +65,8 @@ bool parse(const QStringList& args, Options& o)
         bool ok = true;
         if (a == "--out" && hasValue)
             o.out = args.at(++i);
+        else if (a == "--single")
+            o.single = true;
         else if (a == "--panels" && hasValue)
             o.panels = args.at(++i).toInt(&ok);
         else if (a == "--loops" && hasValue)
@@ -297,6 +306,59 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
     return true;
 }
 
+// A single-loop panel at its limits, as a single-panel file would describe it: every point taken by
+// a detector and its base sounder, and the most entries and members the panel holds.
+TSinglePanelFile singlePanelAtLimits()
+{
+    using B = TSinglePanelBounds;
+    TSinglePanelFile f;
+    f.Protocol = 'H';
+    f.PanelText = QStringLiteral("Generated single panel");
+    f.AccessCode = QStringLiteral("4827");
+    f.Times = {480, 1080};
+    f.DefaultVolume = 85;
+    for (int n = 1; n <= B::Zones; ++n)
+        f.Zones[size_t(n - 1)].Name = QStringLiteral("Zone %1").arg(n);
+    for (int n = 1; n <= B::Points; ++n)
+        f.Points[size_t(n - 1)].Line = QStringLiteral("0~0~Output %1").arg(n);
+    constexpr int kDetector = 11;  // one point, and one more for its base sounder
+    for (int address = 1; 2 * address <= TNetNode::kSinglePanelPointLimit; ++address) {
+        TSinglePanelDevice d;
+        d.Address = address;
+        d.Type = kDetector;
+        d.Volume = 85;
+        d.BaseSounderAddress = address + B::BaseSounderOffset;
+        const int zone = 1 + address % B::Zones;
+        d.SubAddresses.push_back({zone, 0, QStringLiteral("%1~0~5~Room %2~").arg(zone).arg(address), -1});
+        f.Devices.push_back(d);
+    }
+    const int devices = int(f.Devices.size());
+    const int entries = TNetwork::kMaxSinglePanelActions + TNetwork::kMaxSinglePanelDisablements;
+    for (int i = 0; i < entries; ++i) {
+        const bool action = i < TNetwork::kMaxSinglePanelActions;
+        const int members = TNetwork::kMaxSinglePanelMembers / entries + (i < TNetwork::kMaxSinglePanelMembers % entries);
+        TSinglePanelEntry e;
+        e.Code = action ? (i % 2 ? 9 : 1) : 1 + i % 2;
+        e.Name = action ? QStringLiteral("Action %1").arg(i + 1) : QStringLiteral("Disablement %1").arg(i + 1 - TNetwork::kMaxSinglePanelActions);
+        for (int k = 0; k < members / 2; ++k) {
+            const int address = 1 + (i * 7 + k) % devices;
+            // An action's causes take zones too; a disablement's are loop points only.
+            e.Inputs.push_back(action && k % 2 ? TSinglePanelMember{0, 1 + k} : TSinglePanelMember{address, 0});
+        }
+        for (int k = 0; k < members - members / 2; ++k) {
+            const int address = 1 + (i * 11 + k) % devices;
+            if (k % 3 == 0)
+                e.Outputs.push_back({address + B::BaseSounderOffset, 0});
+            else if (k % 3 == 1)
+                e.Outputs.push_back({0, B::FirstOutput + k});
+            else
+                e.Outputs.push_back({0, action ? B::FirstOutput + k : 1 + k});
+        }
+        (action ? f.Actions : f.Disablements).push_back(e);
+    }
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -310,9 +372,11 @@ int main(int argc, char** argv)
         return 2;
     }
     PrepareBenchmarkProgram();
+    if (o.single)
+        SetProductMode(1);
 
     // A project file is built in a folder of its own beside it, then packed.
-    const bool archive = LowerFileExt(o.out) == u".avl";
+    const bool archive = LowerFileExt(o.out) == (o.single ? u".yrv" : u".avl");
     const QString projectFile = QFileInfo(o.out).absoluteFilePath();
     std::unique_ptr<QTemporaryDir> scratch;
     QString folder;
@@ -340,7 +404,11 @@ int main(int argc, char** argv)
     static const char protocols[] = {'H', 'A', 'H', 'U'};
     Collected members;
     bool tableFull = false;
-    for (int p = 0; p < o.panels; ++p) {
+    if (o.single && !ApplySinglePanelFile(net, singlePanelAtLimits())) {
+        std::fprintf(stderr, "genproject: the single panel could not be built\n");
+        return 1;
+    }
+    for (int p = 0; p < (o.single ? 0 : o.panels); ++p) {
         const char protocol = protocols[p % 4];
         if (!net.AddNode(QStringLiteral("Panel %1").arg(p + 1), QString(QChar::fromLatin1(protocol)), false, false)) {
             std::fprintf(stderr, "genproject: panel %d could not be added\n", p + 1);
@@ -357,7 +425,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!addEntries(net, o, rng, members)) {
+    if (!o.single && !addEntries(net, o, rng, members)) {
         std::fprintf(stderr, "genproject: the entries could not be added\n");
         return 1;
     }
@@ -378,7 +446,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "genproject: packing %s failed\n", qPrintable(projectFile));
         return 1;
     }
-    std::printf("genproject: %d panels, %d devices, %d sub-device records, %d entries of each kind in %s\n", o.panels,
-                devices, subDevices, o.entries, qPrintable(archive ? projectFile : folder));
+    if (o.single)
+        std::printf("genproject: one single-loop panel, %d devices, %d sub-device records, %d actions, %d disablements in %s\n",
+                    devices, subDevices, net.ActionCount(), net.DisablementCount(), qPrintable(archive ? projectFile : folder));
+    else
+        std::printf("genproject: %d panels, %d devices, %d sub-device records, %d entries of each kind in %s\n", o.panels,
+                    devices, subDevices, o.entries, qPrintable(archive ? projectFile : folder));
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "model/WLoop.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "model/DeviceKinds.h"
 #include "model/RecordFile.h"
 
 TProtocolLetter::TProtocolLetter(const QString& text)
@@ -102,12 +104,23 @@ bool TLoop::GotoRecord(int n)
 
 int TLoop::MaxAddress() const
 {
-    switch (FRecord.Protocol) {
+    return MaxAddressOf(FRecord.Protocol);
+}
+
+int TLoop::MaxAddressOf(char protocol)
+{
+    switch (protocol) {
     case 'A': return 126;
     case 'H': return 127;
     case 'U': return 240;
     default: return 0;
     }
+}
+
+int TLoop::HighestAddressOf(char protocol)
+{
+    const int own = MaxAddressOf(protocol);
+    return own == 0 ? 0 : std::min(own + BaseSounderOffset(protocol), 254);
 }
 
 int TLoop::MaxDevices() const

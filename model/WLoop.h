@@ -80,6 +80,10 @@ public:
     // Limits of the current loop by its protocol letter.
     int MaxAddress() const;
     int MaxDevices() const;
+    // By protocol letter: the highest device address (0: a letter without loop devices) and the
+    // highest address of a base sounder (its offset above its host is BaseSounderOffset).
+    static int MaxAddressOf(char protocol);
+    static int HighestAddressOf(char protocol);
 
     static bool Upgrade51(const QString& FileName);
 };

@@ -180,6 +180,11 @@ public:
     static QStringList DefaultUserMessages();
     static constexpr int kMaxNodes = 64;
     static constexpr int kMaxEntries = 500;
+    // A single-loop panel holds fewer entries, and at most this many cause and effect members in
+    // all its actions and disablements together.
+    static constexpr int kMaxSinglePanelActions = 40;
+    static constexpr int kMaxSinglePanelDisablements = 24;
+    static constexpr int kMaxSinglePanelMembers = 750;
     static constexpr int kMaxLocationTexts = 15;
 
 private:

@@ -69,12 +69,6 @@ bool HasLoops(char protocol)
     return protocol == 'A' || protocol == 'H' || protocol == 'U';
 }
 
-// The highest address a device of the loop may use: its own, or that of a base sounder.
-int HighestAddress(const TLoop& loop)
-{
-    const int own = loop.MaxAddress();
-    return own == 0 ? 0 : std::min(own + BaseSounderOffset(loop.FRecord.Protocol), 254);
-}
 
 // The loop counts a panel may have: a variant panel one or two loops, any other two or four; none
 // stands for a panel whose loops are all gone.
@@ -527,7 +521,7 @@ void TDamageScan::DeviceAddresses()
         if (devicesOf[size_t(loop)].empty() || !loops.GotoRecordAt(loop, false))
             continue;
         const int own = loops.MaxAddress();
-        const int highest = HighestAddress(loops);
+        const int highest = TLoop::HighestAddressOf(loops.FRecord.Protocol);
         if (own == 0)
             continue;  // a loop of no protocol shows no device at all; nothing to judge them by
         const auto hostAt = [&](int d) -> const RDeviceRec* {

@@ -218,6 +218,26 @@ uint16_t ActionMessageOf(int Action)
 
 }  // namespace
 
+int SubAddressKindOf(int DeviceType, int SubAddress)
+{
+    const std::vector<RPoint>* points = LayoutOf(DeviceType);
+    if (!points)
+        return SubAddress == 0 ? CatalogueKindOf(DeviceType) : 0;
+    if (SubAddress < 0 || SubAddress >= int(points->size()))
+        return 0;
+    // The kind of the last preset of the point, as ApplyPoint leaves it.
+    int kind = SubAddress == 0 ? CatalogueKindOf(DeviceType) : 0;
+    for (const RStep& step : (*points)[size_t(SubAddress)].Steps) {
+        switch (step.Op) {
+        case EStep::Input: kind = step.A == CatalogueKind ? CatalogueKindOf(DeviceType) : step.A; break;
+        case EStep::Sensor: kind = DeviceKindSensor; break;
+        case EStep::Analogue: kind = step.B; break;
+        case EStep::Set: break;
+        }
+    }
+    return kind;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 bool TSubDevice::CreateFile(const QString& FileName)

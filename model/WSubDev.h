@@ -94,6 +94,8 @@ inline constexpr int SubAddressesPerDevice = 17;
 
 // Types whose devices own the record of sub-address 0 only.
 bool IsOneRecordType(int DeviceType);
+// The kind a new device of the type gives its sub-address (0 for a sub-address it leaves empty).
+int SubAddressKindOf(int DeviceType, int SubAddress);
 
 class TDevice;
 

@@ -1,10 +1,15 @@
 #include "reports/ZpReportCommands.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "editors/ZpSelNode.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
+#include "reports/SinglePanelFile.h"
+#include "reports/SinglePanelImport.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpNavigator.h"
 
@@ -84,8 +89,46 @@ void TReportCommands::PrintPanelOf(const QString& key)
     m_context.Navigator().TreeViewChange(m_context.SelectedNode());
 }
 
-// Placeholder until the single-panel import exists: nothing is read.
-bool TReportCommands::ImportSinglePanelFile(const QString&)
+bool TReportCommands::ImportSinglePanelFile(const QString& path)
 {
-    return false;
+    if (path.isEmpty())
+        return false;
+    // The whole file is read and judged before anything of it is used: a refused file leaves no
+    // project behind and no project file touched.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_context.Message(QStringLiteral("Unable to open file:\r") + path, TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    const QByteArray bytes = file.read(TSinglePanelBounds::MaxFileBytes + 1);
+    file.close();
+    const TSinglePanelParse parsed = ParseSinglePanelFile(bytes);
+    if (!parsed.Accepted) {
+        m_context.Message(QStringLiteral("Unable to import file:\r") + path + QStringLiteral("\rLine ")
+                              + QString::number(parsed.Line) + QStringLiteral(": ") + parsed.Reason,
+                          TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    const QString project = path.left(path.size() - 3) + QStringLiteral("yrv");
+    if (QFileInfo::exists(project)
+        && m_context.Message(QStringLiteral("The project\r") + project
+                                 + QStringLiteral("\ralready exists.\r\rDo you want to replace it?"),
+                             TMsgDlgType::mtConfirmation, mbYes | mbNo)
+               != mrYes)
+        return false;
+    if (!m_context.CreateProject(project, 0))
+        return false;
+    if (!ApplySinglePanelFile(m_context.Network(), parsed.File)) {
+        m_context.Message(QStringLiteral("Unable to import file:\r") + path
+                              + QStringLiteral("\rThe project could not take the whole configuration."),
+                          TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    m_context.SetModified(true);
+    if (!m_context.SaveProject())
+        return false;
+    if (!parsed.File.Skipped.isEmpty())
+        m_context.Message(QStringLiteral("Some devices were not imported:\r\r") + parsed.File.Skipped.join(u'\r'),
+                          TMsgDlgType::mtWarning, mbOK);
+    return true;
 }

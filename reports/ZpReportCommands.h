@@ -41,7 +41,8 @@ public:
     void PrintPanelOf(const QString& key);
     // The panel the report is for, from the key of the selected item; -1 ends the command.
     int ChoosePrintPanel(const QString& key);
-    // Reads a single-panel text file into the open (new) project; false when nothing was read.
+    // Makes the single-panel text file "site.drq" the new project "site.yrv" beside it, saved;
+    // false, with no project made, when the file is refused or the user keeps an existing project.
     virtual bool ImportSinglePanelFile(const QString& path);
 
     // The picker and the report window; tests and the units that build them set their own.

@@ -83,10 +83,10 @@ public:
     void mnuOpenClick();
     void mnuSaveAsClick();
     void mnuCloseClick();
-    bool CreateProject(const QString& fileName, int Lite);
+    bool CreateProject(const QString& fileName, int Lite) override;
     void OpenProject(const QString& fileName, bool quickLoad);
     void FinishOpen();
-    bool SaveProject();
+    bool SaveProject() override;
     void CloseProject();
     QString GetProjectFileName() const;
     void ShowMemoryDataError() override;

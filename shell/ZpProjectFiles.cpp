@@ -239,7 +239,11 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
     setProductModeFor(fileName);
     TNetwork& net = m_context.Network();
     if (LowerFileExt(fileName) == u".drq") {
-        m_context.Reports().ImportSinglePanelFile(fileName);
+        if (!m_context.Reports().ImportSinglePanelFile(fileName)) {
+            // Nothing of a refused file is kept, nor a project a failed write left half made.
+            CloseProject();
+            return;
+        }
         m_context.SetModified(false);
         m_context.Navigator().FQuickLoad = quickLoad;
         m_context.RefreshTree();

@@ -91,8 +91,11 @@ void TRecentProjects::mnuNewConfigClick()
         else if (ext == u".drq" || ext == u".yrv")
             SetProductMode(1);
         if (ext == u".drq") {
-            m_context.Reports().ImportSinglePanelFile(file);
-            m_context.RefreshTree();
+            // Nothing of a refused file is kept, nor a project a failed write left half made.
+            if (m_context.Reports().ImportSinglePanelFile(file))
+                m_context.RefreshTree();
+            else
+                files.CloseProject();
         } else if (frmNew->FNewProject == 1) {
             // Only a project that exists can be filled from a panel.
             if (files.CreateProject(file, frmNew->radBlankEcon->isChecked() ? 1 : 0)) {

@@ -122,6 +122,10 @@ public:
     virtual bool ConnectToPanelChosen() const = 0;
     virtual void SetConnectToPanel(bool chosen) = 0;
 
+    // A new project of that file name, and the save of the open project; each true when done.
+    virtual bool CreateProject(const QString& fileName, int Lite) = 0;
+    virtual bool SaveProject() = 0;
+
     // The other controllers, for the commands that run one another's work.
     virtual TProjectFiles& ProjectFiles() = 0;
     virtual TMainSettings& Settings() = 0;

@@ -1225,6 +1225,11 @@ void TNavigator::PostLocalIOIfHeld()
     RLocalIORec stored;
     if (!localIO.IsOpen() || !localIO.ReadRecord(localIO.FRecNo, stored))
         return;
+    // An open or a save leaves the cursor on record 0 without reading it: its blank record is
+    // nobody's edit, and written back it would wipe that point.
+    static const RLocalIORec blank{};
+    if (std::memcmp(&blank, &localIO.FRecord, sizeof blank) == 0)
+        return;
     if (std::memcmp(&stored, &localIO.FRecord, sizeof stored) != 0)
         localIO.Post();
 }

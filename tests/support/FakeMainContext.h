@@ -65,6 +65,8 @@ public:
     void ShowMemoryDataError() override;
     bool ConnectToPanelChosen() const override { return connectToPanel; }
     void SetConnectToPanel(bool chosen) override { connectToPanel = chosen; }
+    bool CreateProject(const QString& fileName, int Lite) override { return projectFiles->CreateProject(fileName, Lite); }
+    bool SaveProject() override { return projectFiles->SaveProject(); }
     TProjectFiles& ProjectFiles() override { return *projectFiles; }
     TMainSettings& Settings() override { return *settings; }
     TRecentProjects& Recent() override { return *recent; }

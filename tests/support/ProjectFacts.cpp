@@ -131,7 +131,10 @@ QStringList BrokenProjectFacts(TNetwork& net)
         for (int k = 0; k < r.LoopCount; ++k)
             expected[size_t(k)] = k;
         const bool variant = r.VariantMarker == 0.1;
-        const std::set<int> allowed = variant ? std::set<int>{0, 1, 2} : std::set<int>{0, 2, 4};
+        // A single-loop panel has its one loop.
+        const std::set<int> allowed = GetProductMode() == 1 ? std::set<int>{0, 1}
+                                      : variant              ? std::set<int>{0, 1, 2}
+                                                             : std::set<int>{0, 2, 4};
         if (numbers != expected || !allowed.count(r.LoopCount))
             broken << QStringLiteral("panel %1: loop count %2, %3 live loops").arg(p).arg(r.LoopCount).arg(numbers.size());
     }

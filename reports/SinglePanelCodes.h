@@ -1,0 +1,61 @@
+#pragma once
+// The single-loop panel's own encodings: "~"-separated fields, volume codes, logic codes, the panel
+// point and sub-address flag bytes and the sub-address action code. The single-panel text import
+// and the single-loop panel link both read and write through these, so each code has one home.
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+struct RLocalIORec;
+struct RSubDeviceRec;
+
+// Fields of a line separated by "~".
+QString FirstField(const QString& line);
+// After the first "~" up to the next; the whole line when it has no "~".
+QString SecondField(const QString& line);
+// After the second "~" up to the next; with fewer than two "~", the first field.
+QString ThirdField(const QString& line);
+QString TextAfterLastTilde(const QString& line);
+
+// A decimal integer with an optional sign and nothing else; none for any other text or one that
+// does not fit.
+std::optional<int> ParseWholeNumber(const QString& text);
+
+// Volume codes: "17" is the panel's default volume (0 dB), an unknown code 255 (no volume).
+int VolumeCodeToDecibels(const QString& code);
+// 0 dB stands for the panel's default volume `defaultVolume`; a level without a code gives "10".
+QString DecibelsToVolumeCode(int decibels, int defaultVolume);
+
+// Which half of a logic code, whether it is read or built, and the output form it is built with:
+// distinct types, so that the arguments cannot be swapped.
+enum class TLogicWhich : uint8_t { Operator = 0, OutputType = 1 };
+enum class TLogicMode : uint8_t { Decode = 0, Encode = 1 };
+struct TIntermittent {
+    int Value;  // 1 for an intermittent output, 0 for a continuous one
+};
+// Decode: the operator (1 AND, 2 OR, 4 Coincidence) or output type (1 intermittent, 2 continuous)
+// of code 1, 2, 4, 9, 10 or 12; 0 for any other. Encode: `code` is the operator and the result the
+// code of that operator in the given output form; 0 for any other operator or form.
+int ConvertLogicCode(int code, TLogicWhich which, TLogicMode mode = TLogicMode::Decode,
+                     TIntermittent value = TIntermittent{1});
+
+// How much of a line a reader takes: zone, flags, text (or value and location), or the flags alone.
+enum class TLineForm : uint8_t { Whole, FlagsOnly };
+
+// A panel point line zone~flags~text (or, flags only, its flags): false, with the record unchanged,
+// when the zone or flags are not numbers. Marks the point in use.
+bool ReadLocalIOLine(RLocalIORec& point, const QString& line, TLineForm form);
+uint8_t LocalIOFlags(const RLocalIORec& point);
+
+// A sub-address line zone~flags~value~location~ (or, flags only, its flags) of a point of a device
+// of `deviceType` on a loop of `protocol`: false, with the record unchanged, when a number field
+// is not a number. `attachBase` tells whether the line asks for the attached base sounder of an
+// "A" sensor, which the caller adds.
+bool ReadSubDeviceLine(RSubDeviceRec& point, int deviceType, char protocol, const QString& line, TLineForm form,
+                       bool& attachBase);
+uint8_t SubDeviceFlags(const RSubDeviceRec& point);
+int SubDeviceActionCode(const RSubDeviceRec& point);
+
+// The device type of a device line's code (its second field, or the whole text), or -1.
+int ParseDeviceType(const QString& line, bool wholeText, char protocol);

@@ -1,0 +1,103 @@
+#pragma once
+// The single-panel text configuration file (".drq") read whole into a plain description, before
+// anything of it touches a project: one value per line, Windows-1252, CR LF or LF line ends, line 1
+// not used. A file is either accepted whole or refused with the line and the reason.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Bounds of the file and its fields.
+struct TSinglePanelBounds {
+    static constexpr qsizetype MaxFileBytes = 1024 * 1024;
+    static constexpr qsizetype MaxLineBytes = 1024;
+    static constexpr int Zones = 16;
+    static constexpr int Points = 24;
+    static constexpr int MaxZone = 16;
+    static constexpr int MaxByte = 255;
+    static constexpr int MaxMinutes = 1440;
+    static constexpr int MaxTimes = 14;
+    static constexpr int MaxDevices = 127;
+    static constexpr int FirstOutput = 17;  // "0~n": panel output n - 16, local I/O record n - 17
+    static constexpr int LastOutput = 40;
+    // Where the import puts a device's base sounders above its address.
+    static constexpr int BaseSounderOffset = 127;  // the type-7 base of a device with a volume
+    static constexpr int AttachedOffset = 126;     // the type-74 base of an "A" sensor
+    static constexpr int BaseSounderType = 7;
+    static constexpr int AttachedType = 74;
+    static constexpr int SounderType = 6;
+};
+
+struct TSinglePanelZone {
+    bool Repeater = false;
+    QString Name;
+};
+
+// A panel point or sub-address line, kept whole for the line readers, with its checked numbers.
+struct TSinglePanelPoint {
+    int Zone = 0;
+    int Flags = 0;
+    QString Line;
+};
+
+struct TSinglePanelSubAddress {
+    int Zone = 0;
+    int Flags = 0;
+    QString Line;
+    int AttachedAddress = -1;  // the type-74 base this "A" sensor point adds, or -1
+};
+
+struct TSinglePanelDevice {
+    int Line = 0;
+    int Address = 0;
+    int Type = 0;
+    int Volume = 255;            // dB of the volume field; 255 none
+    int BaseSounderAddress = -1; // the type-7 base added for the volume, or -1
+    std::vector<TSinglePanelSubAddress> SubAddresses;
+};
+
+// A member line: address and sub-address of a loop point, or address 0 and a zone or output number.
+struct TSinglePanelMember {
+    int Address = 0;
+    int Sub = 0;
+};
+
+struct TSinglePanelEntry {
+    int Line = 0;
+    int Code = 0;
+    QString Name;
+    std::vector<TSinglePanelMember> Inputs;
+    std::vector<TSinglePanelMember> Outputs;
+};
+
+struct TSinglePanelFile {
+    char Protocol = 'H';
+    QString PanelText;
+    QString AccessCode;
+    bool IntrinsicallySafe = false;
+    std::optional<int> DelayStep;  // none: the new panel's own
+    bool SoundersDelayed = false;
+    std::vector<int> Times;  // minutes after midnight: day k's start (even) and end (odd)
+    int RingMode = 0;
+    int DefaultVolume = 0;
+    std::array<TSinglePanelZone, TSinglePanelBounds::Zones> Zones{};
+    std::array<TSinglePanelPoint, TSinglePanelBounds::Points> Points{};
+    std::vector<TSinglePanelDevice> Devices;
+    std::vector<TSinglePanelEntry> Actions;
+    std::vector<TSinglePanelEntry> Disablements;
+    // The devices left out (unknown code, or past the panel's points), one line each.
+    QStringList Skipped;
+};
+
+struct TSinglePanelParse {
+    bool Accepted = false;
+    int Line = 0;  // of a refusal
+    QString Reason;
+    TSinglePanelFile File;
+};
+
+// Reads the whole file; writes nothing anywhere.
+TSinglePanelParse ParseSinglePanelFile(const QByteArray& bytes);
