@@ -3,11 +3,20 @@
 // deleting, and the device and loop operations.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
 class IMainContext;
 class TfrmProgress;
+
+// Where a base sounder was placed: panel number, loop number and address.
+struct TDeviceItem {
+    int Panel = 0;
+    int Loop = 0;
+    int Address = 0;
+    bool operator==(const TDeviceItem&) const = default;
+};
 
 class TConfigCommands {
 public:
@@ -37,6 +46,14 @@ public:
 
     // Set while New Panel runs its wizard.
     uint8_t FUseNewPanelWizard = 0;
+
+    // The base sounders placed since the project was opened (both add paths fill it). Kept for
+    // what the Add dialog shows; a live device of the loop decides whether an address is taken,
+    // so a stale entry here never refuses one.
+    std::vector<TDeviceItem> FBaseSounders;
+    // A panel's node address changed, or another project came: the entries no longer name
+    // the places they were made for.
+    void ClearBaseSounders() { FBaseSounders.clear(); }
 
 protected:
     IMainContext& m_context;
