@@ -44,6 +44,14 @@ public:
     // The Quick Config command on the selected panel.
     virtual void actQuickConfigExecute();
 
+    // The add bar's panel items (ZpAddModules.cpp, with New I/O Module and New Repeater). `key`
+    // is the item's key ("!H" + module type, "!q", "!r"); `targetKey` the key of the panel node it
+    // was dropped on, empty when it was not dropped. The key finds the node, so the node's tree
+    // index the add bar also passes is not needed.
+    virtual void AddIOModule(const QString& key, const QString& targetKey, const QString& targetIndex);
+    virtual void AddModem(const QString& key, const QString& targetKey, const QString& targetIndex);
+    virtual void AddRepeater(const QString& key, const QString& targetKey, const QString& targetIndex);
+
     // Set while New Panel runs its wizard.
     uint8_t FUseNewPanelWizard = 0;
 
@@ -80,4 +88,23 @@ private:
     void SelectPanel(int panelRecNo);
     void AddPanelAndEdit(const QString& key, bool panelU);
     void RunNewPanelWizard();
+
+    // One module for a panel, as New I/O Module and the add bar both ask for it.
+    struct TModuleAdd {
+        int Panel = -1;
+        int Type = 0;
+        int Address = 0;  // 0: the lowest the panel leaves free
+        QString Name;
+        // New I/O Module refuses any kind while the panel holds its 15 repeater modules; the add
+        // bar refuses only another repeater module.
+        bool AnyKindAtRepeaterLimit = false;
+    };
+    // The new module's record number, its template applied and its node added, the panel stamped
+    // and the project marked modified; -1 when it was refused (nothing changed).
+    int AddModuleTo(const TModuleAdd& add);
+    // The live panel selected in the tree, current; -1 when none is.
+    int SelectedPanel();
+    // The panel an add-bar item goes to: the node it was dropped on (selected first), else the
+    // selected panel; current; -1 when that is no live panel.
+    int AddBarPanel(const QString& targetKey);
 };
