@@ -207,6 +207,8 @@ TEST_F(AddModules, BothFrontEndsKeepThePanelsModuleLimits)
          {kMimicFirst, kMimicFirst}, {kMimicFirst}},
         {"16-zone mimic beside an 8-zone mimic", ModuleRun(1, 1, 8), ModuleKind::Mimic16, 1, {2}, {2}, {}, {}},
         {"32 modules", ModuleRun(1, 32, 1), ModuleKind::IOModule, 1, {}, {}, {kModuleLimit}, {}, 'H', nullptr, false},
+        {"32 modules, two at one address", ModuleRun(1, 31, 1) + ModuleRun(1, 1, 1), ModuleKind::IOModule, 1, {}, {},
+         {kModuleLimit}, {}, 'H', nullptr, false},
         {"15 repeater modules: the dialog refuses any kind", ModuleRun(1, 15, 6), ModuleKind::IOModule, 1, {}, {16},
          {kRepeaterLimit}, {}},
         {"a display repeater takes no module", {}, ModuleKind::IOModule, 1, {}, {}, {}, {}, 'L', nullptr, false},
