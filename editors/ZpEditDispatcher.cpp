@@ -37,8 +37,7 @@ TfrmNode& TEditDispatcher::PanelEditor()
     return *m_panelEditor;
 }
 
-// Stand-in until the list of base sounders placed since the project was opened exists.
-void TEditDispatcher::ClearPendingBaseSounders() {}
+void TEditDispatcher::ClearPendingBaseSounders() { m_context.ClearBaseSounders(); }
 
 // ---- Entry points -------------------------------------------------------------------------
 

@@ -139,19 +139,18 @@ void TfrmNAC::lstNACClick()
         return;
     if (type == 9 && !CheckMimicPresent(*FNetwork, type))
         return;
-    if (cmbAddress->count() == 32) {
-        if (type == 6)
-            FillAddressList(cmbAddress, 1, 15);
-        else
-            FillAddressList(cmbAddress, 1, 32);
-    }
     TNetNode& nodes = *FNetwork->FNodes;
-    TIOModule& modules = *nodes.FIOModules;
-    const uint16_t panel = uint16_t(nodes.FRecord.RecNo);
-    const int saved = modules.FRecNo;
-    for (bool found = modules.FindFirstOfNode(panel); found; found = modules.FindNextOfNode(panel))
-        RemoveAvailableAddress(modules.FRecord.Address, type);
-    modules.GotoRecordAt(saved, false);
+    OfferAddresses(nodes.FIOModules->ModulesOfNode(uint16_t(nodes.FRecord.RecNo)), type);
+}
+
+void TfrmNAC::OfferAddresses(const TPanelModules& present, int moduleType)
+{
+    // A repeater module keeps every module of its panel within the first 16 addresses, whichever
+    // kind is chosen.
+    FillAddressList(cmbAddress, 1, moduleType == ModuleKind::Repeater ? 15 : present.HighestAddress(moduleType));
+    for (int address = 1; address <= MaxModulesPerPanel; ++address)
+        if (present.Used.test(size_t(address)))
+            RemoveAvailableAddress(address, moduleType);
 }
 
 void TfrmNAC::cmdOKClick()

@@ -9,6 +9,7 @@ class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+struct TPanelModules;
 
 class TfrmNAC : public TMovableDialog {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     // Addresses "1".."32" with the first selected; the name "I/O Module".
     void SetDefaults();
     void RemoveAvailableAddress(int address, int moduleType);
+    // The addresses the panel's modules leave free for a module of that type, the first selected.
+    void OfferAddresses(const TPanelModules& present, int moduleType);
     // The chosen kind: "H" + the module type; empty when none is selected.
     QString SelectedKey() const;
 

@@ -538,7 +538,7 @@ void TfrmNode::LoadPanelData(const RNodeRec& r)
     InsertOwnNumber(cmbNodeAddress, r.NodeNumber);
     txtPanelName->setText(r.Name.str());
     cmbLocation->setEditText(r.PanelText.str());
-    cmbNodeAddressChange();
+    ShowNodeAddress();
 
     const char letter = r.Protocol;
     m_modemWasTicked = r.ModemAttached != 0;
@@ -813,6 +813,11 @@ void TfrmNode::rbZoneClick(int tag)
 void TfrmNode::cmbNodeAddressChange()
 {
     m_host.ClearPendingBaseSounders();
+    ShowNodeAddress();
+}
+
+void TfrmNode::ShowNodeAddress()
+{
     if (FProtocolLetter == QStringLiteral("L"))
         lblName->setText(txtLCDName->text() + QStringLiteral(" - ") + cmbLCDAdd->currentText());
     else {

@@ -97,6 +97,9 @@ public:
     void FormClose();
     void cmdOKClick();
     void cmbNodeAddressChange();
+    // The caption and virtual-node fields for the chosen address; the load shows them too, and a
+    // load changes no address.
+    void ShowNodeAddress();
     void rbZoneClick(int tag);
     // Whether a page's tab is shown.
     bool PageVisible(QWidget* page) const;

@@ -76,6 +76,38 @@ bool TIOModule::FindAddress(uint16_t NodeKey, int Address)
     });
 }
 
+TPanelModules TIOModule::ModulesOfNode(uint16_t NodeKey)
+{
+    TPanelModules present;
+    const int saved = FRecNo;
+    for (bool found = FindFirstOfNode(NodeKey); found; found = FindNextOfNode(NodeKey)) {
+        ++present.Count;
+        present.Repeaters += FRecord.ModuleType == ModuleKind::Repeater;
+        if (FRecord.Address <= MaxModulesPerPanel)
+            present.Used.set(FRecord.Address);
+    }
+    GotoRecordAt(saved, false);
+    return present;
+}
+
+int TPanelModules::HighestAddress(int moduleType) const
+{
+    return Repeaters > 0 || moduleType == ModuleKind::Repeater ? RepeaterPanelAddressLimit : MaxModulesPerPanel;
+}
+
+bool TPanelModules::IsFree(int address, int moduleType) const
+{
+    return address >= 1 && address <= HighestAddress(moduleType) && !Used.test(size_t(address));
+}
+
+int TPanelModules::LowestFreeAddress(int moduleType) const
+{
+    for (int address = 1; address <= HighestAddress(moduleType); ++address)
+        if (!Used.test(size_t(address)))
+            return address;
+    return 0;
+}
+
 bool TIOModule::FindRecNo(int RecNo)
 {
     return ScanFrom(0, false, [RecNo](const RIOModuleRec& r) { return int(r.RecNo) == RecNo; });

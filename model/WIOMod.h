@@ -2,6 +2,7 @@
 // The I/O modules of every panel, one record per module, in IOMod.qdb. A module owns its 16
 // channel records in the channel table, appended together with it.
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -165,6 +166,25 @@ struct IOModuleType {
     uint16_t Value;
 };
 
+// A panel's room for modules: 32 addresses, one module each; at most 15 repeater modules; and
+// while a repeater module is on the panel every module shares the addresses 1 to 16 with it.
+inline constexpr int MaxModulesPerPanel = 32;
+inline constexpr int MaxRepeaterModulesPerPanel = 15;
+inline constexpr int RepeaterPanelAddressLimit = 16;
+
+// A panel's live modules as its limits read them.
+struct TPanelModules {
+    int Count = 0;
+    int Repeaters = 0;
+    std::bitset<MaxModulesPerPanel + 1> Used{};  // by module address
+
+    // The highest address a module of that type may take on the panel.
+    int HighestAddress(int moduleType) const;
+    bool IsFree(int address, int moduleType) const;
+    // The lowest address that module may take; 0 when there is none.
+    int LowestFreeAddress(int moduleType) const;
+};
+
 class TIOModule : public TFileTable<RIOModuleRec> {
 public:
     std::unique_ptr<TIOChannel> FChannels;
@@ -184,6 +204,8 @@ public:
     bool FindFirstOfNode(uint16_t NodeKey);
     bool FindNextOfNode(uint16_t NodeKey);
     bool FindAddress(uint16_t NodeKey, int Address);
+    // The panel's live modules; the module cursor stays where it was.
+    TPanelModules ModulesOfNode(uint16_t NodeKey);
     // Deleted modules are found too.
     bool FindRecNo(int RecNo);
 

@@ -13,8 +13,6 @@ void TConfigCommands::UpgradeNetworkCode()
 }
 
 // Placeholders until the creation and editing commands exist.
-void TConfigCommands::actNewIOModuleExecute() {}
-void TConfigCommands::actNewRepeaterExecute() {}
 void TConfigCommands::actNewDeviceExecute() {}
 void TConfigCommands::actDeleteExecute() {}
 void TConfigCommands::DeleteSelectedDevice() {}

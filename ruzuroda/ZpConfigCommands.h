@@ -3,11 +3,20 @@
 // deleting, and the device and loop operations.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
 class IMainContext;
 class TfrmProgress;
+
+// Where a base sounder was placed: panel number, loop number and address.
+struct TDeviceItem {
+    int Panel = 0;
+    int Loop = 0;
+    int Address = 0;
+    bool operator==(const TDeviceItem&) const = default;
+};
 
 class TConfigCommands {
 public:
@@ -35,8 +44,24 @@ public:
     // The Quick Config command on the selected panel.
     virtual void actQuickConfigExecute();
 
+    // The add bar's panel items (ZpAddModules.cpp, with New I/O Module and New Repeater). `key`
+    // is the item's key ("!H" + module type, "!q", "!r"); `targetKey` the key of the panel node it
+    // was dropped on, empty when it was not dropped. The key finds the node, so the node's tree
+    // index the add bar also passes is not needed.
+    virtual void AddIOModule(const QString& key, const QString& targetKey, const QString& targetIndex);
+    virtual void AddModem(const QString& key, const QString& targetKey, const QString& targetIndex);
+    virtual void AddRepeater(const QString& key, const QString& targetKey, const QString& targetIndex);
+
     // Set while New Panel runs its wizard.
     uint8_t FUseNewPanelWizard = 0;
+
+    // The base sounders placed since the project was opened (both add paths fill it). Kept for
+    // what the Add dialog shows; a live device of the loop decides whether an address is taken,
+    // so a stale entry here never refuses one.
+    std::vector<TDeviceItem> FBaseSounders;
+    // A panel's node address changed, or another project came: the entries no longer name
+    // the places they were made for.
+    void ClearBaseSounders() { FBaseSounders.clear(); }
 
 protected:
     IMainContext& m_context;
@@ -63,4 +88,23 @@ private:
     void SelectPanel(int panelRecNo);
     void AddPanelAndEdit(const QString& key, bool panelU);
     void RunNewPanelWizard();
+
+    // One module for a panel, as New I/O Module and the add bar both ask for it.
+    struct TModuleAdd {
+        int Panel = -1;
+        int Type = 0;
+        int Address = 0;  // 0: the lowest the panel leaves free
+        QString Name;
+        // New I/O Module refuses any kind while the panel holds its 15 repeater modules; the add
+        // bar refuses only another repeater module.
+        bool AnyKindAtRepeaterLimit = false;
+    };
+    // The new module's record number, its template applied and its node added, the panel stamped
+    // and the project marked modified; -1 when it was refused (nothing changed).
+    int AddModuleTo(const TModuleAdd& add);
+    // The live panel selected in the tree, current; -1 when none is.
+    int SelectedPanel();
+    // The panel an add-bar item goes to: the node it was dropped on (selected first), else the
+    // selected panel; current; -1 when that is no live panel.
+    int AddBarPanel(const QString& targetKey);
 };

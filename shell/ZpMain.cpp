@@ -850,6 +850,7 @@ void TfrmMain::actNewRepeaterExecute() { FConfig->actNewRepeaterExecute(); }
 void TfrmMain::actNewDeviceExecute() { FConfig->actNewDeviceExecute(); }
 void TfrmMain::actDeleteExecute() { FConfig->actDeleteExecute(); }
 void TfrmMain::DeleteSelectedDevice() { FConfig->DeleteSelectedDevice(); }
+void TfrmMain::ClearBaseSounders() { FConfig->ClearBaseSounders(); }
 void TfrmMain::DeleteSelectedIOModule() { FConfig->DeleteSelectedIOModule(); }
 void TfrmMain::cmdlstDiscoClick() { FConfig->cmdlstDiscoClick(); }
 void TfrmMain::StoreQuickConfig(bool unused) { FConfig->StoreQuickConfig(unused); }

@@ -173,6 +173,7 @@ public:
     void actDeleteExecute();
     void DeleteSelectedDevice() override;
     void DeleteSelectedIOModule() override;
+    void ClearBaseSounders() override;
     void cmdlstDiscoClick();
     void StoreQuickConfig(bool unused);
     void UpgradeNetworkCode();

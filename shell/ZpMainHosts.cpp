@@ -140,7 +140,7 @@ double TMainHosts::LoopCurrentPercent(double milliamps)
     return ::LoopCurrentPercent(float(milliamps));
 }
 
-// Placeholder until the radio-device rules exist: no removal or change is refused.
+// No removal or change of a device is refused for the sake of its loop's radio devices.
 bool TMainHosts::CheckRadioRemoval(int, int, int) { return false; }
 
 void TMainHosts::ShowMimicModuleSetup(const TMimicSetup& setup) { ::ShowMimicModuleSetup(m_context, setup); }

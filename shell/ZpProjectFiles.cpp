@@ -171,6 +171,7 @@ bool TProjectFiles::CreateProject(const QString& fileName, int Lite)
 {
     m_context.SetLiteProject(Lite == 1);
     FOpenedDamaged = false;
+    m_context.Config().ClearBaseSounders();
     const QString folder = MakeProjectFolder(WorkingRootPath());
     m_context.ClearList();
     TNetwork& net = m_context.Network();
@@ -448,6 +449,8 @@ void TProjectFiles::CloseProject()
     TNetwork& net = m_context.Network();
     FOpenedDamaged = false;
     m_damageReport.clear();
+    // Every open closes first: no base sounder of the previous project is remembered.
+    m_context.Config().ClearBaseSounders();
     if (FProjectOpen) {
         net.CloseProject();
         // The folder is this project's alone: every file in it goes, also those an archive held

@@ -8,7 +8,9 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
+#include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/Dialogs.h"
 
 namespace {
 
@@ -157,4 +159,128 @@ void RadioDevicesText(TNetwork& net, int panelRecNo, int loopRecNo, QString& tex
     for (bool found = devices.FindFirstOfLoop(loopRecNo); found; found = devices.FindNextOfLoop(loopRecNo))
         radios += IsCountedRadioDevice(devices.FRecord.DeviceType) ? 1 : 0;
     text = QString::number(radios) + QStringLiteral(" Radio Devices Installed");
+}
+
+namespace {
+
+constexpr int kRadioMaster = 98;
+constexpr int kRadioInterface = 117;
+constexpr int kMaxRadioInterfaces = 5;
+constexpr int kRadiosPerMaster = 32;
+
+bool IsMasterServedRadio(int type) { return type >= 91 && type <= 97; }
+bool IsRadioAddedToULoop(int type) { return IsMasterServedRadio(type) || (type >= 106 && type <= 108); }
+bool IsRadioAddedToALoop(int type)
+{
+    return (type >= 117 && type <= 124) || (type >= 150 && type <= 160) || type == 169;
+}
+
+bool HasCatalogueProtocol(int type, char protocol)
+{
+    RDeviceTemplateV2 t;
+    GetDeviceTemplate(type, t);
+    return t.Protocol == protocol;
+}
+
+// Puts the panel, loop and device cursors back where the rule found them.
+class TKeptCursors {
+public:
+    explicit TKeptCursors(TNetwork& net)
+        : m_nodes(*net.FNodes), m_panel(m_nodes.FRecNo), m_loop(m_nodes.FLoops->FRecNo),
+          m_device(m_nodes.FLoops->FDevices->FRecNo)
+    {
+    }
+    ~TKeptCursors()
+    {
+        m_nodes.GotoRecord(m_panel);
+        m_nodes.FLoops->GotoRecord(m_loop);
+        m_nodes.FLoops->FDevices->GotoRaw(m_device);
+    }
+    TKeptCursors(const TKeptCursors&) = delete;
+    TKeptCursors& operator=(const TKeptCursors&) = delete;
+
+private:
+    TNetNode& m_nodes;
+    int m_panel;
+    int m_loop;
+    int m_device;
+};
+
+bool PanelAndLoopReadable(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop)
+{
+    return net.FNodes->GotoRecord(panel.Value) && net.FNodes->FLoops->GotoRecord(loop.Value);
+}
+
+template <typename Counted>
+int CountLoopDevices(TNetwork& net, int loopRecNo, Counted counted)
+{
+    TDevice& devices = *net.FNodes->FLoops->FDevices;
+    int n = 0;
+    for (bool found = devices.FindFirstOfLoop(loopRecNo); found; found = devices.FindNextOfLoop(loopRecNo))
+        n += counted(int(devices.FRecord.DeviceType)) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+float AdjustLoopSounderCurrent(TNetwork& net)
+{
+    TKeptCursors kept(net);
+    const int loop = net.FNodes->FLoops->FDevices->FRecord.LoopKey;
+    return LoopSounderCurrent(net, loop, true);
+}
+
+int HighestLoopAddress(char protocol)
+{
+    const int own = TLoop::MaxAddressOf(protocol);
+    return own == 0 ? 128 : own;
+}
+
+bool CheckRadioAddU(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type)
+{
+    if (!IsRadioAddedToULoop(type.Value))
+        return true;
+    TKeptCursors kept(net);
+    if (!HasCatalogueProtocol(type.Value, 'U') || !PanelAndLoopReadable(net, panel, loop)) {
+        MessageDlg(QStringLiteral("There are no free Radio addresses.\rYou must add a Radio Vidadave Master to add a "
+                                  "Radio device to this loop."),
+                   TMsgDlgType::mtWarning, mbOK);
+        return false;
+    }
+    // A 'U' loop takes any number of radio devices when one is added.
+    return true;
+}
+
+bool CheckRadioAddA(TNetwork& net, [[maybe_unused]] TPanelRecNo panel, TLoopRecNo loop, TDeviceType type)
+{
+    if (!IsRadioAddedToALoop(type.Value))
+        return true;
+    TKeptCursors kept(net);
+    if (type.Value != kRadioInterface)
+        return HasCatalogueProtocol(type.Value, 'A');
+    if (CountLoopDevices(net, loop.Value, [](int t) { return t == kRadioInterface; }) < kMaxRadioInterfaces)
+        return true;
+    MessageDlg(QStringLiteral("There can only be a maximum of 5 ZUzevar Loop Interface Modules per Loop."),
+               TMsgDlgType::mtWarning, mbOK);
+    return false;
+}
+
+bool CanDeleteVidadaveMaster(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type)
+{
+    if (net.FNodes->FLoops->FDevices->FRecord.DeviceType != kRadioMaster)
+        return true;
+    bool allowed = false;
+    {
+        TKeptCursors kept(net);
+        if (HasCatalogueProtocol(type.Value, 'U') && PanelAndLoopReadable(net, panel, loop)) {
+            const int masters = CountLoopDevices(net, loop.Value, [](int t) { return t == kRadioMaster; });
+            const int radios = CountLoopDevices(net, loop.Value, IsMasterServedRadio);
+            allowed = radios <= kRadiosPerMaster * (masters - 1);
+        }
+    }
+    if (!allowed)
+        MessageDlg(QStringLiteral("You can not delete the Radio Vidadave Master - You must delete enough Radio "
+                                  "devices first."),
+                   TMsgDlgType::mtWarning, mbOK);
+    return allowed;
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "model/WNetNode.h"
+
 class TNetwork;
 struct RLoopRec;
 
@@ -31,3 +33,21 @@ float LoopCurrentPercent(float milliamps);
 // n + " Radio Devices Installed" for a loop with devices; empty when the panel or the loop cannot
 // be read or the loop has no device.
 void RadioDevicesText(TNetwork& net, int panelRecNo, int loopRecNo, QString& text);
+
+// Stores the recount of the sounder current of the current device's loop and gives it back; run
+// after a sounder was added to the loop or taken off it, so that the stored figure never depends
+// on the order of earlier adds and deletes. The cursors stay where they were.
+float AdjustLoopSounderCurrent(TNetwork& net);
+
+// The highest free-standing device address of a loop of the protocol letter: 'A' 126, 'H' 127,
+// 'U' 240, 128 for any other letter.
+int HighestLoopAddress(char protocol);
+
+// The radio gates asked before a device of `type` is added to the loop: CheckRadioAddU in a
+// project that uses loop protocol 'U', CheckRadioAddA otherwise. False refuses the add; each
+// shows its own message where it has one. The cursors stay where they were.
+bool CheckRadioAddU(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type);
+bool CheckRadioAddA(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type);
+// Whether the current device, of `type`, may be deleted: a Radio Vidadave Master only while the
+// masters left serve every radio device of the loop (32 each). Tells the user when not.
+bool CanDeleteVidadaveMaster(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type);

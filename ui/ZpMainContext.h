@@ -115,6 +115,9 @@ public:
     virtual void RemoveDeviceFromAllCE(int deviceKey, int subAddress) = 0;
     virtual void DeleteSelectedDevice() = 0;
     virtual void DeleteSelectedIOModule() = 0;
+    // Forgets the base sounders placed so far (the configuration commands keep them): the panel
+    // editor's node address changed.
+    virtual void ClearBaseSounders() = 0;
     // The memory/data error of the project files.
     virtual void ShowMemoryDataError() = 0;
     // The start window's choice to connect to a panel (its FConnectToPanel), which Dial Up reads

@@ -12,6 +12,7 @@
 #include "model/WNetwork.h"
 #include "platform/ApplicationObject.h"
 #include "platform/RadioGroup.h"
+#include "ruzuroda/ZpConfigCommands.h"
 #include "ui/ZpKeys.h"
 #include "tests/editors/DispatchFixture.h"
 #include "tests/support/FileBytes.h"
@@ -88,6 +89,23 @@ TEST_F(EditPanel, ARenumberedPanelTakesItsSensorModeRowsAlong)
     ASSERT_NE(PanelNode(2), nullptr);
     EXPECT_EQ(PanelNode(2)->Caption, QStringLiteral("05 - Maviro Panel"));
     EXPECT_TRUE(context->modified);
+}
+
+// A base sounder placed before names the panel by its old node address: a new address forgets
+// them, even when the edit is then cancelled.
+TEST_F(EditPanel, ANewNodeAddressForgetsTheBaseSoundersPlaced)
+{
+    MakePanels({"!BH2"});
+    std::vector<TDeviceItem>& placed = context->Config().FBaseSounders;
+    placed = {{1, 0, 139}};
+    EXPECT_EQ(EditFromTree(0, [](TfrmNode& f) { f.cmdCancel->click(); }), mrCancel);
+    EXPECT_EQ(placed, (std::vector<TDeviceItem>{{1, 0, 139}}));
+    EXPECT_EQ(EditFromTree(0, [](TfrmNode& f) {
+                  f.cmbNodeAddress->setCurrentIndex(f.cmbNodeAddress->findText(QStringLiteral("5")));
+                  f.cmdCancel->click();
+              }),
+              mrCancel);
+    EXPECT_TRUE(placed.empty());
 }
 
 TEST_F(EditPanel, LoopCountChangesAddOrRemoveLoopsAndRebuildTheNode)

@@ -40,6 +40,7 @@
 #include "platform/RichText.h"
 #include "platform/StatusBar.h"
 #include "platform/ZipArchive.h"
+#include "ruzuroda/ZpConfigCommands.h"
 #include "ui/ZpLoad.h"
 #include "ui/ZpStrings.h"
 #include "tests/shell/ShellFixtures.h"
@@ -179,6 +180,23 @@ protected:
     }
 
 };
+
+// The base sounders placed name panels, loops and addresses of the project they were placed in.
+TEST_F(ProjectFiles, CreatingOrOpeningAProjectForgetsTheBaseSoundersPlacedBefore)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site, 1);
+    std::vector<TDeviceItem>& placed = main->Config().FBaseSounders;
+    placed = {{1, 0, 139}, {1, 1, 132}};
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(placed.empty());
+
+    main->CloseProject();
+    placed = {{1, 0, 139}};
+    ASSERT_TRUE(main->CreateProject(Path("Other.avl"), 0));
+    EXPECT_TRUE(placed.empty());
+}
 
 TEST_F(ProjectFiles, SaveReopenAndSaveAsKeepEveryRecordFileByteForByte)
 {

@@ -67,6 +67,11 @@ void FakeMainContext::DeleteSelectedDevice()
     config->DeleteSelectedDevice();
 }
 
+void FakeMainContext::ClearBaseSounders()
+{
+    config->ClearBaseSounders();
+}
+
 void FakeMainContext::DeleteSelectedIOModule()
 {
     config->DeleteSelectedIOModule();

@@ -62,6 +62,7 @@ public:
     void RemoveDeviceFromAllCE(int deviceKey, int subAddress) override;
     void DeleteSelectedDevice() override;
     void DeleteSelectedIOModule() override;
+    void ClearBaseSounders() override;
     void ShowMemoryDataError() override;
     bool ConnectToPanelChosen() const override { return connectToPanel; }
     void SetConnectToPanel(bool chosen) override { connectToPanel = chosen; }
