@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidgetItem>
@@ -199,17 +198,4 @@ void ShowLimitMessage(int limit, const QString& tail)
 {
     MessageDlg(QStringLiteral("A maximum of ") + QString::number(limit) + QLatin1Char(' ') + tail,
                TMsgDlgType::mtWarning, mbOK);
-}
-
-void LoadIndex(QComboBox* list, int index, TKeptValue& kept)
-{
-    const bool shown = index >= 0 && index < list->count();
-    list->setCurrentIndex(shown ? index : -1);
-    kept.Load(index, shown);
-}
-
-void KeepUntilChanged(QComboBox* list, TKeptValue& kept)
-{
-    // `activated` comes only from the user, never from a choice made in code.
-    QObject::connect(list, &QComboBox::activated, list, [&kept](int) { kept.Reset(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What every cause-and-effect wizard shares: the list of ticked members, the writing of ticked
-// members into a record's slots, the numbered unique name, the limit message, the network totals
-// the usage summary hands over, and the stored values a hidden control cannot show.
+// members into a record's slots, the numbered unique name, the limit message and the network
+// totals the usage summary hands over. A stored value a control cannot show is kept with
+// ui/ZpStoredValue.h.
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -14,7 +15,6 @@
 #include "model/WMemberList.h"
 #include "platform/ListView.h"
 
-class QComboBox;
 class QLabel;
 class QKeyEvent;
 class QTreeWidgetItem;
@@ -124,29 +124,3 @@ QString MakeEntryNameUnique(const QString& name, int recNo, const std::function<
 
 // The warning "A maximum of <limit> <tail>" with an OK button.
 void ShowLimitMessage(int limit, const QString& tail);
-
-// A stored number shown by a control that cannot hold every value (a hidden weekday list, a tone
-// list, an hour box): the number is written back as it was loaded unless the user changed the
-// control, so opening and finishing an entry never alters what the user did not touch.
-class TKeptValue {
-public:
-    void Load(int stored, bool shownByControl)
-    {
-        m_stored = stored;
-        m_kept = !shownByControl;
-    }
-    void Reset() { m_kept = false; }  // a new entry, or the user changed the control
-    // What to save: the stored number while it is kept, else the control's value.
-    int Save(int controlValue) const { return m_kept ? m_stored : controlValue; }
-    bool Kept() const { return m_kept; }
-
-private:
-    int m_stored = 0;
-    bool m_kept = false;
-};
-
-// Chooses `index` in the list when it holds it, nothing otherwise; remembers the stored number in
-// `kept` either way. Later user choices in the list reset `kept` (see KeepUntilChanged).
-void LoadIndex(QComboBox* list, int index, TKeptValue& kept);
-// Resets `kept` when the user (not code) changes the list's choice.
-void KeepUntilChanged(QComboBox* list, TKeptValue& kept);

@@ -1,10 +1,9 @@
 // What the cause-and-effect wizards share: the ticked-member list, writing and reading a record's
-// stored (to the byte), the numbered unique name, the limit message and the kept stored values.
+// slots (to the byte), the numbered unique name and the limit message.
 #include <cstring>
 #include <memory>
 #include <set>
 
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidgetItem>
@@ -41,7 +40,7 @@ TEST(CEWizardKit, SlotsAreWrittenFromTheFirstWithoutGapsAndTheLastSlotIsLeftAlon
     const int32_t expect[5] = {12, 7, -1, -1, 99};
     EXPECT_EQ(0, std::memcmp(stored.Raw, expect, sizeof expect));
 
-    // More members than usable stored: refused, nothing written.
+    // More members than usable slots: refused, nothing written.
     EXPECT_FALSE(WriteSlots(stored, {1, 2, 3, 4, 5}));
     EXPECT_EQ(0, std::memcmp(stored.Raw, expect, sizeof expect));
 
@@ -174,25 +173,4 @@ TEST(CEWizardKit, LimitMessageAndTotalsTags)
     EXPECT_EQ(0, LabelTag(&label));
     SetLabelTag(&label, 1990);
     EXPECT_EQ(1990, LabelTag(&label));
-}
-
-TEST(CEWizardKit, AStoredValueTheListCannotShowIsSavedAsLoadedUntilTheUserChoosesAnother)
-{
-    QComboBox weekdays;
-    weekdays.addItems({"OFF", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Every Day"});
-    TKeptValue kept;
-    KeepUntilChanged(&weekdays, kept);
-
-    LoadIndex(&weekdays, 3, kept);
-    EXPECT_EQ(3, weekdays.currentIndex());
-    EXPECT_EQ(3, kept.Save(weekdays.currentIndex()));
-
-    LoadIndex(&weekdays, 12, kept);  // from a panel: no such day in the list
-    EXPECT_EQ(-1, weekdays.currentIndex());
-    EXPECT_EQ(12, kept.Save(weekdays.currentIndex()));
-    weekdays.setCurrentIndex(2);  // code, not the user
-    EXPECT_EQ(12, kept.Save(weekdays.currentIndex()));
-    emit weekdays.activated(5);  // the user's choice
-    weekdays.setCurrentIndex(5);
-    EXPECT_EQ(5, kept.Save(weekdays.currentIndex()));
 }
