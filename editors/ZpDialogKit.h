@@ -1,10 +1,10 @@
 #pragma once
 // What the I/O module, local I/O, site, modem, dialer, action message and node picker dialogs
-// share: a dialog that moves when any free spot is dragged, the white heading band, the module
-// address list, the grid cell rules and the phone-number check.
+// share besides the movable dialog: the module address list, the grid cell rules and the
+// phone-number check.
 #include <QDialog>
 
-#include "platform/DragMove.h"
+#include "ui/ZpMovableDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -12,42 +12,6 @@ class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
 class TNetwork;
-
-// A modal editor window that can be dragged by any free spot of its client area.
-class TMovableDialog : public QDialog {
-    Q_OBJECT
-public:
-    explicit TMovableDialog(QWidget* parent = nullptr);
-
-protected:
-    // The dialog's column: the heading band (none for an empty heading), then `Body` for the
-    // controls; BuildButtons adds the row of the two buttons under it.
-    struct TFrame {
-        QVBoxLayout* Outer = nullptr;
-        QVBoxLayout* Body = nullptr;
-        QLabel* Heading = nullptr;
-    };
-    TFrame BuildFrame(const QString& heading, const char* headingName = "lblHeading");
-    void BuildButtons(const TFrame& frame, QPushButton*& ok, QPushButton*& cancel, const QString& okText = QStringLiteral("OK"),
-                      const char* okName = "cmdOK", const char* cancelName = "cmdCancel");
-
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    TDragMove m_drag;
-};
-
-// The white band at the top of a dialog with its bold heading; the heading's label.
-QLabel* AddHeadingBand(QVBoxLayout* layout, QWidget* parent, const QString& text, const char* labelName);
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // ---- Module addresses ----
 // The list becomes "first".."last", the first entry selected.

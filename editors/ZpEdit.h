@@ -16,7 +16,7 @@
 #include <QPoint>
 #include <QStringList>
 
-#include "editors/ZpStoredValue.h"
+#include "ui/ZpStoredValue.h"
 
 class QBoxLayout;
 class QCheckBox;

@@ -20,7 +20,7 @@
 #include <QSpinBox>
 #include <QStringList>
 
-#include "editors/ZpStoredValue.h"
+#include "ui/ZpStoredValue.h"
 #include "platform/DragMove.h"
 #include "model/WNetNodeRec.h"
 

@@ -6,7 +6,7 @@
 
 #include <QComboBox>
 
-#include "editors/ZpStoredValue.h"
+#include "ui/ZpStoredValue.h"
 #include "model/ShortString.h"
 
 template <int N>

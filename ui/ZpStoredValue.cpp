@@ -1,5 +1,6 @@
-#include "editors/ZpStoredValue.h"
+#include "ui/ZpStoredValue.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -18,4 +19,9 @@ TShownState ShownState(const QLineEdit* edit)
 TShownState ShownState(const TRadioGroup* group)
 {
     return [group] { return QString::number(group->ItemIndex()); };
+}
+
+TShownState ShownState(const QAbstractSpinBox* box)
+{
+    return [box] { return box->text(); };
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class QAbstractSpinBox;
 class QComboBox;
 class QLineEdit;
 class TRadioGroup;
@@ -19,6 +20,7 @@ using TShownState = std::function<QString()>;
 TShownState ShownState(const QComboBox* combo);  // the chosen entry and the text
 TShownState ShownState(const QLineEdit* edit);   // the text
 TShownState ShownState(const TRadioGroup* group);
+TShownState ShownState(const QAbstractSpinBox* box);  // a number or time box: its text
 
 // The part every holder shares, so that a form can forget all of them when an edit starts.
 class TStoredValueBase {

@@ -1,0 +1,112 @@
+#pragma once
+// The frame the cause-and-effect wizards share: three pages without tabs (cause, effect, finish),
+// the button bar with its two totals, the name on the finish page, the new-or-edit state and the
+// hidden timing controls that carry an entry's weekly start, delay and duration from load to save.
+// Each wizard adds its lists, its counting and its record.
+#include <QStringList>
+
+#include "cause_effect/CEWizardKit.h"
+#include "ui/ZpMovableDialog.h"
+#include "ui/ZpStoredValue.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTimeEdit;
+class TNetwork;
+
+// The weekday list ("OFF", "Sunday" .. "Saturday", "Every Day"), the start time and the delay and
+// duration boxes. None of them is shown by the wizards, so a stored value the controls cannot hold
+// goes back into the record as it came.
+class TCETiming {
+public:
+    // Makes the controls as children of `parent`; the wizard places them (all hidden).
+    explicit TCETiming(QWidget* parent);
+
+    // Weekday "OFF", 00:00, no delay, no duration; nothing kept.
+    void Reset();
+    void Load(int startDay, int startHour, int startMinute, int durationHours, int durationMinutes, int delayHours,
+              int delayMinutes);
+    struct TValues {
+        int StartDay, StartHour, StartMinute, DurationHours, DurationMinutes, DelayHours, DelayMinutes;
+    };
+    TValues Save() const;
+    // A weekday past "OFF" counts as one cause.
+    bool StartDaySet() const;
+
+    QComboBox* cmbstartday;
+    QLabel* lblstartday;  // "Effect Start Time"
+    QTimeEdit* dtpCause;
+    QSpinBox* cmbDelayHr;
+    QSpinBox* cmbDelayMin;
+    QSpinBox* cmbDurHr;
+    QSpinBox* cmbDurMin;
+
+    // Enables the start time only for a day past "OFF"; the wizard runs its page update after.
+    void cmbstartdayChange();
+
+private:
+    TStoredValue<int> m_startDay, m_startHour, m_startMinute, m_durHours, m_durMinutes, m_delayHours, m_delayMinutes;
+};
+
+class TCEWizard : public TMovableDialog {
+    Q_OBJECT
+public:
+    // The object names that differ between the wizards.
+    struct TNames {
+        const char* Form;                       // e.g. "frmCEActionWiz"
+        const char* Pages;                      // e.g. "pgcCEWiz"
+        const char* OwnInputs = "lblTotalInlbl";  // the captions that carry the entry's own counts
+        const char* OwnOutputs = "lbltotalOutlbl";
+    };
+    TCEWizard(const TNames& names, const QString& caption, QWidget* parent = nullptr);
+
+    // The drop-down of the name becomes a copy of `texts`.
+    void SetLocationTexts(const QStringList& texts);
+    // The network's totals, kept as the tags of the two total values.
+    void SetNetworkTotals(const TCETotals& totals);
+    // The record the wizard loaded or saved.
+    int EntryRecNo() const { return FRecNo; }
+    // Opens page 0 to 2 and, on page 0 or 1, a tab of that page's tab control; numbers out of range
+    // are ignored.
+    virtual void ShowPage(int page, int tab);
+
+    QStackedWidget* Pages;
+    QPushButton* cmdBack;
+    QPushButton* cmdNext;
+    QPushButton* cmdCancel;
+    QLabel* lblTotalIn;   // caption "Total Inputs:"; its tag is the loaded entry's own input count
+    QLabel* lblTotalOut;  // caption "Total Outputs:"; its tag the entry's own output count
+    QLabel* lbltotalin;   // "n / 2000"; its tag the network's total of inputs
+    QLabel* lbltotalout;
+    QComboBox* cmbLocation;  // the name, at most 40 characters
+
+public slots:
+    void cmdBackClick();
+    void cmdNextClick();
+
+protected:
+    // The page's own widget (0 cause, 1 effect, 2 finish) for the wizard to fill.
+    QWidget* Page(int page) const;
+    // The finish page's two texts and the "Name" group with `cmbLocation`.
+    void BuildFinishPage(const QString& intro, const QString& hint);
+    // The tab control of the cause or effect page, for ShowPage.
+    virtual QTabWidget* PageTabs(int page) const = 0;
+    // Recounts the open page and sets the buttons; does nothing while the lists are not ready.
+    virtual void UpdatePage() = 0;
+    // Finish: writes the entry, and sets the modal result.
+    virtual void SaveEntry() = 0;
+    // The heading of a choice: the info-tip colour while the choice is still to be made.
+    static void ShowChoicePending(QWidget* heading, bool pending);
+    // "n / limit" in a total value.
+    static void ShowTotal(QLabel* value, int total, int limit = 2000);
+
+    TNetwork* FNetwork = nullptr;
+    int FRecNo = -1;
+    bool FNewEntry = false;
+    bool FListsReady = false;
+};

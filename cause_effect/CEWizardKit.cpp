@@ -1,0 +1,201 @@
+#include "cause_effect/CEWizardKit.h"
+
+#include <algorithm>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeWidgetItem>
+
+#include "platform/Dialogs.h"
+
+namespace {
+const char* const kTag = "Tag";
+}
+
+int LabelTag(const QLabel* label)
+{
+    return label ? label->property(kTag).toInt() : 0;
+}
+
+void SetLabelTag(QLabel* label, int value)
+{
+    if (label)
+        label->setProperty(kTag, value);
+}
+
+TCheckList::TCheckList(QWidget* parent) : TListView(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAllColumnsShowFocus(true);
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column == 0)
+            changed(item);
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { ToggleSelected(); });
+}
+
+void TCheckList::BeginFill()
+{
+    clear();
+    qDeleteAll(m_pending);  // rows of a fill that never ended
+    m_pending.clear();
+    m_firstOfKey.clear();
+    m_filling = true;
+}
+
+QTreeWidgetItem* TCheckList::AddRow(const QStringList& columns, qint64 key, int image)
+{
+    auto* item = new QTreeWidgetItem(columns);
+    item->setData(0, Qt::UserRole, QString::number(key));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    if (image >= 0)
+        item->setData(0, Qt::UserRole + 1, image);
+    if (!m_firstOfKey.contains(key))
+        m_firstOfKey.insert(key, item);
+    if (m_filling) {
+        m_pending.push_back(item);
+    } else {
+        const QSignalBlocker quiet(this);
+        addTopLevelItem(item);
+    }
+    return item;
+}
+
+void TCheckList::SortPendingByCaption()
+{
+    std::stable_sort(m_pending.begin(), m_pending.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return QString::compare(a->text(0), b->text(0), Qt::CaseSensitive) < 0;
+    });
+}
+
+void TCheckList::EndFill()
+{
+    if (!m_filling)
+        return;
+    m_filling = false;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(qsizetype(m_pending.size()));
+    for (auto* item : m_pending)
+        rows.append(item);
+    m_pending.clear();
+    const QSignalBlocker quiet(this);
+    addTopLevelItems(rows);
+}
+
+qint64 TCheckList::KeyOf(const QTreeWidgetItem* item)
+{
+    bool ok = false;
+    const qint64 key = item ? item->data(0, Qt::UserRole).toString().toLongLong(&ok) : -1;
+    return ok ? key : -1;
+}
+
+QTreeWidgetItem* TCheckList::RowOfKey(qint64 key) const
+{
+    return m_firstOfKey.value(key, nullptr);
+}
+
+bool TCheckList::TickKey(qint64 key)
+{
+    QTreeWidgetItem* item = RowOfKey(key);
+    if (!item)
+        return false;
+    const QSignalBlocker quiet(this);
+    item->setCheckState(0, Qt::Checked);
+    return true;
+}
+
+int TCheckList::CheckedCount() const
+{
+    int n = 0;
+    for (int i = 0, rows = topLevelItemCount(); i < rows; ++i)
+        n += topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
+    return n;
+}
+
+std::vector<qint64> TCheckList::CheckedKeys() const
+{
+    std::vector<qint64> keys;
+    for (int i = 0, rows = topLevelItemCount(); i < rows; ++i) {
+        const QTreeWidgetItem* item = topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            keys.push_back(KeyOf(item));
+    }
+    return keys;
+}
+
+void TCheckList::SetAllChecked(bool on, int column, const QString& equalTo)
+{
+    if (!isEnabled())
+        return;
+    {
+        const QSignalBlocker quiet(this);
+        for (int i = 0, rows = topLevelItemCount(); i < rows; ++i) {
+            QTreeWidgetItem* item = topLevelItem(i);
+            if (column < 0 || item->text(column) == equalTo)
+                item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    emit TicksChanged(nullptr);
+}
+
+void TCheckList::ToggleSelected()
+{
+    const QList<QTreeWidgetItem*> rows = selectedItems();
+    if (rows.isEmpty())
+        return;
+    {
+        const QSignalBlocker quiet(this);
+        for (QTreeWidgetItem* item : rows)
+            item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+    emit TicksChanged(rows.size() == 1 ? rows.front() : nullptr);
+}
+
+void TCheckList::SetCheckBoxesShown(bool shown)
+{
+    if (m_checkBoxes == shown)
+        return;
+    m_checkBoxes = shown;
+    // A hidden box keeps its tick: the entry's members are still those ticked before.
+    const QSignalBlocker quiet(this);
+    for (int i = 0, rows = topLevelItemCount(); i < rows; ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        Qt::ItemFlags flags = item->flags();
+        flags.setFlag(Qt::ItemIsUserCheckable, shown);
+        item->setFlags(flags);
+    }
+}
+
+void TCheckList::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        ToggleSelected();
+    TListView::keyReleaseEvent(event);
+}
+
+void TCheckList::changed(QTreeWidgetItem* item)
+{
+    emit TicksChanged(item);
+}
+
+QString MakeEntryNameUnique(const QString& name, int recNo, const std::function<bool(const QString&, int)>& usedBy,
+                            const QString& separator)
+{
+    if (!usedBy(name, recNo))
+        return name;
+    for (int i = 1; i <= 40; ++i) {
+        const QString candidate = name + separator + QLatin1Char('(') + QString::number(i) + QLatin1Char(')');
+        if (!usedBy(candidate, -1))
+            return candidate;
+    }
+    return name;
+}
+
+void ShowLimitMessage(int limit, const QString& tail)
+{
+    MessageDlg(QStringLiteral("A maximum of ") + QString::number(limit) + QLatin1Char(' ') + tail,
+               TMsgDlgType::mtWarning, mbOK);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// What every cause-and-effect wizard shares: the list of ticked members, the writing of ticked
+// members into a record's slots, the numbered unique name, the limit message and the network
+// totals the usage summary hands over. A stored value a control cannot show is kept with
+// ui/ZpStoredValue.h.
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "model/WMemberList.h"
+#include "platform/ListView.h"
+
+class QLabel;
+class QKeyEvent;
+class QTreeWidgetItem;
+
+// The network's totals over every cause-and-effect entry, as the usage summary counts them.
+struct TCETotals {
+    int Inputs = 0;
+    int Outputs = 0;
+};
+
+// The integer a wizard keeps on a label beside its text: a total, or the loaded entry's own count.
+int LabelTag(const QLabel* label);
+void SetLabelTag(QLabel* label, int value);
+
+// A read-only list of rows with check boxes. Each row carries its member key (a record number or
+// a zone number) as decimal text; a ticked row is a member of the entry. Rows are added in one
+// batch between BeginFill and EndFill, so a list of thousands fills at once.
+class TCheckList : public TListView {
+    Q_OBJECT
+public:
+    explicit TCheckList(QWidget* parent = nullptr);
+
+    void BeginFill();  // empties the list
+    QTreeWidgetItem* AddRow(const QStringList& columns, qint64 key, int image = -1);
+    // Orders the rows added so far by caption, character by character (the caption that compares
+    // lower first); rows with equal captions keep their order.
+    void SortPendingByCaption();
+    void EndFill();
+
+    static qint64 KeyOf(const QTreeWidgetItem* item);
+    // The first row carrying `key`, or null.
+    QTreeWidgetItem* RowOfKey(qint64 key) const;
+
+    // Ticks the first row carrying `key`; false when no row carries it.
+    bool TickKey(qint64 key);
+    int CheckedCount() const;
+    std::vector<qint64> CheckedKeys() const;  // in list order
+    // Ticks or clears every row, or with `column` >= 0 only the rows whose text in that column
+    // equals `equalTo` exactly.
+    void SetAllChecked(bool on, int column = -1, const QString& equalTo = QString());
+    // Enter and a double-click: every selected row changes its tick.
+    void ToggleSelected();
+    void SetCheckBoxesShown(bool shown);
+    bool CheckBoxesShown() const { return m_checkBoxes; }
+
+signals:
+    // A tick was changed by the user (a click on a box, Enter, a double-click) or by a command;
+    // `item` is the one row that changed, null when several may have.
+    void TicksChanged(QTreeWidgetItem* item);
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void changed(QTreeWidgetItem* item);
+    std::vector<QTreeWidgetItem*> m_pending;
+    QHash<qint64, QTreeWidgetItem*> m_firstOfKey;
+    bool m_filling = false;
+    bool m_checkBoxes = true;
+    int m_quiet = 0;  // ticks set by code, reported once at the end
+};
+
+// Ticks, for every usable slot (the last slot of a list is never read) holding a member, the first
+// row carrying it; gives the number of rows ticked. Members no row carries are skipped, so they
+// drop out when the entry is saved. A floating slot (a zone number) is compared as a whole number.
+template <typename T, int N>
+int TickSlots(TCheckList& list, const TMemberList<T, N>& stored, int usable = N - 1)
+{
+    int ticked = 0;
+    for (int i = 0; i < usable && i < N - 1; ++i) {
+        const T v = stored.Get(i);
+        if (!(v >= 0))
+            continue;
+        if constexpr (std::is_floating_point_v<T>) {
+            if (v != static_cast<T>(static_cast<qint64>(v)))
+                continue;  // no row carries a fraction
+        }
+        if (list.TickKey(static_cast<qint64>(v)))
+            ++ticked;
+    }
+    return ticked;
+}
+
+// Writes the members from slot 0 in order without gaps and empties every following slot up to the
+// last usable one; the last slot is left as it is. False (and nothing written) when there are
+// more members than usable slots.
+template <typename T, int N>
+bool WriteSlots(TMemberList<T, N>& stored, const std::vector<qint64>& members, int usable = N - 1)
+{
+    if (usable > N - 1 || members.size() > size_t(usable))
+        return false;
+    int i = 0;
+    for (qint64 m : members)
+        stored.Set(i++, static_cast<T>(m));
+    for (; i < usable; ++i)
+        stored.Set(i, EmptySlot<T>());
+    return true;
+}
+
+// The name an entry is saved under. When another entry of its kind holds `name` (the check is the
+// caller's, ignoring case and skipping the entry itself), the name with `separator` + "(" + i + ")"
+// for i = 1 to 40 is tried and the first no entry of the kind holds is taken; when all forty are
+// taken the name stays as typed. `usedBy(name, recNo)` answers for every entry but recNo, and for
+// every entry with recNo -1.
+QString MakeEntryNameUnique(const QString& name, int recNo, const std::function<bool(const QString&, int)>& usedBy,
+                            const QString& separator = QString());
+
+// The warning "A maximum of <limit> <tail>" with an OK button.
+void ShowLimitMessage(int limit, const QString& tail);

@@ -1,0 +1,176 @@
+// What the cause-and-effect wizards share: the ticked-member list, writing and reading a record's
+// slots (to the byte), the numbered unique name and the limit message.
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include "cause_effect/CEWizardKit.h"
+#include "model/WMemberList.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+TCheckList* FilledList(const std::vector<std::pair<QString, qint64>>& rows)
+{
+    auto* list = new TCheckList;
+    list->setColumnCount(2);
+    list->BeginFill();
+    for (const auto& [caption, key] : rows)
+        list->AddRow({caption, key % 2 ? QStringLiteral("Optical") : QStringLiteral("Heat")}, key);
+    list->EndFill();
+    return list;
+}
+
+}  // namespace
+
+TEST(CEWizardKit, SlotsAreWrittenFromTheFirstWithoutGapsAndTheLastSlotIsLeftAlone)
+{
+    TMemberList<int32_t, 5> stored;
+    stored.Clear();
+    stored.Set(1, 77);
+    stored.Set(3, 88);
+    stored.Set(4, 99);  // the last slot is never an entry's
+    ASSERT_TRUE(WriteSlots(stored, {12, 7}));
+    const int32_t expect[5] = {12, 7, -1, -1, 99};
+    EXPECT_EQ(0, std::memcmp(stored.Raw, expect, sizeof expect));
+
+    // More members than usable slots: refused, nothing written.
+    EXPECT_FALSE(WriteSlots(stored, {1, 2, 3, 4, 5}));
+    EXPECT_EQ(0, std::memcmp(stored.Raw, expect, sizeof expect));
+
+    // 64-bit device stored hold the record number sign-extended; zone stored of doubles -1.0 when empty.
+    TMemberList<int64_t, 3> wide;
+    wide.Clear();
+    ASSERT_TRUE(WriteSlots(wide, {70000}));
+    const int64_t wideExpect[3] = {70000, -1, -1};
+    EXPECT_EQ(0, std::memcmp(wide.Raw, wideExpect, sizeof wideExpect));
+    TMemberList<double, 4> zones;
+    zones.Clear();
+    ASSERT_TRUE(WriteSlots(zones, {7}));
+    const double zoneExpect[4] = {7.0, -1.0, -1.0, -1.0};
+    EXPECT_EQ(0, std::memcmp(zones.Raw, zoneExpect, sizeof zoneExpect));
+}
+
+TEST(CEWizardKit, LoadingTicksTheRowsOfStoredMembersAndSkipsTheRest)
+{
+    std::unique_ptr<TCheckList> list(FilledList({{"a", 4}, {"b", 9}, {"c", 4}, {"d", 11}}));
+    TMemberList<int32_t, 5> stored;
+    stored.Clear();
+    stored.Set(0, 9);
+    stored.Set(1, 5);   // no row: a deleted device
+    stored.Set(2, 4);   // the first row of the key
+    stored.Set(4, 11);  // the last slot is not read
+    EXPECT_EQ(2, TickSlots(*list, stored));
+    EXPECT_EQ((std::vector<qint64>{4, 9}), list->CheckedKeys());
+    EXPECT_EQ(Qt::Unchecked, list->topLevelItem(2)->checkState(0));
+
+    // Saved back, the member no row held is gone.
+    ASSERT_TRUE(WriteSlots(stored, list->CheckedKeys()));
+    EXPECT_EQ(4, stored.Get(0));
+    EXPECT_EQ(9, stored.Get(1));
+    EXPECT_EQ(-1, stored.Get(2));
+    EXPECT_EQ(11, stored.Get(4));
+
+    std::unique_ptr<TCheckList> zoneList(FilledList({{"Zone 007", 7}, {"Zone 008", 8}}));
+    TMemberList<double, 4> zones;
+    zones.Clear();
+    zones.Set(0, 7.0);
+    zones.Set(1, 8.5);  // not a zone any row carries
+    EXPECT_EQ(1, TickSlots(*zoneList, zones));
+    EXPECT_EQ((std::vector<qint64>{7}), zoneList->CheckedKeys());
+}
+
+TEST(CEWizardKit, CheckCommandsFollowTheTypeFilterAndToggleTheSelection)
+{
+    std::unique_ptr<TCheckList> list(FilledList({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}));
+    int reports = 0;
+    QObject::connect(list.get(), &TCheckList::TicksChanged, [&reports](QTreeWidgetItem*) { ++reports; });
+
+    list->SetAllChecked(true, 1, QStringLiteral("Optical"));
+    EXPECT_EQ((std::vector<qint64>{1, 3}), list->CheckedKeys());
+    list->SetAllChecked(true);
+    EXPECT_EQ(4, list->CheckedCount());
+    list->SetAllChecked(false, 1, QStringLiteral("Heat"));
+    EXPECT_EQ((std::vector<qint64>{1, 3}), list->CheckedKeys());
+    EXPECT_EQ(3, reports);
+
+    list->topLevelItem(0)->setSelected(true);
+    list->topLevelItem(1)->setSelected(true);
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.get(), &enter);
+    EXPECT_EQ((std::vector<qint64>{2, 3}), list->CheckedKeys());
+
+    // A disabled list (a zone range stands for the zones) is not changed by the commands.
+    list->setEnabled(false);
+    list->SetAllChecked(true);
+    EXPECT_EQ(2, list->CheckedCount());
+}
+
+TEST(CEWizardKit, RowsSortByCaptionCharacterByCharacter)
+{
+    auto* list = new TCheckList;
+    list->BeginFill();
+    list->AddRow({QStringLiteral("    01      Loop 2       001.00")}, 5);
+    list->AddRow({QStringLiteral("    01      Loop 10       001.00")}, 6);
+    list->AddRow({QStringLiteral("    01      Loop 1       002.00")}, 7);
+    list->SortPendingByCaption();
+    list->EndFill();
+    std::vector<qint64> order;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        order.push_back(TCheckList::KeyOf(list->topLevelItem(i)));
+    EXPECT_EQ((std::vector<qint64>{7, 6, 5}), order);  // loop 10 before loop 2: not zero-padded
+    delete list;
+}
+
+TEST(CEWizardKit, ANameHeldByAnotherEntryIsNumbered)
+{
+    struct Case {
+        std::set<QString> heldByOthers;  // upper case, as compared
+        bool selfHolds;                  // the entry being saved holds the name itself
+        QString typed;
+        QString separator;
+        QString saved;
+    };
+    const QString office = QStringLiteral("Office");
+    std::set<QString> all40;
+    all40.insert(QStringLiteral("OFFICE"));
+    for (int i = 1; i <= 40; ++i)
+        all40.insert(QStringLiteral("OFFICE(%1)").arg(i));
+    const Case cases[] = {
+        {{}, false, office, {}, office},
+        {{}, true, office, {}, office},  // its own name, held by no other
+        {{QStringLiteral("OFFICE")}, false, QStringLiteral("office"), {}, QStringLiteral("office(1)")},
+        {{QStringLiteral("OFFICE"), QStringLiteral("OFFICE(1)")}, false, office, {}, QStringLiteral("Office(2)")},
+        {{QStringLiteral("OFFICE"), QStringLiteral("OFFICE (1)")}, false, office, QStringLiteral(" "),
+         QStringLiteral("Office (2)")},
+        {all40, false, office, {}, office},
+    };
+    for (const Case& c : cases) {
+        const int self = 3;
+        auto usedBy = [&c](const QString& name, int recNo) {
+            const bool others = c.heldByOthers.count(name.toUpper()) > 0;
+            // Every entry but `self` is an "other"; with recNo -1 the entry itself counts too.
+            return others || (recNo == -1 && c.selfHolds && name.compare(c.typed, Qt::CaseInsensitive) == 0);
+        };
+        EXPECT_EQ(c.saved, MakeEntryNameUnique(c.typed, self, usedBy, c.separator)) << c.typed.toStdString();
+    }
+}
+
+TEST(CEWizardKit, LimitMessageAndTotalsTags)
+{
+    DialogScript script;
+    script.Message(QStringLiteral("A maximum of 2000 Loop inputs allowed per configuration"));
+    ShowLimitMessage(2000, QStringLiteral("Loop inputs allowed per configuration"));
+    EXPECT_TRUE(script.Done());
+
+    QLabel label;
+    EXPECT_EQ(0, LabelTag(&label));
+    SetLabelTag(&label, 1990);
+    EXPECT_EQ(1990, LabelTag(&label));
+}
