@@ -18,6 +18,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/RadioGroup.h"
 #include "ruzuroda/ZpConfigCommands.h"
+#include "ruzuroda/ZpFormOf.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpNavigator.h"
@@ -25,15 +26,6 @@
 
 namespace {
 constexpr int kMaxPanels = 64;
-
-// The single instances; a run that has not made one yet (a test) gets it here.
-template <typename Form>
-Form& formOf(Form*& global, IMainContext& context)
-{
-    if (!global)
-        global = new Form(context.DialogParent());
-    return *global;
-}
 
 // The device type the wizard adds for a row of its grid.
 int WizardDeviceType(char protocol, bool dodedaziv, int row)
