@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 
+#include "editors/ZpDevice.h"
 #include "editors/ZpEditDispatcher.h"
 #include "editors/ZpHost.h"
 #include "model/DeviceKinds.h"
@@ -20,6 +21,7 @@
 #include "ui/ZpKeys.h"
 #include "ui/ZpLoopCurrent.h"
 #include "ui/ZpMainContext.h"
+#include "ui/ZpMainSettings.h"
 #include "ui/ZpNavigator.h"
 
 namespace {
@@ -332,6 +334,89 @@ int TConfigCommands::SelectedLoop() const
     if (KeyIs(key, 'D') && devices.GotoRecord(n))
         return devices.FRecord.LoopKey;
     return -1;
+}
+
+// ---- New Device ----
+
+void TConfigCommands::actNewDeviceExecute()
+{
+    // Each pass sorts, refills and warns of the loop's current itself; nothing is left to do
+    // after the last.
+    while (AddLoopDevices()) {
+    }
+}
+
+bool TConfigCommands::AddLoopDevices()
+{
+    TNetwork& net = m_context.Network();
+    if (!net.FNodes || !net.FNodes->IsOpen() || !KeyIs(m_context.SelectedKey(), 'C'))
+        return false;
+    TNetNode& nodes = *net.FNodes;
+    TLoop& loops = *nodes.FLoops;
+    const int loop = KeyNumber(m_context.SelectedKey());
+    if (!loops.GotoRecord(loop))
+        return false;
+    if (loops.FRecord.DeviceCount >= loops.MaxDevices()) {
+        m_context.Message(QStringLiteral("Can not add device. The maximum number of addresses are in use for this loop"),
+                          TMsgDlgType::mtInformation, mbOK);
+        return false;
+    }
+    const int panel = loops.FRecord.NodeKey;
+    if (!nodes.GotoRecord(panel))
+        return false;
+    const char protocol = nodes.FRecord.Protocol;
+
+    TfrmDevice& form = formOf(frmDevice, m_context);
+    form.SetProject(&net, m_context.IsLiteProject(), m_context.Settings().FBoldFonts);
+    form.cmbQty->setEnabled(true);
+    form.grpAddress->setVisible(true);
+    form.SetProtocol(protocol);
+    const QStringList free = FreeLoopAddresses(loop);
+    form.SetAddressList(free);
+    form.SetLocationTexts(net.FLocationTexts);
+    form.SetAddMode(true);
+    form.cmbQty->clear();
+    for (int n = 1; n <= TLoop::MaxAddressOf(protocol); ++n)
+        form.cmbQty->addItem(QString::number(n));
+    form.cmbQty->setCurrentIndex(0);
+    nodes.GotoRecord(panel);
+    if (m_context.ShowForm(&form) != mrOk)
+        return false;
+
+    const int type = form.GetSelectedDeviceType();
+    if (type < 0 || (IsOneOf(type, {6, 16}) && SounderTonesRefused(panel)))
+        return false;
+    TDeviceAdd add;
+    add.Path = TAddPath::Dialog;
+    add.Panel = panel;
+    add.Loop = loop;
+    add.Type = type;
+    if (IsBaseSounderTypeEx(type, false)) {
+        for (const int host : PickHosts(panel, loop, type,
+                                        QStringLiteral("Can not add Base Sounder.\rThere are no devices available to "
+                                                       "host a Base Sounder")))
+            add.Units.push_back(HostUnit(host));
+        if (add.Units.empty())
+            return false;
+    } else {
+        add.Free.assign(size_t(HighestLoopAddress(protocol)) + 1, false);
+        for (const QString& a : free)
+            if (const int n = a.toInt(); n > 0 && n < int(add.Free.size()))
+                add.Free[size_t(n)] = true;
+        const int first = form.cmbAddress->currentText().toInt();
+        const int quantity = form.cmbQty->currentIndex() + 1;
+        for (int n = 0; n < quantity; ++n) {
+            TDeviceUnit unit;
+            unit.Address = first + n;
+            unit.Zone = form.GetZone();
+            unit.Location = form.GetLocationText();
+            add.Units.push_back(unit);
+        }
+    }
+    const TDeviceAddOutcome outcome = AddDevicesTo(add);
+    if (outcome.Added == 0 || outcome.Stop != TAddStop::None || !loops.GotoRecord(loop))
+        return false;
+    return loops.FRecord.DeviceCount < loops.MaxDevices();
 }
 
 // ---- The add bar ----

@@ -15,7 +15,6 @@ void TConfigCommands::UpgradeNetworkCode()
 // Placeholders until the creation and editing commands exist.
 void TConfigCommands::actNewIOModuleExecute() {}
 void TConfigCommands::actNewRepeaterExecute() {}
-void TConfigCommands::actNewDeviceExecute() {}
 void TConfigCommands::actDeleteExecute() {}
 void TConfigCommands::DeleteSelectedDevice() {}
 void TConfigCommands::DeleteSelectedIOModule() {}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/ZpDevice.h"
 #include "editors/ZpHost.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
@@ -163,6 +164,29 @@ protected:
         };
     }
 
+    // Picks the type on its tab, the address and the quantity in the device dialog and presses
+    // its OK button, which must be enabled.
+    static std::function<void(QDialog*)> ChooseDevice(int type, int address, int quantity)
+    {
+        return [type, address, quantity](QDialog* form) {
+            auto* device = static_cast<TfrmDevice*>(form);
+            QTreeWidgetItem* entry = nullptr;
+            for (QTreeWidget* list : device->findChildren<QTreeWidget*>())
+                for (int i = 0; i < list->topLevelItemCount() && !entry; ++i)
+                    if (list->topLevelItem(i)->data(0, Qt::UserRole).toString().toInt() == type) {
+                        entry = list->topLevelItem(i);
+                        device->pgcDevType->setCurrentWidget(list->parentWidget());
+                        list->setCurrentItem(entry);
+                    }
+            ASSERT_NE(entry, nullptr) << "type " << type << " is not offered";
+            if (address > 0)
+                device->cmbAddress->setCurrentText(QString::number(address));
+            device->cmbQty->setCurrentIndex(quantity - 1);
+            ASSERT_TRUE(device->cmdOK->isEnabled());
+            device->cmdOK->click();
+        };
+    }
+
     void AddThroughAddBar(const Case& c)
     {
         const QString key = QStringLiteral("!D") + QChar::fromLatin1(c.Protocol) + QString::number(c.Type);
@@ -185,12 +209,16 @@ protected:
         const int before = int(LoopDevices().size());
         {
             DialogScript script;
+            if (front == Front::Dialog)
+                script.Form(QStringLiteral("frmDevice"), ChooseDevice(c.Type, c.Start, c.Quantity));
             if (!c.Hosts.empty())
                 script.Form(QStringLiteral("frmHost"), TickHosts(c.Hosts));
             for (const QString& text : front == Front::Dialog ? c.DialogTexts : c.AddBarTexts)
                 script.Message(text);
             if (front == Front::AddBar)
                 AddThroughAddBar(c);
+            else
+                config().AddLoopDevices();
         }
         std::vector<int> landed;
         const std::vector<RDeviceRec> after = LoopDevices();
@@ -205,6 +233,8 @@ protected:
     void CheckBoth(const std::vector<Case>& cases)
     {
         for (const Case& c : cases) {
+            if (!c.OnlyAddBar)
+                Check(c, Front::Dialog);
             if (!c.OnlyDialog)
                 Check(c, Front::AddBar);
         }
