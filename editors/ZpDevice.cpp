@@ -454,9 +454,18 @@ void TfrmDevice::cmdCancelClick()
     done(mrCancel);
 }
 
+// While typing, only a negative zone is put right; one above the highest is put back when the
+// box is left.
 void TfrmDevice::speZoneChange()
 {
-    if (!ValidateZone(false))
+    const QString text = speZone->text().trimmed();
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const int zone = text.toInt(&ok);
+    if (ok && zone < 0)
+        speZone->setText(QStringLiteral("0"));
+    else if (!ok || zone > MaxZone())
         speZone->setFocus();
 }
 
