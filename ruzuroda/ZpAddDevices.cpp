@@ -31,6 +31,8 @@ const QString kTonesOutOfRange = QStringLiteral(
     "Sounder Tones are set outside of the range of the KMV-BS device\rAdjust tones within supported range before "
     "adding device");
 
+constexpr int kLoopOverBudgetPicture = 26;
+
 int PointBudget()
 {
     return GetProductMode() == 1 ? TNetNode::kSinglePanelPointLimit : TNetNode::kPointLimit;
@@ -195,18 +197,44 @@ TConfigCommands::TDeviceAddOutcome TConfigCommands::AddDevicesTo(const TDeviceAd
     if (outcome.Added == 0)
         return outcome;
 
-    // The stored figure is the recount, whatever the loop held before.
-    devices.GotoRecord(lastAdded);
-    const float current = AdjustLoopSounderCurrent(net);
-    if (loopNode)
-        navigator.Model().SetPicture(loopNode, navigator.PictureOf(MakeKey('C', add.Loop)));
     net.AddLocationText(location);
-    m_context.EndEdit({.Steps = {TEditStep::Stamp, TEditStep::Modified, TEditStep::Sort, TEditStep::List},
-                       .Panel = add.Panel});
-    if (LoopCurrentPercent(current) > 100.0f)
-        m_context.Message(QStringLiteral("Warning! Loop Sounder Current Exceeded"), TMsgDlgType::mtWarning, mbOK);
+    if (FAddBatchDepth > 0) {
+        FBatchPanel = add.Panel;
+        FBatchLoop = add.Loop;
+        FBatchDevice = lastAdded;
+    } else {
+        EndDeviceAdd(add.Panel, add.Loop, lastAdded);
+    }
     devices.GotoRecord(lastAdded);
     return outcome;
+}
+
+void TConfigCommands::EndDeviceAdd(int panelRecNo, int loopRecNo, int deviceRecNo)
+{
+    TNetwork& net = m_context.Network();
+    TNavigator& navigator = m_context.Navigator();
+    // The stored figure is the recount, whatever the loop held before.
+    net.FNodes->FLoops->FDevices->GotoRecord(deviceRecNo);
+    const bool overBudget = LoopCurrentPercent(AdjustLoopSounderCurrent(net)) > 100.0f;
+    if (TNavNode* loopNode = navigator.Model().FindKey(MakeKey('C', loopRecNo))) {
+        navigator.Model().SetPicture(loopNode, overBudget ? kLoopOverBudgetPicture
+                                                          : navigator.PictureOf(MakeKey('C', loopRecNo)));
+        // Only the loop's nodes changed: the rest of the tree keeps its order.
+        navigator.AlphaSort(loopNode);
+    }
+    m_context.EndEdit({.Steps = {TEditStep::Stamp, TEditStep::Modified, TEditStep::List}, .Panel = panelRecNo});
+    if (overBudget)
+        m_context.Message(QStringLiteral("Warning! Loop Sounder Current Exceeded"), TMsgDlgType::mtWarning, mbOK);
+    net.FNodes->FLoops->FDevices->GotoRecord(deviceRecNo);
+}
+
+void TConfigCommands::EndAddBatch()
+{
+    if (FAddBatchDepth == 0 || --FAddBatchDepth > 0 || FBatchPanel < 0)
+        return;
+    const int panel = FBatchPanel;
+    FBatchPanel = -1;
+    EndDeviceAdd(panel, FBatchLoop, FBatchDevice);
 }
 
 bool TConfigCommands::PlaceOnHost(const TDeviceAdd& add, TDeviceUnit& unit)

@@ -61,6 +61,10 @@ public:
     bool AddLoopDevice(const QString& key, const QString& targetKey, const QString& targetIndex);
     // The add bar: a base sounder of the key's type on the current device. True when added.
     bool AddBaseSounder(const QString& key, const QString& hostKey, const QString& targetIndex);
+    // The add bar's "Add n New": the adds between these end as one edit, with one stamp, sort and
+    // refill and at most one current warning.
+    void BeginAddBatch() { ++FAddBatchDepth; }
+    void EndAddBatch();
 
     // Set while New Panel runs its wizard.
     uint8_t FUseNewPanelWizard = 0;
@@ -102,6 +106,15 @@ private:
         TAddStop Stop = TAddStop::None;  // Refused: by a check before the radio gate
     };
     TDeviceAddOutcome AddDevicesTo(const TDeviceAdd& add);
+    // Once something was added: the loop's current recounted and stored, its node sorted and
+    // pictured, the panel stamped, the project marked, the list refilled; the warning when the
+    // loop's sounders draw more than its budget. `deviceRecNo`: a device added to the loop.
+    void EndDeviceAdd(int panelRecNo, int loopRecNo, int deviceRecNo);
+    int FAddBatchDepth = 0;
+    // What a batch's adds leave for its end (panel -1: nothing was added).
+    int FBatchPanel = -1;
+    int FBatchLoop = -1;
+    int FBatchDevice = -1;
     static TDeviceAdd AddBarAdd(int panel, int loop, int type);
     static TDeviceUnit HostUnit(int hostRecNo);
     // Fitting a base sounder to the unit's host: where it goes, or false (the user was told).

@@ -20,6 +20,7 @@
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpKeys.h"
+#include "ui/ZpLoopCurrent.h"
 #include "ui/ZpNavigator.h"
 
 namespace {
@@ -191,9 +192,11 @@ protected:
     {
         const QString key = QStringLiteral("!D") + QChar::fromLatin1(c.Protocol) + QString::number(c.Type);
         const QString target = c.Drop ? MakeKey('C', loopRec) : QString();
+        config().BeginAddBatch();
         for (int n = 0; n < c.Quantity; ++n)
             if (!config().AddLoopDevice(key, target, QString()))
                 break;
+        config().EndAddBatch();
     }
 
     // Runs the case through one front end and checks what it added, what it said, and that the
@@ -228,7 +231,11 @@ protected:
         const bool added = !c.Landed.empty();
         EXPECT_EQ(ChangeTime() != 0, added);
         EXPECT_EQ(ctx->modified, added);
-        EXPECT_EQ(ctx->calls.count(QStringLiteral("stamp 0")) > 0, added);
+        // One edit for the pass or the add bar's batch.
+        EXPECT_EQ(ctx->calls.count(QStringLiteral("stamp 0")), added ? 1 : 0);
+        if (!c.Drop) {  // a drop selects its loop first, which shows that loop's list
+            EXPECT_EQ(ctx->calls.count(QStringLiteral("refresh list")), added ? 1 : 0);
+        }
     }
     void CheckBoth(const std::vector<Case>& cases)
     {
@@ -332,4 +339,96 @@ TEST_F(AddDevices, ABaseSounderTakesItsHostsZoneAndText)
     ASSERT_NE(hostNode, nullptr);
     ASSERT_EQ(hostNode->Children.size(), 1u);
     EXPECT_EQ(hostNode->Children.front()->Key(), MakeKey('D', base));
+}
+
+TEST_F(AddDevices, NewDeviceReopensAfterEachAddUntilClosed)
+{
+    MakeLoop('H', {{1, 12}});
+    DialogScript script;
+    script.Form(QStringLiteral("frmDevice"), ChooseDevice(12, 0, 2));
+    script.Form(QStringLiteral("frmDevice"), [](QDialog* form) {
+        // A fresh list: the two just added are gone from it.
+        EXPECT_EQ(static_cast<TfrmDevice*>(form)->cmbAddress->itemText(0), QStringLiteral("4"));
+        static_cast<TfrmDevice*>(form)->cmdCancel->click();
+    });
+    config().actNewDeviceExecute();
+    std::vector<int> addresses;
+    for (const RDeviceRec& d : LoopDevices())
+        addresses.push_back(d.Address);
+    EXPECT_EQ(addresses, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ctx->calls.count(QStringLiteral("stamp 0")), 1);
+}
+
+TEST_F(AddDevices, AFullLoopIsRefusedBeforeTheDialogOpens)
+{
+    MakeLoop('U', Span(1, 240, 83));
+    DialogScript script;
+    script.Message(QStringLiteral("Can not add device. The maximum number of addresses are in use for this loop"));
+    config().actNewDeviceExecute();
+    EXPECT_FALSE(ctx->modified);
+}
+
+TEST_F(AddDevices, SoundersAboveTheLoopBudgetWarnOncePerAddAndStoreTheRecount)
+{
+    MakeLoop('H', {});
+    nodes().GotoRecord(0);
+    nodes().FRecord.DefaultVolume = 91;
+    nodes().Post();
+    {
+        // 50 high-output sounders at 8 mA: 400 mA of a 390 mA budget, told once.
+        DialogScript script;
+        script.Form(QStringLiteral("frmDevice"), ChooseDevice(16, 0, 50));
+        script.Message(QStringLiteral("Warning! Loop Sounder Current Exceeded"));
+        EXPECT_TRUE(config().AddLoopDevices());
+    }
+    ASSERT_TRUE(loops().GotoRecord(loopRec));
+    const float stored = loops().FRecord.SounderLoad;
+    EXPECT_FLOAT_EQ(stored, LoopSounderCurrent(net(), loopRec, true));
+    EXPECT_NEAR(stored, 400.0f, 0.01f);
+    EXPECT_EQ(LoopNode()->Picture, 26);
+    {
+        DialogScript script;
+        script.Message(QStringLiteral("Warning! Loop Sounder Current Exceeded"));
+        EXPECT_TRUE(config().AddLoopDevice(QStringLiteral("!DH16"), QString(), QString()));
+    }
+}
+
+TEST_F(AddDevices, SounderTonesAboveSevenRefuseTheKMVSounders)
+{
+    const QString tones = QStringLiteral(
+        "Sounder Tones are set outside of the range of the KMV-BS device\rAdjust tones within supported range before "
+        "adding device");
+    MakeLoop('H', {{5, 12}});
+    nodes().GotoRecord(0);
+    nodes().FRecord.ToneAlert = 8;
+    nodes().Post();
+    for (const int type : {6, 16}) {
+        DialogScript script;
+        script.Message(tones);
+        EXPECT_FALSE(config().AddLoopDevice(QStringLiteral("!DH") + QString::number(type), QString(), QString()));
+        script.Form(QStringLiteral("frmDevice"), ChooseDevice(type, 0, 1));
+        script.Message(tones);
+        EXPECT_FALSE(config().AddLoopDevices());
+    }
+    // The base sounder is refused once its hosts were found, before the picker shows.
+    DialogScript script;
+    script.Message(tones);
+    EXPECT_FALSE(config().AddLoopDevice(QStringLiteral("!DH7"), QString(), QString()));
+    EXPECT_EQ(LoopDevices().size(), 1u);
+    EXPECT_FALSE(ctx->modified);
+}
+
+TEST_F(AddDevices, ABaseSounderPlacedAndDeletedEarlierDoesNotHoldItsAddress)
+{
+    MakeLoop('U', {{12, 83, 4}});
+    DialogScript script;
+    // Noted when it was placed; the device has gone since.
+    config().FBaseSounders = {{1, 1, 132}};
+    EXPECT_TRUE(config().IsBaseSounderAddressFree(1, 1, 132));
+    const int host = RecordAt(12);
+    ASSERT_TRUE(devices().GotoRecord(host));
+    EXPECT_TRUE(config().AddBaseSounder(QStringLiteral("!DU101"), MakeKey('D', host), QString()));
+    EXPECT_GE(RecordAt(132), 0);
+    EXPECT_FALSE(config().IsBaseSounderAddressFree(1, 1, 132));
+    EXPECT_TRUE(config().IsBaseSounderAddressFree(1, 1, 133));
 }
