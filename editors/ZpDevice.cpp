@@ -78,9 +78,9 @@ TfrmDevice::TfrmDevice(QWidget* parent) : TMovableDialog(parent)
     grpQuantity = Named(new QGroupBox(QStringLiteral("Quantity"), this), "grpQuantity");
     cmbQty = Named(new QComboBox(grpQuantity), "cmbQty");
     (new QVBoxLayout(grpQuantity))->addWidget(cmbQty);
-    top->addWidget(grpAddress);
-    top->addWidget(grpZone);
-    top->addWidget(grpQuantity);
+    top->addWidget(grpAddress, 1);
+    top->addWidget(grpZone, 1);
+    top->addWidget(grpQuantity, 1);
     frame.Body->addLayout(top);
 
     auto* grpType = Named(new QGroupBox(QStringLiteral("Device Type"), this), "grpDeviceType");
