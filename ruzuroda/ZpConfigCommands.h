@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 class IMainContext;
 class TfrmProgress;
@@ -52,6 +53,27 @@ public:
     virtual void AddModem(const QString& key, const QString& targetKey, const QString& targetIndex);
     virtual void AddRepeater(const QString& key, const QString& targetKey, const QString& targetIndex);
 
+    // ---- Adding loop devices (ZpAddDevices.cpp) ----
+    // One pass of New Device on the selected loop: the dialog once, then its quantity of devices
+    // (or a base sounder on each ticked host). True while the loop can take another device.
+    bool AddLoopDevices();
+    // "1" up to the loop's highest address, minus the addresses of its live devices. The loop
+    // becomes the current loop; the device cursor stays. Empty for an unreadable loop.
+    QStringList FreeLoopAddresses(int loopRecNo);
+    // Whether a base sounder may take `address` on the current loop (panel number, loop number
+    // from 1): always outside a 'U' project; there, not when a live device of the loop has it.
+    bool IsBaseSounderAddressFree(int panelNumber, int loopNumber, int address);
+    // The add bar: one device of the key's type ("!D" + protocol letter + type) at the lowest
+    // free address of the current loop, or of the loop node `targetKey` it was dropped on;
+    // a base sounder type asks for its hosts. False when the add stopped before the radio gate.
+    bool AddLoopDevice(const QString& key, const QString& targetKey, const QString& targetIndex);
+    // The add bar: a base sounder of the key's type on the current device. True when added.
+    bool AddBaseSounder(const QString& key, const QString& hostKey, const QString& targetIndex);
+    // The add bar's "Add n New": the adds between these end as one edit, with one stamp, sort and
+    // refill and at most one current warning.
+    void BeginAddBatch() { ++FAddBatchDepth; }
+    void EndAddBatch();
+
     // Set while New Panel runs its wizard.
     uint8_t FUseNewPanelWizard = 0;
 
@@ -67,6 +89,57 @@ protected:
     IMainContext& m_context;
 
 private:
+    // ---- The one device-add routine (ZpAddDevices.cpp) ----
+    // The dialog and the add bar choose address, zone, text and quantity differently, and word
+    // their refusals differently; everything else about an add is theirs in common.
+    enum class TAddPath { Dialog, AddBar };
+    struct TDeviceUnit {
+        int Address = 0;
+        int Zone = 1;
+        QString Location;
+        int Host = -1;  // a base sounder's host device record; its address, zone and text follow
+    };
+    struct TDeviceAdd {
+        TAddPath Path = TAddPath::Dialog;
+        int Panel = -1;
+        int Loop = -1;
+        int Type = -1;
+        std::vector<TDeviceUnit> Units;
+        // The addresses free when the add began, by address; a unit at any other stops the add.
+        std::vector<bool> Free;
+    };
+    enum class TAddStop { None, Refused, Failed };
+    struct TDeviceAddOutcome {
+        int Added = 0;
+        TAddStop Stop = TAddStop::None;  // Refused: by a check before the radio gate
+    };
+    TDeviceAddOutcome AddDevicesTo(const TDeviceAdd& add);
+    // Once something was added: the loop's current recounted and stored, its node sorted and
+    // pictured, the panel stamped, the project marked, the list refilled; the warning when the
+    // loop's sounders draw more than its budget. `deviceRecNo`: a device added to the loop.
+    void EndDeviceAdd(int panelRecNo, int loopRecNo, int deviceRecNo);
+    int FAddBatchDepth = 0;
+    // What a batch's adds leave for its end (panel -1: nothing was added).
+    int FBatchPanel = -1;
+    int FBatchLoop = -1;
+    int FBatchDevice = -1;
+    static TDeviceAdd AddBarAdd(int panel, int loop, int type);
+    static TDeviceUnit HostUnit(int hostRecNo);
+    // Fitting a base sounder to the unit's host: where it goes, or false (the user was told).
+    bool PlaceOnHost(const TDeviceAdd& add, TDeviceUnit& unit);
+    // The base sounder just added takes its host's zone and text on every point; the host is
+    // marked as carrying it and the placing noted.
+    void FitToHost(const TDeviceAdd& add, const TDeviceUnit& unit, int baseRecNo);
+    // The 'KMV' sounders cannot follow tones above 7: true (with the warning) when the panel
+    // has one.
+    bool SounderTonesRefused(int panelRecNo);
+    // Offers the loop's free hosts for a base sounder of `type` in the host picker and shows it;
+    // the ticked hosts' records, none when there were none to offer (`noHostText` shown) or the
+    // user cancelled.
+    std::vector<int> PickHosts(int panelRecNo, int loopRecNo, int type, const QString& noHostText);
+    // The loop of the selected node (a loop or one of its devices); -1 for anything else.
+    int SelectedLoop() const;
+
     // What the wizard asked for: amounts per device row and loop column.
     struct TWizardDevices {
         std::array<std::array<int, 4>, 4> Amounts{};

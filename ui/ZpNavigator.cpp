@@ -912,6 +912,12 @@ void TNavigator::AlphaSort()
     m_model.SortChildren(m_model.InvisibleRoot(), true, NodeLess);
 }
 
+void TNavigator::AlphaSort(TNavNode* node)
+{
+    if (node)
+        m_model.SortChildren(node, true, NodeLess);
+}
+
 // ---- the whole tree ----
 
 // Walks the live records in record order; stops should the same record come twice in a row.

@@ -117,6 +117,8 @@ public:
     void ClearNavigator();
     // Sorts the whole tree.
     void AlphaSort();
+    // Sorts what lies below `node`: enough after an edit that added nodes there alone.
+    void AlphaSort(TNavNode* node);
 
     // Node builders.
     TNavNode* AddNavigatorNode(TNavNode* parent, const QString& key, const QString& caption);
