@@ -1,4 +1,4 @@
-#include "reports/SinglePanelCodes.h"
+#include "model/SinglePanelCodes.h"
 
 #include <array>
 #include <utility>
