@@ -452,3 +452,11 @@ bool TYorvRetrieval::takeMember(const QString& body)
         nextEntry();
     return true;
 }
+
+bool ApplyYorvConfig(TNetwork& net, const TYorvConfig& config, QString& message)
+{
+    (void)net;
+    (void)config;
+    message.clear();
+    return true;
+}

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class TNetwork;
+
 // A panel-side member of a cause or effect line: a loop sub-address, or (address 0) a zone or a
 // panel output carried in the sub-address field.
 struct TYorvMember {
@@ -143,3 +145,7 @@ private:
     int m_progress = 0;
     QString m_message = kYorvNoLinkMessage;
 };
+
+// Writes a checked, collected configuration into the project in one go. False + message on a
+// model write failure (the project may be partly written only then).
+bool ApplyYorvConfig(TNetwork& net, const TYorvConfig& config, QString& message);

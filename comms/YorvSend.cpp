@@ -1,0 +1,9 @@
+#include "comms/YorvSend.h"
+
+#include "model/WNetwork.h"
+
+TYorvSendPlan BuildYorvSend(TNetwork& net)
+{
+    (void)net;
+    return {};
+}
