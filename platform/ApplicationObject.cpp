@@ -9,6 +9,7 @@ namespace {
 QString g_title;
 QString g_helpFile;
 bool g_terminated = false;
+int g_terminationStatus = 0;
 int g_hintHidePause = 0;
 
 // Shows a widget's own hint for the application's hint pause. It sees the hint request at every
@@ -79,10 +80,11 @@ int HintHidePause()
     return g_hintHidePause;
 }
 
-void TerminateApplication()
+void TerminateApplication(int status)
 {
     g_terminated = true;
-    QCoreApplication::quit();
+    g_terminationStatus = status;
+    QCoreApplication::exit(status);
 }
 
 bool ApplicationTerminated()
@@ -90,7 +92,13 @@ bool ApplicationTerminated()
     return g_terminated;
 }
 
+int TerminationStatus()
+{
+    return g_terminationStatus;
+}
+
 void ClearTerminateRequestForTests()
 {
     g_terminated = false;
+    g_terminationStatus = 0;
 }

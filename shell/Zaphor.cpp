@@ -6,6 +6,7 @@
 #include "comms/ZPTrans.h"
 #include "comms/ZpDialing.h"
 #include "comms/ZpPC.h"
+#include "comms/ZpYorv.h"
 #include "comms/Zpflash.h"
 #include "editors/ZpActMsg.h"
 #include "editors/ZpEditDispatcher.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[])
         frmOptions = new TfrmOptions(main);
         frmLoad = new TfrmLoad(main);
         frmInfo = new TfrmInfo(main);
+        frmYorv = new TfrmYorv(main);
         frmNAC = new TfrmNAC(main);
         frmIOModule = new TfrmIOModule(main);
         frmEditSite = new TfrmEditSite(main);
@@ -108,7 +110,7 @@ int main(int argc, char* argv[])
     delete frmSplash;
     frmSplash = nullptr;
 
-    int result = 0;
+    int result = TerminationStatus();
     if (!ApplicationTerminated()) {
         main->show();
         result = app.exec();
