@@ -204,7 +204,10 @@ void TfrmYorv::SendLine(const QString& payload)
 {
     FPort->FlushInBuffer();
     FPort->FlushOutBuffer();
-    FPort->Write(FrameYorvLine(payload));
+    // The line leaves before anything else happens: the closing "x" gets no reply, and the port
+    // may be closed right after it.
+    if (FPort->Write(FrameYorvLine(payload)))
+        FPort->Drain(CharTimeoutMs);
 }
 
 bool TfrmYorv::ReadLine(QString& line)
@@ -318,6 +321,7 @@ void TfrmYorv::sendLines()
         ProgSend->setValue(line.GaugeAfter);
     }
     FErrorText.clear();
+    FSent = true;
 }
 
 void TfrmYorv::resetProgress()
@@ -376,13 +380,13 @@ void TfrmYorv::cmdSendClick()
     cmdretireve->setEnabled(false);
     cmdSend->setEnabled(false);
     FErrorText.clear();
+    FSent = false;
     if (!OpenPort()) {
         enableTransferButtons();
         return;
     }
     FRunning = true;
     SendConfiguration();
-    FSent = FErrorText.isEmpty();
     if (!FErrorText.isEmpty() && FCommandLine.On) {
         for (int attempt = 0; attempt < CommandLineRetries && !FErrorText.isEmpty(); ++attempt) {
             cmdSend->setEnabled(true);
@@ -398,8 +402,7 @@ void TfrmYorv::cmdSendClick()
             }
             SendConfiguration();
         }
-        FSent = FErrorText.isEmpty();
-        if (FSent) {
+        if (FErrorText.isEmpty()) {
             FRunning = false;
             close();
             return;

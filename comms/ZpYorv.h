@@ -53,8 +53,11 @@ public:
     TComPort* ComPort() const { return FPort; }
     QString ErrorText() const { return FErrorText; }
     bool Transferring() const { return FRunning; }
-    // What a command-line start ends the program with: 0 once a send went through, else 1.
+    // What a command-line start ends the program with: 0 once a send went through to its end,
+    // else 1 (a project without a panel sends nothing and says nothing, but did not send).
     int ExitStatus() const { return FSent ? 0 : 1; }
+    // The pause before the latest command-line attempt.
+    int RetryDelay() const { return FRetryDelay; }
 
     // The handlers.
     void cmdretireveClick();
