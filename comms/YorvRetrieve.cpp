@@ -9,6 +9,8 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WNetworkCounts.h"
+#include "model/WSubDev.h"
+#include "model/unBaseConsts.h"
 
 const QString kYorvNoLinkMessage = QStringLiteral(
     "Cannot establish a link to the panel!\r\n\r\nCheck that the serial cable is correctly connected and that the\r"
@@ -280,8 +282,11 @@ TYorvDevice* TYorvRetrieval::deviceAt(int address)
 int TYorvRetrieval::pointTotal() const
 {
     int total = 0;
-    for (const TYorvDevice& device : m_config.Devices)
+    for (const TYorvDevice& device : m_config.Devices) {
         total += SubAddressCountOf(device.Type);
+        for (const TYorvPoint& point : device.Points)
+            total += point.AttachBase ? SubAddressCountOf(TSinglePanelBounds::AttachedType) : 0;
+    }
     return total + int(m_config.BaseSounders.size()) * SubAddressCountOf(kBaseSounderType);
 }
 
@@ -318,6 +323,11 @@ bool TYorvRetrieval::takeDevice(const QString& body)
     const int type = ParseDeviceType(body, false, m_config.Protocol);
     if (type < 0)
         return false;
+    // The address of an attached base already read cannot hold a device as well.
+    for (const TYorvDevice& other : m_config.Devices)
+        for (const TYorvPoint& point : other.Points)
+            if (point.AttachBase && other.Address + TSinglePanelBounds::AttachedOffset == *address)
+                return false;
     TYorvDevice* device = deviceAt(*address);
     if (!device) {
         m_config.Devices.push_back({*address, type, {}});
@@ -358,6 +368,14 @@ bool TYorvRetrieval::takePoint(const QString& body)
     if (rest.size() > kMaxText)
         return false;
     point.Location = rest;
+    // An "A" sensor whose flags carry the high bit brings its attached base: it takes a point and
+    // the address beside the loop's last.
+    point.AttachBase = m_config.Protocol == 'A' && (point.Flags & 0x80)
+                       && SubAddressKindOf(device.Type, m_subIndex) == DeviceKindSensor;
+    if (point.AttachBase
+        && (pointTotal() + SubAddressCountOf(TSinglePanelBounds::AttachedType) > TNetNode::kSinglePanelPointLimit
+            || deviceAt(device.Address + TSinglePanelBounds::AttachedOffset)))
+        return false;
     device.Points.push_back(point);
     if (++m_subIndex == SubAddressCountOf(device.Type))
         nextDevice();
@@ -450,13 +468,5 @@ bool TYorvRetrieval::takeMember(const QString& body)
     (cause ? entry.Causes : entry.Effects).push_back(member);
     if (++m_subIndex == entry.CauseCount + entry.EffectCount)
         nextEntry();
-    return true;
-}
-
-bool ApplyYorvConfig(TNetwork& net, const TYorvConfig& config, QString& message)
-{
-    (void)net;
-    (void)config;
-    message.clear();
     return true;
 }

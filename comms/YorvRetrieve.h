@@ -37,6 +37,7 @@ struct TYorvPoint {
     int Sixth = 0;
     int Seventh = 0;
     QString Location;
+    bool AttachBase = false;  // an "A" sensor whose flags ask for its attached base sounder
 };
 
 struct TYorvDevice {

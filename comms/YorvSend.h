@@ -8,6 +8,10 @@
 
 class TNetwork;
 
+// The message in force from the first line after "Q" to "X"; also the refusal of a project the
+// panel could not take whole (no I/O module, an intrinsically-safe flag neither 0 nor 1).
+extern const QString kYorvSendErrorMessage;
+
 struct TYorvSendLine {
     QString Payload;     // payload without framing; the panel acknowledges it with its letter alone
     int GaugeAfter = 0;  // the send gauge (0 to 100) once the line is acknowledged
@@ -15,7 +19,8 @@ struct TYorvSendLine {
 
 struct TYorvSendPlan {
     QString Failure;                  // non-empty: show it, send nothing
-    QString Version;                  // "1.8" or "1.9": what the F reply must say
+    QString Version;                  // "1.8" or "1.9": the project's line protocol; a panel
+                                      // answering "F1.9" to a 1.8 project is refused
     char Protocol = 0;                // 'H' or 'A': what Q carries
     std::vector<TYorvSendLine> Lines; // every line after F and Q, in order; the last is "X"
 };

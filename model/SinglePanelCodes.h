@@ -76,6 +76,8 @@ uint8_t LocalIOFlags(const RLocalIORec& point);
 bool ReadSubDeviceLine(RSubDeviceRec& point, int deviceType, char protocol, const QString& line, TLineForm form,
                        bool& attachBase);
 uint8_t SubDeviceFlags(const RSubDeviceRec& point);
+// The input action an action code 0 to 5 stands for; -1 for any other code.
+int InputActionOfCode(int code);
 int SubDeviceActionCode(const RSubDeviceRec& point);
 
 // The device type of a device line's code (its second field, or the whole text), or -1.
