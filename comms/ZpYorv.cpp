@@ -53,12 +53,6 @@ const QString kSendWrongLoopH = QStringLiteral(
     "Cannot send configuration to panel!\r\n\r\nThis is because the loop protocol you are using is "
     "incompatable with the panel protocol.\r\nSpecify the Maviro protocol to download to this panel in the "
     "future.");
-// The message in force from the panel settings on; also what a project that is not a single-panel
-// project is refused with, since its configuration cannot be one this panel takes.
-const QString kSendTransferError = QStringLiteral(
-    "An error occured during transfer. Check panel software version is compatible with the devices "
-    "selected in this configuration file");
-
 constexpr int kGaugeAfterQuery = 10;
 
 const char* const kHelp =
@@ -239,10 +233,11 @@ bool TfrmYorv::hasPanel() const { return FNetwork && FNetwork->FNodes && FNetwor
 bool TfrmYorv::singlePanelProject()
 {
     // The panel holds one loop and a single-panel project's tables; a network project's
-    // configuration is not one it can take or give.
+    // configuration is not one it can take or give, which is told as a send the panel could not
+    // take whole.
     if (FNetwork && GetProductMode() == 1)
         return true;
-    FErrorText = kSendTransferError;
+    FErrorText = kYorvSendErrorMessage;
     return false;
 }
 
@@ -313,7 +308,7 @@ void TfrmYorv::sendLines()
     if (!ExpectReply(QStringLiteral("Q")))
         return;
     ProgSend->setValue(kGaugeAfterQuery);
-    FErrorText = kSendTransferError;
+    FErrorText = kYorvSendErrorMessage;
     for (const TYorvSendLine& line : plan.Lines) {
         SendLine(line.Payload);
         if (!ExpectReply(line.Payload.left(1)))

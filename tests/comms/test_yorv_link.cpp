@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "comms/YorvRetrieve.h"
+#include "comms/YorvSend.h"
 #include "comms/ZpPanelCommands.h"
 #include "comms/ZpYorv.h"
 #include "model/WNetNode.h"
@@ -19,6 +20,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/ComPort.h"
 #include "tests/comms/CommsFixture.h"
+#include "tests/comms/YorvProject.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -31,6 +33,19 @@ using TFault = TSingleLoopEmulator::TFault;
 const QString kDataCorruption = QStringLiteral("There was a Data corruption during transfer");
 const QString kPortFailed = QStringLiteral("Failed to open COM port - please set up in the Options menu");
 const QString kRetrieved = QStringLiteral("Configuration Successfully Retrieved");
+const QString kTransferred = QStringLiteral("Configuration successfully transferred");
+const QString kSendNewerPanel = QStringLiteral(
+    "The Panel you are trying to connect to has an newer version of protocol than your configuration has "
+    "specified.\rTo Correct this - Edit the Panel settings and Change the Version to Yorv 1/2.\rThe "
+    "Configuration has not been transfered this time.");
+const QString kSendWrongLoopH = QStringLiteral(
+    "Cannot send configuration to panel!\r\n\r\nThis is because the loop protocol you are using is "
+    "incompatable with the panel protocol.\r\nSpecify the Maviro protocol to download to this panel in the "
+    "future.");
+const QString kSendIncompatible = QStringLiteral(
+    "Cannot establish a link to the panel!\r\nThis may be due to incompatiblity between this version of the "
+    "configuration\r\n program and the firmware on the panel. Check the Panel protocol version, it may be too "
+    "old or invalid.");
 const QString kSendNoLink = QStringLiteral(
     "Cannot establish a link to the panel!\r\n\r\nCheck that the serial cable is correctly connected and that "
     "thecorrect COM port is selected in the File/Options menu\rCheck that the panel Write Enable switch is on "
@@ -59,6 +74,15 @@ QStringList ExamplePanel()
     return lines;
 }
 
+// The lines a send of the project gives the panel, "X" included.
+QStringList PlannedLines(TNetwork& net)
+{
+    QStringList lines;
+    for (const TYorvSendLine& line : BuildYorvSend(net).Lines)
+        lines << line.Payload;
+    return lines;
+}
+
 // The requests a retrieval of `stored` makes: "e", one per stored line in its order, "b", "x".
 QStringList RequestsFor(const QStringList& stored)
 {
@@ -72,15 +96,12 @@ class YorvLink : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     TSingleLoopEmulator panel;
-    std::unique_ptr<FakeMainContext> context;
+    TYorvProject project;  // an empty single-panel project
     std::unique_ptr<TfrmYorv> form;
 
     void SetUp() override
     {
         ASSERT_TRUE(panel.IsValid());
-        SetProgramIdentity(QStringLiteral("Pellorin"));
-        SetProductMode(1);
-        context = std::make_unique<FakeMainContext>();
         // COM3 is the panel; COM4 names no device.
         qputenv("PELLORIN_COM3", panel.DevicePath().toLocal8Bit());
         qputenv("PELLORIN_COM4", dir.filePath("no-such-port").toLocal8Bit());
@@ -93,20 +114,11 @@ protected:
     {
         frmYorv = nullptr;
         form.reset();
-        context->network.CloseProject();
-        context.reset();
-        SetProductMode(0);
         qunsetenv("PELLORIN_COM3");
         qunsetenv("PELLORIN_COM4");
     }
-    TNetwork& Net() { return context->network; }
-
-    // A single-panel project holding one panel of loop protocol `letter`.
-    void ProjectWithPanel(const QString& letter = QStringLiteral("H"))
-    {
-        ASSERT_TRUE(Net().CreateProjectFiles(dir.filePath("Yorv.qzp"), "yorv.yrv", 0, ""));
-        ASSERT_TRUE(Net().AddNode(QStringLiteral("Yorv"), letter, true, false));
-    }
+    TNetwork& Net() { return project.Net; }
+    void ProjectWithPanel() { project.BuildSmall('H', true); }
 
     // Opens the window as RI Dururuz does (Options index 2: COM3) and presses a transfer button;
     // the transfer is over when this returns.
@@ -148,8 +160,9 @@ TEST_F(YorvLink, ThePortIsComPortPlusOneFromOptionsAndThePortItselfFromTheComman
     }
 
     // RI Dururuz hands the Options index over.
-    context->Settings().FCommPort = 2;
-    TSinglePanelCommands commands(*context, &context->poll);
+    FakeMainContext context;
+    context.Settings().FCommPort = 2;
+    TSinglePanelCommands commands(context, &context.poll);
     form->SetupConnection(&Net(), 0, TCommandLine{false});
     DialogScript script;
     int shownOn = 0;
@@ -213,14 +226,18 @@ TEST_F(YorvLink, RetrievalFailuresOverTheLineShowTheMessageInForce)
     }
 }
 
+// The example "H" panel read into an empty project: every stored line asked for in order, "x" at
+// the end, and the panel, its loop of three devices and the base sounder under 3 in the project.
 TEST_F(YorvLink, RetrievalAsksForEveryStoredLineInOrderThenEndsWithX)
 {
-    ProjectWithPanel();
     panel.Stored = ExamplePanel();
     {
         DialogScript script;
         script.Message(kRetrieved);
-        Press(&TfrmYorv::cmdretireve);
+        form->SetupConnection(&project.Net, 2, TCommandLine{false});
+        form->show();
+        EXPECT_FALSE(form->cmdSend->isEnabled());  // nothing to send yet
+        form->cmdretireve->click();
         EXPECT_TRUE(script.Done());
     }
     EXPECT_TRUE(form->ErrorText().isEmpty());
@@ -228,6 +245,12 @@ TEST_F(YorvLink, RetrievalAsksForEveryStoredLineInOrderThenEndsWithX)
     RunUntil([&] { return panel.Received.size() >= RequestsFor(panel.Stored).size(); });
     EXPECT_EQ(panel.Received.join(' ').toStdString(), RequestsFor(panel.Stored).join(' ').toStdString());
     EXPECT_TRUE(panel.Faults.isEmpty()) << panel.Faults.join('\n').toStdString();
+
+    EXPECT_EQ(project.Net.NodeCount(), 1);
+    for (int address : {1, 3, 130})
+        EXPECT_GE(project.PointRecNo(address, 0), 0) << address;
+    ASSERT_GE(project.PointRecNo(3, 0), 0);
+    EXPECT_EQ(project.Devices().FRecord.HasBaseSounder, 1);
 }
 
 TEST_F(YorvLink, CloseIsRefusedWhileATransferRuns)
@@ -338,6 +361,159 @@ TEST_F(YorvLink, CommandLineStartWithoutAPanelEndsWithAFailingStatus)
     EXPECT_NE(RunSingleLoopTransfer(Net(), 3), 0);
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(panel.Received.isEmpty());
+}
+
+// The small project sent over the line in each form, then read back into an empty project: the
+// panel stored every line the send planned, and the project read back would send the same lines.
+// A 1.9 "H" sounder's volume goes in the code field and comes back from the value field, so that
+// one line comes back without it.
+TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
+{
+    const struct {
+        char Protocol;
+        bool V19;
+    } forms[] = {{'H', true}, {'A', true}, {'H', false}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(std::string(1, f.Protocol) + (f.V19 ? " 1.9" : " 1.8"));
+        panel.Letter = f.Protocol;
+        panel.Version = f.V19 ? "1.9" : "1.8";
+        panel.Stored.clear();
+        panel.Received.clear();
+        TYorvProject sent;
+        sent.BuildSmall(f.Protocol, f.V19);
+        const QStringList planned = PlannedLines(sent.Net);
+        {
+            DialogScript script;
+            script.Message(kTransferred);
+            form->SetupConnection(&sent.Net, 2, TCommandLine{false});
+            form->show();
+            EXPECT_TRUE(form->cmdSend->isEnabled());
+            form->cmdSend->click();
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_TRUE(form->ErrorText().isEmpty());
+        EXPECT_FALSE(form->ComPort()->IsOpen());  // a send closes the port in every case
+        EXPECT_TRUE(form->pnlProgSend->isHidden());
+        EXPECT_EQ(panel.Stored.join('\n').toStdString(), planned.join('\n').toStdString());
+        EXPECT_TRUE(panel.Faults.isEmpty()) << panel.Faults.join('\n').toStdString();
+
+        TYorvProject read;
+        {
+            DialogScript script;
+            script.Message(kRetrieved);
+            form->SetupConnection(&read.Net, 2, TCommandLine{false});
+            form->show();
+            form->cmdretireve->click();
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(read.Net.NodeCount(), 1);
+        QStringList back = PlannedLines(read.Net);
+        QStringList want = planned;
+        if (f.Protocol == 'H' && f.V19) {
+            const qsizetype sounder = want.indexOf(QStringLiteral("D2~94")) + 1;
+            ASSERT_GT(sounder, 0);
+            EXPECT_NE(back.value(sounder), want.value(sounder));
+            back.removeAt(sounder);
+            want.removeAt(sounder);
+        }
+        EXPECT_EQ(back.join('\n').toStdString(), want.join('\n').toStdString());
+        form->ComPort()->Close();
+    }
+}
+
+// Sends that end before the panel settings: what the panel answered to "F" and "Q", and projects
+// the panel could not take whole, which send nothing at all. Each leaves the window open and idle
+// with its message, and the port closed.
+TEST_F(YorvLink, SendFailuresShowTheirMessageAndStopTheLines)
+{
+    struct TCase {
+        const char* name;
+        char projectProtocol;
+        bool projectV19;
+        std::function<void(TYorvProject&, TSingleLoopEmulator&)> arrange;
+        QStringList messages;
+        QStringList received;
+    };
+    const std::vector<TCase> cases = {
+        {"silent panel", 'H', true, [](TYorvProject&, TSingleLoopEmulator& p) { p.Inject(TFault::Silent); },
+         {kSendNoLink}, {"F"}},
+        {"1.9 panel, 1.8 project", 'H', false, [](TYorvProject&, TSingleLoopEmulator&) {}, {kSendNewerPanel}, {"F"}},
+        {"unknown version", 'H', true, [](TYorvProject&, TSingleLoopEmulator& p) { p.Version = "2.0"; },
+         {kSendIncompatible}, {"F"}},
+        {"bad checksum", 'H', true, [](TYorvProject&, TSingleLoopEmulator& p) { p.Inject(TFault::BadChecksum); },
+         {kDataCorruption, kSendNoLink}, {"F"}},
+        {"A panel, H project", 'H', true, [](TYorvProject&, TSingleLoopEmulator& p) { p.Letter = 'A'; },
+         {kSendWrongLoopH}, {"F", "QH"}},
+        {"silent after the text", 'H', true,
+         [](TYorvProject&, TSingleLoopEmulator& p) {
+             p.Inject(TFault::None, 3);
+             p.Inject(TFault::Silent);
+         },
+         {kYorvSendErrorMessage}, {"F", "QH", "LMain entrance", "O30"}},
+        {"no I/O module", 'H', true,
+         [](TYorvProject& project, TSingleLoopEmulator&) {
+             ASSERT_TRUE(project.Nodes().First());
+             project.Nodes().DeleteIOModule(0);
+         },
+         {kYorvSendErrorMessage}, {}},
+        {"safety flag 2", 'A', true,
+         [](TYorvProject& project, TSingleLoopEmulator& p) {
+             p.Letter = 'A';
+             ASSERT_TRUE(project.Nodes().First());
+             project.Nodes().FRecord.IntrinsicallySafe = 2;
+             ASSERT_TRUE(project.Nodes().Post());
+         },
+         {kYorvSendErrorMessage}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.Version = "1.9";
+        panel.Letter = 'H';
+        panel.Received.clear();
+        TYorvProject small;
+        small.BuildSmall(c.projectProtocol, c.projectV19);
+        c.arrange(small, panel);
+        {
+            DialogScript script;
+            for (const QString& m : c.messages)
+                script.Message(m);
+            form->SetupConnection(&small.Net, 2, TCommandLine{false});
+            form->show();
+            form->cmdSend->click();
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_EQ(form->ErrorText(), c.messages.last());
+        EXPECT_EQ(form->ExitStatus(), 1);
+        EXPECT_FALSE(form->ComPort()->IsOpen());
+        EXPECT_TRUE(form->cmdSend->isEnabled());
+        EXPECT_TRUE(form->pnlProgSend->isHidden());
+        RunUntil([&] { return panel.Received.size() >= c.received.size(); }, kReplyWaitMs);
+        EXPECT_EQ(panel.Received, c.received);
+        EXPECT_TRUE(panel.Stored.isEmpty());  // nothing reached the panel's configuration
+        form->cmdclose->click();
+    }
+}
+
+// A retrieval that fails after the devices were read leaves the project as it was: it would send
+// exactly what it sent before.
+TEST_F(YorvLink, AFailedRetrievalLeavesTheProjectAsItWas)
+{
+    ProjectWithPanel();
+    const QStringList before = PlannedLines(project.Net);
+    panel.Stored = ExamplePanel();
+    panel.Stored << Repeat(QStringLiteral("K1~0~0~Too many"), 41);  // "b41~0": one action too many
+    {
+        DialogScript script;
+        script.Message(kYorvTransferErrorMessage);
+        form->SetupConnection(&project.Net, 2, TCommandLine{false});
+        form->show();
+        form->cmdretireve->click();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(panel.Received.last(), QStringLiteral("b"));  // every device was read first
+    EXPECT_EQ(PlannedLines(project.Net), before);
+    form->cmdclose->click();
 }
 
 }  // namespace
