@@ -103,9 +103,9 @@ TEST(YorvApply, RetrievalReplacesTheProjectsLoopAndEntries)
 {
     TYorvProject p;
     p.BuildSmall('H', true);
-    const QStringList tail = {QStringLiteral("b1~1"), QStringLiteral("k9~2~2~Doors"), QStringLiteral("c1~0"),
+    const QStringList tail = {QStringLiteral("b2~1"), QStringLiteral("k9~2~2~Doors"), QStringLiteral("c1~0"),
                               QStringLiteral("c0~5"), QStringLiteral("c0~18"), QStringLiteral("c130~0"),
-                              QStringLiteral("j1~1~2~Doors"), QStringLiteral("c3~0"), QStringLiteral("c0~7"),
+                              QStringLiteral("k1~0~0~Doors"), QStringLiteral("j1~1~2~Doors"), QStringLiteral("c3~0"), QStringLiteral("c0~7"),
                               QStringLiteral("c0~20")};
     EXPECT_EQ(Retrieve(p, ExampleDialogue(tail)), QString());
 
@@ -113,8 +113,11 @@ TEST(YorvApply, RetrievalReplacesTheProjectsLoopAndEntries)
     EXPECT_EQ(p.PointRecNo(128, 0), -1);
     ASSERT_TRUE(p.Nodes().First());
     EXPECT_EQ(p.Nodes().FRecord.PointCount, 2 * SubAddressCountOf(kSensorType) + 1);
-    EXPECT_EQ(p.Net.ActionCount(), 1);
+    EXPECT_EQ(p.Net.ActionCount(), 2);
     EXPECT_EQ(p.Net.DisablementCount(), 1);
+    // Names stay as the panel has them, even when another entry has the same.
+    ASSERT_TRUE(p.Net.FActions->Next(0));
+    EXPECT_EQ(p.Net.FActions->FRecord.Name.str(), QStringLiteral("Doors"));
 
     ASSERT_TRUE(p.Net.FActions->First());
     const RActionRec& a = p.Net.FActions->FRecord;
