@@ -283,8 +283,10 @@ bool TApply::point(const TYorvDevice& d, int device, int k)
     if (type == kFixedValueType)
         value = kFixedValue;
     if (m_c.Protocol == 'H') {
+        // A sounder's volume travels in the code field, the field the send puts it in (on a 1.8
+        // line the value is that field anyway).
         if (type == B::SounderType)
-            s.Data1 = uint16_t(VolumeCodeToDecibels(QString::number(value)));
+            s.Data1 = uint16_t(VolumeCodeToDecibels(QString::number(p.Code)));
         else
             s.DaySensitivity = uint16_t(value);
     }

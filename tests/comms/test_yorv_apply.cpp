@@ -321,8 +321,7 @@ class YorvRoundTrip : public ::testing::TestWithParam<TForm> {};
 // Lossy by the lines themselves, and so left out above: a base sounder's zone and text; a minute
 // past 59. The small project holds nothing else the lines cannot carry (no sensitivity that is not
 // a whole number of units, no input action past 5, no names made unique, no mode word 2 on types
-// 14, 167 or 168), except on a 1.9 "H" loop, where a sounder's volume goes out in the code field
-// and is read back from the value field: the sounder comes back without its volume.
+// 14, 167 or 168). A sounder's volume comes back from the code field it was sent in, in every form.
 TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
 {
     const TForm form = GetParam();
@@ -343,12 +342,8 @@ TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
     ASSERT_TRUE(ApplyYorvConfig(read.Net, retrieval.Config(), message)) << message.toStdString();
 
     EXPECT_EQ(PanelOf(read), PanelOf(sent));
-    auto sentPoints = PointsOf(sent);
+    const auto sentPoints = PointsOf(sent);
     const auto readPoints = PointsOf(read);
-    if (form.Protocol == 'H' && form.V19) {
-        EXPECT_EQ(readPoints.at({2, 0}).Data1, 255);
-        sentPoints[{2, 0}].Data1 = 255;
-    }
     EXPECT_EQ(readPoints.size(), sentPoints.size());
     for (const auto& [at, facts] : sentPoints) {
         ASSERT_TRUE(readPoints.count(at)) << at.first << "." << at.second;
