@@ -83,8 +83,8 @@ private:
     bool clearEntries();
     bool actions();
     bool disablements();
-    // The device record added, or -1; `limited` goes through the panel's point limit.
-    int addDevice(int type, int address, int zone, const QString& location, bool limited);
+    // The device record added, or -1.
+    int addDevice(int type, int address, int zone, const QString& location);
     bool attachBase(int host, int base);
     int pointAt(int address, int sub);
     int panelPointOf(int output);
@@ -199,13 +199,10 @@ bool TApply::removeDevices()
     return m_nodes.Post();
 }
 
-int TApply::addDevice(int type, int address, int zone, const QString& location, bool limited)
+int TApply::addDevice(int type, int address, int zone, const QString& location)
 {
-    if (limited)
-        return m_nodes.AddDevice(TPanelRecNo{m_panel}, TLoopRecNo{m_loop}, TDeviceType{type}, address, zone, location)
-                   ? m_devices.FRecNo
-                   : -1;
-    // A loop device the panel reports is taken whatever the point count: the panel holds it.
+    // The panel's point limit was applied to each base sounder as its line was read, in the
+    // panel's order; here the devices come first, so the limit would count differently.
     if (!m_loops.AddDevice(m_loop, type, address, zone, location))
         return -1;
     const int device = m_devices.FRecNo;
@@ -229,7 +226,7 @@ bool TApply::attachBase(int host, int base)
 bool TApply::devices()
 {
     for (const TYorvDevice& d : m_c.Devices) {
-        const int device = addDevice(d.Type, d.Address, 1, QString(), false);
+        const int device = addDevice(d.Type, d.Address, 1, QString());
         if (device < 0)
             return false;
         // A point with the extended code turns some types into their extended twins; the change is
@@ -286,8 +283,10 @@ bool TApply::point(const TYorvDevice& d, int device, int k)
     if (type == kFixedValueType)
         value = kFixedValue;
     if (m_c.Protocol == 'H') {
+        // A sounder's volume travels in the code field, the field the send puts it in (on a 1.8
+        // line the value is that field anyway).
         if (type == B::SounderType)
-            s.Data1 = uint16_t(VolumeCodeToDecibels(QString::number(value)));
+            s.Data1 = uint16_t(VolumeCodeToDecibels(QString::number(p.Code)));
         else
             s.DaySensitivity = uint16_t(value);
     }
@@ -316,7 +315,7 @@ bool TApply::point(const TYorvDevice& d, int device, int k)
     if (attach) {
         // An "A" sensor's flags ask for its attached base, counted against the points when read.
         const int base = addDevice(B::AttachedType, d.Address + B::AttachedOffset, p.Zone,
-                                   kAttachedLocation + QString::number(d.Address), true);
+                                   kAttachedLocation + QString::number(d.Address));
         if (base < 0 || !attachBase(device, base))
             return false;
     }
@@ -329,8 +328,7 @@ bool TApply::baseSounders()
         if (!m_devices.FindAddress(m_loop, b.HostAddress))
             return false;
         const int host = m_devices.FRecNo;
-        const int base = addDevice(B::BaseSounderType, b.Address, 1, kBaseLocation + QString::number(b.HostAddress),
-                                   true);
+        const int base = addDevice(B::BaseSounderType, b.Address, 1, kBaseLocation + QString::number(b.HostAddress));
         if (base < 0 || !m_subs.FindSubAddress(base, 0))
             return false;
         bool attach = false;
@@ -465,4 +463,21 @@ bool ApplyYorvConfig(TNetwork& net, const TYorvConfig& config, QString& message)
         return true;
     message = kYorvTransferErrorMessage;
     return false;
+}
+
+bool RunYorvRetrieval(TNetwork& net, const TYorvExchange& exchange, const std::function<void(int)>& progress,
+                      QString& message)
+{
+    TYorvRetrieval retrieval;
+    QString reply;
+    while (!retrieval.Done()) {
+        if (!exchange(retrieval.NextRequest(), reply) || !retrieval.Take(reply)) {
+            message = retrieval.Message();
+            return false;
+        }
+        if (progress)
+            progress(retrieval.Progress());
+    }
+    exchange('x', reply);
+    return ApplyYorvConfig(net, retrieval.Config(), message);
 }

@@ -3,6 +3,7 @@
 // reply is good. Every line is collected and checked here before anything reaches the project, so
 // that a retrieval failing at any line leaves the project as it was.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -150,3 +151,13 @@ private:
 // Writes a checked, collected configuration into the project in one go. False + message on a
 // model write failure (the project may be partly written only then).
 bool ApplyYorvConfig(TNetwork& net, const TYorvConfig& config, QString& message);
+
+// One exchange with the panel: sends the request letter and gives its reply; false when no good
+// line came. The closing "x" goes through it too, and its reply is not looked at.
+using TYorvExchange = std::function<bool(char request, QString& reply)>;
+
+// The whole retrieval: asks, checks every reply, and writes the project only once the last one was
+// good, so that a retrieval ending at any line leaves the project as it was. `progress` (may be
+// empty) is told the gauge after each reply. False + the message in force when it ends early.
+bool RunYorvRetrieval(TNetwork& net, const TYorvExchange& exchange, const std::function<void(int)>& progress,
+                      QString& message);

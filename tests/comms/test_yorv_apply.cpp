@@ -103,9 +103,9 @@ TEST(YorvApply, RetrievalReplacesTheProjectsLoopAndEntries)
 {
     TYorvProject p;
     p.BuildSmall('H', true);
-    const QStringList tail = {QStringLiteral("b1~1"), QStringLiteral("k9~2~2~Doors"), QStringLiteral("c1~0"),
+    const QStringList tail = {QStringLiteral("b2~1"), QStringLiteral("k9~2~2~Doors"), QStringLiteral("c1~0"),
                               QStringLiteral("c0~5"), QStringLiteral("c0~18"), QStringLiteral("c130~0"),
-                              QStringLiteral("j1~1~2~Doors"), QStringLiteral("c3~0"), QStringLiteral("c0~7"),
+                              QStringLiteral("k1~0~0~Doors"), QStringLiteral("j1~1~2~Doors"), QStringLiteral("c3~0"), QStringLiteral("c0~7"),
                               QStringLiteral("c0~20")};
     EXPECT_EQ(Retrieve(p, ExampleDialogue(tail)), QString());
 
@@ -113,8 +113,11 @@ TEST(YorvApply, RetrievalReplacesTheProjectsLoopAndEntries)
     EXPECT_EQ(p.PointRecNo(128, 0), -1);
     ASSERT_TRUE(p.Nodes().First());
     EXPECT_EQ(p.Nodes().FRecord.PointCount, 2 * SubAddressCountOf(kSensorType) + 1);
-    EXPECT_EQ(p.Net.ActionCount(), 1);
+    EXPECT_EQ(p.Net.ActionCount(), 2);
     EXPECT_EQ(p.Net.DisablementCount(), 1);
+    // Names stay as the panel has them, even when another entry has the same.
+    ASSERT_TRUE(p.Net.FActions->Next(0));
+    EXPECT_EQ(p.Net.FActions->FRecord.Name.str(), QStringLiteral("Doors"));
 
     ASSERT_TRUE(p.Net.FActions->First());
     const RActionRec& a = p.Net.FActions->FRecord;
@@ -138,6 +141,29 @@ TEST(YorvApply, RetrievalReplacesTheProjectsLoopAndEntries)
     ASSERT_TRUE(p.Nodes().FLocalIO->FindType(0, 3));
     EXPECT_EQ(d.DisabledLocalIO.Get(2), p.Nodes().FLocalIO->FRecNo);
     EXPECT_EQ(p.Point(3, 0).InputAction, InputActionDisablement);
+}
+
+// The point limit holds a base sounder to the points read before it, as the panel orders its lines;
+// loop devices after it are taken whatever the count, and the base sounder stays with them.
+TEST(YorvApply, BaseSounderCountedWhereItsLineCameKeepsItsPlace)
+{
+    constexpr int kMultiIO = 9;  // panel code 122, 17 points
+    const int devices = 1 + 12;
+    QStringList replies = PanelSettings(QStringLiteral("e1.9H~%1").arg(devices + 1)) + SensorAt(1)
+                          + QStringList{QStringLiteral("d128~0"), QStringLiteral("s4~1~10")};
+    for (int address = 2; address <= devices; ++address)
+        replies << QStringLiteral("d%1~122").arg(address)
+                << Repeat(QStringLiteral("s1~0~0~0~0~0~0~Plant"), SubAddressCountOf(kMultiIO));
+    replies << QStringLiteral("b0~0");
+    TYorvProject p;
+    EXPECT_EQ(Retrieve(p, replies), QString());
+    ASSERT_TRUE(p.Nodes().First());
+    EXPECT_EQ(p.Nodes().FRecord.PointCount, SubAddressCountOf(kSensorType) + 1 + 12 * SubAddressCountOf(kMultiIO));
+    const int base = p.PointRecNo(128, 0) >= 0 ? p.Devices().FRecNo : -1;
+    ASSERT_GE(base, 0);
+    p.Point(1, 0);
+    EXPECT_EQ(p.Devices().FRecord.HasBaseSounder, 1);
+    EXPECT_EQ(p.Devices().FRecord.BaseSounderRecNo, base);
 }
 
 // Answers the retrieval's requests from the lines a send stored, as the panel keeps them.
@@ -295,8 +321,7 @@ class YorvRoundTrip : public ::testing::TestWithParam<TForm> {};
 // Lossy by the lines themselves, and so left out above: a base sounder's zone and text; a minute
 // past 59. The small project holds nothing else the lines cannot carry (no sensitivity that is not
 // a whole number of units, no input action past 5, no names made unique, no mode word 2 on types
-// 14, 167 or 168), except on a 1.9 "H" loop, where a sounder's volume goes out in the code field
-// and is read back from the value field: the sounder comes back without its volume.
+// 14, 167 or 168). A sounder's volume comes back from the code field it was sent in, in every form.
 TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
 {
     const TForm form = GetParam();
@@ -317,12 +342,8 @@ TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
     ASSERT_TRUE(ApplyYorvConfig(read.Net, retrieval.Config(), message)) << message.toStdString();
 
     EXPECT_EQ(PanelOf(read), PanelOf(sent));
-    auto sentPoints = PointsOf(sent);
+    const auto sentPoints = PointsOf(sent);
     const auto readPoints = PointsOf(read);
-    if (form.Protocol == 'H' && form.V19) {
-        EXPECT_EQ(readPoints.at({2, 0}).Data1, 255);
-        sentPoints[{2, 0}].Data1 = 255;
-    }
     EXPECT_EQ(readPoints.size(), sentPoints.size());
     for (const auto& [at, facts] : sentPoints) {
         ASSERT_TRUE(readPoints.count(at)) << at.first << "." << at.second;
@@ -334,6 +355,59 @@ TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
                                << back.Location.toStdString();
     }
     EXPECT_EQ(EntriesOf(read), EntriesOf(sent));
+}
+
+// A retrieval that ends at any line leaves the project as it was; one that runs to the end closes
+// with "x" and replaces it.
+TEST(YorvApply, FailedRetrievalLeavesTheProjectAsItWas)
+{
+    const QString none;  // no line comes
+    const struct {
+        const char* Name;
+        QString From;  // the good reply replaced
+        QString By;
+        QString Message;
+    } cases[] = {
+        {"no reply to e", QStringLiteral("e1.9H~3"), none, kYorvNoLinkMessage},
+        {"unknown version", QStringLiteral("e1.9H~3"), QStringLiteral("e2.0H~3"), kYorvIncompatibleMessage},
+        {"no devices", QStringLiteral("e1.9H~3"), QStringLiteral("e1.9H~0"), kYorvNoDevicesMessage},
+        {"257 devices", QStringLiteral("e1.9H~3"), QStringLiteral("e1.9H~257"), kYorvCorruptMessage},
+        {"41 actions, after every device", QStringLiteral("b0~0"), QStringLiteral("b41~0"), kYorvTransferErrorMessage},
+        {"no reply to b", QStringLiteral("b0~0"), none, kYorvTransferErrorMessage},
+        {"good", QString(), QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        TYorvProject p;
+        p.BuildSmall('H', true);
+        const QStringList panel = PanelOf(p);
+        const auto points = PointsOf(p);
+        const QStringList entries = EntriesOf(p);
+
+        QStringList replies = ExampleDialogue();
+        if (!c.From.isNull())
+            replies[replies.indexOf(c.From)] = c.By;
+        QString requests;
+        int next = 0;
+        const TYorvExchange exchange = [&](char request, QString& reply) {
+            requests += QChar::fromLatin1(request);
+            reply = next < replies.size() ? replies[next++] : QString();
+            return !reply.isEmpty();
+        };
+        QString message;
+        const bool done = RunYorvRetrieval(p.Net, exchange, {}, message);
+        EXPECT_EQ(done, c.From.isNull()) << c.Name;
+        EXPECT_EQ(message, c.Message) << c.Name;
+        if (done) {
+            EXPECT_TRUE(requests.endsWith(QStringLiteral("bx"))) << requests.toStdString();
+            EXPECT_NE(PanelOf(p), panel);
+            EXPECT_EQ(p.PointRecNo(2, 0), -1);
+            continue;
+        }
+        EXPECT_FALSE(requests.contains(u'x')) << c.Name;
+        EXPECT_EQ(PanelOf(p), panel) << c.Name;
+        EXPECT_EQ(PointsOf(p), points) << c.Name;
+        EXPECT_EQ(EntriesOf(p), entries) << c.Name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, YorvRoundTrip,
