@@ -54,6 +54,7 @@ const QString kSendWrongLoopH = QStringLiteral(
     "incompatable with the panel protocol.\r\nSpecify the Maviro protocol to download to this panel in the "
     "future.");
 constexpr int kGaugeAfterQuery = 10;
+constexpr char kYorvClosingRequest = 'x';
 
 const char* const kHelp =
     "Retrieving a configuration from the panel\n"
@@ -247,27 +248,17 @@ void TfrmYorv::RetrieveConfiguration()
         return;
     pnlProgRet->show();
     ProgRetrv->setValue(0);
-    TYorvRetrieval retrieval;
     // Every line is collected and checked before the project is touched: a retrieval that ends
     // part-way leaves the project as it was.
-    while (const char request = retrieval.NextRequest()) {
-        FErrorText = retrieval.Message();
+    const TYorvExchange exchange = [this](char request, QString& reply) {
         SendLine(QString(QChar::fromLatin1(request)));
-        QString reply;
-        if (!ReadLine(reply) || !retrieval.Take(reply)) {
-            FErrorText = retrieval.Message();
-            return;
-        }
-        ProgRetrv->setValue(retrieval.Progress());
+        // The closing "x" has no reply: waiting for one would only hold the window.
+        return request == kYorvClosingRequest || ReadLine(reply);
+    };
+    if (RunYorvRetrieval(*FNetwork, exchange, [this](int progress) { ProgRetrv->setValue(progress); }, FErrorText)) {
+        ProgRetrv->setValue(100);
+        FErrorText.clear();
     }
-    SendLine(QStringLiteral("x"));
-    QString message;
-    if (!ApplyYorvConfig(*FNetwork, retrieval.Config(), message)) {
-        FErrorText = message;
-        return;
-    }
-    ProgRetrv->setValue(100);
-    FErrorText.clear();
 }
 
 void TfrmYorv::SendConfiguration()
@@ -483,6 +474,8 @@ void TfrmYorv::cmdClearClick() { txtcom->clear(); }
 
 int RunSingleLoopTransfer(TNetwork& network, int port)
 {
+    if (!frmYorv)
+        return 1;
     frmYorv->SetupConnection(&network, port, TCommandLine{true});
     ShowModal(frmYorv);
     return frmYorv->ExitStatus();

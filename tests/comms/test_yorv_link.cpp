@@ -365,8 +365,6 @@ TEST_F(YorvLink, CommandLineStartWithoutAPanelEndsWithAFailingStatus)
 
 // The small project sent over the line in each form, then read back into an empty project: the
 // panel stored every line the send planned, and the project read back would send the same lines.
-// A 1.9 "H" sounder's volume goes in the code field and comes back from the value field, so that
-// one line comes back without it.
 TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
 {
     const struct {
@@ -408,16 +406,7 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
         }
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(read.Net.NodeCount(), 1);
-        QStringList back = PlannedLines(read.Net);
-        QStringList want = planned;
-        if (f.Protocol == 'H' && f.V19) {
-            const qsizetype sounder = want.indexOf(QStringLiteral("D2~94")) + 1;
-            ASSERT_GT(sounder, 0);
-            EXPECT_NE(back.value(sounder), want.value(sounder));
-            back.removeAt(sounder);
-            want.removeAt(sounder);
-        }
-        EXPECT_EQ(back.join('\n').toStdString(), want.join('\n').toStdString());
+        EXPECT_EQ(PlannedLines(read.Net).join('\n').toStdString(), planned.join('\n').toStdString());
         form->ComPort()->Close();
     }
 }

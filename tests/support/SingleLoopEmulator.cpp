@@ -101,12 +101,12 @@ void TSingleLoopEmulator::takeLine(const QByteArray& frame, qint64 arrivalNs)
     const qint64 startNs = m_clock.nsecsElapsed();
     const QString text = FromWin1252(payload);
     Received << text;
-    emit LineReceived(text);
     QByteArray reply;
     const bool answered = answer(text, reply);
     ReplyTimeNs += m_clock.nsecsElapsed() - startNs;
     if (answered)
         send(reply, arrivalNs);
+    emit LineReceived(text);
 }
 
 bool TSingleLoopEmulator::answer(const QString& payload, QByteArray& reply)

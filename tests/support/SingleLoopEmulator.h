@@ -75,6 +75,7 @@ public:
     static QByteArray Frame(const QByteArray& payload);
 
 signals:
+    // A line in a good frame, once the panel has taken it (and Stored holds it when it was "X").
     void LineReceived(const QString& payload);
 
 private:
