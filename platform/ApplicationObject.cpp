@@ -84,7 +84,9 @@ void TerminateApplication(int status)
 {
     g_terminated = true;
     g_terminationStatus = status;
-    QCoreApplication::exit(status);
+    // quit rather than exit(status): exit would also end every nested event loop that runs now or
+    // starts later outside the main one; main returns the status kept here.
+    QCoreApplication::quit();
 }
 
 bool ApplicationTerminated()

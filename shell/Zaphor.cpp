@@ -110,12 +110,12 @@ int main(int argc, char* argv[])
     delete frmSplash;
     frmSplash = nullptr;
 
-    int result = TerminationStatus();
+    int result = 0;
     if (!ApplicationTerminated()) {
         main->show();
         result = app.exec();
     }
     frmMain = nullptr;
     delete main;
-    return result;
+    return ApplicationTerminated() ? TerminationStatus() : result;
 }
