@@ -339,6 +339,10 @@ void TfrmYorv::showEvent(QShowEvent* event)
 
 void TfrmYorv::cmdretireveClick()
 {
+    // The pauses between command-line attempts keep the window answering, with Send enabled: a
+    // press then must not start a second transfer inside the first.
+    if (FRunning)
+        return;
     cmdretireve->setEnabled(false);
     cmdSend->setEnabled(false);
     FErrorText.clear();
@@ -363,6 +367,8 @@ void TfrmYorv::cmdretireveClick()
 
 void TfrmYorv::cmdSendClick()
 {
+    if (FRunning)
+        return;
     cmdretireve->setEnabled(false);
     cmdSend->setEnabled(false);
     FErrorText.clear();

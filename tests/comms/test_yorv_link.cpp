@@ -322,6 +322,12 @@ TEST_F(YorvLink, CommandLineSendRetriesThreeTimesThenWarnsAndFails)
     ProjectWithPanel();
     panel.Inject(TFault::Silent, TSingleLoopEmulator::Always);
     form->CharTimeoutMs = kExpiringWaitMs;
+    // A press of Send while the attempts run (the window answers during the waits) starts nothing.
+    bool pressed = false;
+    QObject::connect(&panel, &TSingleLoopEmulator::LineReceived, form.get(), [&] {
+        if (!std::exchange(pressed, true))
+            form->cmdSendClick();
+    });
     DialogScript script;
     script.Form("frmYorv", [&](QDialog*) { RunUntil([&] { return !form->isVisible(); }, 20000); });
     script.Message(kSendNoLink);
