@@ -21,12 +21,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "comms/PortMonitor.h"
 #include "comms/ZpPC.h"
 #include "platform/ListView.h"
 
 namespace {
 constexpr int kLedTimerMs = 1000;
-constexpr int kMonitorTimerMs = 1000;
 
 template <typename W>
 W* named(W* widget, const char* name)
@@ -214,29 +214,13 @@ void TfrmPC::BuildServicePages()
     // Monitor Mode.
     tabMonitor = named(new QWidget, "tabMonitor");
     pgcMain->addTab(tabMonitor, QStringLiteral("Monitor Mode"));
-    cmdStartMonitor = named(new QPushButton(QStringLiteral("Start"), tabMonitor), "cmdStartMonitor");
-    cmdStartMonitor->setToolTip(QStringLiteral("Start / Stop Monitor Mode"));
-    cmdStartMonitor->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    cmdFont2 = named(new QPushButton(QStringLiteral("Font"), tabMonitor), "cmdFont2");
-    cmdSavemonitor = named(new QPushButton(QStringLiteral("Save"), tabMonitor), "cmdSavemonitor");
-    cmdSavemonitor->setToolTip(QStringLiteral("Save the Comport Output"));
-    cmdClear = named(new QPushButton(QStringLiteral("Clear"), tabMonitor), "cmdClear");
-    cmdClear->setToolTip(QStringLiteral("Clear text"));
-    txtcom = named(new QTextEdit(tabMonitor), "txtcom");
-    txtcom->setReadOnly(true);
-    txtcom->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtcom->setStyleSheet(QStringLiteral("QTextEdit { background: black; color: white; }"));
-    txtcom->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    txtcom->setPlainText(QStringLiteral("Pellorin Monitor Mode\nClick Start to begin monitoring Com Port activity.\n\n"));
-    auto* monitorBar = new QHBoxLayout;
-    for (QWidget* b : std::initializer_list<QWidget*>{cmdStartMonitor, cmdFont2, cmdSavemonitor, cmdClear})
-        monitorBar->addWidget(b);
-    monitorBar->addStretch(1);
-    auto* monitor = new QVBoxLayout(tabMonitor);
-    monitor->addLayout(monitorBar);
-    monitor->addWidget(txtcom, 1);
-    TimerMonitor = named(new QTimer(this), "TimerMonitor");
-    TimerMonitor->setInterval(kMonitorTimerMs);
+    const TMonitorControls monitor = BuildMonitorPage(tabMonitor, this);
+    cmdStartMonitor = monitor.cmdStartMonitor;
+    cmdFont2 = monitor.cmdFont2;
+    cmdSavemonitor = monitor.cmdSavemonitor;
+    cmdClear = monitor.cmdClear;
+    txtcom = monitor.txtcom;
+    TimerMonitor = monitor.TimerMonitor;
     connect(TimerMonitor, &QTimer::timeout, this, &TfrmPC::TimerMonitorTimer);
     connect(cmdStartMonitor, &QPushButton::clicked, this, &TfrmPC::cmdStartMonitorClick);
     connect(cmdSavemonitor, &QPushButton::clicked, this, &TfrmPC::cmdSavemonitorClick);

@@ -9,6 +9,7 @@
 #include "comms/ZpDialing.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
+#include "comms/ZpYorv.h"
 #include "comms/Zpflash.h"
 #include "model/RecordFile.h"
 #include "model/WLoop.h"
@@ -113,6 +114,19 @@ void TPanelCommands::actPCConnectExecute()
         ShowNewItemsReport();
     if (m_context.SelectedNode())
         m_context.Navigator().SelectRecordByCode(m_context.SelectedKey());
+}
+
+void TPanelCommands::ShowSinglePanelLink()
+{
+    if (!frmYorv)
+        return;
+    frmYorv->SetupConnection(&m_context.Network(), m_context.Settings().FCommPort, TCommandLine{false});
+    // No automatic save while the window may be writing a retrieved configuration.
+    m_context.StopAutoSave();
+    const quint64 changesBefore = RecordChangeCount();
+    m_context.ShowForm(frmYorv);
+    m_context.ApplyAutoSaveInterval();
+    MarkModifiedIfChanged(changesBefore);
 }
 
 // Only what the connection window changed makes the project unsaved: a look at the panels, a

@@ -78,9 +78,8 @@ protected:
     // provide them; until then nothing needs bringing up to date.
     virtual void UpdateLoopOffsets() {}
     virtual void RefreshLoopCaptions() {}
-    // The single-loop panel's own window, from its unit; until then a single-panel project has no
-    // link to show.
-    virtual void ShowSinglePanelLink() {}
+    // The single-loop panel's own window, on the port chosen in Options.
+    virtual void ShowSinglePanelLink();
 
     IMainContext& m_context;
     QTimer* tmrPoll;

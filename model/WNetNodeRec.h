@@ -84,6 +84,8 @@ struct RNodeRec {
     uint8_t& DisplayInvert() { return BackupReport[1]; }                 // 1006
     uint8_t& ResoundSameZone() { return BackupReport[2]; }               // 1007
     uint16_t& NetworkEvent(int table, int node) { return NetworkEvents[table][node - 1]; }
+    // A single-loop panel keeps in the graphics byte whether it speaks line protocol 1.9 (1) or 1.8.
+    uint8_t& SinglePanelProtocol19() { return GraphicsSystem; }  // 837
     uint8_t VirtualNode() const { return DialerReportFlags[0]; }
     uint8_t DelaysActiveOnInit() const { return DialerReportFlags[1]; }
     uint8_t HideDisablementForDelays() const { return DialerReportFlags[2]; }
@@ -96,6 +98,7 @@ struct RNodeRec {
     uint8_t DisplayInvert() const { return BackupReport[1]; }
     uint8_t ResoundSameZone() const { return BackupReport[2]; }
     uint16_t NetworkEvent(int table, int node) const { return NetworkEvents[table][node - 1]; }
+    uint8_t SinglePanelProtocol19() const { return GraphicsSystem; }
 };
 #pragma pack(pop)
 

@@ -9,6 +9,7 @@ namespace {
 QString g_title;
 QString g_helpFile;
 bool g_terminated = false;
+int g_terminationStatus = 0;
 int g_hintHidePause = 0;
 
 // Shows a widget's own hint for the application's hint pause. It sees the hint request at every
@@ -79,9 +80,12 @@ int HintHidePause()
     return g_hintHidePause;
 }
 
-void TerminateApplication()
+void TerminateApplication(int status)
 {
     g_terminated = true;
+    g_terminationStatus = status;
+    // quit rather than exit(status): exit would also end every nested event loop that runs now or
+    // starts later outside the main one; main returns the status kept here.
     QCoreApplication::quit();
 }
 
@@ -90,7 +94,13 @@ bool ApplicationTerminated()
     return g_terminated;
 }
 
+int TerminationStatus()
+{
+    return g_terminationStatus;
+}
+
 void ClearTerminateRequestForTests()
 {
     g_terminated = false;
+    g_terminationStatus = 0;
 }

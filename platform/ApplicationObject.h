@@ -23,8 +23,10 @@ void SetHintHidePause(int ms);
 int HintHidePause();
 
 // Ends the event loop when it runs; when it does not run yet, whoever starts it must look at
-// ApplicationTerminated() first and not start it.
-void TerminateApplication();
+// ApplicationTerminated() first and not start it. `status` is what the program ends with: a
+// script that started a transfer from the command line learns from it whether the transfer ran.
+void TerminateApplication(int status = 0);
 bool ApplicationTerminated();
+int TerminationStatus();
 // Tests run several start-ups in one process.
 void ClearTerminateRequestForTests();

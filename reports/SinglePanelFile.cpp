@@ -13,7 +13,7 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
-#include "reports/SinglePanelCodes.h"
+#include "model/SinglePanelCodes.h"
 
 namespace {
 using B = TSinglePanelBounds;

@@ -10,26 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-// Bounds of the file and its fields.
-struct TSinglePanelBounds {
-    static constexpr qsizetype MaxFileBytes = 1024 * 1024;
-    static constexpr qsizetype MaxLineBytes = 1024;
-    static constexpr int Zones = 16;
-    static constexpr int Points = 24;
-    static constexpr int MaxZone = 16;
-    static constexpr int MaxByte = 255;
-    static constexpr int MaxMinutes = 1440;
-    static constexpr int MaxTimes = 14;
-    static constexpr int MaxDevices = 127;
-    static constexpr int FirstOutput = 17;  // "0~n": panel output n - 16, local I/O record n - 17
-    static constexpr int LastOutput = 40;
-    // Where the import puts a device's base sounders above its address.
-    static constexpr int BaseSounderOffset = 127;  // the type-7 base of a device with a volume
-    static constexpr int AttachedOffset = 126;     // the type-74 base of an "A" sensor
-    static constexpr int BaseSounderType = 7;
-    static constexpr int AttachedType = 74;
-    static constexpr int SounderType = 6;
-};
+#include "model/SinglePanelCodes.h"
 
 struct TSinglePanelZone {
     bool Repeater = false;

@@ -12,7 +12,7 @@
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "reports/SinglePanelCodes.h"
+#include "model/SinglePanelCodes.h"
 #include "reports/SinglePanelFile.h"
 
 namespace {

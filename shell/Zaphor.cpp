@@ -6,6 +6,7 @@
 #include "comms/ZPTrans.h"
 #include "comms/ZpDialing.h"
 #include "comms/ZpPC.h"
+#include "comms/ZpYorv.h"
 #include "comms/Zpflash.h"
 #include "editors/ZpActMsg.h"
 #include "editors/ZpEditDispatcher.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[])
         frmOptions = new TfrmOptions(main);
         frmLoad = new TfrmLoad(main);
         frmInfo = new TfrmInfo(main);
+        frmYorv = new TfrmYorv(main);
         frmNAC = new TfrmNAC(main);
         frmIOModule = new TfrmIOModule(main);
         frmEditSite = new TfrmEditSite(main);
@@ -115,5 +117,5 @@ int main(int argc, char* argv[])
     }
     frmMain = nullptr;
     delete main;
-    return result;
+    return ApplicationTerminated() ? TerminationStatus() : result;
 }

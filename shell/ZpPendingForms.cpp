@@ -1,6 +1,3 @@
 #include "shell/ZpPendingForms.h"
 
 QWidget* frmQConf = nullptr;
-
-
-void RunSingleLoopTransfer(int) {}

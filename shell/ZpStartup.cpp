@@ -3,12 +3,12 @@
 #include <QFileInfo>
 
 #include "comms/ZpPanelCommands.h"
+#include "comms/ZpYorv.h"
 #include "editors/ZpNumberText.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
 #include "shell/ZpMain.h"
-#include "shell/ZpPendingForms.h"
 
 bool IsDialerExecutable(const QString& programPath)
 {
@@ -63,11 +63,13 @@ void RunStart(TfrmMain& main, const TStartPlan& plan)
     case TStartAction::PCConnect: main.actPCConnectExecute(); break;
     case TStartAction::SingleLoop: {
         int32_t port = 0;
+        // A start that sent nothing ends with a failing status, so a script can tell.
+        int status = 1;
         if (TryStrToInt32(plan.portText, port))
-            RunSingleLoopTransfer(port);
+            status = RunSingleLoopTransfer(main.Network(), port);
         else
             MessageDlg(NotAnIntegerMessage(plan.portText), TMsgDlgType::mtError, mbOK, &main);
-        TerminateApplication();
+        TerminateApplication(status);
         break;
     }
     }

@@ -4,6 +4,8 @@
 //                                           command "OK" and every dial "CONNECT 9600")
 //                  panelsim --flash [baud]  (a panel's firmware loader, for the Flash window;
 //                                           with a baud rate it answers at the pace of such a line)
+//                  panelsim --yorv [1.8|1.9] [H|A]  (a single-loop panel, default 1.9 H; it starts
+//                                           empty: send a project to it, then read it back)
 // The panels are of the common panel type (1), answer the detection's requests (0x6B on the
 // cable, 0x40 with loop protocol 0) and report configuration dates in March 2024. Each has a
 // display text, a few events, sensors on its first loop and lit LEDs for the service pages.
@@ -19,6 +21,7 @@
 
 #include "tests/support/FlashLoader.h"
 #include "tests/support/PanelEmulator.h"
+#include "tests/support/SingleLoopEmulator.h"
 
 namespace {
 
@@ -73,6 +76,32 @@ int serveLoader(QCoreApplication& app, int baud)
     return app.exec();
 }
 
+int serveSingleLoop(QCoreApplication& app, const QStringList& args)
+{
+    TSingleLoopEmulator panel;
+    for (const QString& arg : args) {
+        if (arg == u"1.8" || arg == u"1.9") {
+            panel.Version = arg.toLatin1();
+        } else if (arg == u"H" || arg == u"A") {
+            panel.Letter = arg.front().toLatin1();
+        } else {
+            std::fprintf(stderr, "panelsim: usage: panelsim --yorv [1.8|1.9] [H|A]\n");
+            return 2;
+        }
+    }
+    if (!panel.IsValid()) {
+        std::fprintf(stderr, "panelsim: no pseudo-terminal available\n");
+        return 1;
+    }
+    announce(panel.DevicePath(), QStringLiteral("single-loop panel %1 %2").arg(QString::fromLatin1(panel.Version)).arg(QChar::fromLatin1(panel.Letter)));
+    QObject::connect(&panel, &TSingleLoopEmulator::LineReceived, [&panel](const QString& payload) {
+        std::fprintf(stderr, "panelsim: line \"%s\"\n", qPrintable(payload));
+        if (payload == u"X")
+            std::fprintf(stderr, "panelsim: configuration stored: %lld lines\n", static_cast<long long>(panel.Stored.size()));
+    });
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +117,8 @@ int main(int argc, char** argv)
         }
         return serveLoader(app, baud);
     }
+    if (!args.isEmpty() && args.first() == u"--yorv")
+        return serveSingleLoop(app, args.mid(1));
     TPanelEmulator emulator;
     if (!emulator.IsValid()) {
         std::fprintf(stderr, "panelsim: no pseudo-terminal available\n");

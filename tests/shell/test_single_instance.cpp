@@ -108,6 +108,28 @@ TEST(SingleInstance, ASecondProgramSaysPellorinIsAlreadyRunningAndLeavesTheFirst
     EXPECT_EQ(ReadTextFile(home.filePath("first.log")), "form frmNew\n");
     EXPECT_TRUE(QFileInfo(home.path() + "/run/Pellorin").isDir());
 }
+
+// The "A" start's status reaches the program's end: a start that sent nothing (a port that is not
+// a number, or a project with no panel to send) ends with a failing status.
+TEST(SingleInstance, ACommandLineSendThatSentNothingEndsWithAFailingStatus)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/run"));
+    ASSERT_TRUE(QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                 | QFileDevice::ExeOwner));
+    for (const char* port : {"x", "3"}) {
+        SCOPED_TRACE(port);
+        const QString log = home.filePath(QStringLiteral("start-%1.log").arg(port));
+        ProgramRun run(home.path(), log);
+        run.process.setArguments({home.filePath("missing.yrv"), "A", port});
+        run.process.start();
+        ASSERT_TRUE(run.process.waitForFinished(30000));
+        EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.process.exitCode(), 1) << ReadTextFile(log).toStdString();
+        EXPECT_EQ(ReadTextFile(log).contains("form frmYorv"), port == std::string("3"));
+    }
+}
 #endif
 
 }  // namespace

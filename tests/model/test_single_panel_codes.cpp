@@ -2,10 +2,10 @@
 // sub-address bytes, each read back into what it was written from.
 #include <gtest/gtest.h>
 
+#include "model/SinglePanelCodes.h"
 #include "model/WLocalIO.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
-#include "reports/SinglePanelCodes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "reports/SinglePanelCodes.h"
+#include "model/SinglePanelCodes.h"
 
 #include <array>
 #include <utility>
@@ -228,8 +228,8 @@ bool ReadSubDeviceLine(RSubDeviceRec& point, int deviceType, char protocol, cons
     point.Location = location.left(kTextLength);
     if (!sensor && value) {
         const int code = *value;
-        if (code < int(kActionOfCode.size()))
-            point.InputAction = uint16_t(kActionOfCode[size_t(code)]);
+        if (InputActionOfCode(code) >= 0)
+            point.InputAction = uint16_t(InputActionOfCode(code));
         if (code > kExtendedCode) {
             point.FlashPollLed = 1;
             point.Data1 = point.Data2 = uint16_t(code - kExtendedCode);
@@ -249,6 +249,11 @@ uint8_t SubDeviceFlags(const RSubDeviceRec& point)
     return uint8_t((point.OutputDelayBypass ? kDelayed : 0) | (point.Silenceable ? kSilenceable : kLatching)
                    | (point.Evacuatable ? kEvacuate : 0) | dayNight | (point.PreAlarm ? kPreAlarm : 0)
                    | (point.DefRingMode ? kRingMode : 0) | high);
+}
+
+int InputActionOfCode(int code)
+{
+    return code >= 0 && code < int(kActionOfCode.size()) ? kActionOfCode[size_t(code)] : -1;
 }
 
 int SubDeviceActionCode(const RSubDeviceRec& point)

@@ -7,6 +7,27 @@
 
 #include <QString>
 
+// Bounds of the single-panel configuration and its fields, shared by the text file and the link.
+struct TSinglePanelBounds {
+    static constexpr qsizetype MaxFileBytes = 1024 * 1024;
+    static constexpr qsizetype MaxLineBytes = 1024;
+    static constexpr int Zones = 16;
+    static constexpr int Points = 24;
+    static constexpr int MaxZone = 16;
+    static constexpr int MaxByte = 255;
+    static constexpr int MaxMinutes = 1440;
+    static constexpr int MaxTimes = 14;
+    static constexpr int MaxDevices = 127;
+    static constexpr int FirstOutput = 17;  // "0~n": panel output n - 16, local I/O record n - 17
+    static constexpr int LastOutput = 40;
+    // Where the import puts a device's base sounders above its address.
+    static constexpr int BaseSounderOffset = 127;  // the type-7 base of a device with a volume
+    static constexpr int AttachedOffset = 126;     // the type-74 base of an "A" sensor
+    static constexpr int BaseSounderType = 7;
+    static constexpr int AttachedType = 74;
+    static constexpr int SounderType = 6;
+};
+
 struct RLocalIORec;
 struct RSubDeviceRec;
 
@@ -55,6 +76,8 @@ uint8_t LocalIOFlags(const RLocalIORec& point);
 bool ReadSubDeviceLine(RSubDeviceRec& point, int deviceType, char protocol, const QString& line, TLineForm form,
                        bool& attachBase);
 uint8_t SubDeviceFlags(const RSubDeviceRec& point);
+// The input action an action code 0 to 5 stands for; -1 for any other code.
+int InputActionOfCode(int code);
 int SubDeviceActionCode(const RSubDeviceRec& point);
 
 // The device type of a device line's code (its second field, or the whole text), or -1.

@@ -1,0 +1,472 @@
+#include "comms/YorvRetrieve.h"
+
+#include <optional>
+
+#include "comms/YorvLine.h"
+#include "model/SinglePanelCodes.h"
+#include "model/WAction.h"
+#include "model/WDisable.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WNetworkCounts.h"
+#include "model/WSubDev.h"
+#include "model/unBaseConsts.h"
+
+const QString kYorvNoLinkMessage = QStringLiteral(
+    "Cannot establish a link to the panel!\r\n\r\nCheck that the serial cable is correctly connected and that the\r"
+    "correct COM port is selected in the File/Options menu\rCheck that the panel Write Enable switch is on and the\r"
+    "\"Transfer configuration from PC\" menu option has been selected.");
+const QString kYorvIncompatibleMessage = QStringLiteral(
+    "Cannot establish a link to the panel!\r\n\r\nCheck this program and the panel firmware for compatibility.");
+const QString kYorvCorruptMessage =
+    QStringLiteral("Missing or corrupted data or connection broken, transfer not complete");
+const QString kYorvNoDevicesMessage = QStringLiteral("No devices, panel not configured");
+const QString kYorvTransferErrorMessage = QStringLiteral(
+    "An error occured during transfer.\rCheck that the serial cable is correctly connected and that\r"
+    "the correct COM port is selected in the File/Options menu.\rCheck that the panel Write Enable switch is ON and "
+    "the screen has the \"Transfer configuration to PC\"\rmenu option selected under the Configuration Menu");
+
+namespace {
+// Characters of a reply after its letter that a good line can carry.
+constexpr int kMaxReplyBody = 99;
+constexpr int kMaxText = 40;
+constexpr int kRepeaters = 16;
+constexpr int kPanelPoints = 24;
+constexpr int kZones = 16;
+constexpr int kMinutesPerDay = 24 * 60;
+constexpr int kBaseSounderOffset = 127;
+constexpr int kBaseSounderType = 7;
+// Address 0 carries a panel output n as n + 17 in its sub-address field.
+constexpr int kPanelOutputOffset = 17;
+// The last slot a member may take: slot 0 and the last slot of every list stay empty.
+constexpr int kLastDeviceSlot = decltype(RActionRec::InputDevices)::SlotCount - 2;
+constexpr int kLastZoneSlot = decltype(RDisableRec::DisabledZones)::SlotCount - 2;
+constexpr int kLastOutputSlot = decltype(RActionRec::OutputLocalIO)::SlotCount - 2;
+static_assert(decltype(RDisableRec::DisabledLoopOutputs)::SlotCount - 2 == kLastDeviceSlot);
+static_assert(decltype(RActionRec::InputZones)::SlotCount - 2 == kLastZoneSlot);
+
+// The next "~" field of `rest` as a number within [low, high].
+std::optional<int> NumberField(QString& rest, int low, int high)
+{
+    QString field;
+    NextField(rest, field);
+    const std::optional<int> value = ParseWholeNumber(field);
+    if (!value || *value < low || *value > high)
+        return std::nullopt;
+    return value;
+}
+
+// The next field as a number, 0 when it is not one.
+int NumberOrZero(QString& rest)
+{
+    QString field;
+    NextField(rest, field);
+    return ParseWholeNumber(field).value_or(0);
+}
+
+// Seven times of day in minutes after midnight, each closed by "~".
+bool ReadTimes(QString rest, TYorvTime (&times)[7])
+{
+    TYorvTime read[7];
+    for (TYorvTime& time : read) {
+        const std::optional<int> minutes = NumberField(rest, 0, kMinutesPerDay - 1);
+        if (!minutes)
+            return false;
+        time = {*minutes / 60, *minutes % 60};
+    }
+    std::copy(std::begin(read), std::end(read), std::begin(times));
+    return true;
+}
+}  // namespace
+
+char TYorvRetrieval::NextRequest() const
+{
+    switch (m_step) {
+    case TStep::Version: return 'e';
+    case TStep::Text: return 'l';
+    case TStep::Access: return 'p';
+    case TStep::Safe: return 'u';
+    case TStep::Delay: return 'o';
+    case TStep::Sounders: return 'g';
+    case TStep::Days: return 'y';
+    case TStep::Nights: return 'n';
+    case TStep::Ringing: return 'r';
+    case TStep::Volume: return 'z';
+    case TStep::Repeater: return 't';
+    case TStep::PanelPoint: return 'a';
+    case TStep::Device: return 'd';
+    case TStep::DevicePoint:
+    case TStep::BaseSounderPoint: return 's';
+    case TStep::Counts: return 'b';
+    case TStep::Action: return 'k';
+    case TStep::Disablement: return 'j';
+    case TStep::Member: return 'c';
+    case TStep::Finished: return 0;
+    }
+    return 0;
+}
+
+bool TYorvRetrieval::fail()
+{
+    m_failed = true;
+    return false;
+}
+
+bool TYorvRetrieval::Take(const QString& reply)
+{
+    if (m_failed || Done() || reply.isEmpty() || reply.at(0) != QChar::fromLatin1(NextRequest()))
+        return fail();
+    const QString body = reply.mid(1);
+    if (body.size() > kMaxReplyBody)
+        return fail();
+    switch (m_step) {
+    case TStep::Device: return takeDevice(body) || fail();
+    case TStep::DevicePoint: return takePoint(body) || fail();
+    case TStep::BaseSounderPoint: return takeBaseSounderPoint(body) || fail();
+    case TStep::Action: return takeEntry(body, m_config.Actions) || fail();
+    case TStep::Disablement: return takeEntry(body, m_config.Disablements) || fail();
+    case TStep::Member: return takeMember(body) || fail();
+    default: return takeField(body) || fail();
+    }
+}
+
+bool TYorvRetrieval::takeField(const QString& body)
+{
+    TYorvConfig& c = m_config;
+    QString rest = body;
+    switch (m_step) {
+    case TStep::Version: {
+        const QString version = body.section(u'~', 0, 0);
+        static const QStringList known = {QStringLiteral("1.9H"), QStringLiteral("1.9A"), QStringLiteral("1.8H"),
+                                          QStringLiteral("1.8A")};
+        if (!known.contains(version) || !body.contains(u'~')) {
+            m_message = kYorvIncompatibleMessage;
+            return false;
+        }
+        c.Protocol19 = version.startsWith(QStringLiteral("1.9"));
+        c.Protocol = version.back().toLatin1();
+        const std::optional<int> count = ParseWholeNumber(body.section(u'~', 1));
+        if (!count || *count < 0 || *count > 256) {
+            m_message = kYorvCorruptMessage;
+            return false;
+        }
+        if (*count == 0) {
+            m_message = kYorvNoDevicesMessage;
+            return false;
+        }
+        c.DeviceCount = *count;
+        m_message = kYorvTransferErrorMessage;
+        m_progress += 10;
+        m_step = TStep::Text;
+        return true;
+    }
+    case TStep::Text:
+        if (body.size() > kMaxText)
+            return false;
+        c.Text = body;
+        m_step = TStep::Access;
+        return true;
+    case TStep::Access:
+        c.AccessCode = body.left(4);
+        m_step = c.Protocol == 'A' ? TStep::Safe : TStep::Delay;
+        return true;
+    case TStep::Safe: {
+        const std::optional<int> value = ParseWholeNumber(body);
+        if (!value)
+            return false;
+        c.IntrinsicallySafe = *value == 2 ? 1 : 0;
+        m_step = TStep::Delay;
+        return true;
+    }
+    case TStep::Delay: {
+        // The choice is a word: 0 stands for half a minute, n for n minutes.
+        const std::optional<int> value = ParseWholeNumber(body);
+        if (!value || *value < 0 || *value / 10 > 0xFFFF)
+            return false;
+        c.GlobalDelay = *value / 10;
+        m_progress += 10;
+        m_step = TStep::Sounders;
+        return true;
+    }
+    case TStep::Sounders:
+        if (body != QLatin1String("0") && body != QLatin1String("1"))
+            return false;
+        c.SoundersDelayed = body.toInt();
+        m_progress += 10;
+        m_step = TStep::Days;
+        return true;
+    case TStep::Days:
+    case TStep::Nights: {
+        const bool days = m_step == TStep::Days;
+        if (!ReadTimes(body, days ? c.DayStart : c.NightStart))
+            return false;
+        m_progress += 10;
+        m_step = days ? TStep::Nights : TStep::Ringing;
+        return true;
+    }
+    case TStep::Ringing: {
+        const std::optional<int> value = ParseWholeNumber(body);
+        if (!value || *value < 0 || *value > 0xFFFF)
+            return false;
+        c.RingingMode = *value;
+        if (c.Protocol == 'H') {
+            m_step = TStep::Volume;
+        } else {
+            m_progress += 10;
+            m_step = TStep::Repeater;
+        }
+        return true;
+    }
+    case TStep::Volume:
+        // A volume that is not a number leaves the default as it was.
+        c.HasDefaultVolume = ParseWholeNumber(body).has_value();
+        if (c.HasDefaultVolume)
+            c.DefaultVolumeCode = body;
+        m_progress += 10;
+        m_step = TStep::Repeater;
+        return true;
+    case TStep::Repeater: {
+        QString fitted;
+        NextField(rest, fitted);
+        const QString text = body.contains(u'~') ? body.section(u'~', 1) : QString();
+        if (text.size() > kMaxText)
+            return false;
+        c.Repeaters[m_index] = {fitted == QLatin1String("1"), text};
+        if (++m_index == kRepeaters) {
+            m_progress += 10;
+            m_index = 0;
+            m_step = TStep::PanelPoint;
+        }
+        return true;
+    }
+    case TStep::PanelPoint: {
+        const std::optional<int> zone = NumberField(rest, 0, 0xFFFF);
+        const std::optional<int> flags = NumberField(rest, 0, 0xFF);
+        const QString text = body.section(u'~', 2);
+        if (!zone || !flags || text.size() > kMaxText)
+            return false;
+        c.PanelPoints[m_index] = {*zone, *flags, text};
+        if (++m_index == kPanelPoints)
+            afterPanelPoints();
+        return true;
+    }
+    case TStep::Counts: {
+        const std::optional<int> actions = NumberField(rest, 0, TNetwork::kMaxSinglePanelActions);
+        const std::optional<int> disablements = NumberField(rest, 0, TNetwork::kMaxSinglePanelDisablements);
+        if (!actions || !disablements)
+            return false;
+        m_entryTotals[0] = *actions;
+        m_entryTotals[1] = *disablements;
+        nextEntry();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TYorvRetrieval::afterPanelPoints()
+{
+    m_progress += 10;
+    m_index = 0;
+    m_step = TStep::Device;
+}
+
+TYorvDevice* TYorvRetrieval::deviceAt(int address)
+{
+    for (TYorvDevice& device : m_config.Devices)
+        if (device.Address == address)
+            return &device;
+    return nullptr;
+}
+
+int TYorvRetrieval::pointTotal() const
+{
+    int total = 0;
+    for (const TYorvDevice& device : m_config.Devices) {
+        total += SubAddressCountOf(device.Type);
+        for (const TYorvPoint& point : device.Points)
+            total += point.AttachBase ? SubAddressCountOf(TSinglePanelBounds::AttachedType) : 0;
+    }
+    return total + int(m_config.BaseSounders.size()) * SubAddressCountOf(kBaseSounderType);
+}
+
+void TYorvRetrieval::nextDevice()
+{
+    if (++m_index < m_config.DeviceCount) {
+        m_step = TStep::Device;
+        return;
+    }
+    m_progress += 10;
+    m_index = 0;
+    m_step = TStep::Counts;
+}
+
+bool TYorvRetrieval::takeDevice(const QString& body)
+{
+    QString rest = body;
+    const int highest = m_config.Protocol == 'H' ? 256 : 127;
+    const std::optional<int> address = NumberField(rest, 1, highest);
+    if (!address)
+        return false;
+    if (*address > kBaseSounderOffset) {
+        // A base sounder whose host is missing is passed over without its "s" line.
+        if (!deviceAt(*address - kBaseSounderOffset)) {
+            nextDevice();
+            return true;
+        }
+        if (pointTotal() + SubAddressCountOf(kBaseSounderType) > TNetNode::kSinglePanelPointLimit)
+            return false;
+        m_config.BaseSounders.push_back({*address, *address - kBaseSounderOffset, 0, QString()});
+        m_step = TStep::BaseSounderPoint;
+        return true;
+    }
+    const int type = ParseDeviceType(body, false, m_config.Protocol);
+    if (type < 0)
+        return false;
+    // The address of an attached base already read cannot hold a device as well.
+    for (const TYorvDevice& other : m_config.Devices)
+        for (const TYorvPoint& point : other.Points)
+            if (point.AttachBase && other.Address + TSinglePanelBounds::AttachedOffset == *address)
+                return false;
+    TYorvDevice* device = deviceAt(*address);
+    if (!device) {
+        m_config.Devices.push_back({*address, type, {}});
+        device = &m_config.Devices.back();
+    }
+    // A second line for an address keeps the first line's type and reads its sub-addresses again.
+    device->Points.clear();
+    m_currentDevice = int(device - m_config.Devices.data());
+    m_subIndex = 0;
+    if (SubAddressCountOf(device->Type) == 0)
+        nextDevice();
+    else
+        m_step = TStep::DevicePoint;
+    return true;
+}
+
+bool TYorvRetrieval::takePoint(const QString& body)
+{
+    TYorvDevice& device = m_config.Devices[size_t(m_currentDevice)];
+    QString rest = body;
+    TYorvPoint point;
+    const std::optional<int> zone = NumberField(rest, 1, kZones);
+    const std::optional<int> flags = NumberField(rest, 0, 0xFF);
+    const std::optional<int> code = NumberField(rest, 0, 0xFF);
+    if (!zone || !flags || !code)
+        return false;
+    point.Zone = *zone;
+    point.Flags = *flags;
+    point.Code = *code;
+    if (m_config.Protocol19) {
+        point.Value = NumberOrZero(rest);
+        point.Fifth = NumberOrZero(rest);
+        point.Sixth = NumberOrZero(rest);
+        point.Seventh = NumberOrZero(rest);
+    } else {
+        point.Value = *code;
+    }
+    if (rest.size() > kMaxText)
+        return false;
+    point.Location = rest;
+    // An "A" sensor whose flags carry the high bit brings its attached base: it takes a point and
+    // the address beside the loop's last.
+    point.AttachBase = m_config.Protocol == 'A' && (point.Flags & 0x80)
+                       && SubAddressKindOf(device.Type, m_subIndex) == DeviceKindSensor;
+    if (point.AttachBase
+        && (pointTotal() + SubAddressCountOf(TSinglePanelBounds::AttachedType) > TNetNode::kSinglePanelPointLimit
+            || deviceAt(device.Address + TSinglePanelBounds::AttachedOffset)))
+        return false;
+    device.Points.push_back(point);
+    if (++m_subIndex == SubAddressCountOf(device.Type))
+        nextDevice();
+    return true;
+}
+
+bool TYorvRetrieval::takeBaseSounderPoint(const QString& body)
+{
+    QString rest = body;
+    const std::optional<int> zone = NumberField(rest, 1, kZones);
+    const std::optional<int> flags = NumberField(rest, 0, 0xFF);
+    QString volume;
+    NextField(rest, volume);
+    if (!zone || !flags)
+        return false;
+    m_config.BaseSounders.back().Flags = *flags;
+    m_config.BaseSounders.back().VolumeCode = volume;
+    nextDevice();
+    return true;
+}
+
+void TYorvRetrieval::nextEntry()
+{
+    if (!m_inDisablements && int(m_config.Actions.size()) < m_entryTotals[0]) {
+        m_step = TStep::Action;
+        return;
+    }
+    m_inDisablements = true;
+    if (int(m_config.Disablements.size()) < m_entryTotals[1]) {
+        m_step = TStep::Disablement;
+        return;
+    }
+    m_progress = 100;
+    m_step = TStep::Finished;
+}
+
+bool TYorvRetrieval::takeEntry(const QString& body, std::vector<TYorvEntry>& into)
+{
+    QString rest = body;
+    const std::optional<int> logic = NumberField(rest, 0, 0xFF);
+    const std::optional<int> causes = NumberField(rest, 0, 0x7FFF);
+    const std::optional<int> effects = NumberField(rest, 0, 0x7FFF);
+    if (!logic || !causes || !effects || rest.size() > kMaxText)
+        return false;
+    into.push_back({*logic, *causes, *effects, rest, {}, {}});
+    m_subIndex = 0;
+    if (*causes + *effects == 0)
+        nextEntry();
+    else
+        m_step = TStep::Member;
+    return true;
+}
+
+bool TYorvRetrieval::namesPoint(const TYorvMember& member)
+{
+    for (const TYorvBaseSounder& sounder : m_config.BaseSounders)
+        if (sounder.Address == member.Address)
+            return member.SubAddress == 0;
+    const TYorvDevice* device = deviceAt(member.Address);
+    return device && member.SubAddress < SubAddressCountOf(device->Type);
+}
+
+bool TYorvRetrieval::takeMember(const QString& body)
+{
+    TYorvEntry& entry = m_inDisablements ? m_config.Disablements.back() : m_config.Actions.back();
+    QString rest = body;
+    const std::optional<int> address = NumberField(rest, 0, 0xFF);
+    const std::optional<int> sub = NumberField(rest, 0, 0xFF);
+    if (!address || !sub)
+        return false;
+    const TYorvMember member{*address, *sub};
+    const bool cause = m_subIndex < entry.CauseCount;
+    // Members fill slots 1, 2, ... of their list in line order.
+    const int slot = (cause ? m_subIndex : m_subIndex - entry.CauseCount) + 1;
+    const bool zone = *address == 0 && *sub < kPanelOutputOffset && (cause || m_inDisablements);
+    const bool ignored = *address == 0 && *sub >= kPanelOutputOffset && cause && !m_inDisablements;
+    if (*address != 0) {
+        if (!namesPoint(member) || slot > kLastDeviceSlot)
+            return false;
+    } else if (cause && m_inDisablements) {
+        return false;  // a disablement's cause is a loop point
+    } else if (zone) {
+        if (*sub < 1 || *sub > kZones || slot > kLastZoneSlot)
+            return false;
+    } else if (!ignored) {
+        const int output = *sub - kPanelOutputOffset;
+        if (output < 0 || output >= kPanelPoints || slot > kLastOutputSlot)
+            return false;
+    }
+    (cause ? entry.Causes : entry.Effects).push_back(member);
+    if (++m_subIndex == entry.CauseCount + entry.EffectCount)
+        nextEntry();
+    return true;
+}

@@ -1,0 +1,183 @@
+#pragma once
+// Single-panel projects for the single-loop panel link: an empty one in a temporary folder, and a
+// small one made through the model's own operations with one of each thing the lines carry (a
+// sensor, a sounder, a base sounder on "H" loops, a repeater, a panel point, an action and a
+// disablement), in the "H" or "A" form and line protocol 1.8 or 1.9.
+#include <memory>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "model/WAction.h"
+#include "model/WDevice.h"
+#include "model/WDisable.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WSubDev.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+
+// The device types of the small project, by loop protocol.
+struct TYorvSmallTypes {
+    int Sensor;
+    int Sounder;
+    int Input;
+};
+inline constexpr TYorvSmallTypes kYorvTypesH{11, 6, 3};
+inline constexpr TYorvSmallTypes kYorvTypesA{28, 49, 33};
+// On "A" loops a sensor outside the first family as well, whose sensitivity goes in hundreds.
+inline constexpr int kYorvOtherSensorA = 34;
+inline constexpr int kYorvBaseSounderType = 7;
+
+class TYorvProject {
+public:
+    TYorvProject()
+    {
+        SetProductMode(1);
+        EXPECT_TRUE(m_dir.isValid());
+        EXPECT_TRUE(Net.CreateProjectFiles(m_dir.filePath(QStringLiteral("Site.qzp")), QStringLiteral("site.yrv"), 0,
+                                           QString()));
+    }
+    ~TYorvProject()
+    {
+        Net.CloseProject();
+        SetProductMode(0);
+    }
+
+    TNetNode& Nodes() { return *Net.FNodes; }
+    TDevice& Devices() { return *Net.FNodes->FLoops->FDevices; }
+    TSubDevice& Subs() { return *Net.FNodes->FLoops->FDevices->FSubDevices; }
+
+    // The record of sub-address `sub` of the device at `address` on the panel's loop, or -1.
+    int PointRecNo(int address, int sub)
+    {
+        if (!Nodes().FLoops->FindFirstOfNode(0) || !Devices().FindAddress(Nodes().FLoops->FRecNo, address)
+            || !Subs().FindSubAddress(Devices().FRecNo, sub))
+            return -1;
+        return Subs().FRecNo;
+    }
+    RSubDeviceRec& Point(int address, int sub)
+    {
+        EXPECT_GE(PointRecNo(address, sub), 0) << address << "." << sub;
+        return Subs().FRecord;
+    }
+
+    // The small project; its sounder's volume and the base sounder's are 91 and 81 dB.
+    void BuildSmall(char protocol, bool v19)
+    {
+        ASSERT_TRUE(Net.AddNode(QStringLiteral("Yorv"), QString(QChar::fromLatin1(protocol)), true, false));
+        const int panel = Nodes().FRecNo;
+        RNodeRec& r = Nodes().FRecord;
+        r.NodeNumber = 1;
+        r.LoopCount = 1;
+        r.SinglePanelProtocol19() = v19 ? 1 : 0;
+        r.PanelText = QStringLiteral("Main entrance");
+        r.AccessCode3 = QStringLiteral("1234");
+        r.IntrinsicallySafe = protocol == 'A' ? 1 : 0;
+        r.ToneFire = 3;  // three minutes: "O30"
+        r.DefaultTone = 1;
+        for (auto& day : r.DayNightTimes) {
+            day[0] = 7;
+            day[1] = 0;
+            day[2] = 19;
+            day[3] = 30;
+        }
+        r.DayNightTimes[0][0] = 8;
+        r.DayNightTimes[0][1] = 75;  // 8:75 goes out as 495
+        r.DefaultRingMode = 1;
+        r.DefaultVolume = 85;
+        ASSERT_TRUE(Nodes().Post());
+        ASSERT_TRUE(Nodes().FLoops->AppendRecord(uint16_t(panel), QStringLiteral("Loop"), TProtocolLetter(protocol),
+                                                 TLoopNumber(0)));
+        const int loop = Nodes().FLoops->FRecNo;
+
+        TIOModule& modules = *Nodes().FIOModules;
+        ASSERT_TRUE(modules.FindFirstOfNode(uint16_t(panel)));
+        ASSERT_TRUE(modules.FChannels->FindChannel(modules.FRecord.RecNo, 1));
+        modules.FChannels->FRecord.RepeaterFitted = 1;
+        modules.FChannels->FRecord.Location = QStringLiteral("Reception");
+        ASSERT_TRUE(modules.FChannels->Post());
+        TLocalIO& points = *Nodes().FLocalIO;
+        ASSERT_TRUE(points.FindType(uint16_t(panel), 0));
+        points.FRecord.Zone = 2;
+        points.FRecord.Evacuatable = 1;
+        points.FRecord.OutputDelayBypass = 1;
+        points.FRecord.Location = QStringLiteral("Bell 1");
+        ASSERT_TRUE(points.Post());
+        const int bell = points.FRecNo;
+
+        const TYorvSmallTypes types = protocol == 'A' ? kYorvTypesA : kYorvTypesH;
+        auto add = [&](int type, int address, int zone, const QString& location) {
+            EXPECT_TRUE(Nodes().AddDevice(TPanelRecNo{panel}, TLoopRecNo{loop}, TDeviceType{type}, address, zone,
+                                          location));
+            return Devices().FRecNo;
+        };
+        const int sensor = add(types.Sensor, 1, 3, QStringLiteral("Office"));
+        add(types.Sounder, 2, 4, QStringLiteral("Stairs"));
+        add(types.Input, 3, 5, QStringLiteral("Exit"));
+        RSubDeviceRec& s = Point(1, 0);
+        s.DayNight = 1;
+        s.InputAction = uint16_t(InputActionDisablement);  // it is the disablement's cause
+        if (protocol == 'A')
+            s.Data1 = 4;  // a family-1 sensor's value is its first mode word, read back from its code
+        else
+            s.DaySensitivity = 750;
+        Subs().Post();
+        RSubDeviceRec& sounder = Point(2, 0);
+        sounder.Silenceable = 1;
+        sounder.Evacuatable = 1;
+        if (protocol == 'H')
+            sounder.Data1 = 91;
+        else
+            sounder.InputAction = 1;  // an "A" output's code reads back as its input action
+        Subs().Post();
+        if (protocol == 'A') {
+            add(kYorvOtherSensorA, 4, 6, QStringLiteral("Store"));
+            Point(4, 0).DaySensitivity = 5500;
+            Subs().Post();
+        }
+        if (protocol == 'H') {
+            const int base = add(kYorvBaseSounderType, 128, 1, QStringLiteral("Attatched to Address 1"));
+            RSubDeviceRec& b = Point(128, 0);
+            b.Data1 = 81;
+            b.OutputDelayBypass = 1;
+            b.Silenceable = 1;
+            Subs().Post();
+            ASSERT_TRUE(Devices().GotoRecord(sensor));
+            Devices().FRecord.HasBaseSounder = 1;
+            Devices().FRecord.BaseSounderRecNo = uint16_t(base);
+            Devices().Post();
+        }
+
+        ASSERT_TRUE(Net.AddAction(QStringLiteral("Doors")));
+        RActionRec& a = Net.FActions->FRecord;
+        a.Operator = 2;
+        a.OutputType = int16_t(OutputModeContinuous());
+        a.InputCount = 2;
+        a.OutputCount = 2;
+        a.InputDevices.Set(1, PointRecNo(1, 0));
+        a.InputZones.SetZone(1, 5);
+        a.OutputDevices.Set(1, PointRecNo(2, 0));
+        a.OutputLocalIO.Set(1, bell);
+        ASSERT_TRUE(Net.FActions->Post());
+        ASSERT_TRUE(Net.AddDisablement(QStringLiteral("Night")));
+        RDisableRec& d = Net.FDisablements->FRecord;
+        d.Operator = 1;
+        d.InputCount = 1;
+        d.OutputCount = 2;
+        d.InputDevices.Set(1, PointRecNo(1, 0));
+        d.DisabledLoopOutputs.Set(1, PointRecNo(2, 0));
+        d.DisabledZones.Set(1, 7.0);
+        ASSERT_TRUE(Net.FDisablements->Post());
+    }
+
+    TNetwork Net;
+
+private:
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,181 @@
+// The single-loop panel's retrieval dialogue, reply by reply: what it asks for, what it keeps and
+// which reply ends it with which message.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "comms/YorvRetrieve.h"
+#include "tests/comms/YorvDialogues.h"
+#include "model/WNetworkCounts.h"
+
+namespace {
+
+TEST(YorvRetrieve, ExamplePanelIsCollectedWhole)
+{
+    TYorvRetrieval retrieval;
+    const QStringList replies = ExampleDialogue();
+    EXPECT_EQ(Answer(retrieval, replies), replies.size());
+    ASSERT_TRUE(retrieval.Done());
+    EXPECT_EQ(retrieval.NextRequest(), 0);
+    EXPECT_EQ(retrieval.Progress(), 100);
+    const TYorvConfig& c = retrieval.Config();
+    EXPECT_TRUE(c.Protocol19);
+    EXPECT_EQ(c.Protocol, 'H');
+    EXPECT_EQ(c.Text, QStringLiteral("Main entrance"));
+    EXPECT_EQ(c.AccessCode, QStringLiteral("1234"));
+    EXPECT_EQ(c.GlobalDelay, 3);
+    EXPECT_EQ(c.SoundersDelayed, 1);
+    EXPECT_EQ(c.DayStart[0].Hour, 8);
+    EXPECT_EQ(c.DayStart[5].Hour, 0);  // midnight is a time like any other
+    EXPECT_EQ(c.DayStart[6].Hour, 23);
+    EXPECT_EQ(c.DayStart[6].Minute, 59);
+    EXPECT_EQ(c.NightStart[0].Hour, 18);
+    EXPECT_EQ(c.RingingMode, 2);
+    EXPECT_TRUE(c.HasDefaultVolume);
+    EXPECT_TRUE(c.Repeaters[0].Fitted);
+    EXPECT_FALSE(c.Repeaters[1].Fitted);
+    EXPECT_EQ(c.Repeaters[15].Text, QStringLiteral("Spare"));
+    EXPECT_EQ(c.PanelPoints[23].Zone, 3);
+    ASSERT_EQ(c.Devices.size(), 2u);
+    EXPECT_EQ(c.Devices[1].Address, 3);
+    EXPECT_EQ(c.Devices[1].Type, kSensorType);
+    ASSERT_EQ(int(c.Devices[1].Points.size()), SubAddressCountOf(kSensorType));
+    EXPECT_EQ(c.Devices[1].Points[0].Value, 75);
+    EXPECT_EQ(c.Devices[1].Points[0].Location, QStringLiteral("Office"));
+    ASSERT_EQ(c.BaseSounders.size(), 1u);
+    EXPECT_EQ(c.BaseSounders[0].HostAddress, 3);
+    EXPECT_EQ(c.BaseSounders[0].VolumeCode, QStringLiteral("10"));
+    EXPECT_TRUE(c.Actions.empty());
+}
+
+TEST(YorvRetrieve, AnAPanelIsAskedForItsSafetyFlagAndNoVolume)
+{
+    QStringList replies = PanelSettings(QStringLiteral("e1.8A~1"));
+    replies.removeAll(QStringLiteral("z10"));
+    replies.insert(3, QStringLiteral("u2"));
+    replies << QStringLiteral("d5~131") << Repeat(QStringLiteral("s1~0~7~Hall"), SubAddressCountOf(34))
+            << QStringLiteral("b0~0");
+    TYorvRetrieval retrieval;
+    EXPECT_EQ(Answer(retrieval, replies), replies.size());
+    ASSERT_TRUE(retrieval.Done());
+    EXPECT_EQ(retrieval.Config().IntrinsicallySafe, 1);
+    EXPECT_FALSE(retrieval.Config().Protocol19);
+    EXPECT_EQ(retrieval.Config().Devices[0].Points[0].Value, 7);  // a 1.8 line's value is its code
+}
+
+TEST(YorvRetrieve, BaseSounderWithoutHostIsSkippedWithoutItsLine)
+{
+    QStringList replies = PanelSettings(QStringLiteral("e1.9H~2")) + SensorAt(1)
+                          + QStringList{QStringLiteral("d131~0"), QStringLiteral("b0~0")};
+    TYorvRetrieval retrieval;
+    EXPECT_EQ(Answer(retrieval, replies), replies.size());
+    EXPECT_TRUE(retrieval.Done());
+    EXPECT_TRUE(retrieval.Config().BaseSounders.empty());
+}
+
+TEST(YorvRetrieve, ActionsAndDisablementsKeepTheirMembersInOrder)
+{
+    const QStringList tail = {QStringLiteral("b1~1"), QStringLiteral("k9~2~1~Doors"), QStringLiteral("c1~0"),
+                              QStringLiteral("c0~5"), QStringLiteral("c0~18"), QStringLiteral("j1~1~1~Night"),
+                              QStringLiteral("c3~0"), QStringLiteral("c0~7")};
+    TYorvRetrieval retrieval;
+    const QStringList replies = ExampleDialogue(tail);
+    EXPECT_EQ(Answer(retrieval, replies), replies.size());
+    ASSERT_TRUE(retrieval.Done());
+    const TYorvEntry& action = retrieval.Config().Actions.at(0);
+    EXPECT_EQ(action.LogicCode, 9);
+    EXPECT_EQ(action.Name, QStringLiteral("Doors"));
+    ASSERT_EQ(action.Causes.size(), 2u);
+    EXPECT_EQ(action.Causes[1].SubAddress, 5);
+    ASSERT_EQ(action.Effects.size(), 1u);
+    EXPECT_EQ(action.Effects[0].SubAddress, 18);
+    EXPECT_EQ(retrieval.Config().Disablements.at(0).Effects.at(0).SubAddress, 7);
+}
+
+// Each reply ends the retrieval where it comes, with the message then in force.
+TEST(YorvRetrieve, BadRepliesEndWithTheMessageInForce)
+{
+    const QString settingsLine = QStringLiteral("lMain entrance");
+    const struct {
+        const char* Name;
+        QString From;  // the good reply replaced ("" to replace the first)
+        QString By;
+        QString Message;
+    } cases[] = {
+        {"wrong letter first", QStringLiteral("e1.9H~3"), QStringLiteral("x"), kYorvNoLinkMessage},
+        {"unknown version", QStringLiteral("e1.9H~3"), QStringLiteral("e2.0H~3"), kYorvIncompatibleMessage},
+        {"version with trailing text", QStringLiteral("e1.9H~3"), QStringLiteral("e1.9Hx~3"),
+         kYorvIncompatibleMessage},
+        {"no devices", QStringLiteral("e1.9H~3"), QStringLiteral("e1.9H~0"), kYorvNoDevicesMessage},
+        {"too many devices", QStringLiteral("e1.9H~3"), QStringLiteral("e1.9H~257"), kYorvCorruptMessage},
+        {"negative count", QStringLiteral("e1.9H~3"), QStringLiteral("e1.9H~-1"), kYorvCorruptMessage},
+        {"text too long", settingsLine, QStringLiteral("l") + QString(41, u'x'), kYorvTransferErrorMessage},
+        {"reply past its limit", settingsLine, QStringLiteral("l") + QString(100, u'x'),
+         kYorvTransferErrorMessage},
+        {"sounders flag", QStringLiteral("g1"), QStringLiteral("g2"), kYorvTransferErrorMessage},
+        {"minute of day too high", QStringLiteral("y480~480~480~480~480~0~1439~"),
+         QStringLiteral("y480~480~480~480~480~0~1440~"), kYorvTransferErrorMessage},
+        {"six times", QStringLiteral("n1080~1080~1080~1080~1080~0~0~"), QStringLiteral("n1080~1080~1080~1080~1080~0~"),
+         kYorvTransferErrorMessage},
+        {"device code of no type", QStringLiteral("d3~136"), QStringLiteral("d3~999"), kYorvTransferErrorMessage},
+        {"address past an H loop", QStringLiteral("d3~136"), QStringLiteral("d257~136"), kYorvTransferErrorMessage},
+        {"41 actions", QStringLiteral("b0~0"), QStringLiteral("b41~0"), kYorvTransferErrorMessage},
+        {"25 disablements", QStringLiteral("b0~0"), QStringLiteral("b0~25"), kYorvTransferErrorMessage},
+        {"zone 0 on a point", QStringLiteral("s4~1~10"), QStringLiteral("s0~1~10"), kYorvTransferErrorMessage},
+    };
+    for (const auto& c : cases) {
+        QStringList replies = ExampleDialogue();
+        const int at = int(replies.indexOf(c.From));
+        ASSERT_GE(at, 0) << c.Name;
+        replies[at] = c.By;
+        TYorvRetrieval retrieval;
+        EXPECT_EQ(Answer(retrieval, replies), at) << c.Name;
+        EXPECT_TRUE(retrieval.Failed()) << c.Name;
+        EXPECT_FALSE(retrieval.Done()) << c.Name;
+        EXPECT_EQ(retrieval.Message(), c.Message) << c.Name;
+    }
+}
+
+TEST(YorvRetrieve, MembersMustNameWhatTheProjectCanHold)
+{
+    const struct {
+        const char* Name;
+        QStringList Tail;
+        bool Good;
+    } cases[] = {
+        {"device cause", {"b1~0", "k1~1~0~A", "c3~0"}, true},
+        {"base sounder effect", {"b1~0", "k1~0~1~A", "c130~0"}, true},
+        {"no device at the address", {"b1~0", "k1~1~0~A", "c2~0"}, false},
+        {"no such sub-address", {"b1~0", "k1~1~0~A", QStringLiteral("c3~%1").arg(SubAddressCountOf(kSensorType))},
+         false},
+        {"zone 17 as a cause is not stored", {"b1~0", "k1~1~0~A", "c0~17"}, true},
+        {"zone 0", {"b1~0", "k1~1~0~A", "c0~0"}, false},
+        {"panel output 24 is the last", {"b1~0", "k1~0~1~A", "c0~40"}, true},
+        {"panel output past the last", {"b1~0", "k1~0~1~A", "c0~41"}, false},
+        {"action effect below the outputs", {"b1~0", "k1~0~1~A", "c0~3"}, false},
+        {"disablement cause on the panel", {"b0~1", "j1~1~0~D", "c0~3"}, false},
+        {"disablement zone effect", {"b0~1", "j1~0~1~D", "c0~3"}, true},
+    };
+    for (const auto& c : cases) {
+        const QStringList replies = ExampleDialogue(c.Tail);
+        TYorvRetrieval retrieval;
+        Answer(retrieval, replies);
+        EXPECT_EQ(retrieval.Done(), c.Good) << c.Name;
+        EXPECT_EQ(retrieval.Failed(), !c.Good) << c.Name;
+    }
+}
+
+TEST(YorvRetrieve, MembersPastTheLastSlotEndTheRetrieval)
+{
+    // 500 zone causes: slot 500 is the zone list's last, which stays empty.
+    for (const int zones : {499, 500}) {
+        const QStringList replies = ExampleDialogue(QStringList{QStringLiteral("b1~0"),
+                                                                QStringLiteral("k1~%1~0~A").arg(zones)}
+                                                    + Repeat(QStringLiteral("c0~1"), zones));
+        TYorvRetrieval retrieval;
+        Answer(retrieval, replies);
+        EXPECT_EQ(retrieval.Done(), zones == 499) << zones;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The single-loop panel's send, decided before a byte goes: the lines of a small project in each
+// form against their golden transcripts, and the projects the panel could not take whole refused
+// with the message in force and nothing to send.
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "comms/YorvSend.h"
+#include "tests/comms/YorvProject.h"
+
+#ifndef COMMS_FIXTURE_DIR
+#error "COMMS_FIXTURE_DIR names the folder of the golden files"
+#endif
+
+namespace {
+
+// A transcript: one payload a line, as the panel receives it less its framing; "#" lines are notes.
+QStringList Transcript(const QString& fileName)
+{
+    QFile file(QStringLiteral(COMMS_FIXTURE_DIR "/") + fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            lines << line;
+    return lines;
+}
+
+QStringList Payloads(const TYorvSendPlan& plan)
+{
+    QStringList lines;
+    for (const TYorvSendLine& line : plan.Lines)
+        lines << line.Payload;
+    return lines;
+}
+
+TEST(YorvSend, SmallProjectGoesAsItsTranscriptInEachForm)
+{
+    const struct {
+        char Protocol;
+        bool V19;
+        const char* File;
+    } forms[] = {{'H', true, "yorv_19H.txt"}, {'A', true, "yorv_19A.txt"}, {'H', false, "yorv_18H.txt"}};
+    for (const auto& form : forms) {
+        TYorvProject p;
+        p.BuildSmall(form.Protocol, form.V19);
+        const TYorvSendPlan plan = BuildYorvSend(p.Net);
+        EXPECT_TRUE(plan.Failure.isEmpty()) << form.File;
+        EXPECT_EQ(plan.Version, form.V19 ? QStringLiteral("1.9") : QStringLiteral("1.8")) << form.File;
+        EXPECT_EQ(plan.Protocol, form.Protocol) << form.File;
+        const QStringList want = Transcript(QString::fromLatin1(form.File));
+        EXPECT_EQ(Payloads(plan), want) << form.File << ":\n" << Payloads(plan).join(u'\n').toStdString();
+        // The gauge climbs by tens through the panel settings, stays through the records and ends at 100.
+        ASSERT_GE(plan.Lines.size(), 8u);
+        EXPECT_EQ(plan.Lines[1].GaugeAfter, 20) << form.File;  // after "O"
+        EXPECT_EQ(plan.Lines[7].GaugeAfter, 70) << form.File;  // after "U" or "Z"
+        EXPECT_EQ(plan.Lines[plan.Lines.size() - 2].GaugeAfter, 70) << form.File;
+        EXPECT_EQ(plan.Lines.back().GaugeAfter, 100) << form.File;
+    }
+}
+
+TEST(YorvSend, AProjectThePanelCannotTakeWholeSendsNothing)
+{
+    {
+        TYorvProject p;  // no panel: nothing to do, and nothing to say
+        const TYorvSendPlan plan = BuildYorvSend(p.Net);
+        EXPECT_TRUE(plan.Failure.isEmpty());
+        EXPECT_TRUE(plan.Lines.empty());
+    }
+    {
+        TYorvProject p;
+        p.BuildSmall('A', true);
+        ASSERT_TRUE(p.Nodes().First());
+        p.Nodes().FRecord.IntrinsicallySafe = 2;
+        ASSERT_TRUE(p.Nodes().Post());
+        const TYorvSendPlan plan = BuildYorvSend(p.Net);
+        EXPECT_EQ(plan.Failure, kYorvSendErrorMessage);
+        EXPECT_TRUE(plan.Lines.empty());
+    }
+    {
+        TYorvProject p;
+        p.BuildSmall('H', true);
+        ASSERT_TRUE(p.Nodes().First());
+        p.Nodes().DeleteIOModule(0);
+        const TYorvSendPlan plan = BuildYorvSend(p.Net);
+        EXPECT_EQ(plan.Failure, kYorvSendErrorMessage);
+        EXPECT_TRUE(plan.Lines.empty());
+    }
+}
+
+}  // namespace
