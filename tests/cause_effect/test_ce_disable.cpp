@@ -304,6 +304,7 @@ TEST_F(CEDisable, RenamedToATakenNameGetsANumberOrIsRefused)
         w->LoadEntry(edited);
         EXPECT_EQ(result, Run(script, [&](TfrmCEDis& w) {
                       w.ShowPage(2, 0);
+                      EXPECT_TRUE(w.cmdBack->isEnabled());  // opened past the cause page
                       w.cmbLocation->setEditText(typed);
                       w.cmdNext->click();
                       if (w.isVisible()) {
