@@ -302,8 +302,8 @@ TEST_F(CEDisable, RenamedToATakenNameGetsANumberOrIsRefused)
     const auto rename = [&](const QString& typed, int result, DialogScript& script, const QStringList& messages) {
         Fill();
         w->LoadEntry(edited);
+        w->ShowPage(2, 0);
         EXPECT_EQ(result, Run(script, [&](TfrmCEDis& w) {
-                      w.ShowPage(2, 0);
                       EXPECT_TRUE(w.cmdBack->isEnabled());  // opened past the cause page
                       w.cmbLocation->setEditText(typed);
                       w.cmdNext->click();
