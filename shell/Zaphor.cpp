@@ -2,6 +2,8 @@
 // or the command line, then the event loop until the main window closes.
 #include <QFile>
 
+#include "cause_effect/ZpCEDis.h"
+#include "cause_effect/ZpCETest.h"
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpDialing.h"
@@ -95,6 +97,8 @@ int main(int argc, char* argv[])
         frmEditSite = new TfrmEditSite(main);
         frmEditLIO = new TfrmEditLIO(main);
         frmActMsg = new TfrmActMsg(main);
+        frmCETestWiz = new TfrmCETestWiz(main);
+        frmCEDis = new TfrmCEDis(main);
         frmSelNode = new TfrmSelNode(main);
         frmNodeWizard = new TfrmNodeWizard(main);
         frmSelectProtocol = new TfrmSelectProtocol(main);

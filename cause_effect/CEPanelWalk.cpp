@@ -1,0 +1,125 @@
+#include "cause_effect/CEPanelWalk.h"
+
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "ui/ZpProg.h"
+
+namespace {
+
+void Progress(const QString& message, int max)
+{
+    if (!frmProgress)
+        return;
+    frmProgress->SetMessage(message);
+    frmProgress->SetRange(max, 1);
+    frmProgress->SetPosition(1);
+    frmProgress->show();
+}
+
+void Step()
+{
+    if (frmProgress)
+        frmProgress->StepIt();
+}
+
+QString Dots(const QString& text)
+{
+    return text + QStringLiteral("...");
+}
+
+}  // namespace
+
+bool WalkPanels(TNetwork& net, const TPanelWalk& walk)
+{
+    if (!net.FNodes || !net.FNodes->IsOpen())
+        return false;
+    TNetNode& nodes = *net.FNodes;
+    TLocalIO& points = *nodes.FLocalIO;
+    TIOModule& modules = *nodes.FIOModules;
+    TIOChannel& channels = *modules.FChannels;
+    TLoop& loops = *nodes.FLoops;
+    TDevice& devices = *loops.FDevices;
+    TSubDevice& subs = *devices.FSubDevices;
+    if (!nodes.First())
+        return false;
+    do {
+        const RNodeRec& panel = nodes.FRecord;
+        const QString name = panel.Name.str();
+        const uint16_t key = panel.RecNo;
+        if (points.FindFirstOfNode(key)) {
+            Progress(Dots(name + QStringLiteral(" Panel I/O")), 24);
+            do {
+                if (walk.LocalIO)
+                    walk.LocalIO(panel, points.FRecord);
+                Step();
+            } while (points.FindNextOfNode(key));
+        }
+        for (bool m = modules.FindFirstOfNode(key); m; m = modules.FindNextOfNode(key)) {
+            const RIOModuleRec& module = modules.FRecord;
+            Progress(Dots(name + QLatin1Char(' ') + module.Name.str()), 16);
+            for (bool c = channels.FindFirstOfModule(module.RecNo); c; c = channels.FindNextOfModule(module.RecNo)) {
+                if (walk.Channel)
+                    walk.Channel(panel, module, channels.FRecord);
+                Step();
+            }
+        }
+        for (bool l = loops.FindFirstOfNode(key); l; l = loops.FindNextOfNode(key)) {
+            const RLoopRec& loop = loops.FRecord;
+            if (walk.Loop)
+                walk.Loop(panel, loop);
+            if (loop.DeviceCount <= 0)
+                continue;
+            Progress(Dots(name + QStringLiteral(" Loop ") + QString::number(DisplayedLoopNumber(panel, loop))),
+                     loop.DeviceCount);
+            for (bool d = devices.FindFirstOfLoop(loop.RecNo); d; d = devices.FindNextOfLoop(loop.RecNo)) {
+                const RDeviceRec& device = devices.FRecord;
+                RDeviceTemplateV2 type;
+                GetDeviceTemplate(device.DeviceType, type);
+                for (int s = 0; s < type.SubAddressCount; ++s) {
+                    if (walk.Point && subs.GotoRecord(device.FirstSubDevice + s))
+                        walk.Point(panel, loop, device, s, subs.FRecord, type);
+                }
+                Step();
+            }
+        }
+    } while (nodes.Next(nodes.FRecNo));
+    return true;
+}
+
+void ShowZoneProgress(TNetwork& net, int zones)
+{
+    const QString panel = net.FNodes && net.FNodes->IsOpen() ? net.FNodes->FRecord.Name.str() : QString();
+    Progress(Dots(panel + QStringLiteral(" Zones")), zones);
+}
+
+void SetFillProgress(int position)
+{
+    if (frmProgress)
+        frmProgress->SetPosition(position);
+}
+
+void HideFillProgress()
+{
+    if (frmProgress)
+        frmProgress->hide();
+}
+
+QString PanelCaption(const RNodeRec& panel)
+{
+    return QStringLiteral("%1 - ").arg(panel.NodeNumber, 2, 10, QLatin1Char('0')) + panel.Name.str();
+}
+
+int DisplayedLoopNumber(const RNodeRec& panel, const RLoopRec& loop)
+{
+    return loop.LoopNumber + panel.LoopOffset + 1;
+}
+
+QString PointAddressText(int address, int sub)
+{
+    return QStringLiteral("%1.%2").arg(address, 3, 10, QLatin1Char('0')).arg(sub, 2, 10, QLatin1Char('0'));
+}
+
+QString ZoneCaption(int zone)
+{
+    return QStringLiteral("Zone %1").arg(zone, 3, 10, QLatin1Char('0'));
+}
