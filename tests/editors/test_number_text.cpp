@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/ZpNumberText.h"
-#include "editors/ZpStoredValue.h"
+#include "ui/ZpStoredValue.h"
 
 namespace {
 
