@@ -17,6 +17,7 @@
 #include "model/WNetwork.h"
 #include "model/WTest.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
 
 TfrmCETestWiz* frmCETestWiz = nullptr;
@@ -302,4 +303,13 @@ void TfrmCETestWiz::showEvent(QShowEvent* event)
     const bool network = GetProductMode() != 1;
     chbIncCallPoints->setVisible(network);
     chkSendtoNet->setVisible(network);
+    // The long hints of this wizard stay up for ten seconds.
+    FOldHintHidePause = HintHidePause();
+    SetHintHidePause(10000);
+}
+
+void TfrmCETestWiz::hideEvent(QHideEvent* event)
+{
+    SetHintHidePause(FOldHintHidePause);
+    TCEWizard::hideEvent(event);
 }

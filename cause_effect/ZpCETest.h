@@ -40,11 +40,13 @@ protected:
     QTabWidget* PageTabs(int page) const override;
     void SaveEntry() override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     void UpdateCausePage() override;
     void UpdateEffectPage() override;
 
 private:
+    int FOldHintHidePause = 0;  // the application's hint pause, given back when the wizard closes
 };
 
 extern TfrmCETestWiz* frmCETestWiz;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSaveFile>
@@ -92,6 +93,16 @@ void SaveMonitorText(QTextEdit& text, QWidget* parent)
     if (!written)
         MessageDlg(QStringLiteral("Unable to write the file \"") + path + QStringLiteral("\"."), TMsgDlgType::mtError,
                    mbOK, parent);
+}
+
+void ChooseMonitorFont(QTextEdit& text, QWidget* parent)
+{
+    QFontDialog dialog(QFont(QStringLiteral("Courier"), 12), parent);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    if (ShowModal(&dialog) != mrOk)
+        return;
+    text.setFont(dialog.selectedFont());
+    text.setTextColor(Qt::white);
 }
 
 TMonitorControls BuildMonitorPage(QWidget* page, QObject* timerOwner)

@@ -16,6 +16,8 @@ QString MonitorText(const QByteArray& bytes);
 void AppendMonitorBytes(TPanelLine& line, QTextEdit& text);
 // Asks for a file name and saves the monitor's text there as rich text; a failed write is told.
 void SaveMonitorText(QTextEdit& text, QWidget* parent);
+// The font dialog (starting at Courier 12 pt); a confirmed font becomes the monitor's, in white.
+void ChooseMonitorFont(QTextEdit& text, QWidget* parent);
 
 class QPushButton;
 class QTimer;

@@ -164,6 +164,7 @@ TfrmYorv::TfrmYorv(QWidget* parent) : QDialog(parent), CharTimeoutMs(kYorvCharTi
     connect(cmdclose, &QPushButton::clicked, this, &TfrmYorv::cmdcloseClick);
     connect(cmdStartMonitor, &QPushButton::clicked, this, &TfrmYorv::cmdStartMonitorClick);
     connect(TimerMonitor, &QTimer::timeout, this, &TfrmYorv::TimerMonitorTimer);
+    connect(cmdFont2, &QPushButton::clicked, this, &TfrmYorv::cmdFont2Click);
     connect(cmdSavemonitor, &QPushButton::clicked, this, &TfrmYorv::cmdSavemonitorClick);
     connect(cmdClear, &QPushButton::clicked, this, &TfrmYorv::cmdClearClick);
     connect(pgcmain, &QTabWidget::currentChanged, this, &TfrmYorv::pgcmainChange);
@@ -474,6 +475,7 @@ void TfrmYorv::pgcmainChange(int)
         stopMonitor();
 }
 
+void TfrmYorv::cmdFont2Click() { ChooseMonitorFont(*txtcom, this); }
 void TfrmYorv::cmdSavemonitorClick() { SaveMonitorText(*txtcom, this); }
 
 void TfrmYorv::cmdClearClick() { txtcom->clear(); }

@@ -66,6 +66,7 @@ public:
     void cmdStartMonitorClick();
     void TimerMonitorTimer();
     void pgcmainChange(int index);
+    void cmdFont2Click();
     void cmdSavemonitorClick();
     void cmdClearClick();
 

@@ -15,6 +15,7 @@
 #include "cause_effect/ZpCETest.h"
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
+#include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
 #include "tests/cause_effect/CEProjectFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -163,4 +164,17 @@ TEST_F(CETestMode, WeeklyStartIsKeptAndCounted)
     EXPECT_EQ((std::vector<int>{3, 7, 45, 70, 2, 1, 1, 8}),
               (std::vector<int>{r.StartDay, r.StartHour, r.StartMinute, r.DelayMinutes, r.InputCount, r.OutputCount,
                                 r.Operator, r.Flags}));
+}
+
+TEST_F(CETestMode, HintsStayUpTenSecondsWhileTheWizardShows)
+{
+    MakeProject();
+    Fill();
+    SetHintHidePause(2500);
+    DialogScript script;
+    EXPECT_EQ(mrCancel, Run(script, [](TfrmCETestWiz& w) {
+                  EXPECT_EQ(10000, HintHidePause());
+                  w.cmdCancel->click();
+              }));
+    EXPECT_EQ(2500, HintHidePause());
 }

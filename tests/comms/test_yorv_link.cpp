@@ -2,10 +2,12 @@
 // port it opens, the requests it sends, what each failure of the line tells the user, the
 // command-line start's retries and exit status, and the window's own state around a transfer.
 #include <QDir>
+#include <QFontDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -312,6 +314,27 @@ TEST_F(YorvLink, MonitorStopsWhenThePageChanges)
     EXPECT_FALSE(form->TimerMonitor->isActive());
     EXPECT_TRUE(form->ComPort()->IsOpen());  // a stopped monitor leaves the port open
     form->cmdclose->click();
+}
+
+// The monitor's Font button: a confirmed font becomes the text's, cancelling keeps the old one.
+TEST_F(YorvLink, MonitorFontIsChosenInTheFontDialog)
+{
+    form->SetupConnection(&Net(), 2, TCommandLine{false});
+    form->pgcmain->setCurrentIndex(2);
+    const QFont before = form->txtcom->font();
+    QFont chosen(QStringLiteral("Courier"), 17);
+    DialogScript script;
+    script.Form("FontDialog", [](QDialog* dialog) { dialog->reject(); });
+    script.Form("FontDialog", [&](QDialog* dialog) {
+        EXPECT_EQ(static_cast<QFontDialog*>(dialog)->currentFont().pointSize(), 12);
+        static_cast<QFontDialog*>(dialog)->setCurrentFont(chosen);
+        dialog->accept();
+    });
+    form->cmdFont2->click();
+    EXPECT_EQ(form->txtcom->font(), before);
+    form->cmdFont2->click();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(form->txtcom->font().pointSize(), 17);
 }
 
 // The "A 3" start on a panel that never answers: the first attempt and three more after growing
