@@ -4,6 +4,7 @@
 
 #include "cause_effect/ZpCEDis.h"
 #include "cause_effect/ZpCETest.h"
+#include "cause_effect/ZPCEArea.h"
 #include "cause_effect/ZpGroup.h"
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
@@ -99,6 +100,7 @@ int main(int argc, char* argv[])
         frmCETestWiz = new TfrmCETestWiz(main);
         frmCEDis = new TfrmCEDis(main);
         frmGroup = new TfrmGroup(main);
+        frmArea = new TfrmArea(main);
         frmSelNode = new TfrmSelNode(main);
         frmNodeWizard = new TfrmNodeWizard(main);
         frmSelectProtocol = new TfrmSelectProtocol(main);
