@@ -1,5 +1,9 @@
 #include "cause_effect/CEListRows.h"
 
+#include <QHeaderView>
+#include <QStyle>
+#include <QTreeWidget>
+
 #include "cause_effect/CEPanelWalk.h"
 #include "model/WLocalIO.h"
 #include "model/WNetNode.h"
@@ -47,4 +51,18 @@ QString LocalIOItemName(TNetwork& net, int lioType)
         return lioType >= 0 && size_t(lioType) < LocalOutputNames.size() ? QString::fromLatin1(LocalOutputNames[size_t(lioType)])
                                                                          : QString();
     return GetLocalIOName(lioType, net.FNodes->IsVariantPanel());
+}
+
+void FitColumnsToHeaders(QTreeWidget* list)
+{
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(header->font());
+    const int padding = 2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    const int checkBox = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const QString text = list->headerItem()->text(c);
+        const int wanted = metrics.horizontalAdvance(text) + padding + (c == 0 ? checkBox : 0);
+        if (header->sectionSize(c) < wanted)
+            header->resizeSection(c, wanted);
+    }
 }

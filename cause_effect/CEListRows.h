@@ -9,6 +9,7 @@
 #include "model/WLoop.h"
 #include "model/WNetNodeRec.h"
 
+class QTreeWidget;
 class TNetwork;
 
 // The header of the first column of a loop list; the caption lays its four values out under it.
@@ -21,3 +22,6 @@ QString ChannelNumberText(int moduleType, int number);
 QString ModuleCaption(const RIOModuleRec& module);
 // The name of a panel I/O point of the type on the panel the panel table stands on.
 QString LocalIOItemName(TNetwork& net, int lioType);
+// Widens each column of the list to show its whole header; the first also leaves room for the
+// check box before its caption.
+void FitColumnsToHeaders(QTreeWidget* list);

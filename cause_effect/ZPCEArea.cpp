@@ -191,6 +191,7 @@ TfrmArea::TfrmArea(QWidget* parent) : TCEWizard({"frmArea", "pgcCEWiz"}, QString
 
     for (TCheckList* list : {lst_1_LoopFireInputs, lst_1_LocalIOInputs, lst_1_IOModInputs, lst_1_ActionGroups,
                              lst_2_LoopOutputs, lst_2_LocalIO, lst_2_IOMod}) {
+        FitColumnsToHeaders(list);
         connect(list, &TCheckList::TicksChanged, this, [this](QTreeWidgetItem*) { UpdatePage(); });
         connect(list, &QTreeWidget::currentItemChanged, this, [this] { UpdatePage(); });
     }

@@ -190,6 +190,9 @@ TfrmGroup::TfrmGroup(QWidget* parent)
 
     for (TCheckList* list : {lsvLoopInputs, lsvIOInputs, lsvZoneInputs, lsvLocalIOInputs, lsvLoopOutputs, lsvIOOutputs,
                              lsvZoneOutputs, lsvLocalIOOutputs, lsvIOModules})
+        FitColumnsToHeaders(list);
+    for (TCheckList* list : {lsvLoopInputs, lsvIOInputs, lsvZoneInputs, lsvLocalIOInputs, lsvLoopOutputs, lsvIOOutputs,
+                             lsvZoneOutputs, lsvLocalIOOutputs, lsvIOModules})
         connect(list, &TCheckList::TicksChanged, this, [this](QTreeWidgetItem*) { UpdateGroupPage(); });
     connect(pgcActionInputs, &QTabWidget::currentChanged, this, [this](int) { pgcActionInputsChange(); });
     connect(cmdSelAll, &QPushButton::clicked, this, [this] { TickOpenInputs(true); });
