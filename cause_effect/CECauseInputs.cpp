@@ -10,6 +10,42 @@
 #include <QVBoxLayout>
 
 #include "cause_effect/CEPanelWalk.h"
+#include "platform/Dialogs.h"
+
+bool FindKeyPage(std::span<const TKeyPage> pages, char letter, int& page, int& tab)
+{
+    for (const TKeyPage& k : pages)
+        if (k.Letter == letter) {
+            page = k.Page;
+            tab = k.Tab;
+            return true;
+        }
+    return false;
+}
+
+QLabel* AddPageHeading(QVBoxLayout* column, QWidget* page, const QString& text)
+{
+    auto* title = new QLabel(text, page);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    return title;
+}
+
+void TickAllRows(TCheckList* list, bool on)
+{
+    if (!list)
+        return;
+    list->setFocus();
+    const TBusyCursor busy;
+    list->SetAllChecked(on);
+}
+
+void ShowNameTooLong()
+{
+    MessageDlg(QStringLiteral("Enter a Unique Name"), TMsgDlgType::mtWarning, mbOK);
+}
 
 TCheckList* NewCheckList(QWidget* parent, const char* name, const QStringList& columns)
 {
@@ -35,11 +71,7 @@ TCECauseInputs::TCECauseInputs(QWidget* page, const QString& pageHeading, const 
     : QObject(page), Timing(page)
 {
     auto* column = new QVBoxLayout(page);
-    auto* title = new QLabel(pageHeading, page);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    column->addWidget(title);
+    AddPageHeading(column, page, pageHeading);
 
     auto* body = new QHBoxLayout;
     column->addLayout(body, 1);
@@ -100,16 +132,8 @@ TCECauseInputs::TCECauseInputs(QWidget* page, const QString& pageHeading, const 
         Timing.cmbstartdayChange();
         emit Changed();
     });
-    const auto tickAll = [this](bool on) {
-        TCheckList* list = OpenList();
-        if (!list)
-            return;
-        list->setFocus();
-        const TBusyCursor busy;
-        list->SetAllChecked(on);
-    };
-    connect(cmdSelAll, &QPushButton::clicked, this, [tickAll] { tickAll(true); });
-    connect(cmdUnCheckAll, &QPushButton::clicked, this, [tickAll] { tickAll(false); });
+    connect(cmdSelAll, &QPushButton::clicked, this, [this] { TickAllRows(OpenList(), true); });
+    connect(cmdUnCheckAll, &QPushButton::clicked, this, [this] { TickAllRows(OpenList(), false); });
 }
 
 void TCECauseInputs::BeginFill()

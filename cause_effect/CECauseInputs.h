@@ -2,15 +2,19 @@
 // The cause page the disablement and test-mode wizards share: the operator choice (AND, OR,
 // Coincidence), the tabs of loop, I/O channel and panel inputs that trigger the entry, the hidden
 // "Time" tab with the weekly start, and the buttons that tick or clear the open tab's list.
+#include <span>
+
 #include <QObject>
 
 #include "cause_effect/CEWizard.h"
 #include "cause_effect/CEWizardKit.h"
+#include "model/WNetwork.h"
 
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 
 class TCECauseInputs : public QObject {
     Q_OBJECT
@@ -46,12 +50,16 @@ public:
     // message (a list holds more than its slots).
     int Count(const TLimitTails& tails) const;
 
-    // Ticks the entry's stored inputs; the number ticked.
+    // Ticks the entry's stored inputs, chooses its operator and loads its timing; the number of
+    // inputs, a weekly start counted as one as the totals count it.
     template <typename Rec>
     int Load(const Rec& r)
     {
-        return TickSlots(*lsvLoopInputs, r.InputDevices) + TickSlots(*lsvIOInputs, r.InputChannels)
-               + TickSlots(*lsvLocalIOInputs, r.InputLocalIO);
+        const int ticked = TickSlots(*lsvLoopInputs, r.InputDevices) + TickSlots(*lsvIOInputs, r.InputChannels)
+                           + TickSlots(*lsvLocalIOInputs, r.InputLocalIO);
+        LoadOperator(r.Operator);
+        LoadTiming(r);
+        return ticked + (Timing.StartDaySet() ? 1 : 0);
     }
     // Writes the ticked inputs from slot 0; the number written. The page's limits keep each list
     // within its slots, so nothing is refused here.
@@ -67,6 +75,29 @@ public:
         return int(loop.size() + channels.size() + panel.size());
     }
     bool AllEmpty() const;
+
+    // The entry's weekly start, delay and duration into the hidden controls, and back: a value a
+    // control cannot hold goes back as it came.
+    template <typename Rec>
+    void LoadTiming(const Rec& r)
+    {
+        Timing.Load(r.StartDay, r.StartHour, r.StartMinute, r.DurationHours, r.DurationMinutes, r.DelayHours,
+                    r.DelayMinutes);
+    }
+    // Gives 1 when the entry starts weekly: the start is one more input.
+    template <typename Rec>
+    int SaveTiming(Rec& r) const
+    {
+        const TCETiming::TValues t = Timing.Save();
+        r.StartDay = t.StartDay;
+        r.StartHour = t.StartHour;
+        r.StartMinute = t.StartMinute;
+        r.DurationHours = t.DurationHours;
+        r.DurationMinutes = t.DurationMinutes;
+        r.DelayHours = t.DelayHours;
+        r.DelayMinutes = t.DelayMinutes;
+        return t.StartDay > 0 ? 1 : 0;
+    }
 
     QLabel* Heading;
     QRadioButton* radAnd;
@@ -90,6 +121,48 @@ signals:
 private:
     TCheckList* OpenList() const;
 };
+
+// The page and tab a navigator or list key letter opens.
+struct TKeyPage {
+    char Letter;
+    int Page, Tab;
+};
+bool FindKeyPage(std::span<const TKeyPage> pages, char letter, int& page, int& tab);
+
+// The bold heading at the top of a wizard page.
+QLabel* AddPageHeading(QVBoxLayout* column, QWidget* page, const QString& text);
+// "Check All" and "UnCheck All": every row of the list, with the list focused and the hourglass up.
+void TickAllRows(TCheckList* list, bool on);
+
+// What Finish does with the entry's name.
+enum class TFinishName { Save, Refused, NameTooLong };
+void ShowNameTooLong();  // "Enter a Unique Name"
+
+// The name Finish saves the entry under, into `name`, and the entry's record into `recNo`. A new
+// entry is added first under the typed name, which the project makes unique (Refused: the project
+// holds all it may, Finish gives Cancel); an edited one gets a number when another entry holds its
+// name (NameTooLong, after the warning, when that grows past 40 characters: nothing is saved).
+template <typename Table>
+TFinishName FinishEntryName(TNetwork& net, Table& table, bool (TNetwork::*add)(const QString&),
+                            int (TNetwork::*usedElsewhere)(const QString&, int), bool newEntry, const QString& typed,
+                            int& recNo, QString& name)
+{
+    if (newEntry) {
+        if (!(net.*add)(typed))
+            return TFinishName::Refused;
+        recNo = table.FRecNo;
+        name = table.FRecord.Name.str();
+        return TFinishName::Save;
+    }
+    name = MakeEntryNameUnique(typed, recNo, [&net, usedElsewhere](const QString& candidate, int n) {
+        return (net.*usedElsewhere)(candidate, n) >= 0;
+    });
+    if (name.size() > 40) {
+        ShowNameTooLong();
+        return TFinishName::NameTooLong;
+    }
+    return TFinishName::Save;
+}
 
 // A list with the given column headers, for a wizard's tab.
 TCheckList* NewCheckList(QWidget* parent, const char* name, const QStringList& columns);

@@ -234,3 +234,52 @@ void TCEWizard::ShowTotal(QLabel* value, int total, int limit)
 {
     value->setText(QString::number(total) + QStringLiteral(" / ") + QString::number(limit));
 }
+
+bool TCEWizard::ShowNetworkTotal(QLabel* total, const QLabel* own, int count, const QString& tail)
+{
+    const int n = LabelTag(total) - LabelTag(own) + count;
+    // Loading an entry never warns: the limits are the user's to keep while the wizard is open.
+    if (isVisible() && n > 2000) {
+        ShowLimitMessage(2000, tail);
+        return false;
+    }
+    ShowTotal(total, n);
+    return true;
+}
+
+void TCEWizard::StandForNewEntry()
+{
+    Pages->setCurrentIndex(0);
+    for (int page : {0, 1})
+        if (QTabWidget* tabs = PageTabs(page))
+            tabs->setCurrentIndex(0);
+    FNewEntry = true;
+    FListsReady = true;
+}
+
+void TCEWizard::UpdatePage()
+{
+    if (!FListsReady)
+        return;
+    switch (Pages->currentIndex()) {
+    case 0: UpdateCausePage(); break;
+    case 1: UpdateEffectPage(); break;
+    default: UpdateFinishPage(); break;
+    }
+}
+
+void TCEWizard::UpdateFinishPage()
+{
+    cmdNext->setEnabled(!cmbLocation->currentText().isEmpty());
+    cmdNext->setText(QStringLiteral("Finish"));
+    cmdBack->setEnabled(true);
+}
+
+void TCEWizard::EntryLoaded(int ownInputs, int ownOutputs)
+{
+    SetLabelTag(lblTotalIn, ownInputs);
+    SetLabelTag(lblTotalOut, ownOutputs);
+    FNewEntry = false;
+    FListsReady = true;
+    UpdatePage();
+}

@@ -97,14 +97,26 @@ protected:
     void BuildFinishPage(const QString& intro, const QString& hint);
     // The tab control of the cause or effect page, for ShowPage.
     virtual QTabWidget* PageTabs(int page) const = 0;
-    // Recounts the open page and sets the buttons; does nothing while the lists are not ready.
-    virtual void UpdatePage() = 0;
+    // Recounts the open page and sets the buttons; does nothing while the lists are not ready. By
+    // default the cause and effect pages are the wizard's own and the finish page wants a name.
+    virtual void UpdatePage();
+    virtual void UpdateCausePage() {}
+    virtual void UpdateEffectPage() {}
+    void UpdateFinishPage();
+    // The end of loading an entry: its own counts kept for the totals, the wizard editing it.
+    void EntryLoaded(int ownInputs, int ownOutputs);
     // Finish: writes the entry, and sets the modal result.
     virtual void SaveEntry() = 0;
+    // After a fill: the first page and the first tab of each page open, and a new entry to make.
+    void StandForNewEntry();
     // The heading of a choice: the info-tip colour while the choice is still to be made.
     static void ShowChoicePending(QWidget* heading, bool pending);
     // "n / limit" in a total value.
     static void ShowTotal(QLabel* value, int total, int limit = 2000);
+    // The network's total with this entry's `count` in place of what it held when loaded: the tag
+    // of `total` less the tag of `own`, plus `count`. Shown as "n / 2000"; over 2000 while the
+    // wizard is shown, the limit message with `tail` instead, and false.
+    virtual bool ShowNetworkTotal(QLabel* total, const QLabel* own, int count, const QString& tail);
 
     TNetwork* FNetwork = nullptr;
     int FRecNo = -1;

@@ -85,11 +85,7 @@ TfrmCEDis::TfrmCEDis(QWidget* parent)
 
     QWidget* page = Page(1);
     auto* column = new QVBoxLayout(page);
-    auto* title = new QLabel(QStringLiteral("Select the inputs and outputs that will be disabled"), page);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    column->addWidget(title);
+    AddPageHeading(column, page, QStringLiteral("Select the inputs and outputs that will be disabled"));
     pgcDisabEffects = Named(new QTabWidget(page), "pgcDisabEffects");
     column->addWidget(pgcDisabEffects, 1);
     lsvDisabLoopInputs = NewCheckList(pgcDisabEffects, "lsvDisabLoopInputs", LoopColumns());
@@ -126,16 +122,9 @@ TfrmCEDis::TfrmCEDis(QWidget* parent)
     for (TCheckList* list : {lsvDisabLoopInputs, lsvDisabLoopOutputs, lsvDisabIOInputs, lsvDisabIOOutputs, lsvDisabLoops,
                              lsvDisabZones, lsvLocalIODisab})
         connect(list, &TCheckList::TicksChanged, this, [this](QTreeWidgetItem*) { UpdatePage(); });
-    const auto tickAll = [this](bool on) {
-        auto* list = qobject_cast<TCheckList*>(pgcDisabEffects->currentWidget());
-        if (!list)
-            return;
-        list->setFocus();
-        const TBusyCursor busy;
-        list->SetAllChecked(on);
-    };
-    connect(cmdSelAll2, &QPushButton::clicked, this, [tickAll] { tickAll(true); });
-    connect(cmdUnSelAll, &QPushButton::clicked, this, [tickAll] { tickAll(false); });
+    const auto openList = [this] { return qobject_cast<TCheckList*>(pgcDisabEffects->currentWidget()); };
+    connect(cmdSelAll2, &QPushButton::clicked, this, [openList] { TickAllRows(openList(), true); });
+    connect(cmdUnSelAll, &QPushButton::clicked, this, [openList] { TickAllRows(openList(), false); });
 }
 
 bool TfrmCEDis::SingleLoop() const
@@ -150,18 +139,10 @@ QTabWidget* TfrmCEDis::PageTabs(int page) const
 
 bool TfrmCEDis::PageOfKeyLetter(char letter, int& page, int& tab)
 {
-    static constexpr struct {
-        char Letter;
-        int Page, Tab;
-    } kPages[] = {{'F', 0, 0}, {'U', 0, 0}, {'V', 0, 0}, {'W', 0, 1}, {'X', 0, 2}, {'Y', 1, 0}, {'Z', 1, 0},
-                  {'a', 1, 1}, {'b', 1, 2}, {'c', 1, 3}, {'d', 1, 4}, {'e', 1, 5}, {'f', 1, 6}};
-    for (const auto& k : kPages)
-        if (k.Letter == letter) {
-            page = k.Page;
-            tab = k.Tab;
-            return true;
-        }
-    return false;
+    static constexpr TKeyPage kPages[] = {{'F', 0, 0}, {'U', 0, 0}, {'V', 0, 0}, {'W', 0, 1}, {'X', 0, 2},
+                                          {'Y', 1, 0}, {'Z', 1, 0}, {'a', 1, 1}, {'b', 1, 2}, {'c', 1, 3},
+                                          {'d', 1, 4}, {'e', 1, 5}, {'f', 1, 6}};
+    return FindKeyPage(kPages, letter, page, tab);
 }
 
 void TfrmCEDis::FillLists(TNetwork* network, bool /*liteProject: the disablement lists are the same*/)
@@ -264,11 +245,7 @@ void TfrmCEDis::FillLists(TNetwork* network, bool /*liteProject: the disablement
     if (!panels)
         return;  // nothing to disable: the wizard stays not ready
     Cause->Timing.Reset();
-    Pages->setCurrentIndex(0);
-    Cause->Tabs->setCurrentIndex(0);
-    pgcDisabEffects->setCurrentIndex(0);
-    FNewEntry = true;
-    FListsReady = true;
+    StandForNewEntry();
 }
 
 void TfrmCEDis::LoadEntry(int n)
@@ -279,49 +256,32 @@ void TfrmCEDis::LoadEntry(int n)
     FListsReady = false;
     const RDisableRec& r = FNetwork->FDisablements->FRecord;
     cmbLocation->setEditText(r.Name.str());
-    int inputs = Cause->Load(r);
-    Cause->LoadOperator(r.Operator);
+    const int inputs = Cause->Load(r);
     const int outputs = TickSlots(*lsvDisabLoopInputs, r.DisabledLoopInputs)
                         + TickSlots(*lsvDisabLoopOutputs, r.DisabledLoopOutputs)
                         + TickSlots(*lsvDisabIOInputs, r.DisabledIOInputs)
                         + TickSlots(*lsvDisabIOOutputs, r.DisabledIOOutputs) + TickSlots(*lsvDisabLoops, r.DisabledLoops)
                         + TickSlots(*lsvDisabZones, r.DisabledZones) + TickSlots(*lsvLocalIODisab, r.DisabledLocalIO);
-    Cause->Timing.Load(r.StartDay, r.StartHour, r.StartMinute, r.DurationHours, r.DurationMinutes, r.DelayHours,
-                       r.DelayMinutes);
-    // The weekly start is one of the entry's inputs, as the page counts it and the totals hold it.
-    if (Cause->Timing.StartDaySet())
-        ++inputs;
-    SetLabelTag(lblTotalIn, inputs);
-    SetLabelTag(lblTotalOut, outputs);
     if (SingleLoop()) {
         FSingleInputs = inputs;
         FSingleOutputs = outputs;
-        SetLabelTag(lblTotalIn, inputs + outputs);
     }
-    FNewEntry = false;
-    FListsReady = true;
-    UpdatePage();
+    // A single-loop panel's one total holds inputs and outputs together.
+    EntryLoaded(SingleLoop() ? inputs + outputs : inputs, outputs);
 }
 
-void TfrmCEDis::UpdatePage()
+bool TfrmCEDis::ShowNetworkTotal(QLabel* total, const QLabel* own, int count, const QString& tail)
 {
-    if (!FListsReady)
-        return;
-    switch (Pages->currentIndex()) {
-    case 0: UpdateCausePage(); break;
-    case 1: UpdateEffectPage(); break;
-    default:
-        cmdNext->setEnabled(!cmbLocation->currentText().isEmpty());
-        cmdNext->setText(QStringLiteral("Finish"));
-        cmdBack->setEnabled(true);
-        break;
+    if (!SingleLoop())
+        return TCEWizard::ShowNetworkTotal(total, own, count, tail);
+    // A single-loop panel holds the members of all its entries together, as its one total shows.
+    const int shown = LabelTag(lbltotalin) - LabelTag(lblTotalIn) + FSingleInputs + FSingleOutputs;
+    if (isVisible() && shown > TNetwork::kMaxSinglePanelMembers) {
+        ShowLimitMessage(TNetwork::kMaxSinglePanelMembers, tail);
+        return false;
     }
-}
-
-void TfrmCEDis::ShowSingleTotal()
-{
-    ShowTotal(lbltotalin, LabelTag(lbltotalin) - LabelTag(lblTotalIn) + FSingleInputs + FSingleOutputs,
-              TNetwork::kMaxSinglePanelMembers);
+    ShowTotal(lbltotalin, shown, TNetwork::kMaxSinglePanelMembers);
+    return true;
 }
 
 void TfrmCEDis::UpdateCausePage()
@@ -333,25 +293,11 @@ void TfrmCEDis::UpdateCausePage()
         cmdNext->setEnabled(false);
         return;
     }
-    const QString networkTail = QStringLiteral("Panel inputs allowed as a disablement cause");
-    if (SingleLoop()) {
+    if (SingleLoop())
         FSingleInputs = count;
-        // A single-loop panel holds the members of all its entries together, as its total shows.
-        const int shown = LabelTag(lbltotalin) - LabelTag(lblTotalIn) + FSingleInputs + FSingleOutputs;
-        if (isVisible() && shown > TNetwork::kMaxSinglePanelMembers) {
-            ShowLimitMessage(TNetwork::kMaxSinglePanelMembers, networkTail);
-            cmdNext->setEnabled(false);
-            return;
-        }
-        ShowSingleTotal();
-    } else {
-        const int total = LabelTag(lbltotalin) - LabelTag(lblTotalIn) + count;
-        if (isVisible() && total > 2000) {
-            ShowLimitMessage(2000, networkTail);
-            cmdNext->setEnabled(false);
-            return;
-        }
-        ShowTotal(lbltotalin, total);
+    if (!ShowNetworkTotal(lbltotalin, lblTotalIn, count, QStringLiteral("Panel inputs allowed as a disablement cause"))) {
+        cmdNext->setEnabled(false);
+        return;
     }
     const bool ready = (Cause->OrChosen() && count >= 1)
                        || ((Cause->AndChosen() || Cause->CoincidenceChosen()) && count >= 2);
@@ -394,24 +340,11 @@ void TfrmCEDis::UpdateEffectPage()
         cmdNext->setEnabled(false);
         return;
     }
-    const QString networkTail = QStringLiteral("Panel outputs allowed per configuration");
-    if (SingleLoop()) {
+    if (SingleLoop())
         FSingleOutputs = count;
-        const int shown = LabelTag(lbltotalin) - LabelTag(lblTotalIn) + FSingleInputs + FSingleOutputs;
-        if (isVisible() && shown > TNetwork::kMaxSinglePanelMembers) {
-            ShowLimitMessage(TNetwork::kMaxSinglePanelMembers, networkTail);
-            cmdNext->setEnabled(false);
-            return;
-        }
-        ShowSingleTotal();
-    } else {
-        const int total = LabelTag(lbltotalout) - LabelTag(lblTotalOut) + count;
-        if (isVisible() && total > 2000) {
-            ShowLimitMessage(2000, networkTail);
-            cmdNext->setEnabled(false);
-            return;
-        }
-        ShowTotal(lbltotalout, total);
+    if (!ShowNetworkTotal(lbltotalout, lblTotalOut, count, QStringLiteral("Panel outputs allowed per configuration"))) {
+        cmdNext->setEnabled(false);
+        return;
     }
     cmdNext->setEnabled(count >= 1);
 }
@@ -421,23 +354,12 @@ void TfrmCEDis::SaveEntry()
     if (!FNetwork || !FNetwork->FDisablements)
         return;
     TDisable& table = *FNetwork->FDisablements;
-    const QString typed = cmbLocation->currentText();
     QString name;
-    if (FNewEntry) {
-        if (!FNetwork->AddDisablement(typed)) {
-            done(mrCancel);
-            return;
-        }
-        FRecNo = table.FRecNo;
-        name = table.FRecord.Name.str();  // made unique by the project
-    } else {
-        name = MakeEntryNameUnique(typed, FRecNo, [this](const QString& candidate, int recNo) {
-            return FNetwork->DisablementNameUsedElsewhere(candidate, recNo) >= 0;
-        });
-        if (name.size() > 40) {
-            MessageDlg(QStringLiteral("Enter a Unique Name"), TMsgDlgType::mtWarning, mbOK);
-            return;
-        }
+    switch (FinishEntryName(*FNetwork, table, &TNetwork::AddDisablement, &TNetwork::DisablementNameUsedElsewhere,
+                            FNewEntry, cmbLocation->currentText(), FRecNo, name)) {
+    case TFinishName::Refused: done(mrCancel); return;
+    case TFinishName::NameTooLong: return;
+    case TFinishName::Save: break;
     }
     // The entry loaded or just added, wherever the name checks left the cursor.
     if (!table.GotoRecord(FRecNo)) {
@@ -457,16 +379,7 @@ void TfrmCEDis::SaveEntry()
                         + write(r.DisabledIOInputs, lsvDisabIOInputs) + write(r.DisabledIOOutputs, lsvDisabIOOutputs)
                         + write(r.DisabledLoops, lsvDisabLoops) + write(r.DisabledZones, lsvDisabZones)
                         + write(r.DisabledLocalIO, lsvLocalIODisab);
-    const TCETiming::TValues t = Cause->Timing.Save();
-    r.StartDay = t.StartDay;
-    r.StartHour = t.StartHour;
-    r.StartMinute = t.StartMinute;
-    r.DurationHours = t.DurationHours;
-    r.DurationMinutes = t.DurationMinutes;
-    r.DelayHours = t.DelayHours;
-    r.DelayMinutes = t.DelayMinutes;
-    if (t.StartDay > 0)
-        ++inputs;
+    inputs += Cause->SaveTiming(r);
     r.InputCount = int16_t(inputs);
     r.OutputCount = int16_t(outputs);
     table.Post();

@@ -37,17 +37,17 @@ public:
 
 protected:
     QTabWidget* PageTabs(int page) const override;
-    void UpdatePage() override;
     void SaveEntry() override;
     void showEvent(QShowEvent* event) override;
 
+    void UpdateCausePage() override;
+    void UpdateEffectPage() override;
+
 private:
-    void UpdateCausePage();
-    void UpdateEffectPage();
     // The effect count, or -1 after a limit message.
     int CountOutputs() const;
     // A single-loop panel holds its inputs and outputs together: "n / 750" in the input total.
-    void ShowSingleTotal();
+    bool ShowNetworkTotal(QLabel* total, const QLabel* own, int count, const QString& tail) override;
     bool SingleLoop() const;
     void AddPanelPoints();
 

@@ -53,11 +53,7 @@ TfrmCETestWiz::TfrmCETestWiz(QWidget* parent)
 
     QWidget* page = Page(1);
     auto* column = new QVBoxLayout(page);
-    auto* title = new QLabel(QStringLiteral("Select the areas that will be put into Test Mode"), page);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    column->addWidget(title);
+    AddPageHeading(column, page, QStringLiteral("Select the areas that will be put into Test Mode"));
     auto* body = new QHBoxLayout;
     column->addLayout(body, 1);
     auto* side = new QVBoxLayout;
@@ -105,13 +101,8 @@ TfrmCETestWiz::TfrmCETestWiz(QWidget* parent)
             ShowChoicePending(pnlTest, false);
         });
     connect(lsvZoneOutputs, &TCheckList::TicksChanged, this, [this](QTreeWidgetItem*) { UpdatePage(); });
-    const auto tickAll = [this](bool on) {
-        lsvZoneOutputs->setFocus();
-        const TBusyCursor busy;
-        lsvZoneOutputs->SetAllChecked(on);
-    };
-    connect(cmdSelAll2, &QPushButton::clicked, this, [tickAll] { tickAll(true); });
-    connect(cmdUnCheckAll2, &QPushButton::clicked, this, [tickAll] { tickAll(false); });
+    connect(cmdSelAll2, &QPushButton::clicked, this, [this] { TickAllRows(lsvZoneOutputs, true); });
+    connect(cmdUnCheckAll2, &QPushButton::clicked, this, [this] { TickAllRows(lsvZoneOutputs, false); });
 }
 
 QTabWidget* TfrmCETestWiz::PageTabs(int page) const
@@ -121,17 +112,9 @@ QTabWidget* TfrmCETestWiz::PageTabs(int page) const
 
 bool TfrmCETestWiz::PageOfKeyLetter(char letter, int& page, int& tab)
 {
-    static constexpr struct {
-        char Letter;
-        int Page, Tab;
-    } kPages[] = {{'g', 0, 0}, {'h', 0, 0}, {'i', 0, 0}, {'j', 0, 1}, {'k', 0, 2}, {'l', 1, 0}, {'m', 1, 0}};
-    for (const auto& k : kPages)
-        if (k.Letter == letter) {
-            page = k.Page;
-            tab = k.Tab;
-            return true;
-        }
-    return false;
+    static constexpr TKeyPage kPages[] = {{'g', 0, 0}, {'h', 0, 0}, {'i', 0, 0}, {'j', 0, 1},
+                                          {'k', 0, 2}, {'l', 1, 0}, {'m', 1, 0}};
+    return FindKeyPage(kPages, letter, page, tab);
 }
 
 void TfrmCETestWiz::FillLists(TNetwork* network, bool /*liteProject: the test-mode lists are the same*/)
@@ -195,11 +178,7 @@ void TfrmCETestWiz::FillLists(TNetwork* network, bool /*liteProject: the test-mo
     if (!panels)
         return;  // nothing can start a test mode: the wizard stays not ready
     Cause->Timing.Reset();
-    Pages->setCurrentIndex(0);
-    Cause->Tabs->setCurrentIndex(0);
-    pgcOutputs->setCurrentIndex(0);
-    FNewEntry = true;
-    FListsReady = true;
+    StandForNewEntry();
 }
 
 void TfrmCETestWiz::LoadEntry(int n)
@@ -210,40 +189,16 @@ void TfrmCETestWiz::LoadEntry(int n)
     FListsReady = false;
     const RTestRec& r = FNetwork->FTests->FRecord;
     cmbLocation->setEditText(r.Name.str());
-    int inputs = Cause->Load(r);
-    Cause->LoadOperator(r.Operator);
+    const int inputs = Cause->Load(r);
     const int zones = TickSlots(*lsvZoneOutputs, r.TestZones);
     ClearRadios({radSilent, radAudible});
     if (r.OutputType == 0)
         radSilent->setChecked(true);
     else if (r.OutputType == 1)
         radAudible->setChecked(true);
-    Cause->Timing.Load(r.StartDay, r.StartHour, r.StartMinute, r.DurationHours, r.DurationMinutes, r.DelayHours,
-                       r.DelayMinutes);
     chbIncCallPoints->setChecked(r.IncludeCallPoints != 0);
     chkSendtoNet->setChecked((uint16_t(r.Flags) & kFlagSendToNetwork) != 0);
-    if (Cause->Timing.StartDaySet())
-        ++inputs;
-    SetLabelTag(lblTotalIn, inputs);
-    SetLabelTag(lblTotalOut, zones);
-    FNewEntry = false;
-    FListsReady = true;
-    UpdatePage();
-}
-
-void TfrmCETestWiz::UpdatePage()
-{
-    if (!FListsReady)
-        return;
-    switch (Pages->currentIndex()) {
-    case 0: UpdateCausePage(); break;
-    case 1: UpdateEffectPage(); break;
-    default:
-        cmdNext->setEnabled(!cmbLocation->currentText().isEmpty());
-        cmdNext->setText(QStringLiteral("Finish"));
-        cmdBack->setEnabled(true);
-        break;
-    }
+    EntryLoaded(inputs, zones);
 }
 
 void TfrmCETestWiz::UpdateCausePage()
@@ -255,13 +210,10 @@ void TfrmCETestWiz::UpdateCausePage()
         cmdNext->setEnabled(false);
         return;
     }
-    const int total = LabelTag(lbltotalin) - LabelTag(lblTotalIn) + count;
-    if (isVisible() && total > 2000) {
-        ShowLimitMessage(2000, QStringLiteral("Panel inputs allowed"));
+    if (!ShowNetworkTotal(lbltotalin, lblTotalIn, count, QStringLiteral("Panel inputs allowed"))) {
         cmdNext->setEnabled(false);
         return;
     }
-    ShowTotal(lbltotalin, total);
     if (Cause->OrChosen() && count >= 1) {
         cmdNext->setEnabled(true);
         ShowChoicePending(pnlAction, false);
@@ -280,13 +232,10 @@ void TfrmCETestWiz::UpdateEffectPage()
         cmdNext->setEnabled(false);
         return;
     }
-    const int total = LabelTag(lbltotalout) - LabelTag(lblTotalOut) + count;
-    if (isVisible() && total > 2000) {
-        ShowLimitMessage(2000, QStringLiteral("Panel outputs allowed per configuration"));
+    if (!ShowNetworkTotal(lbltotalout, lblTotalOut, count, QStringLiteral("Panel outputs allowed per configuration"))) {
         cmdNext->setEnabled(false);
         return;
     }
-    ShowTotal(lbltotalout, total);
     const bool ready = (radSilent->isChecked() || radAudible->isChecked()) && count >= 1;
     cmdNext->setEnabled(ready);
     if (ready)
@@ -298,23 +247,12 @@ void TfrmCETestWiz::SaveEntry()
     if (!FNetwork || !FNetwork->FTests)
         return;
     TTest& table = *FNetwork->FTests;
-    const QString typed = cmbLocation->currentText();
     QString name;
-    if (FNewEntry) {
-        if (!FNetwork->AddTest(typed)) {
-            done(mrCancel);
-            return;
-        }
-        FRecNo = table.FRecNo;
-        name = table.FRecord.Name.str();  // made unique by the project
-    } else {
-        name = MakeEntryNameUnique(typed, FRecNo, [this](const QString& candidate, int recNo) {
-            return FNetwork->TestNameUsedElsewhere(candidate, recNo) >= 0;
-        });
-        if (name.size() > 40) {
-            MessageDlg(QStringLiteral("Enter a Unique Name"), TMsgDlgType::mtWarning, mbOK);
-            return;
-        }
+    switch (FinishEntryName(*FNetwork, table, &TNetwork::AddTest, &TNetwork::TestNameUsedElsewhere, FNewEntry,
+                            cmbLocation->currentText(), FRecNo, name)) {
+    case TFinishName::Refused: done(mrCancel); return;
+    case TFinishName::NameTooLong: return;
+    case TFinishName::Save: break;
     }
     // The entry loaded or just added, wherever the name checks left the cursor.
     if (!table.GotoRecord(FRecNo)) {
@@ -341,16 +279,7 @@ void TfrmCETestWiz::SaveEntry()
     if (chkSendtoNet->isChecked())
         flags |= kFlagSendToNetwork;
     r.Flags = flags;
-    const TCETiming::TValues t = Cause->Timing.Save();
-    r.StartDay = t.StartDay;
-    r.StartHour = t.StartHour;
-    r.StartMinute = t.StartMinute;
-    r.DurationHours = t.DurationHours;
-    r.DurationMinutes = t.DurationMinutes;
-    r.DelayHours = t.DelayHours;
-    r.DelayMinutes = t.DelayMinutes;
-    if (t.StartDay > 0)
-        ++inputs;
+    inputs += Cause->SaveTiming(r);
     r.InputCount = int16_t(inputs);
     r.OutputCount = int16_t(zones.size());
     table.Post();

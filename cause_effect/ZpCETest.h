@@ -38,13 +38,13 @@ public:
 
 protected:
     QTabWidget* PageTabs(int page) const override;
-    void UpdatePage() override;
     void SaveEntry() override;
     void showEvent(QShowEvent* event) override;
 
+    void UpdateCausePage() override;
+    void UpdateEffectPage() override;
+
 private:
-    void UpdateCausePage();
-    void UpdateEffectPage();
 };
 
 extern TfrmCETestWiz* frmCETestWiz;

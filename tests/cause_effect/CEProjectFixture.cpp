@@ -128,6 +128,12 @@ QList<QByteArray> CEProjectFixture::RecordFiles() const
     return files;
 }
 
+void ExpectListed(std::initializer_list<TListCase> cases)
+{
+    for (const TListCase& c : cases)
+        EXPECT_EQ(c.Listed, ListHolds(*c.List, c.Key)) << c.What;
+}
+
 bool ListHolds(const TCheckList& list, qint64 key)
 {
     return list.RowOfKey(key) != nullptr;

@@ -2,6 +2,8 @@
 // A small project for the cause-and-effect wizards: panels with loops, devices whose points are set
 // to the kinds and input actions a case needs, I/O modules and panel I/O points, and the bytes of
 // every record file, so a test can tell that nothing was written.
+#include <initializer_list>
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -40,6 +42,15 @@ protected:
     // Every record file of the project, read whole.
     QList<QByteArray> RecordFiles() const;
 };
+
+// A point and whether a list holds it.
+struct TListCase {
+    const char* What;
+    const TCheckList* List;
+    int Key;
+    bool Listed;
+};
+void ExpectListed(std::initializer_list<TListCase> cases);
 
 // The first row of the list carrying `key`, or null.
 bool ListHolds(const TCheckList& list, qint64 key);

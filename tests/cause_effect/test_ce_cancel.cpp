@@ -20,6 +20,16 @@ namespace {
 
 class CECancel : public CEProjectFixture {};
 
+template <typename Wizard>
+std::unique_ptr<TCEWizard> OpenWizard(TNetwork& net, int edit)
+{
+    auto w = std::make_unique<Wizard>();
+    w->FillLists(&net, false);
+    if (edit >= 0)
+        w->LoadEntry(edit);
+    return w;
+}
+
 // A wizard filled from the project, and loaded with entry `edit` unless it is -1.
 struct TWizardCase {
     const char* Name;
@@ -50,24 +60,8 @@ TEST_F(CECancel, CancelOnEveryPageWritesNothing)
     const int test = net.FTests->FRecNo;
 
     const TWizardCase wizards[] = {
-        {"frmCEDis",
-         [](TNetwork& net, int edit) {
-             auto w = std::make_unique<TfrmCEDis>();
-             w->FillLists(&net, false);
-             if (edit >= 0)
-                 w->LoadEntry(edit);
-             return std::unique_ptr<TCEWizard>(std::move(w));
-         },
-         disablement},
-        {"frmCETestWiz",
-         [](TNetwork& net, int edit) {
-             auto w = std::make_unique<TfrmCETestWiz>();
-             w->FillLists(&net, false);
-             if (edit >= 0)
-                 w->LoadEntry(edit);
-             return std::unique_ptr<TCEWizard>(std::move(w));
-         },
-         test},
+        {"frmCEDis", OpenWizard<TfrmCEDis>, disablement},
+        {"frmCETestWiz", OpenWizard<TfrmCETestWiz>, test},
     };
     const QList<QByteArray> before = RecordFiles();
     for (const TWizardCase& c : wizards)

@@ -79,14 +79,8 @@ TEST_F(CEDisable, EachPointGoesToItsList)
     const int repeaterDropped = SetPanelPoint(repeater, 8, 0);
     Fill();
 
-    struct TCase {
-        const char* what;
-        TCheckList* list;
-        int key;
-        bool listed;
-    };
     TCECauseInputs& cause = *w->Cause;
-    const TCase cases[] = {
+    ExpectListed({
         {"sensor set to Disablement: a cause", cause.lsvLoopInputs, causeSensor, true},
         {"  ... and not disabled", w->lsvDisabLoopInputs, causeSensor, false},
         {"call point", w->lsvDisabLoopInputs, sensor, true},
@@ -110,9 +104,7 @@ TEST_F(CEDisable, EachPointGoesToItsList)
         {"panel input", w->lsvLocalIODisab, panelPoint, true},
         {"repeater's type 14", w->lsvLocalIODisab, repeaterKept, true},
         {"repeater's type 8", w->lsvLocalIODisab, repeaterDropped, false},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(c.listed, ListHolds(*c.list, c.key)) << c.what;
+    });
 
     EXPECT_EQ((QStringList{"01 - Panel 1", "Loop 1", "005.00", "02", RowTexts(*cause.lsvLoopInputs, causeSensor).value(4),
                            "Hall"}),

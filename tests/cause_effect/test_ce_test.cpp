@@ -56,14 +56,8 @@ TEST_F(CETestMode, OnlyInputsSetToTestModeAreListed)
     const int otherPoint = SetPanelPoint(panel, 3, 0);
     Fill();
 
-    struct TCase {
-        const char* what;
-        TCheckList* list;
-        int key;
-        bool listed;
-    };
     TCECauseInputs& cause = *w->Cause;
-    const TCase cases[] = {
+    ExpectListed({
         {"sensor set to Test Mode", cause.lsvLoopInputs, sensor, true},
         {"output set to Test Mode", cause.lsvLoopInputs, output, true},
         {"call point set to Fire", cause.lsvLoopInputs, callPoint, false},
@@ -72,9 +66,7 @@ TEST_F(CETestMode, OnlyInputsSetToTestModeAreListed)
         {"repeater channel", cause.lsvIOInputs, otherChannel, false},
         {"panel input set to Test Mode", cause.lsvLocalIOInputs, panelPoint, true},
         {"panel input", cause.lsvLocalIOInputs, otherPoint, false},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(c.listed, ListHolds(*c.list, c.key)) << c.what;
+    });
     EXPECT_EQ(QStringLiteral("Type"), cause.lsvLoopInputs->headerItem()->text(3));  // no zone column
     EXPECT_EQ(QStringLiteral("005.00"), RowTexts(*cause.lsvLoopInputs, sensor).value(2));
     EXPECT_EQ(QStringLiteral("01"), RowTexts(*cause.lsvIOInputs, repeaterChannel).value(2));

@@ -31,6 +31,7 @@ public:
     }
     QTabWidget* causeTabs;
     QTabWidget* effectTabs;
+    using TCEWizard::ShowNetworkTotal;
     int updates = 0;
     int saves = 0;
 
@@ -139,4 +140,26 @@ TEST(CEWizard, TimingComesBackAsStoredUnlessTheUserChangesIt)
     v = timing.Save();
     EXPECT_EQ(0, v.StartDay);
     EXPECT_EQ(0, v.DurationMinutes);
+}
+
+TEST(CEWizard, NetworkTotalTakesTheEntrysOwnCountOutAndWarnsOnlyWhileShown)
+{
+    TTestWizard w;
+    w.SetNetworkTotals({1995, 0});
+    SetLabelTag(w.lblTotalIn, 3);  // the loaded entry's own inputs
+    EXPECT_TRUE(w.ShowNetworkTotal(w.lbltotalin, w.lblTotalIn, 8, QStringLiteral("Panel inputs allowed")));
+    EXPECT_EQ(QStringLiteral("2000 / 2000"), w.lbltotalin->text());
+    // Loading over the limit is no warning: the wizard is not shown yet.
+    EXPECT_TRUE(w.ShowNetworkTotal(w.lbltotalin, w.lblTotalIn, 9, QStringLiteral("Panel inputs allowed")));
+    DialogScript script;
+    script.Form(QStringLiteral("frmTestWizard"), [](QDialog* form) {
+        auto& w = static_cast<TTestWizard&>(*form);
+        w.lbltotalin->clear();
+        EXPECT_FALSE(w.ShowNetworkTotal(w.lbltotalin, w.lblTotalIn, 9, QStringLiteral("Panel inputs allowed")));
+        EXPECT_TRUE(w.lbltotalin->text().isEmpty());
+        w.reject();
+    });
+    script.Message(QStringLiteral("A maximum of 2000 Panel inputs allowed"));
+    ShowModal(&w);
+    EXPECT_TRUE(script.Done());
 }
