@@ -327,10 +327,7 @@ void TfrmArea::LoadEntry(int n)
     const int outputs = TickSlots(*lst_2_LoopOutputs, r.OutputDevices) + TickSlots(*lst_2_IOMod, r.OutputChannels)
                         + TickSlots(*lst_2_LocalIO, r.OutputLocalIO);
     chkFail->setChecked(r.OutputType == 1);  // the hold input fail-safe
-    SetLabelTag(lblTotalIn, inputs);
-    SetLabelTag(lblTotalOut, outputs);
-    FListsReady = true;
-    UpdatePage();
+    EntryLoaded(inputs, outputs);
 }
 
 bool TfrmArea::WithinSlots() const

@@ -372,11 +372,9 @@ void TfrmGroup::LoadEntry(int n)
         ClearOperator();
         break;
     }
-    SetLabelTag(lblTotalIn, inputs);
-    SetLabelTag(lblTotalOut, 0);
+    EntryLoaded(inputs, 0);
     ShowTotal(lbltotalin, inputs);
     ShowTotal(lbltotalout, 0);
-    FListsReady = true;
 }
 
 bool TfrmGroup::ModulesOverLimit() const
@@ -450,13 +448,13 @@ int TfrmGroup::UpdateGroupPage()
             cmdNext->setEnabled(false);
             return 0;
         }
-        const int total = single ? 0 : LabelTag(lbltotalin) - LabelTag(lblTotalIn) + count;
-        if (isVisible() && total > 2000) {
-            ShowLimitMessage(2000, QStringLiteral("Panel inputs allowed per configuration"));
+        if (single) {
+            ShowTotal(lbltotalin, 0);  // a single-loop panel's entries are not totalled here
+        } else if (!ShowNetworkTotal(lbltotalin, lblTotalIn, count,
+                                     QStringLiteral("Panel inputs allowed per configuration"))) {
             cmdNext->setEnabled(false);
             return 0;
         }
-        ShowTotal(lbltotalin, total);
     } else if (page == 1) {
         count = CountOutputs();
         if (count < 0) {

@@ -126,12 +126,7 @@ TEST_F(CEArea, ListsExtinguishantInputsOutputsAndGroups)
     const int area = StoreArea(QStringLiteral("Store"), [](RAreaRec&) {});
     Open(area);
 
-    const struct {
-        const char* what;
-        TCheckList* list;
-        int key;
-        bool listed;
-    } cases[] = {
+    ExpectListed({
         {"sensor, whatever its action", w->lst_1_LoopFireInputs, sensor, true},
         {"call point without an extinguishant action", w->lst_1_LoopFireInputs, callPoint, false},
         {"call point set to Manual Release", w->lst_1_LoopFireInputs, release, true},
@@ -148,9 +143,7 @@ TEST_F(CEArea, ListsExtinguishantInputsOutputsAndGroups)
         {"relay channel 9, extinguishing", w->lst_2_IOMod, relayOut9, false},
         {"relay channel 3, ordinary", w->lst_2_IOMod, relayPlain, false},
         {"group", w->lst_1_ActionGroups, anyTwo, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.listed, ListHolds(*c.list, c.key)) << c.what;
+    });
 
     const QStringList out = RowTexts(*w->lst_2_LoopOutputs, output);
     ASSERT_EQ(8, out.size());

@@ -113,17 +113,11 @@ TEST_F(CEGroup, AnAAFPanelListsOnlyItsLoopDevicesAndZones)
     EXPECT_EQ(QStringLiteral("AAF Action"), w->windowTitle());
     EXPECT_EQ(QStringLiteral("Select the Output conditions that will cause the AAF Action"), w->lblAAFOutput->text());
     EXPECT_EQ(QStringLiteral("Enter a name that can be used to identify this AAF entry."), w->lblSelectName->text());
-    const struct {
-        const char* what;
-        int key;
-        bool listed;
-    } inputs[] = {{"InputFlags 0x10", member, true},
-                  {"InputFlags 0x30", keptOut, false},
-                  {"InputFlags 0", plain, false},
-                  {"a disablement input", disabling, false},
-                  {"AAF input module on an AAF panel", aafModule, true}};
-    for (const auto& c : inputs)
-        EXPECT_EQ(c.listed, ListHolds(*w->lsvLoopInputs, c.key)) << c.what;
+    ExpectListed({{"InputFlags 0x10", w->lsvLoopInputs, member, true},
+                  {"InputFlags 0x30", w->lsvLoopInputs, keptOut, false},
+                  {"InputFlags 0", w->lsvLoopInputs, plain, false},
+                  {"a disablement input", w->lsvLoopInputs, disabling, false},
+                  {"AAF input module on an AAF panel", w->lsvLoopInputs, aafModule, true}});
     EXPECT_TRUE(ListHolds(*w->lsvLoopOutputs, output));
     EXPECT_EQ((QStringList{QStringLiteral("    01        Loop 1       005.00           02"), RowTexts(*w->lsvLoopInputs, member)[1],
                            QStringLiteral("Hall")}),
