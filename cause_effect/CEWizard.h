@@ -87,7 +87,8 @@ public:
 
 public slots:
     void cmdBackClick();
-    void cmdNextClick();
+    // A wizard whose pages decide differently whether Next moves on gives its own.
+    virtual void cmdNextClick();
 
 protected:
     // The page's own widget (0 cause, 1 effect, 2 finish) for the wizard to fill.

@@ -735,6 +735,16 @@ int TNetwork::TestNameUsedElsewhere(const QString& name, int recNo)
     return NameUsedElsewhere(FTests.get(), name, recNo);
 }
 
+int TNetwork::GroupNameUsedElsewhere(const QString& name, int recNo)
+{
+    return NameUsedElsewhere(FGroups.get(), name, recNo);
+}
+
+int TNetwork::AreaNameUsedElsewhere(const QString& name, int recNo)
+{
+    return NameUsedElsewhere(FAreas.get(), name, recNo);
+}
+
 // ---- Members ----
 
 void TNetwork::DedupeMembers()

@@ -4,6 +4,8 @@
 
 #include "cause_effect/ZpCEDis.h"
 #include "cause_effect/ZpCETest.h"
+#include "cause_effect/ZPCEArea.h"
+#include "cause_effect/ZpGroup.h"
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpDialing.h"
@@ -99,6 +101,8 @@ int main(int argc, char* argv[])
         frmActMsg = new TfrmActMsg(main);
         frmCETestWiz = new TfrmCETestWiz(main);
         frmCEDis = new TfrmCEDis(main);
+        frmGroup = new TfrmGroup(main);
+        frmArea = new TfrmArea(main);
         frmSelNode = new TfrmSelNode(main);
         frmNodeWizard = new TfrmNodeWizard(main);
         frmSelectProtocol = new TfrmSelectProtocol(main);
