@@ -160,6 +160,7 @@ public:
     int ActionNameUsedElsewhere(const QString& name, int recNo);
     int DisablementNameUsedElsewhere(const QString& name, int recNo);
     int TestNameUsedElsewhere(const QString& name, int recNo);
+    int ModeNameUsedElsewhere(const QString& name, int recNo);
     void DedupeMembers();
     void RenumberDevice(int index);
     void CompactDevices(int count);

@@ -735,6 +735,11 @@ int TNetwork::TestNameUsedElsewhere(const QString& name, int recNo)
     return NameUsedElsewhere(FTests.get(), name, recNo);
 }
 
+int TNetwork::ModeNameUsedElsewhere(const QString& name, int recNo)
+{
+    return FModes ? NameUsedElsewhere(&FModes->FHeaders, name, recNo) : -1;
+}
+
 // ---- Members ----
 
 void TNetwork::DedupeMembers()

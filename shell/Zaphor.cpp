@@ -3,7 +3,9 @@
 #include <QFile>
 
 #include "cause_effect/ZpCEDis.h"
+#include "cause_effect/ZpCEModeCh.h"
 #include "cause_effect/ZpCETest.h"
+#include "cause_effect/ZpModeDlg.h"
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpDialing.h"
@@ -99,6 +101,8 @@ int main(int argc, char* argv[])
         frmActMsg = new TfrmActMsg(main);
         frmCETestWiz = new TfrmCETestWiz(main);
         frmCEDis = new TfrmCEDis(main);
+        frmCEMode = new TfrmCEMode(main);
+        frmModeDlg = new TfrmModeDlg(main);
         frmSelNode = new TfrmSelNode(main);
         frmNodeWizard = new TfrmNodeWizard(main);
         frmSelectProtocol = new TfrmSelectProtocol(main);
