@@ -273,3 +273,33 @@ TEST_F(CEMode, FinishNamesAfterTheOthers)
         EXPECT_EQ(QString::fromLatin1(c.Saved), modes.FHeader.Name.str()) << c.Typed;
     }
 }
+
+TEST_F(CEMode, CausePageNextByOperatorAndCount)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    AddSensor(panel, 0, 5, kMultiSensor);
+    const int callPoint = AddPoint(panel, 0, 30, DeviceKindCallPoint, 0);
+    const int sensor = AddPoint(panel, 0, 31, DeviceKindSensor, 0);
+    const int mode = AddMode(QStringLiteral("Night"), {{1, 0, 5, 5, 0, 400, 0, 400}});
+    Open(mode);
+    EXPECT_TRUE(ListHolds(*w->Cause->lsvLoopInputs, callPoint));
+    EXPECT_FALSE(ListHolds(*w->Cause->lsvLoopInputs, sensor));  // a sensor starts no mode change
+    // The start day counts as one cause.
+    const struct {
+        int Operator;  // 1 AND, 2 OR, 4 Coincidence
+        bool Tick, StartDay, Next;
+    } cases[] = {
+        {2, false, true, true}, {2, false, false, false}, {2, true, false, true}, {1, true, false, false},
+        {1, true, true, true},  {4, false, true, false},  {4, true, true, true},
+    };
+    for (const auto& c : cases) {
+        w->ShowPage(0, 0);
+        w->Cause->LoadOperator(c.Operator);
+        Tick(*w->Cause->lsvLoopInputs, callPoint, c.Tick);
+        w->Cause->Timing.cmbstartday->setCurrentIndex(c.StartDay ? 8 : 0);
+        emit w->Cause->Changed();
+        EXPECT_EQ(c.Next, w->cmdNext->isEnabled())
+            << "operator " << c.Operator << (c.Tick ? ", ticked" : "") << (c.StartDay ? ", start day" : "");
+    }
+}
