@@ -7,7 +7,8 @@
 //
 // By default: 64 panels of mixed protocols, four loops each (their protocols take two or four),
 // filled with a realistic mix of device types until each panel holds its 800 points or the
-// sub-device table at the largest capacity is full, two I/O modules a panel, and 100 actions, disablements, tests and groups with members.
+// sub-device table at the largest capacity is full, two I/O modules a panel, and 100 actions, disablements, tests,
+// groups, extinguishant areas and sensor mode changes with members (--entries up to 500, the most of each kind).
 // Entries are stored as their editors store them (different members, each side counted), and the
 // project is opened once to prove that it opens as written, without any repair.
 // With --single it builds a single-loop panel project at that panel's limits instead: 200 points
@@ -27,6 +28,7 @@
 
 #include "bench/BenchSupport.h"
 #include "model/WAction.h"
+#include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
 #include "model/WGroup.h"
@@ -34,6 +36,7 @@
 #include "model/WIOMod.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
+#include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
@@ -143,10 +146,16 @@ struct TPool {
     void add(int recNo, bool isOutput) { (isOutput ? outputs : inputs).push_back(recNo); }
 };
 
+// A sensor whose mode a mode change can switch, as a row names it.
+struct TModeSensor {
+    int node, loop, address;
+};
+
 struct Collected {
     TPool points;    // sub-device records by their kind: inputs, and sounders and outputs
     TPool channels;  // I/O channel records
     TPool localIO;   // local I/O records
+    std::vector<TModeSensor> sensors;
 };
 
 // Every point of the device just added, by its kind; a point of neither side (a module's common
@@ -197,6 +206,8 @@ bool fillPanel(TNetwork& net, int panel, const Options& o, std::mt19937& rng, Co
             }
             loopPoints += d.SubAddressCount;
             collectPoints(*loops.FDevices, type, members.points);
+            if (HasSensorModes(type))
+                members.sensors.push_back({nodes.FRecord.NodeNumber, loopNumber, address});
         }
     }
     for (int m = 0; m < 2; ++m) {
@@ -256,6 +267,8 @@ int fillZones(List& list, int first, int count)
     return count;
 }
 
+bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m);
+
 // Each entry as its editor stores it: distinct members, and counts that are the members of each side.
 bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collected& m)
 {
@@ -302,7 +315,78 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
                                + fillList(t.InputLocalIO, m.localIO.inputs, 1, rng));
         t.OutputCount = int16_t(fillZones(t.TestZones, 1 + i % 13, 4));  // zones the devices are in
         net.FTests->Post();
+
+        if (!net.AddArea(QStringLiteral("Area %1").arg(i + 1)))
+            return false;
+        RAreaRec& ar = net.FAreas->FRecord;
+        ar.Operator = 2;
+        ar.ActionGroups.Set(0, group);
+        ar.InputCount = int16_t(fillList(ar.InputDevices, m.points.inputs, 10, rng)
+                                + fillList(ar.InputChannels, m.channels.inputs, 2, rng)
+                                + fillList(ar.InputLocalIO, m.localIO.inputs, 1, rng) + 1);
+        ar.OutputCount = int16_t(fillList(ar.OutputDevices, m.points.outputs, 10, rng)
+                                 + fillList(ar.OutputChannels, m.channels.outputs, 2, rng)
+                                 + fillList(ar.OutputLocalIO, m.localIO.outputs, 1, rng));
+        net.FAreas->Post();
+
+        if (!addModeChange(net, i, rng, m))
+            return false;
     }
+    return true;
+}
+
+// The last of the entries: a sensor mode change with a few causes, a duration and, where the
+// project has switching sensors, one row for a single sensor and one for a range from the next.
+bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m)
+{
+    if (!net.AddMode(QStringLiteral("Mode Change %1").arg(i + 1)))
+        return false;
+    TCEMode& modes = *net.FModes;
+    const int mode = modes.FHeader.RecNo;
+    RModeHeaderRec& h = modes.FHeader;
+    h.Operator = 2;
+    h.DurationHours = 1 + i % 8;
+    h.InputCount = fillList(h.InputDevices, m.points.inputs, 4, rng) + fillZones(h.InputZones, 1 + i % 13, 2);
+    const size_t n = m.sensors.size();
+    h.RowCount = n == 0 ? 0 : 2;
+    if (!modes.Post(0))
+        return false;
+    for (int r = 0; r < h.RowCount; ++r) {
+        const TModeSensor& s = m.sensors[(size_t(2 * i) + size_t(r)) % n];
+        if (!modes.AppendEntry(mode))
+            return false;
+        RModeEntryRec& e = modes.FEntry;
+        e.Node = s.node;
+        e.Loop = s.loop;
+        e.FirstAddress = s.address;
+        e.LastAddress = r == 0 ? s.address : s.address + 3;
+        e.DayMode = 1;
+        e.NightMode = 2;
+        if (net.FNodes->ProtocolOfNode(s.node) != 'A') {  // "A" panels take modes without values
+            e.DayValue = 300;
+            e.NightValue = 6000;
+        }
+        if (!modes.Post(1))
+            return false;
+    }
+    return true;
+}
+
+// Every kind holds `entries` entries, and each mode change its rows as counted.
+bool holdsEntries(TNetwork& net, int entries)
+{
+    if (net.ActionCount() != entries || net.DisablementCount() != entries || net.TestCount() != entries
+        || net.GroupCount() != entries || net.AreaCount() != entries)
+        return false;
+    TCEMode& modes = *net.FModes;
+    std::vector<int> modeKeys;
+    for (bool more = modes.First(); more; more = modes.Next())
+        modeKeys.push_back(modes.FHeader.RecNo);
+    if (int(modeKeys.size()) != entries)
+        return false;
+    for (const int key : modeKeys)
+        if (!modes.FindMode(key) || modes.EntryCount() != modes.FHeader.RowCount)
+            return false;
     return true;
 }
 
@@ -427,6 +511,10 @@ int main(int argc, char** argv)
     }
     if (!o.single && !addEntries(net, o, rng, members)) {
         std::fprintf(stderr, "genproject: the entries could not be added\n");
+        return 1;
+    }
+    if (!o.single && !holdsEntries(net, o.entries)) {
+        std::fprintf(stderr, "genproject: the project does not hold the entries as they were added\n");
         return 1;
     }
     net.TouchAllNodes();

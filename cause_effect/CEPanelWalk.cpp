@@ -92,6 +92,11 @@ void ShowZoneProgress(TNetwork& net, int zones)
     Progress(Dots(panel + QStringLiteral(" Zones")), zones);
 }
 
+void ShowFillProgress(const QString& message, int max)
+{
+    Progress(message, max);
+}
+
 void SetFillProgress(int position)
 {
     if (frmProgress)

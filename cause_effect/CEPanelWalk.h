@@ -37,6 +37,8 @@ bool WalkPanels(TNetwork& net, const TPanelWalk& walk);
 // The progress window while the zone rows are added: the current panel's name, " Zones...", and
 // the range 1 to `zones`. Nothing happens when the program has no progress window.
 void ShowZoneProgress(TNetwork& net, int zones);
+// The progress window with `message` and the range 1 to `max`.
+void ShowFillProgress(const QString& message, int max);
 void SetFillProgress(int position);
 void HideFillProgress();
 

@@ -162,6 +162,7 @@ public:
     int TestNameUsedElsewhere(const QString& name, int recNo);
     int GroupNameUsedElsewhere(const QString& name, int recNo);
     int AreaNameUsedElsewhere(const QString& name, int recNo);
+    int ModeNameUsedElsewhere(const QString& name, int recNo);
     void DedupeMembers();
     void RenumberDevice(int index);
     void CompactDevices(int count);

@@ -745,6 +745,11 @@ int TNetwork::AreaNameUsedElsewhere(const QString& name, int recNo)
     return NameUsedElsewhere(FAreas.get(), name, recNo);
 }
 
+int TNetwork::ModeNameUsedElsewhere(const QString& name, int recNo)
+{
+    return FModes ? NameUsedElsewhere(&FModes->FHeaders, name, recNo) : -1;
+}
+
 // ---- Members ----
 
 void TNetwork::DedupeMembers()

@@ -3,9 +3,11 @@
 #include <QFile>
 
 #include "cause_effect/ZpCEDis.h"
+#include "cause_effect/ZpCEModeCh.h"
 #include "cause_effect/ZpCETest.h"
 #include "cause_effect/ZPCEArea.h"
 #include "cause_effect/ZpGroup.h"
+#include "cause_effect/ZpModeDlg.h"
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpDialing.h"
@@ -103,6 +105,8 @@ int main(int argc, char* argv[])
         frmCEDis = new TfrmCEDis(main);
         frmGroup = new TfrmGroup(main);
         frmArea = new TfrmArea(main);
+        frmCEMode = new TfrmCEMode(main);
+        frmModeDlg = new TfrmModeDlg(main);
         frmSelNode = new TfrmSelNode(main);
         frmNodeWizard = new TfrmNodeWizard(main);
         frmSelectProtocol = new TfrmSelectProtocol(main);

@@ -4,12 +4,15 @@
 #include <memory>
 
 #include <QPushButton>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
 #include "cause_effect/ZpCEDis.h"
+#include "cause_effect/ZpCEModeCh.h"
 #include "cause_effect/ZpCETest.h"
 #include "model/WDisable.h"
+#include "model/WModeCh.h"
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "platform/Dialogs.h"
@@ -35,6 +38,7 @@ struct TWizardCase {
     const char* Name;
     std::function<std::unique_ptr<TCEWizard>(TNetwork&, int edit)> Open;
     int Entry;  // the entry an edit opens
+    bool Creates = true;  // false: the wizard only edits entries the project holds
 };
 
 }  // namespace
@@ -58,19 +62,37 @@ TEST_F(CECancel, CancelOnEveryPageWritesNothing)
     net.FTests->FRecord.OutputType = 0;
     ASSERT_TRUE(net.FTests->Post());
     const int test = net.FTests->FRecNo;
+    const int sensor = AddPoint(panel, 0, 7, DeviceKindCallPoint, 0);
+    ASSERT_TRUE(net.AddMode(QStringLiteral("Office")));
+    TCEMode& modes = *net.FModes;
+    const int mode = modes.FHeader.RecNo;
+    modes.FHeader.InputDevices.Set(0, sensor);
+    modes.FHeader.Operator = 2;
+    ASSERT_TRUE(modes.Post(0));
+    ASSERT_TRUE(modes.AppendEntry(mode));
+    modes.FEntry.Node = 1;
+    modes.FEntry.FirstAddress = modes.FEntry.LastAddress = 5;
+    ASSERT_TRUE(modes.Post(1));
 
     const TWizardCase wizards[] = {
         {"frmCEDis", OpenWizard<TfrmCEDis>, disablement},
         {"frmCETestWiz", OpenWizard<TfrmCETestWiz>, test},
+        {"frmCEMode", OpenWizard<TfrmCEMode>, mode, false},
     };
     const QList<QByteArray> before = RecordFiles();
     for (const TWizardCase& c : wizards)
         for (const bool edit : {false, true})
             for (int page = 0; page < 3; ++page) {
+                if (!edit && !c.Creates)
+                    continue;
                 std::unique_ptr<TCEWizard> w = c.Open(net, edit ? c.Entry : -1);
                 w->ShowPage(page, 0);
                 DialogScript script;
-                script.Form(QString::fromLatin1(c.Name), [](QDialog* form) {
+                script.Form(QString::fromLatin1(c.Name), [page, &w](QDialog* form) {
+                    // A wizard that opens on its first page is walked to the page by Next.
+                    while (w->Pages->currentIndex() < page && w->cmdNext->isEnabled())
+                        w->cmdNext->click();
+                    EXPECT_EQ(page, w->Pages->currentIndex());
                     form->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
                 });
                 EXPECT_EQ(mrCancel, ShowModal(w.get())) << c.Name << " page " << page;
