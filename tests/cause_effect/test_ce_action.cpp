@@ -182,6 +182,39 @@ TEST_F(CEAction, SingleLoopPanelShowsSixteenZonesAndNamedOutputs)
     EXPECT_FALSE(w->pgcActionOutputs->isTabVisible(2));
 }
 
+TEST_F(CEAction, SingleLoopPanelHoldsTheMembersItsTotalShows)
+{
+    MakeProject(1);
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    std::vector<int> inputs;
+    for (int a = 1; a <= 3; ++a)
+        inputs.push_back(AddPoint(panel, 0, a, DeviceKindSensor, 0));
+    std::vector<int> outputs;
+    for (int a = 11; a <= 12; ++a)
+        outputs.push_back(AddPoint(panel, 0, a, DeviceKindSounder, 0));
+    Fill();
+    w->SetNetworkTotals({747, 0});  // inputs and outputs of every entry of the panel together
+    DialogScript script;
+    EXPECT_EQ(mrCancel, Run(script, [&](TfrmCEActionWiz& w) {
+                  EXPECT_FALSE(w.lbltotalout->isVisible());
+                  EXPECT_EQ(QStringLiteral("747 / 750"), w.lbltotalin->text());
+                  w.radActionOr->setChecked(true);
+                  for (int i = 0; i < 3; ++i)
+                      Tick(*w.lsvLoopInputs, inputs[size_t(i)]);
+                  EXPECT_EQ(QStringLiteral("750 / 750"), w.lbltotalin->text());
+                  Tick(*w.lsvLoopInputs, inputs[2], false);
+                  w.cmdNext->click();
+                  w.radActionIntermittent->setChecked(true);
+                  Tick(*w.lsvLoopOutputs, outputs[0]);
+                  EXPECT_EQ(QStringLiteral("750 / 750"), w.lbltotalin->text());
+                  EXPECT_TRUE(w.cmdNext->isEnabled());
+                  Tick(*w.lsvLoopOutputs, outputs[1]);  // 751
+                  EXPECT_FALSE(w.cmdNext->isEnabled());
+                  w.cmdCancel->click();
+              }, {QStringLiteral("A maximum of 750 Panel outputs allowed per configuration")}));
+    EXPECT_TRUE(script.Done());
+}
+
 TEST_F(CEAction, NextFollowsTheOperatorAndTheInputs)
 {
     MakeProject();
