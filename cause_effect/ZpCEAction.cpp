@@ -551,7 +551,7 @@ void TfrmCEActionWiz::FillGroups()
 
 void TfrmCEActionWiz::OperatorChosen(QRadioButton* chosen)
 {
-    UpdatePage();
+    // The other buttons are cleared first, so the page is counted once, against the one choice.
     if (chosen == radCoinTwoDevices) {
         const QSignalBlocker quiet(Cause);
         ClearRadios({radActionAnd, radActionOr, radActionConicidence});

@@ -22,6 +22,7 @@
 #include "model/WGroup.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
 #include "tests/cause_effect/CEProjectFixture.h"
@@ -273,8 +274,10 @@ TEST_F(CEAction, NewActionStartsUnchosenAndIsSavedWithItsDefaults)
     const int output = AddPoint(panel, 0, 6, DeviceKindSounder, 0);
     Fill();
     w->SetNetworkTotals({10, 20});
+    SetHintHidePause(2500);
     DialogScript script;
     EXPECT_EQ(mrOk, Run(script, [&](TfrmCEActionWiz& w) {
+                  EXPECT_EQ(5000, HintHidePause());  // the long hints of the operators can be read
                   EXPECT_EQ(0, w.Pages->currentIndex());
                   EXPECT_FALSE(w.cmdNext->isEnabled());
                   EXPECT_FALSE(w.cmdBack->isEnabled());
@@ -298,6 +301,7 @@ TEST_F(CEAction, NewActionStartsUnchosenAndIsSavedWithItsDefaults)
                   w.cmdNext->click();
               }));
     EXPECT_TRUE(script.Done());
+    EXPECT_EQ(2500, HintHidePause());
     ASSERT_TRUE(table().GotoRecord(w->EntryRecNo()));
     const RActionRec& r = table().FRecord;
     EXPECT_EQ(QStringLiteral("Lobby"), r.Name.str());
