@@ -615,3 +615,45 @@ TEST_F(CEAction, KeyLettersOpenTheirPageAndTab)
     int page = 0, tab = 0;
     EXPECT_FALSE(TfrmCEActionWiz::PageOfKeyLetter('F', page, tab));
 }
+
+TEST_F(CEAction, AChosenRangeStandsForTheZoneRows)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    const int input = AddPoint(panel, 0, 5, DeviceKindSensor, 0);
+    const int n = StoreEntry(QStringLiteral("Range"), [&](RActionRec& r) {
+        r.InputDevices.Set(0, input);
+        r.InputZones.SetZone(0, 4);
+        r.Operator = 2;
+    });
+    Fill();
+    w->LoadEntry(n);
+    w->cmbStartZ->setCurrentIndex(6);  // zone 6: the end follows to zone 7
+    EXPECT_EQ(QStringLiteral("Zone 007"), w->cmbEndZ->currentText());
+    EXPECT_FALSE(w->lsvZoneInputs->isEnabled());
+    w->cmbEndZ->setCurrentIndex(0);  // an end before the start is put after it again
+    EXPECT_EQ(QStringLiteral("Zone 007"), w->cmbEndZ->currentText());
+    w->cmbDevType->setCurrentIndex(3);
+    w->ShowPage(2, 0);
+    DialogScript script;
+    EXPECT_EQ(mrOk, Run(script, [](TfrmCEActionWiz& w) { w.cmdNext->click(); }));
+    ASSERT_TRUE(table().GotoRecord(n));
+    const RActionRec& r = table().FRecord;
+    EXPECT_EQ((std::vector<int>{6, 7, 3, -1, 2}), (std::vector<int>{r.InputZoneFrom, r.InputZoneTo, r.DeviceFilter,
+                                                                   r.InputZones.GetZone(0), r.InputCount}));
+
+    // Back to single zones: the rows count again.
+    Fill();
+    w->LoadEntry(n);
+    w->cmbStartZ->setCurrentIndex(0);
+    EXPECT_TRUE(w->lsvZoneInputs->isEnabled());
+    EXPECT_EQ(-1, w->cmbEndZ->currentIndex());
+    Tick(*w->lsvZoneInputs, 8);
+    w->ShowPage(2, 0);
+    DialogScript again;
+    EXPECT_EQ(mrOk, Run(again, [](TfrmCEActionWiz& w) { w.cmdNext->click(); }));
+    ASSERT_TRUE(table().GotoRecord(n));
+    EXPECT_EQ((std::vector<int>{0, 0, 8, 2}), (std::vector<int>{table().FRecord.InputZoneFrom, table().FRecord.InputZoneTo,
+                                                                table().FRecord.InputZones.GetZone(0),
+                                                                table().FRecord.InputCount}));
+}
