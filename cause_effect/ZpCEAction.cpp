@@ -516,6 +516,8 @@ void TfrmCEActionWiz::AddListedPoints(bool showLocationTexts, bool liteProject)
     const bool panels = network && WalkPanels(*network, walk);
 
     for (TCheckList* list : {lsvLoopInputs, lsvLoopOutputs}) {
+        // The caption carries panel, loop, address and zone under the one heading: room for all four.
+        list->header()->resizeSection(0, 330);
         list->header()->resizeSection(2, showLocationTexts ? 185 : 0);
         if (panels)
             list->SortPendingByCaption();
