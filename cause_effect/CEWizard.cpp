@@ -14,6 +14,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
+
 namespace {
 
 QSpinBox* HiddenSpin(QWidget* parent, const char* name, int max)
@@ -235,8 +238,23 @@ void TCEWizard::ShowTotal(QLabel* value, int total, int limit)
     value->setText(QString::number(total) + QStringLiteral(" / ") + QString::number(limit));
 }
 
+bool TCEWizard::SingleLoop() const
+{
+    return GetProductMode() == 1;
+}
+
 bool TCEWizard::ShowNetworkTotal(QLabel* total, const QLabel* own, int count, const QString& tail)
 {
+    if (FCountsTogether && SingleLoop()) {
+        // A single-loop panel holds the members of all its entries together, as its one total shows.
+        const int shown = LabelTag(lbltotalin) - LabelTag(lblTotalIn) + FSingleInputs + FSingleOutputs;
+        if (isVisible() && shown > TNetwork::kMaxSinglePanelMembers) {
+            ShowLimitMessage(TNetwork::kMaxSinglePanelMembers, tail);
+            return false;
+        }
+        ShowTotal(lbltotalin, shown, TNetwork::kMaxSinglePanelMembers);
+        return true;
+    }
     const int n = LabelTag(total) - LabelTag(own) + count;
     // Loading an entry never warns: the limits are the user's to keep while the wizard is open.
     if (isVisible() && n > 2000) {

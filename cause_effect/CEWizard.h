@@ -116,10 +116,16 @@ protected:
     // The network's total with this entry's `count` in place of what it held when loaded: the tag
     // of `total` less the tag of `own`, plus `count`. Shown as "n / 2000"; over 2000 while the
     // wizard is shown, the limit message with `tail` instead, and false.
+    // A wizard whose entries a single-loop panel counts together (`FCountsTogether`) shows there,
+    // on both pages, one total of inputs and outputs against the panel's 750 instead.
     virtual bool ShowNetworkTotal(QLabel* total, const QLabel* own, int count, const QString& tail);
+    bool SingleLoop() const;
 
     TNetwork* FNetwork = nullptr;
     int FRecNo = -1;
     bool FNewEntry = false;
     bool FListsReady = false;
+    bool FCountsTogether = false;
+    int FSingleInputs = 0;  // the current selection's counts, for a single-loop panel's one total
+    int FSingleOutputs = 0;
 };

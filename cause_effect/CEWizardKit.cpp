@@ -33,7 +33,10 @@ TCheckList::TCheckList(QWidget* parent) : TListView(parent)
         if (column == 0)
             changed(item);
     });
-    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { ToggleSelected(); });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
+        if (m_doubleClickToggles)
+            ToggleSelected();
+    });
 }
 
 void TCheckList::BeginFill()

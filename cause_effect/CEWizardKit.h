@@ -58,6 +58,8 @@ public:
     // Enter and a double-click: every selected row changes its tick.
     void ToggleSelected();
     void SetCheckBoxesShown(bool shown);
+    // Whether a double-click toggles the selected rows (it does unless turned off).
+    void SetDoubleClickToggles(bool on) { m_doubleClickToggles = on; }
     bool CheckBoxesShown() const { return m_checkBoxes; }
 
 signals:
@@ -74,6 +76,7 @@ private:
     QHash<qint64, QTreeWidgetItem*> m_firstOfKey;
     bool m_filling = false;
     bool m_checkBoxes = true;
+    bool m_doubleClickToggles = true;
     int m_quiet = 0;  // ticks set by code, reported once at the end
 };
 

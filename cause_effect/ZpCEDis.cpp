@@ -76,6 +76,7 @@ TfrmCEDis::TfrmCEDis(QWidget* parent)
     : TCEWizard({"frmCEDis", "pgcDisWiz"}, QStringLiteral("Cause and Effect Disablement Wizard"), parent)
 {
     resize(702, 509);
+    FCountsTogether = true;
     Cause = new TCECauseInputs(Page(0), QStringLiteral("Select the input conditions that will cause the Disablement"),
                                QStringLiteral("Input Operator"),
                                {"pnlInput", "radDisableAnd", "radDisableOr", "radDisableConicidence", "cmdSelAll",
@@ -125,11 +126,6 @@ TfrmCEDis::TfrmCEDis(QWidget* parent)
     const auto openList = [this] { return qobject_cast<TCheckList*>(pgcDisabEffects->currentWidget()); };
     connect(cmdSelAll2, &QPushButton::clicked, this, [openList] { TickAllRows(openList(), true); });
     connect(cmdUnSelAll, &QPushButton::clicked, this, [openList] { TickAllRows(openList(), false); });
-}
-
-bool TfrmCEDis::SingleLoop() const
-{
-    return GetProductMode() == 1;
 }
 
 QTabWidget* TfrmCEDis::PageTabs(int page) const
@@ -268,20 +264,6 @@ void TfrmCEDis::LoadEntry(int n)
     }
     // A single-loop panel's one total holds inputs and outputs together.
     EntryLoaded(SingleLoop() ? inputs + outputs : inputs, outputs);
-}
-
-bool TfrmCEDis::ShowNetworkTotal(QLabel* total, const QLabel* own, int count, const QString& tail)
-{
-    if (!SingleLoop())
-        return TCEWizard::ShowNetworkTotal(total, own, count, tail);
-    // A single-loop panel holds the members of all its entries together, as its one total shows.
-    const int shown = LabelTag(lbltotalin) - LabelTag(lblTotalIn) + FSingleInputs + FSingleOutputs;
-    if (isVisible() && shown > TNetwork::kMaxSinglePanelMembers) {
-        ShowLimitMessage(TNetwork::kMaxSinglePanelMembers, tail);
-        return false;
-    }
-    ShowTotal(lbltotalin, shown, TNetwork::kMaxSinglePanelMembers);
-    return true;
 }
 
 void TfrmCEDis::UpdateCausePage()

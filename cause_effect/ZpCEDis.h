@@ -46,13 +46,7 @@ protected:
 private:
     // The effect count, or -1 after a limit message.
     int CountOutputs() const;
-    // A single-loop panel holds its inputs and outputs together: "n / 750" in the input total.
-    bool ShowNetworkTotal(QLabel* total, const QLabel* own, int count, const QString& tail) override;
-    bool SingleLoop() const;
     void AddPanelPoints();
-
-    int FSingleInputs = 0;
-    int FSingleOutputs = 0;
 };
 
 extern TfrmCEDis* frmCEDis;

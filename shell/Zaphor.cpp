@@ -2,6 +2,7 @@
 // or the command line, then the event loop until the main window closes.
 #include <QFile>
 
+#include "cause_effect/ZpCEAction.h"
 #include "cause_effect/ZpCEDis.h"
 #include "cause_effect/ZpCEModeCh.h"
 #include "cause_effect/ZpCETest.h"
@@ -101,6 +102,7 @@ int main(int argc, char* argv[])
         frmEditSite = new TfrmEditSite(main);
         frmEditLIO = new TfrmEditLIO(main);
         frmActMsg = new TfrmActMsg(main);
+        frmCEActionWiz = new TfrmCEActionWiz(main);
         frmCETestWiz = new TfrmCETestWiz(main);
         frmCEDis = new TfrmCEDis(main);
         frmGroup = new TfrmGroup(main);

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cause_effect/ZpCEAction.h"
 #include "cause_effect/ZpCEDis.h"
 #include "cause_effect/ZpCEModeCh.h"
 #include "cause_effect/ZpCETest.h"
+#include "model/WAction.h"
 #include "model/WDisable.h"
 #include "model/WModeCh.h"
 #include "model/WTest.h"
@@ -27,7 +29,10 @@ template <typename Wizard>
 std::unique_ptr<TCEWizard> OpenWizard(TNetwork& net, int edit)
 {
     auto w = std::make_unique<Wizard>();
-    w->FillLists(&net, false);
+    if constexpr (requires { w->FillLists(&net, true, false); })
+        w->FillLists(&net, true, false);  // with the location texts
+    else
+        w->FillLists(&net, false);
     if (edit >= 0)
         w->LoadEntry(edit);
     return w;
@@ -73,11 +78,21 @@ TEST_F(CECancel, CancelOnEveryPageWritesNothing)
     modes.FEntry.Node = 1;
     modes.FEntry.FirstAddress = modes.FEntry.LastAddress = 5;
     ASSERT_TRUE(modes.Post(1));
+    const int actionInput = AddPoint(panel, 0, 8, DeviceKindSensor, 0);
+    ASSERT_TRUE(net.AddAction(QStringLiteral("Lobby")));
+    net.FActions->FRecord.InputDevices.Set(0, actionInput);
+    net.FActions->FRecord.InputZones.SetZone(0, 3 * 512 + 4);
+    net.FActions->FRecord.OutputZones.SetZone(0, 2);
+    net.FActions->FRecord.Operator = 2;
+    net.FActions->FRecord.OutputType = 1;
+    ASSERT_TRUE(net.FActions->Post());
+    const int action = net.FActions->FRecNo;
 
     const TWizardCase wizards[] = {
         {"frmCEDis", OpenWizard<TfrmCEDis>, disablement},
         {"frmCETestWiz", OpenWizard<TfrmCETestWiz>, test},
         {"frmCEMode", OpenWizard<TfrmCEMode>, mode, false},
+        {"frmCEActionWiz", OpenWizard<TfrmCEActionWiz>, action},
     };
     const QList<QByteArray> before = RecordFiles();
     for (const TWizardCase& c : wizards)
