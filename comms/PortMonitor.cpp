@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSaveFile>
@@ -97,7 +98,10 @@ void SaveMonitorText(QTextEdit& text, QWidget* parent)
 
 void ChooseMonitorFont(QTextEdit& text, QWidget* parent)
 {
-    QFontDialog dialog(QFont(QStringLiteral("Courier"), 12), parent);
+    // Courier where it is installed, else the typewriter font the system matches to it.
+    QFont courier(QStringLiteral("Courier"), 12);
+    courier.setStyleHint(QFont::TypeWriter);
+    QFontDialog dialog(QFont(QFontInfo(courier).family(), 12), parent);
     dialog.setObjectName(QStringLiteral("FontDialog"));
     if (ShowModal(&dialog) != mrOk)
         return;
