@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTreeWidgetItem>
 
 #include "platform/Dialogs.h"
@@ -177,6 +178,30 @@ void TCheckList::keyReleaseEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         ToggleSelected();
     TListView::keyReleaseEvent(event);
+}
+
+void TCheckList::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_pressSelectsOne) {
+        TListView::mousePressEvent(event);
+        return;
+    }
+    clearSelection();
+    // Without the held keys the press neither extends nor toggles the selection.
+    QMouseEvent plain(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
+                      event->button(), event->buttons(), Qt::NoModifier, event->pointingDevice());
+    TListView::mousePressEvent(&plain);
+    if (QTreeWidgetItem* item = itemAt(event->position().toPoint()))
+        item->setSelected(true);
+    event->setAccepted(plain.isAccepted());
+}
+
+void TCheckList::mouseReleaseEvent(QMouseEvent* event)
+{
+    TListView::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        if (QTreeWidgetItem* item = itemAt(event->position().toPoint()))
+            emit RightClicked(item);
 }
 
 void TCheckList::changed(QTreeWidgetItem* item)

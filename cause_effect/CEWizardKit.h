@@ -17,6 +17,7 @@
 
 class QLabel;
 class QKeyEvent;
+class QMouseEvent;
 class QTreeWidgetItem;
 
 // The network's totals over every cause-and-effect entry, as the usage summary counts them.
@@ -61,14 +62,21 @@ public:
     // Whether a double-click toggles the selected rows (it does unless turned off).
     void SetDoubleClickToggles(bool on) { m_doubleClickToggles = on; }
     bool CheckBoxesShown() const { return m_checkBoxes; }
+    // A press selects the one row under the pointer, whatever keys are held: the rows selected
+    // before are let go first.
+    void SetPressSelectsOne(bool on) { m_pressSelectsOne = on; }
 
 signals:
     // A tick was changed by the user (a click on a box, Enter, a double-click) or by a command;
     // `item` is the one row that changed, null when several may have.
     void TicksChanged(QTreeWidgetItem* item);
+    // The right mouse button was let go over a row.
+    void RightClicked(QTreeWidgetItem* item);
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void changed(QTreeWidgetItem* item);
@@ -77,6 +85,7 @@ private:
     bool m_filling = false;
     bool m_checkBoxes = true;
     bool m_doubleClickToggles = true;
+    bool m_pressSelectsOne = false;
     int m_quiet = 0;  // ticks set by code, reported once at the end
 };
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
@@ -227,6 +228,14 @@ void TfrmCEActionWiz::BuildCausePage()
     pgcActionInputs->setTabVisible(tabGroup, false);
     pgcActionInputs->setTabVisible(tabTime, false);
     connect(lstvGroups, &TCheckList::TicksChanged, this, [this](QTreeWidgetItem*) { UpdatePage(); });
+    // A press in an input list selects only the row under the pointer.
+    for (TCheckList* list : {Cause->lsvLoopInputs, Cause->lsvIOInputs, lsvZoneInputs, Cause->lsvLocalIOInputs, lstvGroups})
+        list->SetPressSelectsOne(true);
+    // A right-click on an input zone counts as a click on it.
+    connect(lsvZoneInputs, &TCheckList::RightClicked, this, [this](QTreeWidgetItem*) {
+        if (!ByNode(InputSide))
+            UpdatePage();
+    });
 
     m_inputZones.List = lsvZoneInputs;
     m_inputZones.Mode = rgZoneInputs;
@@ -414,10 +423,14 @@ void TfrmCEActionWiz::FillZones()
         start->addItem(QStringLiteral("(Use Individual Zones)"));
     }
     QStringList startItems, endItems;
+    // A zone list taken by node has its rows a little higher than one of global zones.
+    const auto rowHeight = [this](TZoneSide side) { return QSize(-1, ByNode(side) ? 22 : 20); };
+    const QSize inputRow = rowHeight(InputSide);
+    const QSize outputRow = rowHeight(OutputSide);
     for (int z = 1; z <= zones; ++z) {
         SetFillProgress(z);
-        lsvZoneInputs->AddRow({ZoneCaption(z)}, z);
-        lsvZoneOutputs->AddRow({ZoneCaption(z)}, z);
+        lsvZoneInputs->AddRow({ZoneCaption(z)}, z)->setSizeHint(0, inputRow);
+        lsvZoneOutputs->AddRow({ZoneCaption(z)}, z)->setSizeHint(0, outputRow);
         if (z < zones)
             startItems << ZoneCaption(z);
         if (z > 1)

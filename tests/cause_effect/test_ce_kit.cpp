@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,15 @@ TCheckList* FilledList(const std::vector<std::pair<QString, qint64>>& rows)
         list->AddRow({caption, key % 2 ? QStringLiteral("Optical") : QStringLiteral("Heat")}, key);
     list->EndFill();
     return list;
+}
+
+// A press or a release of `button` on the row, with `keys` held.
+void Mouse(TCheckList& list, QEvent::Type type, int row, Qt::MouseButton button, Qt::KeyboardModifiers keys)
+{
+    const QPointF at = list.visualItemRect(list.topLevelItem(row)).center();
+    QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, keys);
+    QCoreApplication::sendEvent(list.viewport(), &event);
 }
 
 }  // namespace
@@ -173,4 +183,30 @@ TEST(CEWizardKit, LimitMessageAndTotalsTags)
     EXPECT_EQ(0, LabelTag(&label));
     SetLabelTag(&label, 1990);
     EXPECT_EQ(1990, LabelTag(&label));
+}
+
+TEST(CEWizardKit, APressInAnInputListSelectsOnlyTheRowUnderThePointer)
+{
+    for (const bool inputList : {false, true}) {
+        std::unique_ptr<TCheckList> list(FilledList({{"a", 1}, {"b", 2}, {"c", 3}}));
+        list->SetPressSelectsOne(inputList);
+        list->resize(300, 200);
+        list->show();
+        list->topLevelItem(0)->setSelected(true);
+        Mouse(*list, QEvent::MouseButtonPress, 2, Qt::LeftButton, Qt::ControlModifier);
+        Mouse(*list, QEvent::MouseButtonRelease, 2, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_EQ(!inputList, list->topLevelItem(0)->isSelected()) << "input list " << inputList;
+        EXPECT_TRUE(list->topLevelItem(2)->isSelected());
+        EXPECT_EQ(list->topLevelItem(2), list->currentItem());
+
+        // The right button selects the row too, and says so.
+        std::vector<qint64> rightClicked;
+        QObject::connect(list.get(), &TCheckList::RightClicked,
+                         [&](QTreeWidgetItem* item) { rightClicked.push_back(TCheckList::KeyOf(item)); });
+        Mouse(*list, QEvent::MouseButtonPress, 1, Qt::RightButton, Qt::NoModifier);
+        Mouse(*list, QEvent::MouseButtonRelease, 1, Qt::RightButton, Qt::NoModifier);
+        EXPECT_EQ(std::vector<qint64>{2}, rightClicked);
+        if (inputList)
+            EXPECT_EQ(QList<QTreeWidgetItem*>{list->topLevelItem(1)}, list->selectedItems());
+    }
 }
