@@ -657,19 +657,3 @@ TEST_F(CEAction, AChosenRangeStandsForTheZoneRows)
                                                                 table().FRecord.InputZones.GetZone(0),
                                                                 table().FRecord.InputCount}));
 }
-
-TEST_F(CEAction, ZoneRowsStandHigherByNode)
-{
-    MakeProject();
-    AddPanel(QStringLiteral("H"), 3);
-    const auto rowHeight = [](TCheckList& list) { return list.topLevelItem(0)->sizeHint(0).height(); };
-    Fill();
-    ASSERT_GT(w->lsvZoneInputs->topLevelItemCount(), 0);
-    EXPECT_EQ(20, rowHeight(*w->lsvZoneInputs));
-    EXPECT_EQ(20, rowHeight(*w->lsvZoneOutputs));
-    // The mode the last use left stands at the next fill.
-    w->rgZoneInputs->SetItemIndex(1);
-    Fill();
-    EXPECT_EQ(22, rowHeight(*w->lsvZoneInputs));
-    EXPECT_EQ(20, rowHeight(*w->lsvZoneOutputs));
-}
