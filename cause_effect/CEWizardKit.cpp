@@ -1,6 +1,7 @@
 #include "cause_effect/CEWizardKit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,9 +71,16 @@ QTreeWidgetItem* TCheckList::AddRow(const QStringList& columns, qint64 key, int 
 
 void TCheckList::SortPendingByCaption()
 {
-    std::stable_sort(m_pending.begin(), m_pending.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return QString::compare(a->text(0), b->text(0), Qt::CaseSensitive) < 0;
+    // Each caption is read once: reading it from the row inside the comparison copies it every time.
+    std::vector<std::pair<QString, QTreeWidgetItem*>> rows;
+    rows.reserve(m_pending.size());
+    for (QTreeWidgetItem* item : m_pending)
+        rows.emplace_back(item->text(0), item);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseSensitive) < 0;
     });
+    for (size_t i = 0; i < rows.size(); ++i)
+        m_pending[i] = rows[i].second;
 }
 
 void TCheckList::EndFill()

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSize>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -506,15 +507,21 @@ void TfrmCEActionWiz::AddListedPoints(bool showLocationTexts, bool liteProject)
                       ChannelText(module.ModuleType, module.Address, channel.Number, output), channel.Location.str()},
                      channel.RecNo);
     };
-    walk.Point = [this, showLocationTexts](const RNodeRec& panel, const RLoopRec& loop, const RDeviceRec& device,
-                                           int sub, const RSubDeviceRec& point, const RDeviceTemplateV2& type) {
+    // The type filter gets each input type once; looking it up in the combo for every point was
+    // the slowest part of the fill.
+    QSet<QString> filterTypes;
+    walk.Point = [this, showLocationTexts, &filterTypes](const RNodeRec& panel, const RLoopRec& loop,
+                                                         const RDeviceRec& device, int sub, const RSubDeviceRec& point,
+                                                         const RDeviceTemplateV2& type) {
         TCheckList* list = nullptr;
         if (point.InputAction != InputActionDisablement && point.InputAction != InputActionTestMode
             && point.Kind >= DeviceKindSensor && point.Kind <= DeviceKindInput
             && device.DeviceType != kWirelessTranslatorType) {
             list = lsvLoopInputs;
-            if (cmbchkbox->findText(type.LongName, Qt::MatchExactly | Qt::MatchCaseSensitive) < 1)
+            if (!filterTypes.contains(type.LongName)) {
+                filterTypes.insert(type.LongName);
                 cmbchkbox->addItem(type.LongName);
+            }
         } else if (point.Kind == DeviceKindOutput || point.Kind == DeviceKindSounder) {
             list = lsvLoopOutputs;
         }
