@@ -60,17 +60,54 @@ int RowCount(TfrmCEActionWiz& w)
     return rows;
 }
 
-// Copies of every row the fill made, list by list, ready to be inserted.
-std::vector<QList<QTreeWidgetItem*>> PreparedRows(TfrmCEActionWiz& w)
+// What the fill put in each row (its texts, key and picture), read out ready to be inserted again.
+struct TRowData {
+    QStringList columns;
+    QVariant key;
+    QVariant image;
+};
+
+std::vector<std::vector<TRowData>> PreparedRows(TfrmCEActionWiz& w)
 {
-    std::vector<QList<QTreeWidgetItem*>> prepared;
+    std::vector<std::vector<TRowData>> prepared;
     for (TCheckList* list : AllLists(w)) {
-        QList<QTreeWidgetItem*> rows;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            rows.append(list->topLevelItem(i)->clone());
-        prepared.push_back(rows);
+        std::vector<TRowData> rows;
+        rows.reserve(size_t(list->topLevelItemCount()));
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            TRowData row;
+            for (int c = 0; c < item->columnCount(); ++c)
+                row.columns.append(item->text(c));
+            row.key = item->data(0, Qt::UserRole);
+            row.image = item->data(0, Qt::UserRole + 1);
+            rows.push_back(std::move(row));
+        }
+        prepared.push_back(std::move(rows));
     }
     return prepared;
+}
+
+// The least a list of check boxes does to show those rows: empty it, make each row from its
+// prepared texts and insert them all at once.
+void InsertPrepared(TfrmCEActionWiz& w, const std::vector<std::vector<TRowData>>& prepared)
+{
+    const std::vector<TCheckList*> lists = AllLists(w);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const QSignalBlocker quiet(lists[i]);
+        lists[i]->clear();
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(qsizetype(prepared[i].size()));
+        for (const TRowData& data : prepared[i]) {
+            auto* item = new QTreeWidgetItem(data.columns);
+            item->setData(0, Qt::UserRole, data.key);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Unchecked);
+            if (data.image.isValid())
+                item->setData(0, Qt::UserRole + 1, data.image);
+            rows.append(item);
+        }
+        lists[i]->addTopLevelItems(rows);
+    }
 }
 
 void Untick(TCheckList& list)
@@ -126,15 +163,8 @@ int main(int argc, char** argv)
     w.FillLists(&net, true, false);
     const int rows = RowCount(w);
     const double fill = BestOf([] {}, [&] { w.FillLists(&net, true, false); });
-    std::vector<QList<QTreeWidgetItem*>> prepared;
-    const double insert = BestOf([&] { prepared = PreparedRows(w); },
-                                 [&] {
-                                     const std::vector<TCheckList*> lists = AllLists(w);
-                                     for (size_t i = 0; i < lists.size(); ++i) {
-                                         lists[i]->clear();
-                                         lists[i]->addTopLevelItems(prepared[i]);
-                                     }
-                                 });
+    const std::vector<std::vector<TRowData>> prepared = PreparedRows(w);
+    const double insert = BestOf([] {}, [&] { InsertPrepared(w, prepared); });
     Report("action FillLists", rows, fill, insert, worst);
 
     // Loading: 2000 inputs and 2000 outputs against ticking the same rows by their index.

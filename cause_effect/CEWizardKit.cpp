@@ -39,6 +39,47 @@ TCheckList::TCheckList(QWidget* parent) : TListView(parent)
         if (m_doubleClickToggles)
             ToggleSelected();
     });
+    // The model reports every change, also those made with the list's own signals blocked.
+    QAbstractItemModel* rows = model();
+    connect(rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                if (!topLeft.parent().isValid() && (roles.isEmpty() || roles.contains(Qt::CheckStateRole)))
+                    recountRows(topLeft.row(), bottomRight.row());
+            });
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid())
+            recountRows(first, last);
+    });
+    connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (parent.isValid())
+                    return;
+                for (int i = first; i <= last; ++i)
+                    m_ticked.remove(topLevelItem(i));
+            });
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] { m_ticked.clear(); });
+}
+
+TCheckList::~TCheckList()
+{
+    // The base class empties the model after this part is gone: nothing may reach the count then.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
+void TCheckList::recountRows(int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+        NoteTick(topLevelItem(i));
+}
+
+void TCheckList::NoteTick(const QTreeWidgetItem* item)
+{
+    if (!item || item->treeWidget() != this || item->parent())
+        return;
+    if (item->checkState(0) == Qt::Checked)
+        m_ticked.insert(item);
+    else
+        m_ticked.remove(item);
 }
 
 void TCheckList::BeginFill()
@@ -53,7 +94,7 @@ void TCheckList::BeginFill()
 QTreeWidgetItem* TCheckList::AddRow(const QStringList& columns, qint64 key, int image)
 {
     auto* item = new QTreeWidgetItem(columns);
-    item->setData(0, Qt::UserRole, QString::number(key));
+    item->setData(0, Qt::UserRole, key);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
     if (image >= 0)
@@ -100,7 +141,7 @@ void TCheckList::EndFill()
 qint64 TCheckList::KeyOf(const QTreeWidgetItem* item)
 {
     bool ok = false;
-    const qint64 key = item ? item->data(0, Qt::UserRole).toString().toLongLong(&ok) : -1;
+    const qint64 key = item ? item->data(0, Qt::UserRole).toLongLong(&ok) : -1;
     return ok ? key : -1;
 }
 
@@ -121,10 +162,7 @@ bool TCheckList::TickKey(qint64 key)
 
 int TCheckList::CheckedCount() const
 {
-    int n = 0;
-    for (int i = 0, rows = topLevelItemCount(); i < rows; ++i)
-        n += topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
-    return n;
+    return int(m_ticked.size());
 }
 
 std::vector<qint64> TCheckList::CheckedKeys() const
@@ -214,6 +252,8 @@ void TCheckList::mouseReleaseEvent(QMouseEvent* event)
 
 void TCheckList::changed(QTreeWidgetItem* item)
 {
+    // The view hears of the change before the count does: bring the count up to date first.
+    NoteTick(item);
     emit TicksChanged(item);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,7 @@ class TCheckList : public TListView {
     Q_OBJECT
 public:
     explicit TCheckList(QWidget* parent = nullptr);
+    ~TCheckList() override;
 
     void BeginFill();  // empties the list
     QTreeWidgetItem* AddRow(const QStringList& columns, qint64 key, int image = -1);
@@ -87,6 +89,11 @@ private:
     bool m_doubleClickToggles = true;
     bool m_pressSelectsOne = false;
     int m_quiet = 0;  // ticks set by code, reported once at the end
+    // The ticked rows, kept up to date from the list's model whoever ticks a row, so that counting
+    // the ticks after every change does not walk tens of thousands of rows.
+    QSet<const QTreeWidgetItem*> m_ticked;
+    void recountRows(int first, int last);
+    void NoteTick(const QTreeWidgetItem* item);
 };
 
 // Ticks, for every usable slot (the last slot of a list is never read) holding a member, the first

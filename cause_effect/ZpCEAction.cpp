@@ -20,6 +20,7 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include "cause_effect/CEListRows.h"
 #include "cause_effect/CEPanelWalk.h"
 #include "model/WAction.h"
 #include "model/WGroup.h"
@@ -50,11 +51,6 @@ const TCECauseInputs::TLimitTails kCauseTails{QStringLiteral("Loop inputs allowe
                                               QStringLiteral("I/O Channel inputs allowed per configuartion"),
                                               QStringLiteral("Panel inputs allowed per configuration")};
 
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 // Which channels of a module the lists offer, and how the "Channel" column reads.
 bool ChannelListed(int moduleType, int moduleAddress, int number, bool output)
 {
@@ -76,13 +72,12 @@ bool ChannelListed(int moduleType, int moduleAddress, int number, bool output)
     }
 }
 
-QString ChannelText(int moduleType, int moduleAddress, int number, bool output)
+QString ChannelText(int moduleType, int moduleAddress, int number)
 {
     switch (moduleType) {
-    case 2: return QString();
-    case 3: return TwoDigits(output ? number : number - 14);
     case 7: return QString::number(number + (moduleAddress - 20) * 16);
-    default: return TwoDigits(number);
+    // A type 3 module lists outputs 1..8 and inputs 15 and 16 only, which read 01 and 02.
+    default: return ChannelNumberText(moduleType, number);
     }
 }
 
@@ -424,14 +419,15 @@ void TfrmCEActionWiz::FillZones()
         start->addItem(QStringLiteral("(Use Individual Zones)"));
     }
     QStringList startItems, endItems;
-    // A zone list taken by node has its rows a little higher than one of global zones.
-    const auto rowHeight = [this](TZoneSide side) { return QSize(-1, ByNode(side) ? 22 : 20); };
-    const QSize inputRow = rowHeight(InputSide);
-    const QSize outputRow = rowHeight(OutputSide);
+    // A zone list taken by node has its rows a little higher than one of global zones. Only the
+    // height is given (setSizeHint would drop a hint without a width), the width stays the text's.
+    const auto rowHeight = [this](TZoneSide side) { return QVariant(QSize(-1, ByNode(side) ? 22 : 20)); };
+    const QVariant inputRow = rowHeight(InputSide);
+    const QVariant outputRow = rowHeight(OutputSide);
     for (int z = 1; z <= zones; ++z) {
         SetFillProgress(z);
-        lsvZoneInputs->AddRow({ZoneCaption(z)}, z)->setSizeHint(0, inputRow);
-        lsvZoneOutputs->AddRow({ZoneCaption(z)}, z)->setSizeHint(0, outputRow);
+        lsvZoneInputs->AddRow({ZoneCaption(z)}, z)->setData(0, Qt::SizeHintRole, inputRow);
+        lsvZoneOutputs->AddRow({ZoneCaption(z)}, z)->setData(0, Qt::SizeHintRole, outputRow);
         if (z < zones)
             startItems << ZoneCaption(z);
         if (z > 1)
@@ -504,7 +500,7 @@ void TfrmCEActionWiz::AddListedPoints(bool showLocationTexts, bool liteProject)
             return;
         TCheckList* list = output ? lsvIOOutputs : lsvIOInputs;
         list->AddRow({PanelCaption(panel), QString::number(module.Address) + QStringLiteral(" - ") + module.Name.str(),
-                      ChannelText(module.ModuleType, module.Address, channel.Number, output), channel.Location.str()},
+                      ChannelText(module.ModuleType, module.Address, channel.Number), channel.Location.str()},
                      channel.RecNo);
     };
     // The type filter gets each input type once; looking it up in the combo for every point was
@@ -527,11 +523,7 @@ void TfrmCEActionWiz::AddListedPoints(bool showLocationTexts, bool liteProject)
         }
         if (!list)
             return;
-        const QString caption = QStringLiteral("    %1  ").arg(TwoDigits(panel.NodeNumber)) + QStringLiteral("      Loop ")
-                                + QString::number(DisplayedLoopNumber(panel, loop)) + QStringLiteral("       ")
-                                + PointAddressText(device.Address, sub) + QStringLiteral("           ")
-                                + TwoDigits(point.Zone);
-        list->AddRow({caption, type.LongName, showLocationTexts ? point.Location.str() : QString()}, point.RecNo);
+        list->AddRow({LoopPointCaption(panel, loop, device, sub, point.Zone), type.LongName, showLocationTexts ? point.Location.str() : QString()}, point.RecNo);
     };
     const bool panels = network && WalkPanels(*network, walk);
 
