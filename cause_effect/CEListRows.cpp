@@ -17,6 +17,26 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// Appends n with leading zeros to `width` digits, as "%0*d" writes it. The lists hold tens of
+// thousands of these captions: a format string parsed per number showed in the fill's time.
+void AppendZeroPadded(QString& out, int n, int width)
+{
+    if (n < 0) {
+        out += QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char16_t digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (int i = count; i < width; ++i)
+        out += QLatin1Char('0');
+    while (count > 0)
+        out += QChar(digits[--count]);
+}
+
 }  // namespace
 
 QString LoopPointHeader()
@@ -26,9 +46,19 @@ QString LoopPointHeader()
 
 QString LoopPointCaption(const RNodeRec& panel, const RLoopRec& loop, const RDeviceRec& device, int sub, int zone)
 {
-    return QStringLiteral("    ") + TwoDigits(panel.NodeNumber) + QStringLiteral("  ") + QString(6, QLatin1Char(' '))
-           + QStringLiteral("Loop ") + QString::number(DisplayedLoopNumber(panel, loop)) + QString(7, QLatin1Char(' '))
-           + PointAddressText(device.Address, sub) + QString(11, QLatin1Char(' ')) + TwoDigits(zone);
+    QString caption;
+    caption.reserve(48);
+    caption += QLatin1String("    ");
+    AppendZeroPadded(caption, panel.NodeNumber, 2);
+    caption += QLatin1String("        Loop ");
+    caption += QString::number(DisplayedLoopNumber(panel, loop));
+    caption += QLatin1String("       ");
+    AppendZeroPadded(caption, device.Address, 3);  // the address as PointAddressText writes it
+    caption += QLatin1Char('.');
+    AppendZeroPadded(caption, sub, 2);
+    caption += QLatin1String("           ");
+    AppendZeroPadded(caption, zone, 2);
+    return caption;
 }
 
 QString ChannelNumberText(int moduleType, int number)

@@ -1,9 +1,11 @@
 #include "cause_effect/CEWizardKit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTreeWidgetItem>
 
 #include "platform/Dialogs.h"
@@ -37,6 +39,47 @@ TCheckList::TCheckList(QWidget* parent) : TListView(parent)
         if (m_doubleClickToggles)
             ToggleSelected();
     });
+    // The model reports every change, also those made with the list's own signals blocked.
+    QAbstractItemModel* rows = model();
+    connect(rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                if (!topLeft.parent().isValid() && (roles.isEmpty() || roles.contains(Qt::CheckStateRole)))
+                    recountRows(topLeft.row(), bottomRight.row());
+            });
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid())
+            recountRows(first, last);
+    });
+    connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (parent.isValid())
+                    return;
+                for (int i = first; i <= last; ++i)
+                    m_ticked.remove(topLevelItem(i));
+            });
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] { m_ticked.clear(); });
+}
+
+TCheckList::~TCheckList()
+{
+    // The base class empties the model after this part is gone: nothing may reach the count then.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
+void TCheckList::recountRows(int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+        NoteTick(topLevelItem(i));
+}
+
+void TCheckList::NoteTick(const QTreeWidgetItem* item)
+{
+    if (!item || item->treeWidget() != this || item->parent())
+        return;
+    if (item->checkState(0) == Qt::Checked)
+        m_ticked.insert(item);
+    else
+        m_ticked.remove(item);
 }
 
 void TCheckList::BeginFill()
@@ -51,7 +94,7 @@ void TCheckList::BeginFill()
 QTreeWidgetItem* TCheckList::AddRow(const QStringList& columns, qint64 key, int image)
 {
     auto* item = new QTreeWidgetItem(columns);
-    item->setData(0, Qt::UserRole, QString::number(key));
+    item->setData(0, Qt::UserRole, key);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
     if (image >= 0)
@@ -69,9 +112,16 @@ QTreeWidgetItem* TCheckList::AddRow(const QStringList& columns, qint64 key, int 
 
 void TCheckList::SortPendingByCaption()
 {
-    std::stable_sort(m_pending.begin(), m_pending.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return QString::compare(a->text(0), b->text(0), Qt::CaseSensitive) < 0;
+    // Each caption is read once: reading it from the row inside the comparison copies it every time.
+    std::vector<std::pair<QString, QTreeWidgetItem*>> rows;
+    rows.reserve(m_pending.size());
+    for (QTreeWidgetItem* item : m_pending)
+        rows.emplace_back(item->text(0), item);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseSensitive) < 0;
     });
+    for (size_t i = 0; i < rows.size(); ++i)
+        m_pending[i] = rows[i].second;
 }
 
 void TCheckList::EndFill()
@@ -91,7 +141,7 @@ void TCheckList::EndFill()
 qint64 TCheckList::KeyOf(const QTreeWidgetItem* item)
 {
     bool ok = false;
-    const qint64 key = item ? item->data(0, Qt::UserRole).toString().toLongLong(&ok) : -1;
+    const qint64 key = item ? item->data(0, Qt::UserRole).toLongLong(&ok) : -1;
     return ok ? key : -1;
 }
 
@@ -112,10 +162,7 @@ bool TCheckList::TickKey(qint64 key)
 
 int TCheckList::CheckedCount() const
 {
-    int n = 0;
-    for (int i = 0, rows = topLevelItemCount(); i < rows; ++i)
-        n += topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
-    return n;
+    return int(m_ticked.size());
 }
 
 std::vector<qint64> TCheckList::CheckedKeys() const
@@ -179,8 +226,34 @@ void TCheckList::keyReleaseEvent(QKeyEvent* event)
     TListView::keyReleaseEvent(event);
 }
 
+void TCheckList::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_pressSelectsOne) {
+        TListView::mousePressEvent(event);
+        return;
+    }
+    clearSelection();
+    // Without the held keys the press neither extends nor toggles the selection.
+    QMouseEvent plain(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
+                      event->button(), event->buttons(), Qt::NoModifier, event->pointingDevice());
+    TListView::mousePressEvent(&plain);
+    if (QTreeWidgetItem* item = itemAt(event->position().toPoint()))
+        item->setSelected(true);
+    event->setAccepted(plain.isAccepted());
+}
+
+void TCheckList::mouseReleaseEvent(QMouseEvent* event)
+{
+    TListView::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        if (QTreeWidgetItem* item = itemAt(event->position().toPoint()))
+            emit RightClicked(item);
+}
+
 void TCheckList::changed(QTreeWidgetItem* item)
 {
+    // The view hears of the change before the count does: bring the count up to date first.
+    NoteTick(item);
     emit TicksChanged(item);
 }
 

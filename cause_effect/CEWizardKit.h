@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,7 @@
 
 class QLabel;
 class QKeyEvent;
+class QMouseEvent;
 class QTreeWidgetItem;
 
 // The network's totals over every cause-and-effect entry, as the usage summary counts them.
@@ -36,6 +38,7 @@ class TCheckList : public TListView {
     Q_OBJECT
 public:
     explicit TCheckList(QWidget* parent = nullptr);
+    ~TCheckList() override;
 
     void BeginFill();  // empties the list
     QTreeWidgetItem* AddRow(const QStringList& columns, qint64 key, int image = -1);
@@ -61,14 +64,21 @@ public:
     // Whether a double-click toggles the selected rows (it does unless turned off).
     void SetDoubleClickToggles(bool on) { m_doubleClickToggles = on; }
     bool CheckBoxesShown() const { return m_checkBoxes; }
+    // A press selects the one row under the pointer, whatever keys are held: the rows selected
+    // before are let go first.
+    void SetPressSelectsOne(bool on) { m_pressSelectsOne = on; }
 
 signals:
     // A tick was changed by the user (a click on a box, Enter, a double-click) or by a command;
     // `item` is the one row that changed, null when several may have.
     void TicksChanged(QTreeWidgetItem* item);
+    // The right mouse button was let go over a row.
+    void RightClicked(QTreeWidgetItem* item);
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void changed(QTreeWidgetItem* item);
@@ -77,7 +87,13 @@ private:
     bool m_filling = false;
     bool m_checkBoxes = true;
     bool m_doubleClickToggles = true;
+    bool m_pressSelectsOne = false;
     int m_quiet = 0;  // ticks set by code, reported once at the end
+    // The ticked rows, kept up to date from the list's model whoever ticks a row, so that counting
+    // the ticks after every change does not walk tens of thousands of rows.
+    QSet<const QTreeWidgetItem*> m_ticked;
+    void recountRows(int first, int last);
+    void NoteTick(const QTreeWidgetItem* item);
 };
 
 // Ticks, for every usable slot (the last slot of a list is never read) holding a member, the first

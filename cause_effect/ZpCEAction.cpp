@@ -13,11 +13,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QSize>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include "cause_effect/CEListRows.h"
 #include "cause_effect/CEPanelWalk.h"
 #include "model/WAction.h"
 #include "model/WGroup.h"
@@ -48,11 +51,6 @@ const TCECauseInputs::TLimitTails kCauseTails{QStringLiteral("Loop inputs allowe
                                               QStringLiteral("I/O Channel inputs allowed per configuartion"),
                                               QStringLiteral("Panel inputs allowed per configuration")};
 
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 // Which channels of a module the lists offer, and how the "Channel" column reads.
 bool ChannelListed(int moduleType, int moduleAddress, int number, bool output)
 {
@@ -74,13 +72,12 @@ bool ChannelListed(int moduleType, int moduleAddress, int number, bool output)
     }
 }
 
-QString ChannelText(int moduleType, int moduleAddress, int number, bool output)
+QString ChannelText(int moduleType, int moduleAddress, int number)
 {
     switch (moduleType) {
-    case 2: return QString();
-    case 3: return TwoDigits(output ? number : number - 14);
     case 7: return QString::number(number + (moduleAddress - 20) * 16);
-    default: return TwoDigits(number);
+    // A type 3 module lists outputs 1..8 and inputs 15 and 16 only, which read 01 and 02.
+    default: return ChannelNumberText(moduleType, number);
     }
 }
 
@@ -227,6 +224,14 @@ void TfrmCEActionWiz::BuildCausePage()
     pgcActionInputs->setTabVisible(tabGroup, false);
     pgcActionInputs->setTabVisible(tabTime, false);
     connect(lstvGroups, &TCheckList::TicksChanged, this, [this](QTreeWidgetItem*) { UpdatePage(); });
+    // A press in an input list selects only the row under the pointer.
+    for (TCheckList* list : {Cause->lsvLoopInputs, Cause->lsvIOInputs, lsvZoneInputs, Cause->lsvLocalIOInputs, lstvGroups})
+        list->SetPressSelectsOne(true);
+    // A right-click on an input zone counts as a click on it.
+    connect(lsvZoneInputs, &TCheckList::RightClicked, this, [this](QTreeWidgetItem*) {
+        if (!ByNode(InputSide))
+            UpdatePage();
+    });
 
     m_inputZones.List = lsvZoneInputs;
     m_inputZones.Mode = rgZoneInputs;
@@ -414,10 +419,15 @@ void TfrmCEActionWiz::FillZones()
         start->addItem(QStringLiteral("(Use Individual Zones)"));
     }
     QStringList startItems, endItems;
+    // A zone list taken by node has its rows a little higher than one of global zones. Only the
+    // height is given (setSizeHint would drop a hint without a width), the width stays the text's.
+    const auto rowHeight = [this](TZoneSide side) { return QVariant(QSize(-1, ByNode(side) ? 22 : 20)); };
+    const QVariant inputRow = rowHeight(InputSide);
+    const QVariant outputRow = rowHeight(OutputSide);
     for (int z = 1; z <= zones; ++z) {
         SetFillProgress(z);
-        lsvZoneInputs->AddRow({ZoneCaption(z)}, z);
-        lsvZoneOutputs->AddRow({ZoneCaption(z)}, z);
+        lsvZoneInputs->AddRow({ZoneCaption(z)}, z)->setData(0, Qt::SizeHintRole, inputRow);
+        lsvZoneOutputs->AddRow({ZoneCaption(z)}, z)->setData(0, Qt::SizeHintRole, outputRow);
         if (z < zones)
             startItems << ZoneCaption(z);
         if (z > 1)
@@ -490,28 +500,30 @@ void TfrmCEActionWiz::AddListedPoints(bool showLocationTexts, bool liteProject)
             return;
         TCheckList* list = output ? lsvIOOutputs : lsvIOInputs;
         list->AddRow({PanelCaption(panel), QString::number(module.Address) + QStringLiteral(" - ") + module.Name.str(),
-                      ChannelText(module.ModuleType, module.Address, channel.Number, output), channel.Location.str()},
+                      ChannelText(module.ModuleType, module.Address, channel.Number), channel.Location.str()},
                      channel.RecNo);
     };
-    walk.Point = [this, showLocationTexts](const RNodeRec& panel, const RLoopRec& loop, const RDeviceRec& device,
-                                           int sub, const RSubDeviceRec& point, const RDeviceTemplateV2& type) {
+    // The type filter gets each input type once; looking it up in the combo for every point was
+    // the slowest part of the fill.
+    QSet<QString> filterTypes;
+    walk.Point = [this, showLocationTexts, &filterTypes](const RNodeRec& panel, const RLoopRec& loop,
+                                                         const RDeviceRec& device, int sub, const RSubDeviceRec& point,
+                                                         const RDeviceTemplateV2& type) {
         TCheckList* list = nullptr;
         if (point.InputAction != InputActionDisablement && point.InputAction != InputActionTestMode
             && point.Kind >= DeviceKindSensor && point.Kind <= DeviceKindInput
             && device.DeviceType != kWirelessTranslatorType) {
             list = lsvLoopInputs;
-            if (cmbchkbox->findText(type.LongName, Qt::MatchExactly | Qt::MatchCaseSensitive) < 1)
+            if (!filterTypes.contains(type.LongName)) {
+                filterTypes.insert(type.LongName);
                 cmbchkbox->addItem(type.LongName);
+            }
         } else if (point.Kind == DeviceKindOutput || point.Kind == DeviceKindSounder) {
             list = lsvLoopOutputs;
         }
         if (!list)
             return;
-        const QString caption = QStringLiteral("    %1  ").arg(TwoDigits(panel.NodeNumber)) + QStringLiteral("      Loop ")
-                                + QString::number(DisplayedLoopNumber(panel, loop)) + QStringLiteral("       ")
-                                + PointAddressText(device.Address, sub) + QStringLiteral("           ")
-                                + TwoDigits(point.Zone);
-        list->AddRow({caption, type.LongName, showLocationTexts ? point.Location.str() : QString()}, point.RecNo);
+        list->AddRow({LoopPointCaption(panel, loop, device, sub, point.Zone), type.LongName, showLocationTexts ? point.Location.str() : QString()}, point.RecNo);
     };
     const bool panels = network && WalkPanels(*network, walk);
 

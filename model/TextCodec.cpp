@@ -9,7 +9,10 @@ constexpr const char* kCodecName = "windows-1252";
 
 QString FromWin1252(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kCodecName);
+    // Opening the converter costs far more than converting a record's short string: a list
+    // filled from thousands of records would spend most of its time here. A single-byte code
+    // carries no state from one call to the next, so one decoder per thread serves them all.
+    thread_local QStringDecoder decoder(kCodecName, QStringDecoder::Flag::Stateless);
     return decoder.decode(bytes);
 }
 

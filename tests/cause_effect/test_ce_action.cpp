@@ -520,6 +520,7 @@ TEST_F(CEAction, ZonesByNodeAreSavedAsNodeWords)
     };
 
     const int byNode = save([&] {
+        EXPECT_EQ(20, w->lsvZoneInputs->sizeHintForRow(0));  // global zones
         Tick(*w->lsvZoneInputs, 9);
         w->rgZoneInputs->SetItemIndex(1);
         EXPECT_EQ(0, w->lsvZoneInputs->CheckedCount());  // by node, each zone is picked again
@@ -549,6 +550,12 @@ TEST_F(CEAction, ZonesByNodeAreSavedAsNodeWords)
     w->LoadEntry(byNode);
     EXPECT_EQ(1, w->rgZoneInputs->ItemIndex());
     EXPECT_EQ(QStringLiteral("64"), RowTexts(*w->lsvZoneInputs, 6).value(1));
+    // A fill keeps the mode the last use left, and zone rows taken by node stand higher.
+    Fill();
+    EXPECT_EQ(1, w->rgZoneInputs->ItemIndex());
+    EXPECT_EQ(22, w->lsvZoneInputs->sizeHintForRow(0));
+    EXPECT_EQ(22, w->lsvZoneOutputs->sizeHintForRow(0));
+    w->LoadEntry(byNode);
     // Back to global zones: the ticks stay, the nodes go.
     w->rgZoneInputs->SetItemIndex(0);
     EXPECT_TRUE(Ticked(*w->lsvZoneInputs, 5));

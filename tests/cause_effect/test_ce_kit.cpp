@@ -6,10 +6,13 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QMouseEvent>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
+#include "cause_effect/CEListRows.h"
 #include "cause_effect/CEWizardKit.h"
 #include "model/WMemberList.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -25,6 +28,15 @@ TCheckList* FilledList(const std::vector<std::pair<QString, qint64>>& rows)
         list->AddRow({caption, key % 2 ? QStringLiteral("Optical") : QStringLiteral("Heat")}, key);
     list->EndFill();
     return list;
+}
+
+// A press or a release of `button` on the row, with `keys` held.
+void Mouse(TCheckList& list, QEvent::Type type, int row, Qt::MouseButton button, Qt::KeyboardModifiers keys)
+{
+    const QPointF at = list.visualItemRect(list.topLevelItem(row)).center();
+    QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, keys);
+    QCoreApplication::sendEvent(list.viewport(), &event);
 }
 
 }  // namespace
@@ -112,6 +124,71 @@ TEST(CEWizardKit, CheckCommandsFollowTheTypeFilterAndToggleTheSelection)
     EXPECT_EQ(2, list->CheckedCount());
 }
 
+// The count is kept as rows change, not recounted: every way a tick can change must reach it,
+// and what a slot sees when the list reports a change must already be counted.
+TEST(CEWizardKit, TheTickCountFollowsEveryWayARowChanges)
+{
+    std::unique_ptr<TCheckList> list(FilledList({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}));
+    std::vector<int> seen;
+    QObject::connect(list.get(), &TCheckList::TicksChanged,
+                     [&](QTreeWidgetItem*) { seen.push_back(list->CheckedCount()); });
+
+    EXPECT_TRUE(list->TickKey(2));
+    EXPECT_EQ(1, list->CheckedCount());
+    {
+        const QSignalBlocker quiet(list.get());
+        list->topLevelItem(3)->setCheckState(0, Qt::Checked);  // as the loading of an entry does
+    }
+    EXPECT_EQ(2, list->CheckedCount());
+    list->topLevelItem(0)->setCheckState(0, Qt::Checked);  // a click on the box
+    EXPECT_EQ(std::vector<int>{3}, seen);
+    list->topLevelItem(0)->setCheckState(0, Qt::Checked);  // no change, no double count
+    EXPECT_EQ(3, list->CheckedCount());
+
+    delete list->takeTopLevelItem(1);  // a ticked row goes
+    EXPECT_EQ(2, list->CheckedCount());
+    list->SetAllChecked(false);
+    EXPECT_EQ(0, list->CheckedCount());
+    list->SetAllChecked(true);
+    EXPECT_EQ(3, list->CheckedCount());
+
+    // A row added after the fill, already ticked, counts once it is in the list.
+    QTreeWidgetItem* late = list->AddRow({QStringLiteral("e"), QString()}, 5);
+    EXPECT_EQ(3, list->CheckedCount());
+    late->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(4, list->CheckedCount());
+
+    list->BeginFill();
+    EXPECT_EQ(0, list->CheckedCount());
+    list->AddRow({QStringLiteral("f"), QString()}, 6)->setCheckState(0, Qt::Checked);
+    list->EndFill();
+    EXPECT_EQ(1, list->CheckedCount());
+    EXPECT_EQ(std::vector<qint64>{6}, list->CheckedKeys());
+}
+
+TEST(CEWizardKit, LoopPointCaptionsLayTheirValuesOutUnderTheHeader)
+{
+    RNodeRec panel{};
+    RLoopRec loop{};
+    RDeviceRec device{};
+    const struct {
+        int node, offset, loopNumber, address, sub, zone;
+        const char* caption;
+    } cases[] = {
+        {1, 0, 0, 5, 0, 2, "    01        Loop 1       005.00           02"},
+        {64, 2, 1, 255, 12, 100, "    64        Loop 4       255.12           100"},
+        {9, 0, 11, 0, 3, 0, "    09        Loop 12       000.03           00"},
+        {1, 0, 0, 7, 0, -3, "    01        Loop 1       007.00           -3"},
+    };
+    for (const auto& c : cases) {
+        panel.NodeNumber = decltype(panel.NodeNumber)(c.node);
+        panel.LoopOffset = decltype(panel.LoopOffset)(c.offset);
+        loop.LoopNumber = decltype(loop.LoopNumber)(c.loopNumber);
+        device.Address = decltype(device.Address)(c.address);
+        EXPECT_EQ(QString::fromLatin1(c.caption), LoopPointCaption(panel, loop, device, c.sub, c.zone)) << c.caption;
+    }
+}
+
 TEST(CEWizardKit, RowsSortByCaptionCharacterByCharacter)
 {
     auto* list = new TCheckList;
@@ -173,4 +250,31 @@ TEST(CEWizardKit, LimitMessageAndTotalsTags)
     EXPECT_EQ(0, LabelTag(&label));
     SetLabelTag(&label, 1990);
     EXPECT_EQ(1990, LabelTag(&label));
+}
+
+TEST(CEWizardKit, APressInAnInputListSelectsOnlyTheRowUnderThePointer)
+{
+    for (const bool inputList : {false, true}) {
+        std::unique_ptr<TCheckList> list(FilledList({{"a", 1}, {"b", 2}, {"c", 3}}));
+        list->SetPressSelectsOne(inputList);
+        list->resize(300, 200);
+        list->show();
+        list->topLevelItem(0)->setSelected(true);
+        Mouse(*list, QEvent::MouseButtonPress, 2, Qt::LeftButton, Qt::ControlModifier);
+        Mouse(*list, QEvent::MouseButtonRelease, 2, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_EQ(!inputList, list->topLevelItem(0)->isSelected()) << "input list " << inputList;
+        EXPECT_TRUE(list->topLevelItem(2)->isSelected());
+        EXPECT_EQ(list->topLevelItem(2), list->currentItem());
+
+        // The right button selects the row too, and says so.
+        std::vector<qint64> rightClicked;
+        QObject::connect(list.get(), &TCheckList::RightClicked,
+                         [&](QTreeWidgetItem* item) { rightClicked.push_back(TCheckList::KeyOf(item)); });
+        Mouse(*list, QEvent::MouseButtonPress, 1, Qt::RightButton, Qt::NoModifier);
+        Mouse(*list, QEvent::MouseButtonRelease, 1, Qt::RightButton, Qt::NoModifier);
+        EXPECT_EQ(std::vector<qint64>{2}, rightClicked);
+        if (inputList) {
+            EXPECT_EQ(QList<QTreeWidgetItem*>{list->topLevelItem(1)}, list->selectedItems());
+        }
+    }
 }
