@@ -295,6 +295,7 @@ TEST_F(CECommands, AddToMenusListTheEntriesLastFirst)
     const int a2 = NewAction(QStringLiteral("A2"));
     const int d1 = NewDisablement(QStringLiteral("D1"));
     ASSERT_TRUE(net.AddTest(QStringLiteral("T1")));
+    ASSERT_TRUE(net.FTests->Post());
     QMenu inputs, outputs;
     ce->BuildAddToCEMenus(inputs, outputs);
     ce->BuildAddToCEMenus(inputs, outputs);  // a rebuild replaces what was there
