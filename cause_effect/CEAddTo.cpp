@@ -174,6 +174,35 @@ void AddSelectedTo(IMainContext& context, TCauseEffectCommands& commands, Table*
     commands.ShowCESummary();
 }
 
+// The refusals of a disablement's or a test mode's inputs, by what was selected.
+struct TOwnInputRefusals {
+    QString Point, Channel, LocalIO, Other;
+};
+
+// A disablement's or a test mode's inputs: points of an input kind, input channels and panel I/O
+// inputs, each set to the entry's own input action (`ownAction`).
+template <typename Add>
+QString AddOwnInput(const TMember& m, Add& add, bool ownAction, const TOwnInputRefusals& refusals)
+{
+    auto& r = add.Record;
+    if (m.IsPoint()) {
+        if (!ownAction || !m.InputKind())
+            return refusals.Point;
+        add.To(r.InputDevices, TMemberSide::Cause);
+    } else if (m.IsChannel()) {
+        if (!ownAction || m.Output)
+            return refusals.Channel;
+        add.To(r.InputChannels, TMemberSide::Cause);
+    } else if (m.IsLocalIO()) {
+        if (!ownAction || m.Output)
+            return refusals.LocalIO;
+        add.To(r.InputLocalIO, TMemberSide::Cause);
+    } else {
+        return refusals.Other;
+    }
+    return QString();
+}
+
 QAction* AddToItem(QMenu& menu, const QString& name, int recNo, int image)
 {
     auto* item = new QAction(TNavigatorView::Picture(image), name, &menu);
@@ -269,23 +298,11 @@ void TCauseEffectCommands::mnuDisInputClick(int recNo)
 {
     AddSelectedTo(m_context, *this, m_context.Network().FDisablements.get(), recNo, kAlreadyPresent,
                   [](const TMember& m, auto& add) -> QString {
-                      RDisableRec& r = add.Record;
-                      if (m.IsPoint()) {
-                          if (!m.Disables() || !m.InputKind())
-                              return QStringLiteral("Device Must be a Disablement Input to Add it to a Cause and Effect");
-                          add.To(r.InputDevices, TMemberSide::Cause);
-                      } else if (m.IsChannel()) {
-                          if (!m.Disables() || m.Output)
-                              return QStringLiteral("I/O Channel Must be a Disablement Input to Add it to a Cause and Effect");
-                          add.To(r.InputChannels, TMemberSide::Cause);
-                      } else if (m.IsLocalIO()) {
-                          if (!m.Disables() || m.Output)
-                              return QStringLiteral("Local I/O item Must be a Disablement Input to Add it to a Cause and Effect");
-                          add.To(r.InputLocalIO, TMemberSide::Cause);
-                      } else {
-                          return kCannotAddDisablement;
-                      }
-                      return QString();
+                      return AddOwnInput(m, add, m.Disables(),
+                                         {QStringLiteral("Device Must be a Disablement Input to Add it to a Cause and Effect"),
+                                          QStringLiteral("I/O Channel Must be a Disablement Input to Add it to a Cause and Effect"),
+                                          QStringLiteral("Local I/O item Must be a Disablement Input to Add it to a Cause and Effect"),
+                                          kCannotAddDisablement});
                   });
 }
 
@@ -317,22 +334,10 @@ void TCauseEffectCommands::mnuTstInputClick(int recNo)
     const TMember selected = SelectedMember(m_context);
     const QString present = selected.IsPoint() ? QStringLiteral("Device already present in the Test Mode") : kAlreadyPresent;
     AddSelectedTo(m_context, *this, net.FTests.get(), recNo, present, [](const TMember& m, auto& add) -> QString {
-        RTestRec& r = add.Record;
-        if (m.IsPoint()) {
-            if (!m.Tests() || !m.InputKind())
-                return QStringLiteral("Device Must be a Test Input to Add it to a Cause and Effect");
-            add.To(r.InputDevices, TMemberSide::Cause);
-        } else if (m.IsChannel()) {
-            if (!m.Tests() || m.Output)
-                return QStringLiteral("I/O Channel Must be a Test Input to Add it to a Cause and Effect");
-            add.To(r.InputChannels, TMemberSide::Cause);
-        } else if (m.IsLocalIO()) {
-            if (!m.Tests() || m.Output)
-                return QStringLiteral("Local I/O Must be a Test Input to Add it to a Cause and Effect");
-            add.To(r.InputLocalIO, TMemberSide::Cause);
-        } else {
-            return QStringLiteral("Cannot Add that to a Test Cause and Effect");
-        }
-        return QString();
+        return AddOwnInput(m, add, m.Tests(),
+                           {QStringLiteral("Device Must be a Test Input to Add it to a Cause and Effect"),
+                            QStringLiteral("I/O Channel Must be a Test Input to Add it to a Cause and Effect"),
+                            QStringLiteral("Local I/O Must be a Test Input to Add it to a Cause and Effect"),
+                            QStringLiteral("Cannot Add that to a Test Cause and Effect")});
     });
 }

@@ -249,34 +249,41 @@ bool EndCopy(IMainContext& context, TCauseEffectCommands& commands, void (TNavig
     return true;
 }
 
+template <typename Table>
+bool CopyOf(IMainContext& context, TCauseEffectCommands& commands, const TCETotals& totals, Table* table,
+            const TCopyKind& kind, int recNo)
+{
+    return EndCopy(context, commands, kind.Node, CopyTableEntry(context, totals, table, kind, recNo));
+}
+
 }  // namespace
 
 bool TCauseEffectCommands::CopyActionCE(int recNo)
 {
     TNetwork& net = m_context.Network();
-    const TCopyKind kind{'G', net.ActionCount(), &TNetwork::AddAction, &TNavigator::AddActionCENode};
-    return EndCopy(m_context, *this, kind.Node, CopyTableEntry(m_context, FCETotals, net.FActions.get(), kind, recNo));
+    return CopyOf(m_context, *this, FCETotals, net.FActions.get(),
+                  {'G', net.ActionCount(), &TNetwork::AddAction, &TNavigator::AddActionCENode}, recNo);
 }
 
 bool TCauseEffectCommands::CopyDisableCE(int recNo)
 {
     TNetwork& net = m_context.Network();
-    const TCopyKind kind{'F', net.DisablementCount(), &TNetwork::AddDisablement, &TNavigator::AddDisableCENode};
-    return EndCopy(m_context, *this, kind.Node, CopyTableEntry(m_context, FCETotals, net.FDisablements.get(), kind, recNo));
+    return CopyOf(m_context, *this, FCETotals, net.FDisablements.get(),
+                  {'F', net.DisablementCount(), &TNetwork::AddDisablement, &TNavigator::AddDisableCENode}, recNo);
 }
 
 bool TCauseEffectCommands::CopyTestCE(int recNo)
 {
     TNetwork& net = m_context.Network();
-    const TCopyKind kind{'g', net.TestCount(), &TNetwork::AddTest, &TNavigator::AddTestCENode};
-    return EndCopy(m_context, *this, kind.Node, CopyTableEntry(m_context, FCETotals, net.FTests.get(), kind, recNo));
+    return CopyOf(m_context, *this, FCETotals, net.FTests.get(),
+                  {'g', net.TestCount(), &TNetwork::AddTest, &TNavigator::AddTestCENode}, recNo);
 }
 
 bool TCauseEffectCommands::CopyGroupCE(int recNo)
 {
     TNetwork& net = m_context.Network();
-    const TCopyKind kind{'y', net.GroupCount(), &TNetwork::AddGroup, &TNavigator::AddGroupCENode};
-    return EndCopy(m_context, *this, kind.Node, CopyTableEntry(m_context, FCETotals, net.FGroups.get(), kind, recNo));
+    return CopyOf(m_context, *this, FCETotals, net.FGroups.get(),
+                  {'y', net.GroupCount(), &TNetwork::AddGroup, &TNavigator::AddGroupCENode}, recNo);
 }
 
 bool TCauseEffectCommands::CopyModeCE(int recNo)

@@ -93,21 +93,23 @@ protected:
         EXPECT_TRUE(net.FTests->GotoRecord(recNo));
         return net.FTests->FRecord;
     }
+    // An entry of the table added by the model with its counts as given; its record number.
+    template <typename Table>
+    int Store(Table& table, bool (TNetwork::*add)(const QString&), const QString& name, int inputs, int outputs)
+    {
+        EXPECT_TRUE((net.*add)(name));
+        table.FRecord.InputCount = int16_t(inputs);
+        table.FRecord.OutputCount = int16_t(outputs);
+        EXPECT_TRUE(table.Post());
+        return table.FRecNo;
+    }
     int NewAction(const QString& name, int inputs = 0, int outputs = 0)
     {
-        EXPECT_TRUE(net.AddAction(name));
-        net.FActions->FRecord.InputCount = int16_t(inputs);
-        net.FActions->FRecord.OutputCount = int16_t(outputs);
-        EXPECT_TRUE(net.FActions->Post());
-        return net.FActions->FRecNo;
+        return Store(*net.FActions, &TNetwork::AddAction, name, inputs, outputs);
     }
     int NewDisablement(const QString& name, int inputs = 0, int outputs = 0)
     {
-        EXPECT_TRUE(net.AddDisablement(name));
-        net.FDisablements->FRecord.InputCount = int16_t(inputs);
-        net.FDisablements->FRecord.OutputCount = int16_t(outputs);
-        EXPECT_TRUE(net.FDisablements->Post());
-        return net.FDisablements->FRecNo;
+        return Store(*net.FDisablements, &TNetwork::AddDisablement, name, inputs, outputs);
     }
     // Makes the device of the point a three-point input unit.
     void MakeThreePointUnit(int point)
