@@ -3,6 +3,5 @@
 #include "ui/ZpMainContext.h"
 
 // Placeholders until the cause-and-effect wizards and summary exist.
-void TCauseEffectCommands::actNewCEExecute() {}
 void TCauseEffectCommands::ShowCESummary() {}
 void TCauseEffectCommands::RemoveDeviceFromAllCE(int, int) {}

@@ -188,6 +188,9 @@ public:
     static constexpr int kMaxSinglePanelActions = 40;
     static constexpr int kMaxSinglePanelDisablements = 24;
     static constexpr int kMaxSinglePanelMembers = 750;
+    static constexpr int kMaxSinglePanelEntries = 64;
+    // A network's entries together hold at most this many cause members, and as many effect members.
+    static constexpr int kMaxNetworkMembers = 2000;
     static constexpr int kMaxLocationTexts = 15;
 
 private:

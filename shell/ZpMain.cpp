@@ -62,6 +62,7 @@
 #include "shell/ZpSearch.h"
 #include "shell/ZpTask.h"
 #include "shell/ZpViewCommands.h"
+#include "shell/Zpinfo.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -480,10 +481,12 @@ void TfrmMain::buildCommands()
     FCommandItems->MenuItem(deviceOps, "mnuCopyDev", QStringLiteral("Copy Device..."))
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     FCommandItems->MenuItem(deviceOps, "mnuCopyDeviceNextAddress", QStringLiteral("Copy Device (Next Free Address)"));
-    FCommandItems->MenuItem(deviceOps, "mnuAddtoCEInput", QStringLiteral("Add to a Cause as an Input"));
-    FCommandItems->MenuItem(deviceOps, "mnuAddtoCEOutput", QStringLiteral("Add to a Effect as an Output"));
+    // The entries' items are made by the cause-and-effect commands whenever the entries change.
+    FCommandItems->SubMenu(deviceOps, "mnuAddtoCEInput", QStringLiteral("Add to a Cause as an Input"));
+    FCommandItems->SubMenu(deviceOps, "mnuAddtoCEOutput", QStringLiteral("Add to a Effect as an Output"));
     QMenu* ceOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuCauseandEffectOperations", QStringLiteral("Cause and Effect Operations"));
-    FCommandItems->MenuItem(ceOps, "mnuCopyCE", QStringLiteral("Copy Cause and Effect"));
+    connect(FCommandItems->MenuItem(ceOps, "mnuCopyCE", QStringLiteral("Copy Cause and Effect")), &QAction::triggered, this,
+            [this] { FCauseEffect->mnuCopyCEClick(); });
 
     // Tool bar.
     QToolButton* cmdNew = FCommandItems->ToolButton("cmdNew", QStringLiteral("New"));
@@ -905,6 +908,12 @@ void TfrmMain::ClearList()
     FRuzurodaList->Clear();
     // No add bar is left standing over a list that shows nothing.
     pnlRurevu->hide();
+}
+
+void TfrmMain::ShowAddedNotice()
+{
+    if (frmInfo)
+        frmInfo->ShowBesidePointer();
 }
 
 void TfrmMain::UpdateCommandState()

@@ -206,6 +206,7 @@ public:
     TRuzurodaList* RuzurodaListView() override { return FRuzurodaList; }
     bool ListHasFocus() const override;
     void UpdateCommandState() override;
+    void ShowAddedNotice() override;
     void UpdateNavigatorCaption() override;
     void SetWindowCaption(const QString& caption) override { setWindowTitle(caption); }
     void ShowProjectState(bool open) override;

@@ -2,6 +2,7 @@
 
 #include <QTreeView>
 
+#include "cause_effect/ZpCECommands.h"
 #include "editors/ZpEditDispatcher.h"
 #include "editors/ZpIOEdits.h"
 #include "platform/Dialogs.h"
@@ -97,6 +98,11 @@ void TMainHosts::CloseWait()
 void TMainHosts::UpdateNavigatorCaption()
 {
     m_context.UpdateNavigatorCaption();
+}
+
+void TMainHosts::BuildAddToCEMenus()
+{
+    m_context.CauseEffect().BuildAddToCEMenus();
 }
 
 void TMainHosts::UpdateCommandState()

@@ -47,6 +47,7 @@ public:
     void SetWaitStatus(const QString& text) override;
     void CloseWait() override;
     void UpdateNavigatorCaption() override;
+    void BuildAddToCEMenus() override;
     void UpdateCommandState() override;
     void FillRuzurodaList(bool columnsChanged) override;
     void EditSelectedFromList() override;

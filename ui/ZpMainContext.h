@@ -91,6 +91,8 @@ public:
     virtual TRuzurodaList* RuzurodaListView() { return nullptr; }
     virtual bool ListHasFocus() const { return false; }
     virtual void UpdateCommandState() = 0;
+    // The short "Added" notice beside the pointer, after an item was added to an entry.
+    virtual void ShowAddedNotice() {}
     virtual void UpdateNavigatorCaption() = 0;
     virtual void SetWindowCaption(const QString& caption) = 0;
     // The tree, the dial-up button and the status bar as an open or closed project leaves them.

@@ -12,13 +12,16 @@
 #include <gtest/gtest.h>
 
 #include "model/WNetwork.h"
+#include "tests/support/FakeMainContext.h"
 
 class TCheckList;
 
 class CEProjectFixture : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    TNetwork net;
+    // The window as the commands see it; its project is the one each test builds.
+    FakeMainContext context;
+    TNetwork& net = context.network;
 
     void SetUp() override;
     void TearDown() override;

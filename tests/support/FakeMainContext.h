@@ -36,6 +36,9 @@ public:
     TNetwork& Network() override { return network; }
     TNavigator& Navigator() override { return *navigator; }
     QString SelectedKey() const override { return navigator->SelectedKey(); }
+    // The list's selected item, as a test sets it.
+    QString listKey;
+    QString ListSelectedKey() const override { return listKey; }
     TNavNode* SelectedNode() const override { return navigator->SelectedNode(); }
     bool IsLiteProject() const override { return lite; }
     void SetLiteProject(bool value) override { lite = value; }
