@@ -174,6 +174,11 @@ struct TModeRowCase {
     QStringList Cells;
 };
 
+void PrintTo(const TModeRowCase& c, std::ostream* os)
+{
+    *os << c.Protocol << " panel, addresses " << c.First << " to " << c.Last;
+}
+
 class ModeRows : public CauseEffectViews, public ::testing::WithParamInterface<TModeRowCase> {
 protected:
 };
