@@ -251,7 +251,6 @@ void TEditDispatcher::actActionTextExecute()
 // ---- Placeholders -----------------------------------------------------------------------------
 // The editors of these cases are built with their own subsystems; until then nothing opens.
 
-void TEditDispatcher::EditCauseEffect(QChar, int, TNavNode*) {}
 // The cause-and-effect where-used report (the list window with the entries that use the point).
 void TEditDispatcher::ShowWhereUsedList(const QStringList&) {}
 // The main window's Change Address command for the selected device.

@@ -22,6 +22,7 @@
 
 class IMainContext;
 class QTreeWidgetItem;
+class TCEWizard;
 class TFieldMap;
 struct RSubDeviceRec;
 struct TNavNode;
@@ -66,8 +67,8 @@ public:
     void ClearPendingBaseSounders() override;
 
 protected:
-    // ---- Cases of other editors (ZpIOEdits.h; the panel cases and the cause-and-effect wizards
-    // are placeholders until those exist) ----
+    // ---- Cases of other editors (ZpIOEdits.h; the cause-and-effect wizards in
+    // ZpEditCauseEffect.cpp) ----
     // 'A': the site editor.
     virtual void EditSite();
     // 'B': the panel editor, on panel record n; `key` keeps its variant mark (ZpEditPanelCase.cpp).
@@ -86,8 +87,11 @@ protected:
     // 'q', 'v': the modem and dialer editors of the current panel.
     virtual void EditModem();
     virtual void EditDialer();
-    // The cause-and-effect letters: their wizards.
+    // The cause-and-effect letters: their wizards (ZpEditCauseEffect.cpp).
     virtual void EditCauseEffect(QChar letter, int n, TNavNode* node);
+    // The wizard of the entry kind (its own letter), filled and loaded with entry n; `use` for a
+    // device's use of the entry.
+    virtual std::unique_ptr<TCEWizard> PrepareCEWizard(char entry, int n, bool use);
     // The where-used list shown to the user when the point editor refuses a change of action.
     virtual void ShowWhereUsedList(const QStringList& entryKeys);
     // The letters of the cause-and-effect entries, their sides, member lists and uses.

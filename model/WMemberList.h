@@ -122,6 +122,9 @@ void CopySlots(const TMemberList<S, N>& from, TMemberList<D, M>& to)
 // and writer of a zone word goes through these two.
 int32_t ZoneWordToValue(uint16_t word);
 uint16_t ZoneValueToWord(int32_t value);  // -1, and anything a word cannot hold, gives the empty word
+// The panel and the zone of a zone value: node 0 is a zone of every panel.
+constexpr int ZoneWordNode(int32_t value) { return (value >> 9) & 0xFF; }
+constexpr int ZoneWordZone(int32_t value) { return value & 511; }
 
 // An older layout's zone value (a double) as a whole zone value, truncated toward zero; a value
 // that is not a number or does not fit gives -1.

@@ -79,7 +79,8 @@ int SubDevicePicture(const TSubDevice& subs, int n)
     return n >= 0 && n < subs.FCount && subs.At(n).Kind == DeviceKindInput ? 45 : 44;
 }
 
-// The pictures of a cause-and-effect entry's cause side, by its input logic.
+}  // namespace
+
 int InputLogicPicture(int op)
 {
     switch (op) {
@@ -90,6 +91,8 @@ int InputLogicPicture(int op)
     default: return 15;  // OR and anything else
     }
 }
+
+namespace {
 
 template <typename Table>
 using RecordOf = std::remove_reference_t<decltype(std::declval<Table&>().FRecord)>;
@@ -816,9 +819,9 @@ QString EntryCaption(const QString& name, int absent)
 }  // namespace
 
 // One cause-and-effect entry's node with its Cause and Effect children, below the folder.
-void TNavigator::AddEntryNodes(char entry, char cause, char effect, int recNo, const QString& caption)
+void TNavigator::AddEntryNodes(TNavNode* folder, char entry, char cause, char effect, int recNo, const QString& caption)
 {
-    if (TNavNode* e = AddNavigatorNode(FCEFolderNode, MakeKey(entry, recNo), caption)) {
+    if (TNavNode* e = AddNavigatorNode(folder, MakeKey(entry, recNo), caption)) {
         AddNavigatorNode(e, MakeKey(cause, recNo), QStringLiteral("Cause"));
         AddNavigatorNode(e, MakeKey(effect, recNo), QStringLiteral("Effect"));
     }
@@ -828,7 +831,7 @@ template <typename Table>
 void TNavigator::AddCEEntry(Table* table, int recNo, char entry, char cause, char effect)
 {
     if (FCEFolderNode && table && table->GotoRecord(recNo))
-        AddEntryNodes(entry, cause, effect, recNo,
+        AddEntryNodes(FCEFolderNode, entry, cause, effect, recNo,
                       EntryCaption(table->FRecord.Name.str(), table->FRecord.AbsentCount));
 }
 
@@ -856,7 +859,13 @@ void TNavigator::AddModeCENode(int recNo)
 {
     // Sensor mode changes never show an absent count.
     if (FCEFolderNode && m_net.FModes && m_net.FModes->FindMode(recNo))
-        AddEntryNodes('1', '2', '3', recNo, m_net.FModes->FHeader.Name.str());
+        AddEntryNodes(FCEFolderNode, '1', '2', '3', recNo, m_net.FModes->FHeader.Name.str());
+}
+
+void TNavigator::AddAreaCENode(int recNo)
+{
+    if (FAreasFolderNode && m_net.FAreas && m_net.FAreas->GotoRecord(recNo))
+        AddEntryNodes(FAreasFolderNode, 'x', '*', '^', recNo, m_net.FAreas->FRecord.Name.str());
 }
 
 void TNavigator::RemoveChildNodeByCode(TNavNode* parent, const QString& key)

@@ -16,6 +16,9 @@ class TLoopDeviceIndex;
 class TNetwork;
 struct RDeviceRec;
 
+// The picture of a cause-and-effect entry's cause side, by its operator (OR for any code without one).
+int InputLogicPicture(int op);
+
 // What the navigator asks of the main window. The operations marked "placeholder" belong to
 // subsystems built elsewhere; until they exist their default does nothing.
 class INavigatorHost {
@@ -137,6 +140,10 @@ public:
     void AddTestCENode(int recNo);
     void AddGroupCENode(int recNo);
     void AddModeCENode(int recNo);
+    // Areas go under the areas folder, which is never built: nothing while there is none.
+    void AddAreaCENode(int recNo);
+    // The add-to-cause-and-effect menus, made again by the host after entries changed.
+    void BuildAddToCEMenus() { m_host.BuildAddToCEMenus(); }
     void RemoveChildNodeByCode(TNavNode* parent, const QString& key);
     // Pads "Loop 7" to "Loop 07" (and "Loop 97" to "Loop 097") where the current panel's loop
     // numbers need the width.
@@ -189,7 +196,7 @@ private:
     int DisplayedLoopNumber() const;
     void PostLocalIOIfHeld();
     QString DeviceName(int deviceType) const;
-    void AddEntryNodes(char entry, char cause, char effect, int recNo, const QString& caption);
+    void AddEntryNodes(TNavNode* folder, char entry, char cause, char effect, int recNo, const QString& caption);
     template <typename Table>
     void AddCEEntry(Table* table, int recNo, char entry, char cause, char effect);
     template <typename Table, typename Status, typename Adder>

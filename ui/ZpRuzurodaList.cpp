@@ -305,6 +305,7 @@ void TRuzurodaList::FillRuzurodaList(bool columnsChanged)
         ClearColumns();
     m_host.SetAddQuantityItemsVisible(false);
     m_loopDevices.reset();
+    m_invalidEntryWarned = false;
 
     const QString key = m_host.SelectedKey();
     const QChar letter = KeyKind(key);
@@ -428,7 +429,7 @@ TRuzurodaList::TStop TRuzurodaList::FillView(QChar letter, int recNo, bool colum
         if (QStringLiteral("GKPFUYghlyz123x*^J").contains(letter)) {
             if (columnsChanged)
                 SetCauseEffectColumns(letter);
-            m_host.FillCauseEffectRows(m_host.SelectedKey());
+            FillCauseEffectRows(letter, recNo);
         }
         break;
     }

@@ -66,13 +66,17 @@ public:
     // The wait window's status line, when that window is showing.
     virtual void ShowLoadStatus(const QString& text) { (void)text; }
     // Placeholders: the add bar below the list (its list, its device-family panel, its quantity
-    // menu items and the items each view offers) and the rows of the cause-and-effect views.
+    // menu items and the items each view offers).
     virtual void ClearAddList() {}
     virtual void HideFamilyPanel() {}
     virtual void SetAddQuantityItemsVisible(bool visible) { (void)visible; }
     virtual void FillAddList(const QString& selectedKey) { (void)selectedKey; }
-    virtual void FillCauseEffectRows(const QString& selectedKey) { (void)selectedKey; }
 };
+
+// The words of an entry's operator code (1 AND, 2 OR, 4 Coincidence, 8 NOT, 16 and 48 Coincidence
+// by device) and of an output mode; a code without a word leaves `text` as it was.
+void LogicText(int op, QString& text);
+void OutputModeText(int mode, QString& text);
 
 // One row as the list holds it: cells past the last column are kept, though not shown.
 struct TRuzurodaRow {
@@ -194,6 +198,22 @@ private:
     void SetCauseEffectColumns(QChar letter);
     bool LocalIOShown(int lioType, bool variant, char protocol) const;
 
+    // Cause-and-effect views (ZpRuzurodaRows.cpp): an entry's two sides, the folder's entries, a
+    // member list one member a row, a sensor mode change and its device ranges.
+    void FillCauseEffectRows(QChar letter, int recNo);
+    void FillCEFolderRows();
+    void AddCEDeviceRow(QChar prefix, const QString& text, int subRecNo);
+    void AddCEChannelRow(QChar prefix, const QString& text, int channelRecNo);
+    void AddCELocalIORow(QChar prefix, const QString& text, int localIORecNo);
+    void AddCEGroupRow(int groupRecNo, QChar prefix);
+    void AddDisabledLoopRow(int loopRecNo);
+    // Nothing for day 0; `op` and `recNo` are those of the entry whose list is shown.
+    void AddStartTimeRow(QChar prefix, int day, int minute, int hour, int op, int recNo);
+    // Nothing for a first zone of 0.
+    void AddZoneRangeRow(int firstZone, int filter, int lastZone, int op);
+    void AddModeListItem(int modeRecNo);
+    void AddModeEntryRow();
+
     // Row parts.
     int DeviceImage(const RDeviceRec& device) const;
     void AddSubDeviceCells(RSubDeviceRec& sub, bool severalSubAddresses, TRuzurodaRow& row);
@@ -218,4 +238,6 @@ private:
     // The devices of the loops a panel or loop view lists, by loop and by address, made once per
     // fill: the loop figures and the beacon rule of device rows read it.
     std::unique_ptr<TLoopDeviceIndex> m_loopDevices;
+    // The invalid-entry warning shows once per fill, however many members name a lost device.
+    bool m_invalidEntryWarned = false;
 };

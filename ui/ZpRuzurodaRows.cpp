@@ -20,7 +20,10 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/Dialogs.h"
+#include "ui/ZpLoopCurrent.h"
 #include "ui/ZpLoopDevices.h"
+#include "ui/ZpNavigator.h"
 #include "ui/ZpRuzurodaList.h"
 #include "ui/ZpKeys.h"
 
@@ -664,4 +667,481 @@ void TRuzurodaList::AddRepeaterListItem(int channelRecNo)
         return;
     AddRow({MakeKey('r', channelRecNo), ZeroPad(channels.FRecord.Number, 2) + QStringLiteral(" - ") + channels.FRecord.Location.str(),
             {}, 25});
+}
+
+// ---- Cause-and-effect views ----------------------------------------------------------------
+
+void LogicText(int op, QString& text)
+{
+    switch (op) {
+    case 1: text = QStringLiteral("AND"); break;
+    case 2: text = QStringLiteral("OR"); break;
+    case 4: text = QStringLiteral("Coincidence"); break;
+    case 8: text = QStringLiteral("NOT"); break;
+    case 16:
+    case 48: text = QStringLiteral("Coincidence by device"); break;
+    default: break;
+    }
+}
+
+void OutputModeText(int mode, QString& text)
+{
+    if (mode == OutputModeIntermittent())
+        text = QStringLiteral("Intermittent");
+    else if (mode == OutputModeContinuous())
+        text = QStringLiteral("Continuous");
+    else if (mode == OutputModeMarch())
+        text = QStringLiteral("March");
+}
+
+namespace {
+
+QString OperatorName(int op)
+{
+    QString text;
+    LogicText(op, text);
+    return text;
+}
+
+QString OutputModeName(int mode)
+{
+    QString text;
+    OutputModeText(mode, text);
+    return text;
+}
+
+int OutputModePicture(int mode)
+{
+    if (mode == OutputModeContinuous())
+        return 19;
+    if (mode == OutputModeMarch())
+        return 48;
+    return mode == OutputModeIntermittent() ? 18 : -1;
+}
+
+QString PanelCell(const RNodeRec& panel)
+{
+    return TRuzurodaList::ZeroPad(panel.NodeNumber, 2) + QStringLiteral(" - ") + panel.Name.str();
+}
+
+int ShownLoopNumber(const RNodeRec& panel, const RLoopRec& loop)
+{
+    return loop.LoopNumber + panel.LoopOffset + 1;
+}
+
+QString FilterName(int filter)
+{
+    QString name;
+    GetDeviceFilterName(filter, name);
+    return name;
+}
+
+// Rows of a member list whose slots hold record numbers: every slot, the empty ones (negative)
+// skipped.
+template <typename List, typename Add>
+void EachMember(const List& list, Add add)
+{
+    for (int i = 0; i < List::SlotCount; ++i) {
+        const auto v = list.Get(i);
+        if (v >= 0)
+            add(int(v));
+    }
+}
+
+// Plain zone numbers kept as doubles, truncated; a negative value is an empty slot.
+template <typename List, typename Add>
+void EachZoneNumber(const List& list, Add add)
+{
+    for (int i = 0; i < List::SlotCount; ++i) {
+        const int32_t zone = TruncatedZoneValue(double(list.Get(i)));
+        if (zone >= 0)
+            add(i, zone);
+    }
+}
+
+QString ZoneCaption(int zone)
+{
+    return QStringLiteral("Zone ") + TRuzurodaList::ZeroPad(zone, 3);
+}
+
+}  // namespace
+
+void TRuzurodaList::FillCauseEffectRows(QChar letter, int recNo)
+{
+    TNetwork& net = Net();
+    const auto side = [this](const QString& caption, QChar key, int recNo, int image, const QString& type,
+                             const QString& description) {
+        AddRow({MakeKey(key.toLatin1(), recNo), caption, {type, description}, image});
+    };
+    const QString cause = QStringLiteral("Cause");
+    const QString effect = QStringLiteral("Effect");
+    switch (letter.unicode()) {
+    case 'J':
+        FillCEFolderRows();
+        return;
+    case 'G':
+    case 'K':
+    case 'P': {
+        if (!net.FActions->GotoRecord(recNo))
+            return;
+        const RActionRec& r = net.FActions->FRecord;
+        const int op = r.Operator;
+        if (letter == u'G') {
+            side(cause, u'K', recNo, InputLogicPicture(op), OperatorName(op),
+                 QStringLiteral("The inputs used to cause the Action"));
+            side(effect, u'P', recNo, OutputModePicture(r.OutputType), OutputModeName(r.OutputType),
+                 QStringLiteral("The outputs operated by the Action"));
+            return;
+        }
+        // The member rows move the action cursor's neighbours only; a copy keeps the lists safe.
+        const auto a = std::make_unique<RActionRec>(r);
+        const bool inputs = letter == u'K';
+        const QString text = inputs ? OperatorName(op) : OutputModeName(a->OutputType);
+        const auto& zones = inputs ? a->InputZones : a->OutputZones;
+        const auto zoneRows = [&] {
+            for (int i = 0; i < zones.SlotCount; ++i) {
+                // Read unsigned, so that panel 64's zones show; 0 names no zone.
+                const int32_t value = zones.GetZone(i);
+                if (value <= 0)
+                    continue;
+                const int node = ZoneWordNode(value);
+                QString panel = QString::number(node);
+                if (node == 0)
+                    panel = FilterName(8);
+                AddRow({MakeKey(inputs ? 'N' : 'S', i + 1), ZoneCaption(ZoneWordZone(value)), {panel, QString(), text}, 24});
+            }
+        };
+        if (inputs) {
+            AddStartTimeRow(u'9', a->StartDay, a->StartMinute, a->StartHour, op, recNo);
+            EachMember(a->InputDevices, [&](int m) { AddCEDeviceRow(u'L', text, m); });
+            EachMember(a->InputLocalIO, [&](int m) { AddCELocalIORow(u'O', text, m); });
+            EachMember(a->InputChannels, [&](int m) { AddCEChannelRow(u'M', text, m); });
+            if (a->GroupRef >= 0)
+                AddCEGroupRow(a->GroupRef, u'~');
+            if (a->InputZoneFrom != 0)
+                AddZoneRangeRow(a->InputZoneFrom, a->DeviceFilter, a->InputZoneTo, op);
+            else
+                zoneRows();
+        } else {
+            EachMember(a->OutputDevices, [&](int m) { AddCEDeviceRow(u'Q', text, m); });
+            EachMember(a->OutputChannels, [&](int m) { AddCEChannelRow(u'R', text, m); });
+            if (a->OutputZoneTo != 0)
+                AddZoneRangeRow(a->OutputZoneFrom, 0, a->OutputZoneTo, op);
+            else
+                zoneRows();
+            EachMember(a->OutputLocalIO, [&](int m) { AddCELocalIORow(u'T', text, m); });
+        }
+        return;
+    }
+    case 'F':
+    case 'U':
+    case 'Y': {
+        if (!net.FDisablements->GotoRecord(recNo))
+            return;
+        const int op = net.FDisablements->FRecord.Operator;
+        if (letter == u'F') {
+            side(cause, u'U', recNo, InputLogicPicture(op), OperatorName(op),
+                 QStringLiteral("The inputs used to cause the Disablement"));
+            side(effect, u'Y', recNo, 14, QStringLiteral("Disable"), QStringLiteral("The outputs isolated by the Disablement"));
+            return;
+        }
+        const auto d = std::make_unique<RDisableRec>(net.FDisablements->FRecord);
+        if (letter == u'U') {
+            const QString text = OperatorName(op);
+            AddStartTimeRow(u'9', d->StartDay, d->StartMinute, d->StartHour, op, recNo);
+            EachMember(d->InputDevices, [&](int m) { AddCEDeviceRow(u'V', text, m); });
+            EachMember(d->InputLocalIO, [&](int m) { AddCELocalIORow(u'X', text, m); });
+            EachMember(d->InputChannels, [&](int m) { AddCEChannelRow(u'W', text, m); });
+            return;
+        }
+        const QString text = QStringLiteral("Disable");
+        EachMember(d->DisabledLoopInputs, [&](int m) { AddCEDeviceRow(u'Z', text, m); });
+        EachMember(d->DisabledLoopOutputs, [&](int m) { AddCEDeviceRow(u'a', text, m); });
+        EachMember(d->DisabledIOInputs, [&](int m) { AddCEChannelRow(u'b', text, m); });
+        EachMember(d->DisabledIOOutputs, [&](int m) { AddCEChannelRow(u'c', text, m); });
+        EachMember(d->DisabledLoops, [&](int m) { AddDisabledLoopRow(m); });
+        EachZoneNumber(d->DisabledZones, [&](int i, int zone) {
+            AddRow({MakeKey('e', i + 1), ZoneCaption(zone), {QString(), QString(), text}, 24});
+        });
+        EachMember(d->DisabledLocalIO, [&](int m) { AddCELocalIORow(u'f', text, m); });
+        return;
+    }
+    case 'g':
+    case 'h':
+    case 'l': {
+        if (!net.FTests->GotoRecord(recNo))
+            return;
+        const RTestRec& t = net.FTests->FRecord;
+        const int op = t.Operator;
+        const QString testType = t.OutputType == 1 ? QStringLiteral("Audible") : QStringLiteral("Silent");
+        if (letter == u'g') {
+            side(cause, u'h', recNo, InputLogicPicture(op), OperatorName(op),
+                 QStringLiteral("The inputs used to start the Test Mode"));
+            AddRow({MakeKey('l', recNo), effect,
+                    {testType, QStringLiteral("The areas put into Test Mode"),
+                     t.IncludeCallPoints ? QStringLiteral("Call Points included in Test")
+                                         : QStringLiteral("Call Points NOT included in Test")},
+                    t.OutputType == 1 ? 22 : 21});
+            return;
+        }
+        const auto copy = std::make_unique<RTestRec>(t);
+        if (letter == u'h') {
+            const QString text = OperatorName(op);
+            EachMember(copy->InputDevices, [&](int m) { AddCEDeviceRow(u'i', text, m); });
+            EachMember(copy->InputChannels, [&](int m) { AddCEChannelRow(u'j', text, m); });
+            EachMember(copy->InputLocalIO, [&](int m) { AddCELocalIORow(u'k', text, m); });
+            return;
+        }
+        EachZoneNumber(copy->TestZones, [&](int i, int zone) {
+            AddRow({MakeKey('m', i + 1), ZoneCaption(zone), {QString(), testType}, 24});
+        });
+        return;
+    }
+    case 'y':
+    case 'z': {
+        if (!net.FGroups->GotoRecord(recNo))
+            return;
+        const int op = net.FGroups->FRecord.Operator;
+        if (letter == u'y') {
+            side(cause, u'z', recNo, op == 8 ? 62 : InputLogicPicture(op), OperatorName(op),
+                 QStringLiteral("The inputs used to cause the AAF/HM Group"));
+            side(QStringLiteral("AAF/HM Outputs"), u'(', recNo, 19, QStringLiteral("Continuous"),
+                 QStringLiteral("The outputs operated by the AAF/HM Group"));
+            return;
+        }
+        const auto g = std::make_unique<RGroupRec>(net.FGroups->FRecord);
+        const QString text = OperatorName(op);
+        EachMember(g->InputDevices, [&](int m) { AddCEDeviceRow(u'+', text, m); });
+        return;
+    }
+    case 'x':
+    case '*':
+    case '^': {
+        if (!net.FAreas->GotoRecord(recNo))
+            return;
+        if (letter == u'x') {
+            AddRow({MakeKey('*', recNo), QStringLiteral("Area Inputs"), {QStringLiteral("The inputs used to cause the Action")}, 55});
+            AddRow({MakeKey('^', recNo), QStringLiteral("Area Outputs"), {QStringLiteral("The outputs operated by the Area")}, 56});
+            return;
+        }
+        const auto a = std::make_unique<RAreaRec>(net.FAreas->FRecord);
+        const QChar key = letter;
+        if (letter == u'*') {
+            const QString text = OperatorName(a->Operator);
+            EachMember(a->InputDevices, [&](int m) { AddCEDeviceRow(key, text, m); });
+            EachMember(a->InputLocalIO, [&](int m) { AddCELocalIORow(key, text, m); });
+            EachMember(a->InputChannels, [&](int m) { AddCEChannelRow(key, text, m); });
+            EachMember(a->ActionGroups, [&](int m) { AddCEGroupRow(m, key); });
+        } else {
+            const QString text = OutputModeName(a->OutputType);
+            EachMember(a->OutputDevices, [&](int m) { AddCEDeviceRow(key, text, m); });
+            EachMember(a->OutputChannels, [&](int m) { AddCEChannelRow(key, text, m); });
+            EachMember(a->OutputLocalIO, [&](int m) { AddCELocalIORow(key, text, m); });
+        }
+        return;
+    }
+    case '1':
+        AddModeListItem(recNo);
+        return;
+    case '2':
+    case '3': {
+        TCEMode& modes = *net.FModes;
+        if (!modes.FindMode(recNo))
+            return;
+        if (letter == u'3') {
+            for (bool found = modes.FindFirstEntry(recNo); found; found = modes.FindNextEntry(recNo, modes.FEntryRecNo))
+                AddModeEntryRow();
+            return;
+        }
+        const auto h = std::make_unique<RModeHeaderRec>(modes.FHeader);
+        const QString text = OperatorName(h->Operator);
+        AddStartTimeRow(u'8', h->StartDay, h->StartMinute, h->StartHour, h->Operator, recNo);
+        EachMember(h->InputDevices, [&](int m) { AddCEDeviceRow(u'4', text, m); });
+        EachMember(h->InputChannels, [&](int m) { AddCEChannelRow(u'5', text, m); });
+        EachMember(h->InputLocalIO, [&](int m) { AddCELocalIORow(u'7', text, m); });
+        EachZoneNumber(h->InputZones, [&](int i, int zone) {
+            AddRow({MakeKey('6', i + 1), ZoneCaption(zone), {QString(), QString(), text}, 24});
+        });
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TRuzurodaList::FillCEFolderRows()
+{
+    TNetwork& net = Net();
+    const auto rows = [this](auto& table, char key, const QString& caption, int image) {
+        int previous = -1;
+        for (bool found = table.First(); found && table.FRecNo != previous; found = table.Next(table.FRecNo)) {
+            previous = table.FRecNo;
+            AddRow({MakeKey(key, table.FRecNo), caption, {table.FRecord.Name.str()}, image});
+        }
+    };
+    rows(*net.FActions, 'G', QStringLiteral("Action"), 13);
+    rows(*net.FDisablements, 'F', QStringLiteral("Disablement"), 14);
+    rows(*net.FTests, 'g', QStringLiteral("Test Mode"), 20);
+    rows(*net.FGroups, 'y', QStringLiteral("AAF/HM Group"), 54);
+    TCEMode& modes = *net.FModes;
+    int previous = -1;
+    for (bool found = modes.First(); found && modes.FHeaderRecNo != previous; found = modes.Next()) {
+        previous = modes.FHeaderRecNo;
+        AddRow({MakeKey('1', modes.FHeader.RecNo), QStringLiteral("Mode"), {modes.FHeader.Name.str()}, 59});
+    }
+}
+
+void TRuzurodaList::AddCEDeviceRow(QChar prefix, const QString& text, int subRecNo)
+{
+    TNetNode& nodes = *Net().FNodes;
+    TDevice& devices = *nodes.FLoops->FDevices;
+    TSubDevice& subs = *devices.FSubDevices;
+    TRuzurodaRow row{MakeKey(prefix.toLatin1(), subRecNo), QString(), {}, -1};
+    if (subs.GotoRecord(subRecNo)) {
+        const RSubDeviceRec sub = subs.FRecord;
+        if (!PositionDeviceOwners(sub.DeviceKey)) {
+            if (!m_invalidEntryWarned) {
+                m_invalidEntryWarned = true;
+                MessageDlg(QStringLiteral("Warning! This Cause and Effect Entry is invalid, Consider ReWriting it."),
+                           TMsgDlgType::mtError, TMsgDlgBtn::mbOK, m_list.window());
+            }
+        } else {
+            const RDeviceRec& device = devices.FRecord;
+            RDeviceTemplateV2 tmpl;
+            GetDeviceTemplate(device.DeviceType, tmpl);
+            row.Image = TNavigator::DeviceImageIndex(tmpl.Kind == DeviceKindSounder ? DeviceKindSounder : sub.Kind,
+                                                     device.DeviceType);
+            row.Caption = QStringLiteral("Loop ") + QString::number(ShownLoopNumber(nodes.FRecord, nodes.FLoops->FRecord))
+                          + QStringLiteral(" ") + ZeroPad(device.Address, 3) + QStringLiteral(".")
+                          + ZeroPad(sub.SubAddress, 2) + QStringLiteral(" ") + tmpl.ShortName;
+            row.Cells << PanelCell(nodes.FRecord);
+        }
+        if (row.Cells.isEmpty())
+            row.Cells << QString();
+        row.Cells << sub.Location.str() << text;
+    }
+    AddRow(row);
+}
+
+void TRuzurodaList::AddCEChannelRow(QChar prefix, const QString& text, int channelRecNo)
+{
+    TNetNode& nodes = *Net().FNodes;
+    TIOModule& modules = *nodes.FIOModules;
+    TIOChannel& channels = *modules.FChannels;
+    TRuzurodaRow row{MakeKey(prefix.toLatin1(), channelRecNo), QString(), {}, 3};
+    if (channels.GotoRecord(channelRecNo) && modules.FindRecNo(channels.FRecord.ModuleKey)) {
+        nodes.GotoRecord(modules.FRecord.NodeKey);
+        if (modules.FRecord.ModuleType == 32)
+            row.Image = 29;
+        row.Caption = modules.FRecord.Name.str() + QStringLiteral(" Channel ") + ZeroPad(channels.FRecord.Number, 2);
+        row.Cells << PanelCell(nodes.FRecord) << channels.FRecord.Location.str() << text;
+    }
+    AddRow(row);
+}
+
+void TRuzurodaList::AddCELocalIORow(QChar prefix, const QString& text, int localIORecNo)
+{
+    TNetNode& nodes = *Net().FNodes;
+    TLocalIO& points = *nodes.FLocalIO;
+    TRuzurodaRow row{MakeKey(prefix.toLatin1(), localIORecNo), QString(), {}, 23};
+    if (points.GotoRecord(localIORecNo)) {
+        nodes.GotoRecord(points.FRecord.NodeKey);
+        const int type = points.FRecord.LIOType;
+        if (IsNetworkProject())
+            row.Caption = GetLocalIOName(type, nodes.IsVariantPanel());
+        else if (size_t(type) < LocalOutputNames.size())
+            row.Caption = QString::fromLatin1(LocalOutputNames[size_t(type)]);
+        row.Cells << PanelCell(nodes.FRecord) << points.FRecord.Location.str() << text;
+    }
+    AddRow(row);
+}
+
+void TRuzurodaList::AddCEGroupRow(int groupRecNo, QChar prefix)
+{
+    TGroup& groups = *Net().FGroups;
+    const QString name = groups.GotoRecord(groupRecNo) ? groups.FRecord.Name.str() : QString();
+    AddRow({MakeKey(prefix.toLatin1(), groupRecNo), name, {QString()}, 54});
+}
+
+void TRuzurodaList::AddDisabledLoopRow(int loopRecNo)
+{
+    TNetNode& nodes = *Net().FNodes;
+    TLoop& loops = *nodes.FLoops;
+    TRuzurodaRow row{MakeKey('d', loopRecNo), QString(), {}, -1};
+    if (loops.GotoRecord(loopRecNo) && nodes.GotoRecord(loops.FRecord.NodeKey)) {
+        row.Image = loops.FRecord.DeviceCount == 0 ? 27 : 2;
+        if (LoopCurrentPercent(float(m_host.LoopSounderCurrent(loopRecNo, GetProductMode() != 0))) > 100.0f)
+            row.Image = 26;
+        loops.GotoRecord(loopRecNo);
+        row.Caption = QStringLiteral("Loop ") + QString::number(ShownLoopNumber(nodes.FRecord, loops.FRecord));
+        row.Cells << PanelCell(nodes.FRecord) << QString() << QStringLiteral("Disable");
+    }
+    AddRow(row);
+}
+
+void TRuzurodaList::AddStartTimeRow(QChar prefix, int day, int minute, int hour, int op, int recNo)
+{
+    if (day == 0)
+        return;
+    const QString caption = QStringLiteral("Start Time - ") + GetWeekdayName(day) + QStringLiteral(" ")
+                            + ZeroPad(hour, 2) + QStringLiteral(":") + ZeroPad(minute, 2);
+    AddRow({MakeKey(prefix.toLatin1(), recNo), caption, {QString(), QString(), OperatorName(op)}, 64});
+}
+
+void TRuzurodaList::AddZoneRangeRow(int firstZone, int filter, int lastZone, int op)
+{
+    if (firstZone == 0)
+        return;
+    const QString caption = QStringLiteral("Zones ") + ZeroPad(firstZone, 3) + QStringLiteral(" - ") + ZeroPad(lastZone, 3);
+    AddRow({QString(), caption, {FilterName(filter), QString(), OperatorName(op)}, 24});
+}
+
+void TRuzurodaList::AddModeListItem(int modeRecNo)
+{
+    TCEMode& modes = *Net().FModes;
+    if (!modes.FindMode(modeRecNo))
+        return;
+    const int hours = modes.FHeader.DurationHours;
+    const int minutes = modes.FHeader.DurationMinutes;
+    const int count = modes.EntryCount();
+    AddRow({MakeKey('1', modes.FHeader.RecNo), QStringLiteral("Sensor Mode Change"),
+            {QString::number(count),
+             QString::number(hours) + QStringLiteral(" Hr ") + QString::number(minutes) + QStringLiteral(" Min")},
+            60});
+}
+
+void TRuzurodaList::AddModeEntryRow()
+{
+    TNetNode& nodes = *Net().FNodes;
+    const RModeEntryRec e = Net().FModes->FEntry;
+    const bool panel = nodes.GotoRecord(nodes.RecNoOfNode(e.Node));
+    const bool loop = panel && nodes.FLoops->FindLoop(nodes.FRecNo, e.Loop);
+    const bool device = loop && nodes.FLoops->FDevices->LocateAddress(nodes.FLoops->FRecNo, e.FirstAddress);
+    TRuzurodaRow row;
+    if (e.FirstAddress != e.LastAddress && e.LastAddress != 0) {
+        row.Caption = QStringLiteral("Address / Range (") + QString::number(e.LastAddress - e.FirstAddress + 1)
+                      + QStringLiteral(" Devices)");
+        row.Cells << QStringLiteral("Addresses ") + QString::number(e.FirstAddress) + QStringLiteral(" - ")
+                         + QString::number(e.LastAddress);
+        row.Image = 60;
+    } else {
+        if (device) {
+            RDeviceTemplateV2 tmpl;
+            GetDeviceTemplate(nodes.FLoops->FDevices->FRecord.DeviceType, tmpl);
+            row.Caption = tmpl.LongName;
+        }
+        row.Cells << QString::number(e.FirstAddress) + QStringLiteral(".0");
+        row.Image = 7;
+    }
+    const bool numbered = panel && nodes.FRecord.Protocol == 'A';
+    const auto mode = [&](int m, int value) {
+        QString name;
+        GetSensorModeName(m, numbered, name);
+        row.Cells << name << (numbered ? QString() : DecimalText(value / 100.0));
+    };
+    row.Cells << QString::number(e.Node)
+              << QString::number(e.Loop + (panel ? nodes.FRecord.LoopOffset : 0) + 1);
+    mode(e.DayMode, e.DayValue);
+    mode(e.NightMode, e.NightValue);
+    AddRow(row);
 }

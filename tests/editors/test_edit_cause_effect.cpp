@@ -1,0 +1,336 @@
+// The cause-and-effect entries in the main window: the rows of their views in the list beside the
+// tree, and the edit dispatcher opening their wizards at the page and tab of the key's letter.
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include "cause_effect/CEWizard.h"
+#include "model/WAction.h"
+#include "model/WArea.h"
+#include "model/WDevice.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WLoop.h"
+#include "model/WModeCh.h"
+#include "model/WNetNode.h"
+#include "model/WSubDev.h"
+#include "model/WTest.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+#include "tests/editors/DispatchFixture.h"
+#include "ui/ZpKeys.h"
+#include "ui/ZpNavModel.h"
+
+namespace {
+
+const QString kInvalid = QStringLiteral("Warning! This Cause and Effect Entry is invalid, Consider ReWriting it.");
+const QString kAbsent = QStringLiteral(
+    "This Cause and Effect is absent some entries as the network has not been fully retrieved yet.\r To fix this you "
+    "must extract configurations from All the panels from the network.");
+
+// The first sensor type of the protocol the panel can take.
+int SensorType(char protocol)
+{
+    for (int t = 0; t <= MaxDeviceType; ++t) {
+        RDeviceTemplateV2 d;
+        GetDeviceTemplate(t, d);
+        if (d.Protocol == protocol && !d.USAOnly && d.Kind == DeviceKindSensor)
+            return t;
+    }
+    return -1;
+}
+
+}  // namespace
+
+class CauseEffectViews : public DispatchFixture {
+protected:
+    // Fills the list for the key as the navigator's selection does.
+    // Entries need both sides (groups their inputs) or the navigator's build repairs them.
+    std::vector<TRuzurodaRow> RowsOf(const QString& key)
+    {
+        context->navigator->BuildNavigator();
+        TNavNode* node = context->navigator->Model().FindKey(key);
+        EXPECT_NE(node, nullptr) << key.toStdString();
+        const int refills = context->refills;
+        if (node)
+            context->navigator->SelectNode(node);
+        if (context->refills == refills)
+            context->list->FillRuzurodaList(true);
+        return context->list->Rows();
+    }
+    int AddGroup(const QString& name)
+    {
+        EXPECT_TRUE(net().FGroups->AppendRecord());
+        net().FGroups->FRecord.Name = name;
+        net().FGroups->FRecord.InputCount = 1;
+        EXPECT_TRUE(net().FGroups->Post());
+        return net().FGroups->FRecNo;
+    }
+    // A point whose device record is gone.
+    int DanglingPoint(int subRecNo)
+    {
+        subs().GotoRecord(subRecNo);
+        subs().FRecord.DeviceKey = 999;
+        subs().Post();
+        return subs().FRecNo;
+    }
+};
+
+static QStringList RowText(const TRuzurodaRow& r)
+{
+    return QStringList{r.Key, r.Caption} + r.Cells;
+}
+
+TEST_F(CauseEffectViews, ActionCauseListsStartTimeMembersGroupAndZoneWords)
+{
+    MakeProject({'H', false});
+    const int device = AddDevice(SensorType('H'), 5, 1, QStringLiteral("Hall"));
+    ASSERT_GE(device, 0);
+    const int point = SubRecNo(device, 0);
+    const int other = AddDevice(SensorType('H'), 6);
+    const int lost1 = DanglingPoint(SubRecNo(other, 0));
+    const int lost2 = DanglingPoint(SubRecNo(other, 1));
+    const int group = AddGroup(QStringLiteral("Stairs"));
+
+    ASSERT_TRUE(net().FActions->AppendRecord());
+    RActionRec& a = net().FActions->FRecord;
+    a.Name = QStringLiteral("Sounders");
+    a.Operator = 2;
+    a.StartDay = 8;
+    a.StartHour = 7;
+    a.StartMinute = 5;
+    a.InputDevices.Set(0, point);
+    a.InputDevices.Set(3, lost1);
+    a.InputDevices.Set(7, lost2);  // a second dangling member: still one warning
+    a.InputCount = 6;
+    a.OutputCount = 1;
+    a.GroupRef = group;
+    a.InputZones.SetZone(0, 64 * 512 + 7);  // panel 64: above 32767, read unsigned
+    a.InputZones.SetZone(1, 0);             // names no zone
+    a.InputZones.SetZone(2, 3);             // every panel
+    ASSERT_TRUE(net().FActions->Post());
+    const int action = net().FActions->FRecNo;
+
+    DialogScript script;
+    script.Message(kInvalid);
+    const std::vector<TRuzurodaRow> rows = RowsOf(MakeKey('K', action));
+    QList<QStringList> texts;
+    for (const TRuzurodaRow& r : rows)
+        texts << RowText(r);
+    const QString panel = QStringLiteral("01 - Panel 1");
+    RDeviceTemplateV2 t;
+    GetDeviceTemplate(SensorType('H'), t);
+    EXPECT_TRUE(texts.contains(QStringList({MakeKey('9', action), QStringLiteral("Start Time - Every Day 07:05"),
+                                            QString(), QString(), QStringLiteral("OR")})));
+    EXPECT_TRUE(texts.contains(QStringList({MakeKey('L', point), QStringLiteral("Loop 1 005.00 ") + t.ShortName, panel,
+                                            QStringLiteral("Hall"), QStringLiteral("OR")})));
+    EXPECT_TRUE(texts.contains(QStringList({MakeKey('~', group), QStringLiteral("Stairs"), QString()})));
+    EXPECT_TRUE(texts.contains(QStringList({MakeKey('N', 1), QStringLiteral("Zone 007"), QStringLiteral("64"),
+                                            QString(), QStringLiteral("OR")})));
+    EXPECT_TRUE(texts.contains(QStringList({MakeKey('N', 3), QStringLiteral("Zone 003"), QStringLiteral("Global"),
+                                            QString(), QStringLiteral("OR")})));
+    // The dangling members are still listed; the empty zone word is not.
+    int dangling = 0, zones = 0;
+    for (const TRuzurodaRow& r : rows) {
+        dangling += r.Key == MakeKey('L', lost1) || r.Key == MakeKey('L', lost2) ? 1 : 0;
+        zones += r.Image == 24 ? 1 : 0;
+    }
+    EXPECT_EQ(dangling, 2);
+    EXPECT_EQ(zones, 2);
+    EXPECT_EQ(rows.size(), 7u);
+}
+
+TEST_F(CauseEffectViews, ZoneRangeReplacesTheZoneRows)
+{
+    MakeProject({'H', false});
+    ASSERT_TRUE(net().FActions->AppendRecord());
+    RActionRec& a = net().FActions->FRecord;
+    a.Operator = 1;
+    a.OutputType = OutputModeContinuous();
+    a.InputCount = 1;
+    a.OutputCount = 1;
+    a.InputZoneFrom = 5;
+    a.InputZoneTo = 9;
+    a.DeviceFilter = 8;
+    a.InputZones.SetZone(0, 4);
+    a.OutputZoneFrom = 2;
+    a.OutputZoneTo = 4;
+    a.OutputZones.SetZone(0, 6);
+    ASSERT_TRUE(net().FActions->Post());
+    const int action = net().FActions->FRecNo;
+    const auto cause = RowsOf(MakeKey('K', action));
+    ASSERT_EQ(cause.size(), 1u);
+    EXPECT_EQ(RowText(cause[0]),
+              QStringList({QString(), QStringLiteral("Zones 005 - 009"), QStringLiteral("Global"), QString(), QStringLiteral("AND")}));
+    const auto effect = RowsOf(MakeKey('P', action));
+    ASSERT_EQ(effect.size(), 1u);
+    EXPECT_EQ(effect[0].Caption, QStringLiteral("Zones 002 - 004"));
+    EXPECT_EQ(effect[0].Cells.last(), QStringLiteral("AND"));
+}
+
+struct TModeRowCase {
+    char Protocol;
+    int First, Last, DayMode, DayValue;
+    QString Caption;  // empty: the device type's long name
+    QStringList Cells;
+};
+
+void PrintTo(const TModeRowCase& c, std::ostream* os)
+{
+    *os << c.Protocol << " panel, addresses " << c.First << " to " << c.Last;
+}
+
+class ModeRows : public CauseEffectViews, public ::testing::WithParamInterface<TModeRowCase> {
+protected:
+};
+
+TEST_P(ModeRows, OnHAndAPanels)
+{
+    const TModeRowCase& c = GetParam();
+    MakeProject({c.Protocol, false});
+    const int type = SensorType(c.Protocol);
+    ASSERT_GE(AddDevice(type, 10), 0);
+    TCEMode& modes = *net().FModes;
+    ASSERT_TRUE(modes.AppendRecord(QStringLiteral("Night")));
+    const int mode = modes.FHeader.RecNo;
+    ASSERT_TRUE(modes.AppendEntry(mode));
+    modes.FEntry.Node = 1;
+    modes.FEntry.Loop = 0;
+    modes.FEntry.FirstAddress = c.First;
+    modes.FEntry.LastAddress = c.Last;
+    modes.FEntry.DayMode = c.DayMode;
+    modes.FEntry.DayValue = c.DayValue;
+    ASSERT_TRUE(modes.Post(1));
+    const auto rows = RowsOf(MakeKey('3', mode));
+    ASSERT_EQ(rows.size(), 1u);
+    RDeviceTemplateV2 t;
+    GetDeviceTemplate(type, t);
+    EXPECT_EQ(rows[0].Caption, c.Caption.isEmpty() ? t.LongName : c.Caption);
+    EXPECT_EQ(rows[0].Cells, c.Cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CauseEffectViews, ModeRows,
+    ::testing::Values(TModeRowCase{'H', 10, 10, 1, 150, {}, {"10.0", "1", "1", "Photo", "1.5", "Multi", "0"}},
+                      TModeRowCase{'A', 10, 10, 1, 150, {}, {"10.0", "1", "1", "Mode 1", "", "Mode 0", ""}},
+                      TModeRowCase{'H', 10, 14, 2, 300, "Address / Range (5 Devices)",
+                                   {"Addresses 10 - 14", "1", "1", "Heat", "3", "Multi", "0"}}));
+
+// ---- Editing ------------------------------------------------------------------------------------
+
+class CauseEffectEditing : public CauseEffectViews {
+protected:
+    // One entry of every kind, record 0 each.
+    void MakeEntries(int absent)
+    {
+        MakeProject({'H', false});
+        ASSERT_TRUE(net().FActions->AppendRecord());
+        net().FActions->FRecord.Name = QStringLiteral("Action");
+        net().FActions->FRecord.AbsentCount = int16_t(absent);
+        net().FActions->FRecord.InputCount = 1;
+        net().FActions->FRecord.OutputCount = 1;
+        ASSERT_TRUE(net().FActions->Post());
+        ASSERT_TRUE(net().FDisablements->AppendRecord());
+        net().FDisablements->FRecord.Name = QStringLiteral("Disablement");
+        net().FDisablements->FRecord.AbsentCount = int16_t(absent);
+        net().FDisablements->FRecord.InputCount = 1;
+        net().FDisablements->FRecord.OutputCount = 1;
+        ASSERT_TRUE(net().FDisablements->Post());
+        ASSERT_TRUE(net().FTests->AppendRecord());
+        net().FTests->FRecord.Name = QStringLiteral("Test");
+        net().FTests->FRecord.AbsentCount = int16_t(absent);
+        net().FTests->FRecord.InputCount = 1;
+        net().FTests->FRecord.OutputCount = 1;
+        ASSERT_TRUE(net().FTests->Post());
+        AddGroup(QStringLiteral("Group"));
+        net().FGroups->FRecord.AbsentCount = int16_t(absent);
+        ASSERT_TRUE(net().FGroups->Post());
+        ASSERT_TRUE(net().FAreas->AppendRecord());
+        net().FAreas->FRecord.Name = QStringLiteral("Area");
+        net().FAreas->FRecord.AbsentCount = int16_t(absent);
+        ASSERT_TRUE(net().FAreas->Post());
+        ASSERT_TRUE(net().FModes->AppendRecord(QStringLiteral("Mode")));
+        net().FModes->FHeader.AbsentCount = absent;
+        ASSERT_TRUE(net().FModes->Post(0));
+        context->navigator->BuildNavigator();
+    }
+};
+
+struct TOpenCase {
+    QString Key;
+    QString NodeKey;  // the tree node handed in: the entry's side for the member list letters
+    const char* Form;
+    int Page, Tab;  // -1: not looked at
+};
+
+TEST_F(CauseEffectEditing, EachLetterOpensItsWizardAtItsPageAndTab)
+{
+    MakeEntries(0);
+    const TOpenCase cases[] = {
+        {"G0", "J0", "frmCEActionWiz", 0, 0}, {"K0", "G0", "frmCEActionWiz", 0, 0},
+        {"L7", "K0", "frmCEActionWiz", 0, 0}, {"O7", "K0", "frmCEActionWiz", 0, 3},
+        {"P0", "G0", "frmCEActionWiz", 1, 0}, {"S7", "P0", "frmCEActionWiz", 1, 2},
+        {"s0", "", "frmCEActionWiz", -1, -1}, {"W7", "U0", "frmCEDis", 0, 1},
+        {"f7", "Y0", "frmCEDis", 1, 6},       {"m7", "l0", "frmCETestWiz", 1, 0},
+        {"l0", "g0", "frmCETestWiz", 1, 0},   {"_7", "z0", "frmGroup", 0, 3},
+        {"(0", "y0", "frmGroup", 1, 0},       {"^7", "x0", "frmArea", 1, -1},
+        {"*7", "x0", "frmArea", 0, -1},       {"20", "10", "frmCEMode", -1, -1},
+    };
+    for (const TOpenCase& c : cases) {
+        SCOPED_TRACE(c.Key.toStdString());
+        // The member lists' keys carry a member's number (7): the entry comes from the node. The
+        // areas folder is never built, so their node stands in as a bare node.
+        TNavNode stand;
+        TNavNode* node = c.NodeKey.isEmpty() ? nullptr : context->navigator->Model().FindKey(c.NodeKey);
+        if (!node && !c.NodeKey.isEmpty()) {
+            stand.Kind = char(c.NodeKey.at(0).unicode());
+            stand.Number = KeyNumber(c.NodeKey);
+            node = &stand;
+        }
+        int page = -2, tab = -2, recNo = -2;
+        DialogScript script;
+        script.Form(QString::fromLatin1(c.Form), [&](QDialog* d) {
+            auto* wiz = static_cast<TCEWizard*>(d);
+            page = wiz->Pages->currentIndex();
+            const auto tabs = wiz->Pages->currentWidget()->findChildren<QTabWidget*>();
+            tab = tabs.isEmpty() ? -1 : tabs.first()->currentIndex();
+            recNo = wiz->EntryRecNo();
+            d->done(mrCancel);
+        });
+        edits().EditRecord(c.Key, node);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(recNo, 0);
+        if (c.Page >= 0) {
+            EXPECT_EQ(page, c.Page);
+        }
+        if (c.Tab >= 0) {
+            EXPECT_EQ(tab, c.Tab);
+        }
+    }
+}
+
+TEST_F(CauseEffectEditing, AbsentMembersKeepEveryKindButAreasShut)
+{
+    MakeEntries(1);
+    for (const char* key : {"G0", "K0", "F0", "Y0", "g0", "y0", "(0", "10", "20"}) {
+        SCOPED_TRACE(key);
+        DialogScript script;
+        script.Message(kAbsent);
+        edits().EditRecord(QString::fromLatin1(key), context->navigator->Model().FindKey(QStringLiteral("J0")));
+    }
+    DialogScript script;
+    script.Form(QStringLiteral("frmArea"), [](QDialog* d) { d->done(mrCancel); });
+    edits().EditRecord(QStringLiteral("x0"), nullptr);
+}
+
+TEST_F(CauseEffectEditing, OkRebuildsTheEntryNodeAndMarksTheProject)
+{
+    MakeEntries(0);
+    context->modified = false;
+    context->calls.clear();
+    DialogScript script;
+    script.Form(QStringLiteral("frmCETestWiz"), [](QDialog* d) { d->done(mrOk); });
+    edits().EditRecord(QStringLiteral("g0"), nullptr);
+    EXPECT_TRUE(context->modified);
+    EXPECT_NE(context->navigator->Model().FindKey(QStringLiteral("g0")), nullptr);
+    EXPECT_EQ(net().FLocationTexts.value(0), QStringLiteral("Test"));
+}
