@@ -5,4 +5,3 @@
 // Placeholders until the cause-and-effect wizards and summary exist.
 void TCauseEffectCommands::actNewCEExecute() {}
 void TCauseEffectCommands::ShowCESummary() {}
-void TCauseEffectCommands::RemoveDeviceFromAllCE(int, int) {}

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -23,6 +24,7 @@
 class IMainContext;
 class QTreeWidgetItem;
 class TFieldMap;
+struct TWhereUsedFinding;
 struct RSubDeviceRec;
 struct TNavNode;
 
@@ -89,7 +91,7 @@ protected:
     // The cause-and-effect letters: their wizards.
     virtual void EditCauseEffect(QChar letter, int n, TNavNode* node);
     // The where-used list shown to the user when the point editor refuses a change of action.
-    virtual void ShowWhereUsedList(const QStringList& entryKeys);
+    virtual void ShowWhereUsedList(const QString& itemKey, const QList<TWhereUsedFinding>& findings);
     // The letters of the cause-and-effect entries, their sides, member lists and uses.
     static bool IsCauseEffectLetter(QChar letter);
 
