@@ -4,4 +4,3 @@
 
 // Placeholders until the cause-and-effect wizards and summary exist.
 void TCauseEffectCommands::ShowCESummary() {}
-void TCauseEffectCommands::RemoveDeviceFromAllCE(int, int) {}

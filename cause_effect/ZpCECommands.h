@@ -1,13 +1,17 @@
 #pragma once
-// The cause-and-effect commands: new entries, the summary, and taking a device out of every entry.
+// The cause-and-effect commands: new entries, copies and add-to, the summary, where used, and
+// taking items out of entries.
 #include <cstdint>
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "cause_effect/CEWizardKit.h"
 
 class IMainContext;
 class QMenu;
+struct TWhereUsedFinding;
 
 class TCauseEffectCommands {
 public:
@@ -39,9 +43,32 @@ public:
     bool CopyGroupCE(int recNo);
     bool CopyModeCE(int recNo);
 
+    // Where used and removal (CERemoval.cpp)
+    // Where used for the item selected in the list, else in the tree: fills the list window and the
+    // entry keys; with `show` a finding is shown in the list window. True when an entry uses it.
+    bool ShowWhereUsed(bool show);
+    // The same for the item `key` names; its records are made current first.
+    bool ShowWhereUsedOf(const QString& key, bool show);
+    // Where Used (Ctrl+W and the menu items): an item that entries use shows its report.
+    void actWhereUsedExecute() { ShowWhereUsed(true); }
+    // The point editor's search: the report shown when anything uses the item.
+    void RunWhereUsed(bool show) { ShowWhereUsed(show); }
+    // The search itself, on the list's index when the window has one; nothing is shown.
+    QList<TWhereUsedFinding> FindUses(const QString& key);
+    // The entry keys the last search found, one per finding, in the order found.
+    const QStringList& WhereUsedKeys() const { return FWhereUsedKeys; }
+    // Takes `id` out of the list that the row letter `list` names, on the current entry of its
+    // kind. True (refused) when a slot holding it stayed as the last member of its side.
+    bool RemoveMemberFromList(char list, int64_t id);
+    // A member row's Delete: the key is the row letter and the member's value.
+    void DeleteCEEntryByList(const QString& key);
+    // Takes a loop device (each sub-address) or an I/O module (each channel) out of every entry:
+    // `id` -1 the selected item, else a device record on the current loop. True when no entry used
+    // it; a last member of an entry side stays, with a warning.
+    virtual bool RemoveDeviceFromAllCE(int64_t id);
+
     virtual void actNewCEExecute();
     virtual void ShowCESummary();
-    virtual void RemoveDeviceFromAllCE(int deviceKey, int subAddress);
 
 protected:
     // Shows the summary window, whose New list makes the entries.
@@ -50,4 +77,9 @@ protected:
     IMainContext& m_context;
     // The network's totals as the summary last counted them; the copy check reads them.
     TCETotals FCETotals;
+
+private:
+    QStringList FWhereUsedKeys;
+    // Where used and removal: the entries holding a member key, and the item's removal.
+    bool RemoveItemFromAllCE(const QString& key);
 };

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "ui/ZpMainContext.h"
 
@@ -115,16 +116,31 @@ void TfrmActMsg::cmdSaveMsgClick()
 
 bool actActionTextExecute(IMainContext& context)
 {
+    // A single-loop panel has no user messages of its own.
+    if (GetProductMode() == 1)
+        return false;
+    TNetwork& net = context.Network();
+    QStringList& messages = net.FUserMessages;
+    if (messages.size() < TNetwork::UserMessageCount)
+        return false;
     if (!frmActMsg)
         frmActMsg = new TfrmActMsg(context.DialogParent());
-    TNetwork& net = context.Network();
     frmActMsg->ClearMessages();
-    for (const QString& message : net.FUserMessages)
-        frmActMsg->AddMessage(message);
+    for (int i = TNetwork::FixedUserMessages; i < TNetwork::UserMessageCount; ++i)
+        frmActMsg->AddMessage(messages.at(i));
     if (context.ShowForm(frmActMsg) != mrOk)
         return false;
-    for (int i = 0; i < frmActMsg->MessageCount() && i < net.FUserMessages.size(); ++i)
-        frmActMsg->GetMessage(i, net.FUserMessages[i]);
+    // The fixed messages stay as they are, and so does anything a project keeps past the twenty.
+    QStringList edited = messages.mid(0, TNetwork::FixedUserMessages);
+    for (int i = 0; i < frmActMsg->MessageCount(); ++i) {
+        QString text;
+        frmActMsg->GetMessage(i, text);
+        edited << text;
+    }
+    edited << messages.mid(TNetwork::UserMessageCount);
+    messages = edited;
+    // The header holds the messages: written at once, a failure stays noted for the save to report.
+    net.WriteHeaderFile(context.IsLiteProject() ? 1 : 0);
     context.EndEdit({.Steps = {TEditStep::Modified}});
     return true;
 }

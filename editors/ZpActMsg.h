@@ -42,6 +42,8 @@ private:
 
 extern TfrmActMsg* frmActMsg;
 
-// The main window's "Action Messages" command: the user edits the project's messages; after OK
-// they replace the project's list and the project is modified. True when they were replaced.
+// The main window's "Action Messages" command: the user edits the ten messages after the fixed
+// ones; after OK they replace those, the header is written and the project is modified. Nothing
+// in a single-loop panel project, nor for a project of fewer than twenty messages. True when
+// they were replaced.
 bool actActionTextExecute(IMainContext& context);

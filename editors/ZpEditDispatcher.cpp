@@ -16,6 +16,8 @@
 #include "ui/ZpMainContext.h"
 #include "ui/ZpMainSettings.h"
 #include "ui/ZpNavigator.h"
+#include "ui/ZpStrings.h"
+#include "ui/ZpWhereUsed.h"
 
 TEditDispatcher::TEditDispatcher(IMainContext& context) : m_context(context) {}
 
@@ -201,13 +203,20 @@ bool TEditDispatcher::LocationAutoComplete() const
 
 bool TEditDispatcher::PointIsUsed(bool showList)
 {
-    TRuzurodaList* list = m_context.RuzurodaListView();
-    if (!list || m_editedKey.isEmpty())
+    if (m_editedKey.isEmpty())
         return false;
-    const QStringList keys = list->WhereUsedKeys(m_editedKey);
-    if (!keys.isEmpty() && showList)
-        ShowWhereUsedList(keys);
-    return !keys.isEmpty();
+    const QList<TWhereUsedFinding> findings = m_context.CauseEffect().FindUses(m_editedKey);
+    if (!findings.isEmpty() && showList)
+        ShowWhereUsedList(m_editedKey, findings);
+    return !findings.isEmpty();
+}
+
+void TEditDispatcher::ShowWhereUsedList(const QString& itemKey, const QList<TWhereUsedFinding>& findings)
+{
+    if (!frmStrings)
+        frmStrings = new TfrmStrings(m_context.DialogParent(), &m_context);
+    TWhereUsed::FillReport(*frmStrings, m_context.Network(), KeyKind(itemKey), findings);
+    m_context.ShowForm(frmStrings);
 }
 
 // ---- Cases of the other editors --------------------------------------------------------------
@@ -251,7 +260,5 @@ void TEditDispatcher::actActionTextExecute()
 // ---- Placeholders -----------------------------------------------------------------------------
 // The editors of these cases are built with their own subsystems; until then nothing opens.
 
-// The cause-and-effect where-used report (the list window with the entries that use the point).
-void TEditDispatcher::ShowWhereUsedList(const QStringList&) {}
 // The main window's Change Address command for the selected device.
 void TEditDispatcher::ChangeAddress() {}

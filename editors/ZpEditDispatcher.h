@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -24,6 +25,7 @@ class IMainContext;
 class QTreeWidgetItem;
 class TCEWizard;
 class TFieldMap;
+struct TWhereUsedFinding;
 struct RSubDeviceRec;
 struct TNavNode;
 
@@ -93,7 +95,7 @@ protected:
     // device's use of the entry.
     virtual std::unique_ptr<TCEWizard> PrepareCEWizard(char entry, int n, bool use);
     // The where-used list shown to the user when the point editor refuses a change of action.
-    virtual void ShowWhereUsedList(const QStringList& entryKeys);
+    virtual void ShowWhereUsedList(const QString& itemKey, const QList<TWhereUsedFinding>& findings);
     // The letters of the cause-and-effect entries, their sides, member lists and uses.
     static bool IsCauseEffectLetter(QChar letter);
 

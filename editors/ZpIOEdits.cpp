@@ -30,6 +30,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
 #include "ui/ZpWhereUsed.h"
+#include "ui/ZpKeys.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpNavigator.h"
 #include "ui/ZpStrings.h"
@@ -141,34 +142,17 @@ void copyModeToFollowers(TIOModule& modules, uint16_t panel, int address, uint16
     }
 }
 
-QString entryName(TNetwork& net, char kind, int recNo, QString& word)
-{
-    switch (kind) {
-    case 'G': word = QStringLiteral("Action"); return net.FActions->GotoRecord(recNo) ? net.FActions->FRecord.Name.str() : QString();
-    case 'F':
-        word = QStringLiteral("Disablement");
-        return net.FDisablements->GotoRecord(recNo) ? net.FDisablements->FRecord.Name.str() : QString();
-    case 'g': word = QStringLiteral("Test Mode"); return net.FTests->GotoRecord(recNo) ? net.FTests->FRecord.Name.str() : QString();
-    case 'y': word = QStringLiteral("Group"); return net.FGroups->GotoRecord(recNo) ? net.FGroups->FRecord.Name.str() : QString();
-    case 'x': word = QStringLiteral("Area"); return net.FAreas->GotoRecord(recNo) ? net.FAreas->FRecord.Name.str() : QString();
-    default: word = QStringLiteral("Mode"); return net.FModes->FHeaders.GotoRecord(recNo) ? net.FModes->FHeader.Name.str() : QString();
-    }
-}
-
 }  // namespace
 
 QStringList ChannelUseLines(TNetwork& net, TWhereUsed& whereUsed, int channelRecNo, int channelNumber)
 {
-    const QStringList keys = whereUsed.ShowWhereUsed(QStringLiteral("I%1").arg(channelRecNo));
+    const QStringList keys = whereUsed.ShowWhereUsed(MakeKey('I', channelRecNo));
+    const QString place = TWhereUsed::ChannelPlace(channelNumber);
     QStringList lines;
     for (const char kind : {'G', 'F', 'g', 'y', 'x', '1'}) {
-        for (const QString& key : keys) {
-            if (key.isEmpty() || key.at(0) != QLatin1Char(kind))
-                continue;
-            QString word;
-            const QString name = entryName(net, kind, int(ParseMemberKey(key)), word);
-            lines << QStringLiteral("Channel %1 - %2 - %3").arg(channelNumber, 2, 10, QLatin1Char('0')).arg(word, name);
-        }
+        for (const QString& key : keys)
+            if (!key.isEmpty() && key.at(0) == QLatin1Char(kind))
+                lines << place + TWhereUsed::EntryLine(net, key);
     }
     return lines;
 }

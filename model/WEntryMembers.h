@@ -136,3 +136,108 @@ bool MemberListsHold(const Rec& r, char letter, int32_t number)
     });
     return held;
 }
+
+// The member rows the list beside the tree shows under an entry's Cause and Effect nodes: each row
+// key is the letter of its list followed by the member's stored value (a zone word's value read
+// unsigned). The letter names the entry kind ("G" action, "F" disablement, "g" test mode) and the
+// list by side, kind and place among that side's lists of the kind.
+struct TMemberRowList {
+    char Letter;
+    char Entry;
+    TMemberSide Side;
+    TMemberKind Kind;
+    int Nth;
+};
+inline constexpr TMemberRowList kMemberRowLists[] = {
+    {'L', 'G', TMemberSide::Cause, TMemberKind::Point, 0},   {'M', 'G', TMemberSide::Cause, TMemberKind::Channel, 0},
+    {'N', 'G', TMemberSide::Cause, TMemberKind::Zone, 0},    {'O', 'G', TMemberSide::Cause, TMemberKind::LocalIO, 0},
+    {'Q', 'G', TMemberSide::Effect, TMemberKind::Point, 0},  {'R', 'G', TMemberSide::Effect, TMemberKind::Channel, 0},
+    {'S', 'G', TMemberSide::Effect, TMemberKind::Zone, 0},   {'T', 'G', TMemberSide::Effect, TMemberKind::LocalIO, 0},
+    {'V', 'F', TMemberSide::Cause, TMemberKind::Point, 0},   {'W', 'F', TMemberSide::Cause, TMemberKind::Channel, 0},
+    {'X', 'F', TMemberSide::Cause, TMemberKind::LocalIO, 0}, {'Z', 'F', TMemberSide::Effect, TMemberKind::Point, 0},
+    {'a', 'F', TMemberSide::Effect, TMemberKind::Point, 1},  {'b', 'F', TMemberSide::Effect, TMemberKind::Channel, 0},
+    {'c', 'F', TMemberSide::Effect, TMemberKind::Channel, 1}, {'d', 'F', TMemberSide::Effect, TMemberKind::Loop, 0},
+    {'e', 'F', TMemberSide::Effect, TMemberKind::Zone, 0},   {'f', 'F', TMemberSide::Effect, TMemberKind::LocalIO, 0},
+    {'i', 'g', TMemberSide::Cause, TMemberKind::Point, 0},   {'j', 'g', TMemberSide::Cause, TMemberKind::Channel, 0},
+    {'k', 'g', TMemberSide::Cause, TMemberKind::LocalIO, 0}, {'m', 'g', TMemberSide::Effect, TMemberKind::Zone, 0},
+};
+
+// The list a row letter names; null for any other letter.
+constexpr const TMemberRowList* MemberRowList(char letter)
+{
+    for (const TMemberRowList& l : kMemberRowLists)
+        if (l.Letter == letter)
+            return &l;
+    return nullptr;
+}
+
+// What taking a member out of a list did.
+struct TMemberRemoval {
+    int Removed = 0;
+    bool Refused = false;  // a slot holding it stayed: it was the last member of its side
+};
+
+namespace EntryMembersDetail {
+template <typename List>
+bool SlotHolds(const List& list, int i, int64_t id)
+{
+    if constexpr (IsZoneWordList<List>)
+        return list.GetZone(i) == id;
+    else if constexpr (std::is_floating_point_v<std::remove_cvref_t<decltype(list.Get(0))>>)
+        return list.Get(i) == double(id);
+    else
+        return int64_t(list.Get(i)) == id;
+}
+
+template <typename List>
+void EmptySlotAt(List& list, int i)
+{
+    if constexpr (IsZoneWordList<List>)
+        list.SetZone(i, -1);
+    else
+        list.Set(i, EmptySlot<std::remove_cvref_t<decltype(list.Get(0))>>());
+}
+
+// Every slot holding `id`, the last slot included, is emptied while the side keeps another member.
+// A count already at 1 or below (a damaged record) refuses rather than letting it wrap.
+template <typename List, typename Count>
+void RemoveFromSlots(List& list, int64_t id, Count& count, bool counted, TMemberRemoval& result)
+{
+    for (int i = 0; i < List::SlotCount; ++i) {
+        if (!SlotHolds(list, i, id))
+            continue;
+        if (counted && count <= 1) {
+            result.Refused = true;
+            continue;
+        }
+        EmptySlotAt(list, i);
+        if (counted)
+            --count;
+        ++result.Removed;
+    }
+}
+}  // namespace EntryMembersDetail
+
+// Takes `id` out of the entry's `nth` list of that side and kind, keeping the last member of the
+// side; the caller posts the record when anything was removed.
+template <typename Rec>
+TMemberRemoval RemoveMember(Rec& r, TMemberSide side, TMemberKind kind, int nth, int64_t id)
+{
+    TMemberRemoval result;
+    WithMemberList(r, side, kind, nth, [&](auto& list) {
+        // The counts sit in packed records: work on a copy.
+        if (side == TMemberSide::Effect) {
+            if constexpr (requires { r.OutputCount; }) {
+                auto count = r.OutputCount;
+                EntryMembersDetail::RemoveFromSlots(list, id, count, true, result);
+                r.OutputCount = count;
+            }
+        } else {
+            auto count = r.InputCount;
+            EntryMembersDetail::RemoveFromSlots(list, id, count, side == TMemberSide::Cause, result);
+            r.InputCount = count;
+        }
+        return true;
+    });
+    return result;
+}

@@ -156,12 +156,12 @@ INetworkHost& TNetwork::Host() const
 QStringList TNetwork::DefaultUserMessages()
 {
     QStringList messages;
-    for (int action = 0; action <= 9; ++action) {
+    for (int action = 0; action < FixedUserMessages; ++action) {
         QString name;
         GetInputActionName(action, name);
         messages << name;
     }
-    for (int n = 1; n <= 10; ++n)
+    for (int n = 1; n <= UserMessageCount - FixedUserMessages; ++n)
         messages << QStringLiteral("User Message%1").arg(n, 2, 10, QChar(u'0'));
     return messages;
 }

@@ -181,6 +181,9 @@ public:
     bool RepairDamage();
 
     static QStringList DefaultUserMessages();
+    // The user action messages: the first ten are the input actions' own, the next ten the user's.
+    static constexpr int FixedUserMessages = 10;
+    static constexpr int UserMessageCount = 20;
     static constexpr int kMaxNodes = 64;
     static constexpr int kMaxEntries = 500;
     // A single-loop panel holds fewer entries, and at most this many cause and effect members in

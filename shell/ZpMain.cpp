@@ -346,7 +346,7 @@ void TfrmMain::buildCommands()
     actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     FCommandItems->NewAction("actChangeDevType", QStringLiteral("Change Device Type..."));
     FCommandItems->NewAction("actQuickConfig", QStringLiteral("Quick Config..."));
-    QAction* actWhereUsed = FCommandItems->NewAction("actWhereUsed", QStringLiteral("Where Used"));
+    QAction* actWhereUsed = command("actWhereUsed", QStringLiteral("Where Used"), &TfrmMain::actWhereUsedExecute);
     actWhereUsed->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     QAction* actPrint = command("actPrint", QStringLiteral("Print/Pre View"), &TfrmMain::actPrintExecute);
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -427,6 +427,8 @@ void TfrmMain::buildCommands()
     QAction* mnuUp = FCommandItems->MenuItem(mnuExploreTop, "mnuUp", QStringLiteral("Explore Up"));
     mnuUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     connect(mnuUp, &QAction::triggered, this, [this] { FNavigator->mnuUpClick(); });
+    TCommandItems::BindItem(FCommandItems->MenuItem(mnuExploreTop, "mnuWhereUsed", QStringLiteral("Where Used in Cause and Effects")),
+                            actWhereUsed, false);
     mnuExploreTop->addAction(actFullExpand);
     mnuExploreTop->addAction(actFullContract);
 
@@ -481,6 +483,8 @@ void TfrmMain::buildCommands()
     FCommandItems->MenuItem(deviceOps, "mnuCopyDev", QStringLiteral("Copy Device..."))
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     FCommandItems->MenuItem(deviceOps, "mnuCopyDeviceNextAddress", QStringLiteral("Copy Device (Next Free Address)"));
+    TCommandItems::BindItem(FCommandItems->MenuItem(deviceOps, "mnuPopTreeWhereUsed", QStringLiteral("Where Used in Cause and Effects")),
+                            actWhereUsed, false);
     // The entries' items are made by the cause-and-effect commands whenever the entries change.
     FCommandItems->SubMenu(deviceOps, "mnuAddtoCEInput", QStringLiteral("Add to a Cause as an Input"));
     FCommandItems->SubMenu(deviceOps, "mnuAddtoCEOutput", QStringLiteral("Add to a Effect as an Output"));
@@ -498,7 +502,9 @@ void TfrmMain::buildCommands()
     tlbMain->addAction(actPCConnect);
     if (QWidget* cmdPCConnect = tlbMain->widgetForAction(actPCConnect))
         cmdPCConnect->setObjectName(QStringLiteral("cmdPCConnect"));
-    FCommandItems->ToolButton("tlbAction", QStringLiteral("Action"));
+    QToolButton* tlbAction = FCommandItems->ToolButton("tlbAction", QStringLiteral("Action"));
+    tlbAction->setToolTip(QStringLiteral("Action Messages"));
+    connect(tlbAction, &QToolButton::clicked, actActionText, &QAction::trigger);
     FCommandItems->ToolButton("cmdZones", QStringLiteral("Zone Mgr"));
     cmdDialUp = FCommandItems->ToolButton("cmdDialUp", QStringLiteral("Dial"));
     connect(cmdDialUp, &QToolButton::clicked, this, [this] { actDialUpExecute(); });
@@ -614,7 +620,6 @@ void TfrmMain::WriteSettings()
 
 void TfrmMain::FormShow()
 {
-    FWhereUsedKeys.clear();
     if (FStartMaximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
         FStartMaximized = false;
@@ -859,7 +864,8 @@ void TfrmMain::cmdlstDiscoClick() { FConfig->cmdlstDiscoClick(); }
 void TfrmMain::StoreQuickConfig(bool unused) { FConfig->StoreQuickConfig(unused); }
 void TfrmMain::actNewCEExecute() { FCauseEffect->actNewCEExecute(); }
 void TfrmMain::ShowCESummary() { FCauseEffect->ShowCESummary(); }
-void TfrmMain::RemoveDeviceFromAllCE(int deviceKey, int subAddress) { FCauseEffect->RemoveDeviceFromAllCE(deviceKey, subAddress); }
+bool TfrmMain::RemoveDeviceFromAllCE(int64_t id) { return FCauseEffect->RemoveDeviceFromAllCE(id); }
+void TfrmMain::actWhereUsedExecute() { FCauseEffect->actWhereUsedExecute(); }
 void TfrmMain::actPCConnectExecute() { FPanels->actPCConnectExecute(); }
 void TfrmMain::actDialUpExecute() { FPanels->actDialUpExecute(); }
 void TfrmMain::mnuFlashClick() { FPanels->mnuFlashClick(); }

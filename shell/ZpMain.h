@@ -178,7 +178,8 @@ public:
     void StoreQuickConfig(bool unused);
     void UpgradeNetworkCode();
     void ShowCESummary();
-    void RemoveDeviceFromAllCE(int deviceKey, int subAddress) override;
+    bool RemoveDeviceFromAllCE(int64_t id) override;
+    void actWhereUsedExecute();
     void actPCConnectExecute();
     void actDialUpExecute();
     void mnuFlashClick();
@@ -291,7 +292,6 @@ public:
     bool FModified = false;
     bool FLiteProject = false;
     bool FStartMaximized = false;
-    QStringList FWhereUsedKeys;
     bool FPanelControlExport = false;
 
 protected:

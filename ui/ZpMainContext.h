@@ -2,6 +2,7 @@
 // What a command controller may ask of the main window: the project, the navigator's selection,
 // the save state, refreshing what shows the project, the wait window and the dialog seams. The
 // controllers see the window only through this, so that each can be driven by a fake in tests.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -113,8 +114,9 @@ public:
     virtual QWidget* DialogParent() = 0;
 
     // The commands the shared windows run, so that none of them calls the frame itself: the list
-    // window's Delete takes the item out of every cause-and-effect entry, then deletes it.
-    virtual void RemoveDeviceFromAllCE(int deviceKey, int subAddress) = 0;
+    // window's Delete takes the item out of every cause-and-effect entry (true when none used it;
+    // -1 the selected item), then deletes it.
+    virtual bool RemoveDeviceFromAllCE(int64_t id) = 0;
     virtual void DeleteSelectedDevice() = 0;
     virtual void DeleteSelectedIOModule() = 0;
     // Forgets the base sounders placed so far (the configuration commands keep them): the panel

@@ -134,6 +134,7 @@ public:
     // The entries that use the item a key names, from the list's where-used index (for the point
     // editor, which asks each time it opens).
     QStringList WhereUsedKeys(const QString& key) { return m_whereUsed.ShowWhereUsed(key); }
+    TWhereUsed& WhereUsed() { return m_whereUsed; }
 
     // View menu: the four styles (each refills the list) and the grid lines (no refill). The
     // actions carry the objectNames of their menu items; the caller puts them into its menu.

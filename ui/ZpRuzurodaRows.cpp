@@ -392,17 +392,7 @@ void TRuzurodaList::AddWhereUsedRows(bool ownEntryKeys)
         const char letter = entry.at(0).toLatin1();
         const int recNo = KeyNumber(entry);
         QString caption;
-        bool found = false;
-        switch (letter) {
-        case 'G': found = net.FActions->GotoRecord(recNo); caption = net.FActions->FRecord.Name.str(); break;
-        case 'F': found = net.FDisablements->GotoRecord(recNo); caption = net.FDisablements->FRecord.Name.str(); break;
-        case 'g': found = net.FTests->GotoRecord(recNo); caption = net.FTests->FRecord.Name.str(); break;
-        case 'y': found = net.FGroups->GotoRecord(recNo); caption = net.FGroups->FRecord.Name.str(); break;
-        case 'x': found = net.FAreas->GotoRecord(recNo); caption = net.FAreas->FRecord.Name.str(); break;
-        case '1': found = net.FModes->FindMode(recNo); caption = net.FModes->FHeader.Name.str(); break;
-        default: break;
-        }
-        if (!found)
+        if (!TWhereUsed::EntryName(net, entry, caption))
             continue;
         for (const TWhereUsedRowKind& k : kWhereUsedRows)
             if (k.Entry == letter)

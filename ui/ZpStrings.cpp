@@ -112,7 +112,7 @@ void TfrmStrings::cmdRemoveClick()
     if (m_context) {
         // Takes the item out of every cause-and-effect entry; clears FDeleteAllowed when it is
         // the last member of an entry.
-        m_context->RemoveDeviceFromAllCE(-1, -1);
+        m_context->RemoveDeviceFromAllCE(-1);
         if (FDeleteAllowed == 1) {
             if (FDeleteKind == 0)
                 m_context->DeleteSelectedIOModule();

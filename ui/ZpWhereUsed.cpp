@@ -3,12 +3,17 @@
 #include <memory>
 #include <string_view>
 
+#include <QPlainTextEdit>
+#include <QPushButton>
+
 #include "model/WAction.h"
 #include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
 #include "model/WEntryMembers.h"
 #include "model/WGroup.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
 #include "model/WLoop.h"
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
@@ -17,14 +22,16 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "ui/ZpKeys.h"
+#include "ui/ZpStrings.h"
 
 namespace {
 
 constexpr std::string_view kTableLetters = "GFgyx1";
 // The order a sub-address, channel or panel I/O point is searched in, and the order each
-// sub-address of a device is.
+// sub-address of a device and each channel of an I/O module is.
 constexpr std::string_view kPointOrder = "GyxFg1";
 constexpr std::string_view kDeviceOrder = "GFg1yx";
+
 
 template <typename T, int N, typename Add>
 void IndexList(const TMemberList<T, N>& list, char kind, Add& add)
@@ -142,7 +149,8 @@ bool TWhereUsed::EntryHolds(char table, int recNo, const QString& memberKey)
     }
 }
 
-void TWhereUsed::AddEntries(char table, const QString& memberKey, QStringList& keys)
+void TWhereUsed::AddEntries(char table, const QString& memberKey, const QString& place,
+                            QList<TWhereUsedFinding>& found)
 {
     const TMemberKey k = ParseMemberQuery(memberKey);
     if (!k.Valid)
@@ -153,7 +161,7 @@ void TWhereUsed::AddEntries(char table, const QString& memberKey, QStringList& k
         return;
     for (const int recNo : it->second)
         if (EntryHolds(table, recNo, memberKey))
-            keys << MakeKey(table, recNo);
+            found.append(TWhereUsedFinding{MakeKey(table, recNo), place});
 }
 
 void TWhereUsed::BuildModeRanges()
@@ -183,7 +191,7 @@ void TWhereUsed::BuildModeRanges()
     m_rangesBuilt = true;
 }
 
-void TWhereUsed::AddModeRanges(int node, int loop, int address, QStringList& keys)
+void TWhereUsed::AddModeRanges(int node, int loop, int address, QList<TWhereUsedFinding>& found)
 {
     TCEMode& modes = *m_net.FModes;
     if (!m_rangesBuilt || m_rangeRowCount != modes.FEntries.RecordCount()
@@ -202,37 +210,125 @@ void TWhereUsed::AddModeRanges(int node, int loop, int address, QStringList& key
             || row.Node != node || row.Loop != loop || !covers(row.FirstAddress, row.LastAddress)
             || !modes.FindMode(range.ModeRecNo))
             continue;
-        keys << MakeKey('1', range.ModeRecNo);
+        found.append(TWhereUsedFinding{MakeKey('1', range.ModeRecNo), QString()});
     }
 }
 
 QStringList TWhereUsed::ShowWhereUsed(const QString& key)
 {
     QStringList keys;
-    if (key.size() < 2 || !m_net.FActions || !m_net.FModes)
-        return keys;
+    for (const TWhereUsedFinding& f : Find(key))
+        keys << f.Key;
+    return keys;
+}
+
+QList<TWhereUsedFinding> TWhereUsed::Find(const QString& key)
+{
+    QList<TWhereUsedFinding> found;
+    if (key.size() < 2 || !m_net.FActions || !m_net.FModes || !m_net.FNodes)
+        return found;
     const QChar kind = KeyKind(key);
     if (kind == u'E' || kind == u'I' || kind == u'p') {
         for (const char table : kPointOrder)
-            AddEntries(table, key, keys);
-        return keys;
+            AddEntries(table, key, QString(), found);
+        return found;
+    }
+    TNetNode& nodes = *m_net.FNodes;
+    if (kind == u'H') {
+        TIOChannel& channels = *nodes.FIOModules->FChannels;
+        const int moduleRecNo = KeyNumber(key);
+        if (moduleRecNo < 0 || moduleRecNo > 0xFFFF)
+            return found;
+        for (int n = 1; n <= TIOChannel::ChannelsPerModule; ++n) {
+            if (!channels.FindChannel(uint16_t(moduleRecNo), n))
+                continue;
+            const QString memberKey = MakeKey('I', channels.FRecNo);
+            const QString place = ChannelPlace(n);
+            for (const char table : kDeviceOrder)
+                AddEntries(table, memberKey, place, found);
+        }
+        return found;
     }
     if (kind != u'D')
-        return keys;
-    TNetNode& nodes = *m_net.FNodes;
+        return found;
     TLoop& loops = *nodes.FLoops;
     TDevice& devices = *loops.FDevices;
     const int deviceRecNo = KeyNumber(key);
     if (deviceRecNo < 0 || deviceRecNo >= devices.FCount)
-        return keys;
+        return found;
     const RDeviceRec& device = devices.At(deviceRecNo);
     RDeviceTemplateV2 tmpl;
     GetDeviceTemplate(device.DeviceType, tmpl);
     for (int i = 0; i < tmpl.SubAddressCount; ++i) {
         const QString memberKey = MakeKey('E', device.FirstSubDevice + i);
+        const QString place = QStringLiteral("Address %1.%2 - ").arg(device.Address).arg(i, 2, 10, QLatin1Char('0'));
         for (const char table : kDeviceOrder)
-            AddEntries(table, memberKey, keys);
-        AddModeRanges(nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber, device.Address, keys);
+            AddEntries(table, memberKey, place, found);
+        AddModeRanges(nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber, device.Address, found);
     }
-    return keys;
+    return found;
+}
+
+QString TWhereUsed::ChannelPlace(int channelNumber)
+{
+    return QStringLiteral("Channel %1 - ").arg(channelNumber, 2, 10, QLatin1Char('0'));
+}
+
+bool TWhereUsed::EntryName(TNetwork& net, const QString& entryKey, QString& name)
+{
+    if (entryKey.size() < 2 || !net.FActions || !net.FModes)
+        return false;
+    const int recNo = KeyNumber(entryKey);
+    bool found = false;
+    switch (entryKey.at(0).toLatin1()) {
+    case 'G': found = net.FActions->GotoRecord(recNo); name = net.FActions->FRecord.Name.str(); break;
+    case 'F': found = net.FDisablements->GotoRecord(recNo); name = net.FDisablements->FRecord.Name.str(); break;
+    case 'g': found = net.FTests->GotoRecord(recNo); name = net.FTests->FRecord.Name.str(); break;
+    case 'y': found = net.FGroups->GotoRecord(recNo); name = net.FGroups->FRecord.Name.str(); break;
+    case 'x': found = net.FAreas->GotoRecord(recNo); name = net.FAreas->FRecord.Name.str(); break;
+    case '1': found = net.FModes->FindMode(recNo); name = net.FModes->FHeader.Name.str(); break;
+    default: break;
+    }
+    if (!found)
+        name.clear();
+    return found;
+}
+
+QString TWhereUsed::EntryLine(TNetwork& net, const QString& entryKey)
+{
+    QString name;
+    if (!EntryName(net, entryKey, name))
+        return QString();
+    QString word;
+    switch (entryKey.at(0).toLatin1()) {
+    case 'G': word = QStringLiteral("Action"); break;
+    case 'F': word = QStringLiteral("Disablement"); break;
+    case 'g': word = QStringLiteral("Test Mode"); break;
+    case 'y': word = QStringLiteral("Group"); break;
+    case 'x': word = QStringLiteral("Area"); break;
+    default: word = QStringLiteral("Mode"); break;
+    }
+    return word + QStringLiteral(" - ") + name;
+}
+
+void TWhereUsed::FillReport(TfrmStrings& list, TNetwork& net, QChar kind, const QList<TWhereUsedFinding>& findings)
+{
+    list.Clear();
+    if (kind == u'H') {
+        // The module's search leaves the buttons as its caller set them.
+        list.SetMessage(QStringLiteral("This I/O Module has I/O Channels used in the following Cause and Effect:-"));
+    } else {
+        list.cmdRemove->hide();
+        list.cmdcancel->hide();
+        list.cmdOK->show();
+        list.SetMessage(QStringLiteral("The selected item is used in the following Cause and Effect:-"));
+    }
+    QStringList lines;
+    for (const TWhereUsedFinding& f : findings) {
+        const QString line = EntryLine(net, f.Key);
+        if (!line.isEmpty())
+            lines << f.Place + line;
+    }
+    // In one go: a device of many sub-addresses in many entries lists many lines.
+    list.rtfStrings->setPlainText(lines.join(u'\n'));
 }

@@ -15,10 +15,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class TNetwork;
+class TfrmStrings;
+
+// One entry that uses the item: its entry key, and where on the item it is used ("Address 12.01 - "
+// for a sub-address of a device, "Channel 03 - " for a channel of an I/O module, else empty).
+struct TWhereUsedFinding {
+    QString Key;
+    QString Place;
+};
 
 class TWhereUsed {
 public:
@@ -28,9 +37,21 @@ public:
 
     // The entry keys for the item a key names: "E" a sub-address, "I" an I/O channel, "p" a panel
     // I/O point, "D" every sub-address of a loop device (and the sensor mode change rows whose
-    // address range covers it; the device's panel and loop must be the current ones). Any other
-    // key finds nothing.
+    // address range covers it; the device's panel and loop must be the current ones), "H" every
+    // channel of an I/O module. Any other key finds nothing.
     QStringList ShowWhereUsed(const QString& key);
+    // The same search, each finding with where on the item it is used, in the order found.
+    QList<TWhereUsedFinding> Find(const QString& key);
+
+    // "Channel 03 - ": where a finding on a channel of an I/O module is.
+    static QString ChannelPlace(int channelNumber);
+    // "Action - " and the entry's name; empty when the key names no live entry.
+    static QString EntryLine(TNetwork& net, const QString& entryKey);
+    // The entry's name; false when the key names no live entry.
+    static bool EntryName(TNetwork& net, const QString& entryKey, QString& name);
+    // The list window made ready to show what uses the item of kind `kind` ("D", "E", "I", "p" or
+    // "H"): its heading, one line per finding and the buttons of that kind of search.
+    static void FillReport(TfrmStrings& list, TNetwork& net, QChar kind, const QList<TWhereUsedFinding>& findings);
 
 private:
     // The six entry tables in the order their letters appear in kTableLetters.
@@ -54,8 +75,8 @@ private:
     TTableIndex& Fresh(char table);
     void BuildTable(char table, TTableIndex& index);
     bool EntryHolds(char table, int recNo, const QString& memberKey);
-    void AddEntries(char table, const QString& memberKey, QStringList& keys);
-    void AddModeRanges(int node, int loop, int address, QStringList& keys);
+    void AddEntries(char table, const QString& memberKey, const QString& place, QList<TWhereUsedFinding>& found);
+    void AddModeRanges(int node, int loop, int address, QList<TWhereUsedFinding>& found);
     void BuildModeRanges();
 
     TNetwork& m_net;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -28,6 +29,7 @@
 #include "platform/RadioGroup.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpNavigator.h"
+#include "ui/ZpStrings.h"
 #include "tests/editors/DispatchFixture.h"
 
 namespace {
@@ -848,6 +850,42 @@ TEST_F(DispatchEdit, VariantMarkFollowsTheKey)
     EXPECT_TRUE(edits().FASPanelSelected);
     edits().EditRecord(QStringLiteral("B3"), nullptr);
     EXPECT_FALSE(edits().FASPanelSelected);
+}
+
+// A point that an entry uses keeps its action, and the user is shown which entries use it.
+TEST_F(DispatchEdit, PointUsedByAnEntryShowsWhereUsedAndKeepsItsAction)
+{
+    MakeProject({'H', false});
+    int input = -1;
+    for (int i = 0; i < localIO().RecordCount() && input < 0; ++i) {
+        RLocalIORec p;
+        if (localIO().ReadRecord(i, p) && !p.IsOutput)
+            input = i;
+    }
+    ASSERT_GE(input, 0);
+    ASSERT_TRUE(net().AddAction(QStringLiteral("Lifts")));
+    net().FActions->FRecord.InputLocalIO.Set(0, input);
+    net().FActions->FRecord.InputCount = 1;
+    ASSERT_TRUE(net().FActions->Post());
+
+    Edit(MakeKey('p', input), [](TfrmEdit& f) {
+        const int before = f.radAction->ItemIndex();
+        ASSERT_LT(before, 10);
+        {
+            DialogScript script;
+            script.Form(QStringLiteral("frmStrings"), [](QDialog* d) {
+                auto& list = static_cast<TfrmStrings&>(*d);
+                EXPECT_EQ(list.lblMsg->text(), "The selected item is used in the following Cause and Effect:-");
+                EXPECT_EQ(list.Lines(), QStringList{"Action - Lifts"});
+                list.cmdOK->click();
+            });
+            f.radAction->Button(10)->click();  // Disablement
+        }
+        EXPECT_EQ(f.radAction->ItemIndex(), before);
+        f.cmdCancel->click();
+    });
+    delete frmStrings;
+    frmStrings = nullptr;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "editors/ZpUSADial.h"
 #include "platform/RadioGroup.h"
 #include "tests/editors/IOEditorFixture.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 template <typename Form>
@@ -354,7 +355,8 @@ TEST_F(IOEditorFixture, ActionMessagesAreEditedOneAtATime)
 {
     MakeProject();
     const QStringList original = net().FUserMessages;
-    ASSERT_GE(original.size(), 2);
+    ASSERT_EQ(original.size(), 20);
+    const QByteArray header = ReadBytes(net().FHeaderFileName);
     {
         DialogScript script;
         script.Form("frmActMsg", [](QDialog* d) {
@@ -379,12 +381,16 @@ TEST_F(IOEditorFixture, ActionMessagesAreEditedOneAtATime)
         EXPECT_FALSE(actActionTextExecute(*ctx));
     }
     EXPECT_EQ(net().FUserMessages, original);
+    EXPECT_EQ(ReadBytes(net().FHeaderFileName), header);
     EXPECT_FALSE(ctx->modified);
     {
         DialogScript script;
-        script.Form("frmActMsg", [](QDialog* d) {
+        script.Form("frmActMsg", [&original](QDialog* d) {
             auto& f = As<TfrmActMsg>(d);
-            f.lstActMsg->setCurrentRow(0);
+            // Only the user's ten are offered: the first ten belong to the input actions.
+            ASSERT_EQ(f.MessageCount(), 10);
+            EXPECT_EQ(f.lstActMsg->item(0)->text(), original.at(10));
+            f.lstActMsg->setCurrentRow(2);
             f.lstActMsgDblClick();
             f.txtEditMsg->setText("Gas release");
             f.cmdSaveMsg->click();
@@ -392,10 +398,21 @@ TEST_F(IOEditorFixture, ActionMessagesAreEditedOneAtATime)
         });
         EXPECT_TRUE(actActionTextExecute(*ctx));
     }
-    EXPECT_EQ(net().FUserMessages.size(), original.size());
-    EXPECT_EQ(net().FUserMessages.at(0), "Gas release");
-    EXPECT_EQ(net().FUserMessages.mid(1), original.mid(1));
+    QStringList expected = original;
+    expected[12] = QStringLiteral("Gas release");
+    EXPECT_EQ(net().FUserMessages, expected);
+    // The header holds the messages: written at once.
+    EXPECT_TRUE(ReadBytes(net().FHeaderFileName).contains("\r\nGas release\r\n"));
     EXPECT_TRUE(ctx->modified);
+    ctx->modified = false;
+
+    // Nothing to edit in a single-loop panel project, nor in a list short of twenty.
+    gProductMode = 1;
+    EXPECT_FALSE(actActionTextExecute(*ctx));
+    gProductMode = 0;
+    net().FUserMessages.removeLast();
+    EXPECT_FALSE(actActionTextExecute(*ctx));
+    EXPECT_FALSE(ctx->modified);
 }
 
 // ---- Node picker ----

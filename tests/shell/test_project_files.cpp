@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QToolButton>
+
 #include "editors/ZpActMsg.h"
 #include "editors/ZpIOMod.h"
 #include "editors/ZpSelNode.h"
@@ -534,18 +536,19 @@ TEST_F(ProjectFiles, ANewSixteenZoneMimicAsksWhichEightZoneMimicItFollows)
     EXPECT_EQ(nodes.FIOModules->FChannels->FRecord.DelayStage2, 2.0f);
 }
 
-// Edit > Action Messages...: the edited text replaces the project's message and marks the
-// project modified; Cancel keeps both.
-TEST_F(ProjectFiles, ActionMessagesFromTheEditMenu)
+// Edit > Action Messages... and the tool bar's Action button: the user's ten messages are offered,
+// the edited text replaces its message and marks the project modified; Cancel keeps both.
+TEST_F(ProjectFiles, ActionMessagesFromTheEditMenuAndTheToolBar)
 {
     DialogScript script;
     BuildProject(Path("Site.avl"));
     main->SetModified(false);
-    Net().FUserMessages = QStringList{"Evacuate", "Stand by"};
+    const QStringList original = Net().FUserMessages;
+    ASSERT_EQ(original.size(), 20);
     const auto edit = [](const QString& text, int button) {
         return [text, button](QDialog* form) {
             auto* f = static_cast<TfrmActMsg*>(form);
-            ASSERT_EQ(f->MessageCount(), 2);
+            ASSERT_EQ(f->MessageCount(), 10);
             f->lstActMsg->setCurrentRow(1);
             f->lstActMsgDblClick();
             f->txtEditMsg->setText(text);
@@ -555,11 +558,15 @@ TEST_F(ProjectFiles, ActionMessagesFromTheEditMenu)
     };
     script.Form("frmActMsg", edit("Leave now", mrCancel));
     main->CommandItem("mnuActionMessage")->trigger();
-    EXPECT_EQ(Net().FUserMessages, (QStringList{"Evacuate", "Stand by"}));
+    EXPECT_EQ(Net().FUserMessages, original);
     EXPECT_FALSE(main->IsModified());
     script.Form("frmActMsg", edit("Leave now", mrOk));
-    main->CommandItem("mnuActionMessage")->trigger();
-    EXPECT_EQ(Net().FUserMessages, (QStringList{"Evacuate", "Leave now"}));
+    auto* tlbAction = main->findChild<QToolButton*>("tlbAction");
+    ASSERT_NE(tlbAction, nullptr);
+    tlbAction->click();
+    QStringList expected = original;
+    expected[11] = QStringLiteral("Leave now");
+    EXPECT_EQ(Net().FUserMessages, expected);
     EXPECT_TRUE(main->IsModified());
     EXPECT_TRUE(script.Done());
 }

@@ -68,11 +68,12 @@ public:
         : TCauseEffectCommands(context), m_calls(calls), m_lastMember(lastMember)
     {
     }
-    void RemoveDeviceFromAllCE(int device, int sub) override
+    bool RemoveDeviceFromAllCE(int64_t id) override
     {
-        m_calls << QStringLiteral("remove %1 %2").arg(device).arg(sub);
+        m_calls << QStringLiteral("remove %1").arg(id);
         if (m_lastMember)
             frmStrings->SetDeleteAllowed(0);
+        return false;
     }
 
 private:
@@ -110,9 +111,9 @@ TEST(SharedWindows, ListWindowDeleteRemovesFromEntriesThenDeletesWhenAllowed)
         bool lastMember;
         QStringList want;
     } cases[] = {
-        {1, false, {"remove -1 -1", "delete device"}},
-        {0, false, {"remove -1 -1", "delete module"}},
-        {1, true, {"remove -1 -1"}},
+        {1, false, {"remove -1", "delete device"}},
+        {0, false, {"remove -1", "delete module"}},
+        {1, true, {"remove -1"}},
     };
     for (const auto& c : cases) {
         main.calls.clear();

@@ -57,9 +57,9 @@ void FakeMainContext::SetModified(bool value)
 }
 
 // As the window does: the commands' own controllers do the work.
-void FakeMainContext::RemoveDeviceFromAllCE(int deviceKey, int subAddress)
+bool FakeMainContext::RemoveDeviceFromAllCE(int64_t id)
 {
-    causeEffect->RemoveDeviceFromAllCE(deviceKey, subAddress);
+    return causeEffect->RemoveDeviceFromAllCE(id);
 }
 
 void FakeMainContext::DeleteSelectedDevice()

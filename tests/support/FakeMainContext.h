@@ -62,7 +62,7 @@ public:
     int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
     int ShowForm(QDialog* form) override;
     QWidget* DialogParent() override { return nullptr; }
-    void RemoveDeviceFromAllCE(int deviceKey, int subAddress) override;
+    bool RemoveDeviceFromAllCE(int64_t id) override;
     void DeleteSelectedDevice() override;
     void DeleteSelectedIOModule() override;
     void ClearBaseSounders() override;
