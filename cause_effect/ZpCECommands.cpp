@@ -4,5 +4,4 @@
 
 // Placeholders until the cause-and-effect wizards and summary exist.
 void TCauseEffectCommands::actNewCEExecute() {}
-void TCauseEffectCommands::ShowCESummary() {}
 void TCauseEffectCommands::RemoveDeviceFromAllCE(int, int) {}

@@ -391,7 +391,7 @@ void TfrmMain::buildCommands()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuNewDevice", QString()), actNewDevice);
     mnuEdit->addSeparator();
     run(FCommandItems->MenuItem(mnuEdit, "mnuSiteDetails", QStringLiteral("Site Details...")), &TfrmMain::mnuSiteDetailsClick);
-    run(FCommandItems->MenuItem(mnuEdit, "mnuCESummary", QStringLiteral("Cause and Effect Summary...")), &TfrmMain::ShowCESummary);
+    run(FCommandItems->MenuItem(mnuEdit, "mnuCESummary", QStringLiteral("Cause and Effect Summary...")), &TfrmMain::mnuCESummaryClick);
     FCommandItems->MenuItem(mnuEdit, "mnuZoneManager", QStringLiteral("Zone Manager..."));
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuActionMessage", QString()), actActionText);
     FCommandItems->MenuItem(mnuEdit, "mnuSens", QStringLiteral("Sensitivity Manager..."));
@@ -856,6 +856,7 @@ void TfrmMain::cmdlstDiscoClick() { FConfig->cmdlstDiscoClick(); }
 void TfrmMain::StoreQuickConfig(bool unused) { FConfig->StoreQuickConfig(unused); }
 void TfrmMain::actNewCEExecute() { FCauseEffect->actNewCEExecute(); }
 void TfrmMain::ShowCESummary() { FCauseEffect->ShowCESummary(); }
+void TfrmMain::mnuCESummaryClick() { FCauseEffect->mnuCESummaryClick(); }
 void TfrmMain::RemoveDeviceFromAllCE(int deviceKey, int subAddress) { FCauseEffect->RemoveDeviceFromAllCE(deviceKey, subAddress); }
 void TfrmMain::actPCConnectExecute() { FPanels->actPCConnectExecute(); }
 void TfrmMain::actDialUpExecute() { FPanels->actDialUpExecute(); }

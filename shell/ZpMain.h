@@ -170,7 +170,7 @@ public:
     void actNewRepeaterExecute();
     void actNewDeviceExecute();
     void actNewCEExecute();
-    void actDeleteExecute();
+    void actDeleteExecute() override;
     void DeleteSelectedDevice() override;
     void DeleteSelectedIOModule() override;
     void ClearBaseSounders() override;
@@ -178,6 +178,7 @@ public:
     void StoreQuickConfig(bool unused);
     void UpgradeNetworkCode();
     void ShowCESummary();
+    void mnuCESummaryClick();
     void RemoveDeviceFromAllCE(int deviceKey, int subAddress) override;
     void actPCConnectExecute();
     void actDialUpExecute();

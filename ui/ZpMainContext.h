@@ -114,6 +114,8 @@ public:
     // window's Delete takes the item out of every cause-and-effect entry, then deletes it.
     virtual void RemoveDeviceFromAllCE(int deviceKey, int subAddress) = 0;
     virtual void DeleteSelectedDevice() = 0;
+    // The window's Delete command on the selection (the summary window deletes entries with it).
+    virtual void actDeleteExecute() = 0;
     virtual void DeleteSelectedIOModule() = 0;
     // Forgets the base sounders placed so far (the configuration commands keep them): the panel
     // editor's node address changed.

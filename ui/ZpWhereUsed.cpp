@@ -156,6 +156,20 @@ void TWhereUsed::AddEntries(char table, const QString& memberKey, QStringList& k
             keys << MakeKey(table, recNo);
 }
 
+int TWhereUsed::CountIndexed(char kind, int64_t number, std::string_view tables)
+{
+    int count = 0;
+    for (const char table : tables) {
+        if (TableSlot(table) < 0)
+            continue;
+        const TTableIndex& index = Fresh(table);
+        const auto it = index.Members.find(MemberKey(kind, number));
+        if (it != index.Members.end())
+            count += int(it->second.size());
+    }
+    return count;
+}
+
 void TWhereUsed::BuildModeRanges()
 {
     m_ranges.clear();

@@ -12,6 +12,7 @@
 // table whose record count or file changed is re-indexed on its own.
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     // address range covers it; the device's panel and loop must be the current ones). Any other
     // key finds nothing.
     QStringList ShowWhereUsed(const QString& key);
+
+    // How many entries of the tables whose letters `tables` lists hold the member ("E", "I" or "p"
+    // `kind` and its record number), read from the index alone: for a caller that rebuilt the index
+    // (Invalidate) and lets no entry change while it counts, and asks for many members at once.
+    int CountIndexed(char kind, int64_t number, std::string_view tables);
 
 private:
     // The six entry tables in the order their letters appear in kTableLetters.

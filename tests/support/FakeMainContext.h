@@ -61,6 +61,7 @@ public:
     QWidget* DialogParent() override { return nullptr; }
     void RemoveDeviceFromAllCE(int deviceKey, int subAddress) override;
     void DeleteSelectedDevice() override;
+    void actDeleteExecute() override { config->actDeleteExecute(); }
     void DeleteSelectedIOModule() override;
     void ClearBaseSounders() override;
     void ShowMemoryDataError() override;
