@@ -199,16 +199,19 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The best of five rounds of each, taken in turns, for the ratios.
+    // The best of several rounds of each, taken in turns, for the ratios: the summary costs a few
+    // milliseconds, so it takes more rounds to see past a busy machine.
     const auto nothing = [] {};
     const auto clearUsed = [] {
         frmCETotal->lstUsed->clear();
         frmCETotal->lstNotUsed->clear();
     };
     double summaryMs = 1e300, readMs = 1e300, refreshMs = 1e300, anchorMs = 1e300;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 20; ++round) {
         summaryMs = std::min(summaryMs, Ms(nothing, Summary));
         readMs = std::min(readMs, Ms(nothing, [] { benchmark::DoNotOptimize(ReadEveryEntry()); }));
+    }
+    for (int round = 0; round < 7; ++round) {
         refreshMs = std::min(refreshMs, Ms(nothing, Refresh));
         anchorMs = std::min(anchorMs, Ms(clearUsed, IndexAndInsert));
     }

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 #include <memory>
-#include <type_traits>
+#include <cstddef>
 #include <unordered_map>
 
 #include <QLabel>
@@ -32,71 +32,82 @@
 namespace {
 
 struct TKindRow {
-    const char* Type;
+    QString Type;  // one text that every row of the kind shares
     int Image;
     char Letter;
 };
-constexpr TKindRow kAction{"Action", 13, 'G'};
-constexpr TKindRow kDisablement{"Disablement", 14, 'F'};
-constexpr TKindRow kTest{"Test", 20, 'g'};
-constexpr TKindRow kGroup{"Group", 54, 'y'};
-constexpr TKindRow kArea{"Area", 52, 'x'};
-constexpr TKindRow kMode{"Mode", 59, '1'};
+const TKindRow kAction{QStringLiteral("Action"), 13, 'G'};
+const TKindRow kDisablement{QStringLiteral("Disablement"), 14, 'F'};
+const TKindRow kTest{QStringLiteral("Test"), 20, 'g'};
+const TKindRow kGroup{QStringLiteral("Group"), 54, 'y'};
+const TKindRow kArea{QStringLiteral("Area"), 52, 'x'};
+const TKindRow kMode{QStringLiteral("Mode"), 59, '1'};
 
-struct TCounts {
-    int Inputs;
-    int Outputs;       // what the row shows
-    int OutputsTotal;  // what the outputs total takes
-    int Absent;
+// What a row takes from its entry.
+struct THead {
+    QString Name;
+    int Inputs = 0;
+    int Outputs = 0;  // all of them: what the outputs total takes
+    int Absent = 0;
 };
 
-// Every live record of the table in record order, read beside its cursor; entry records run to
-// tens of kilobytes, so one buffer on the heap serves the pass.
-template <typename Table, typename Visit>
-void EachLive(Table& table, Visit visit)
+// The row's fields of record n, read without its member lists (which make up nearly all of an
+// entry record); false for a deleted record or one that cannot be read.
+template <typename Rec>
+bool ReadHead(TRecordFile& file, int n, THead& h)
 {
-    using Rec = std::remove_reference_t<decltype(table.FRecord)>;
-    auto rec = std::make_unique<Rec>();
-    const int count = table.RecordCount();
-    for (int n = 0; n < count; ++n)
-        if (table.ReadRecord(n, *rec) && Table::IsLive(*rec))
-            visit(n, *rec);
+    const auto field = [&file, n](size_t offset, auto& value) {
+        return file.ReadPart(n, int(offset), int(sizeof value), &value);
+    };
+    decltype(Rec::Deleted) deleted{};
+    decltype(Rec::Name) name{};
+    decltype(Rec::InputCount) inputs{};
+    decltype(Rec::OutputCount) outputs{};
+    decltype(Rec::AbsentCount) absent{};
+    if (!field(offsetof(Rec, Deleted), deleted) || deleted != 0 || !field(offsetof(Rec, Name), name)
+        || !field(offsetof(Rec, InputCount), inputs) || !field(offsetof(Rec, OutputCount), outputs)
+        || !field(offsetof(Rec, AbsentCount), absent))
+        return false;
+    h = {name.str(), inputs, outputs, absent};
+    return true;
 }
 
 class TSummaryBuilder {
 public:
     TSummaryBuilder(TCESummary& s, bool singleLoop) : m_s(s), m_singleLoop(singleLoop) {}
 
-    template <typename Table, typename Count>
-    int AddKind(Table& table, const TKindRow& kind, bool together, Count count)
+    // Every live entry of the table. `together`: a single-loop panel counts the kind's inputs and
+    // outputs in one total; `showOutputs` false: the row shows 0 outputs, though they count.
+    template <typename Rec, typename Table>
+    int AddKind(Table& table, const TKindRow& kind, bool together, bool showOutputs = true)
     {
+        THead h;
         int rows = 0;
-        EachLive(table, [&](int n, const auto& r) {
-            const TCounts c = count(r);
-            m_s.Rows.push_back({r.Name.str(), QString::fromLatin1(kind.Type), kind.Image, MakeKey(kind.Letter, n),
-                                c.Inputs, c.Outputs, c.Absent});
-            if (together && m_singleLoop) {
-                m_s.Totals.Inputs += c.Inputs + c.OutputsTotal;
-            } else {
-                m_s.Totals.Inputs += c.Inputs;
-                m_s.Totals.Outputs += c.OutputsTotal;
+        for (int n = 0; n < table.RecordCount(); ++n)
+            if (ReadHead<Rec>(table.FFile, n, h)) {
+                Add(kind, n, h, together, showOutputs);
+                ++rows;
             }
-            m_s.Absent += c.Absent;
-            ++rows;
-        });
         return rows;
+    }
+
+    void Add(const TKindRow& kind, int recNo, const THead& h, bool together, bool showOutputs)
+    {
+        m_s.Rows.push_back({h.Name, kind.Type, kind.Image, MakeKey(kind.Letter, recNo), h.Inputs,
+                            showOutputs ? h.Outputs : 0, h.Absent});
+        if (together && m_singleLoop) {
+            m_s.Totals.Inputs += h.Inputs + h.Outputs;
+        } else {
+            m_s.Totals.Inputs += h.Inputs;
+            m_s.Totals.Outputs += h.Outputs;
+        }
+        m_s.Absent += h.Absent;
     }
 
 private:
     TCESummary& m_s;
     bool m_singleLoop;
 };
-
-template <typename Rec>
-TCounts EntryCounts(const Rec& r)
-{
-    return {r.InputCount, r.OutputCount, r.OutputCount, r.AbsentCount};
-}
 
 // Live rows of each mode, by the header's RecNo, from one pass over the row file.
 std::unordered_map<int, int> ModeRowCounts(TCEMode& modes)
@@ -117,20 +128,26 @@ TCESummary ComputeCESummary(TNetwork& net, bool singleLoop)
     TCESummary s;
     if (!net.FActions || !net.FDisablements || !net.FTests || !net.FGroups || !net.FAreas || !net.FModes)
         return s;
+    s.Rows.reserve(size_t(net.FActions->RecordCount() + net.FDisablements->RecordCount() + net.FTests->RecordCount()
+                          + net.FGroups->RecordCount() + net.FAreas->RecordCount() + net.FModes->FHeaders.RecordCount()));
     TSummaryBuilder b(s, singleLoop);
-    s.Actions = b.AddKind(*net.FActions, kAction, true, EntryCounts<RActionRec>);
-    s.Disablements = b.AddKind(*net.FDisablements, kDisablement, true, EntryCounts<RDisableRec>);
-    s.Tests = b.AddKind(*net.FTests, kTest, false, EntryCounts<RTestRec>);
-    s.Groups = b.AddKind(*net.FGroups, kGroup, false, [](const RGroupRec& r) {
-        return TCounts{r.InputCount, 0, r.OutputCount, r.AbsentCount};
-    });
-    s.Areas = b.AddKind(*net.FAreas, kArea, false, EntryCounts<RAreaRec>);
+    s.Actions = b.AddKind<RActionRec>(*net.FActions, kAction, true);
+    s.Disablements = b.AddKind<RDisableRec>(*net.FDisablements, kDisablement, true);
+    s.Tests = b.AddKind<RTestRec>(*net.FTests, kTest, false);
+    s.Groups = b.AddKind<RGroupRec>(*net.FGroups, kGroup, false, false);
+    s.Areas = b.AddKind<RAreaRec>(*net.FAreas, kArea, false);
+    // A mode's inputs are its used cause slots and its outputs its device rows: read whole.
     const std::unordered_map<int, int> rows = ModeRowCounts(*net.FModes);
-    s.Modes = b.AddKind(net.FModes->FHeaders, kMode, false, [&rows](const RModeHeaderRec& r) {
-        const auto it = rows.find(r.RecNo);
-        const int outputs = it == rows.end() ? 0 : it->second;
-        return TCounts{ModeCauseCount(r), outputs, outputs, r.AbsentCount};
-    });
+    TModeHeaderFile& headers = net.FModes->FHeaders;
+    auto header = std::make_unique<RModeHeaderRec>();
+    for (int n = 0; n < headers.RecordCount(); ++n) {
+        if (!headers.ReadRecord(n, *header) || !TModeHeaderFile::IsLive(*header))
+            continue;
+        const auto it = rows.find(header->RecNo);
+        b.Add(kMode, n, {header->Name.str(), ModeCauseCount(*header), it == rows.end() ? 0 : it->second, header->AbsentCount},
+              false, true);
+        ++s.Modes;
+    }
     return s;
 }
 
@@ -172,7 +189,9 @@ void TCauseEffectCommands::ShowCESummary()
     frmCETotal->FTestCount = net.TestCount();
     frmCETotal->FGroupCount = net.GroupCount();
     frmCETotal->FAreaCount = net.AreaCount();
-    frmCETotal->FModeCount = net.FModes ? net.ModeCount() : 0;
+    // The model counts modes by walking their cursor, which the summary leaves where it is: the
+    // live headers the summary read are the same count.
+    frmCETotal->FModeCount = summary.Modes;
 }
 
 void TCauseEffectCommands::mnuCESummaryClick()

@@ -1,5 +1,8 @@
 #include "cause_effect/ZpCETotal.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,6 +44,8 @@ namespace {
 const QString kLimitMessage = QStringLiteral("This will exceed the Cause and Effect data limits");
 // The tables whose entries count as uses: every kind but areas.
 constexpr std::string_view kCountedTables = "GFgy1";
+const QString kDeviceInput = QStringLiteral("Device - Input");
+const QString kDeviceOutput = QStringLiteral("Device - Output");
 // How long the refresh runs between two looks at the window's messages.
 constexpr qint64 kRefreshSliceMs = 20;
 
@@ -59,6 +64,18 @@ TListView* MakeList(QWidget* parent, const char* name, const std::vector<std::pa
         if (columns[size_t(i)].second > 0)
             list->setColumnWidth(i, columns[size_t(i)].second);
     return list;
+}
+
+// The decimal text of a use count; the small counts nearly every row has are made once.
+QString CountText(int count)
+{
+    static const QStringList small = [] {
+        QStringList texts;
+        for (int i = 0; i < 64; ++i)
+            texts << QString::number(i);
+        return texts;
+    }();
+    return count >= 0 && count < small.size() ? small.at(count) : QString::number(count);
 }
 
 QString TwoDigits(int n)
@@ -99,19 +116,16 @@ public:
 
     // A counted item goes to the not-used list when no entry holds it and the not-used page's box
     // of its section is ticked, to the used list when one does and the used page's box is.
-    void Add(const QCheckBox* notUsedBox, const QCheckBox* usedBox, int count, const QStringList& texts)
+    void Add(const QCheckBox* notUsedBox, const QCheckBox* usedBox, int count, const QString& caption,
+             const QString& panel, const QString& address)
     {
-        const bool toNotUsed = notUsedBox->isChecked();
-        const bool toUsed = usedBox->isChecked();
-        if (count == 0 && toNotUsed) {
-            QStringList row = texts;
-            row << QString::number(count);
-            m_notUsed.push_back(new QTreeWidgetItem(row));
-        } else if (count > 0 && toUsed) {
-            QStringList row = texts;
-            row << QString::number(count);
-            m_used.push_back(new QTreeWidgetItem(row));
-        }
+        std::vector<QTreeWidgetItem*>* rows = nullptr;
+        if (count == 0 && notUsedBox->isChecked())
+            rows = &m_notUsed;
+        else if (count > 0 && usedBox->isChecked())
+            rows = &m_used;
+        if (rows)
+            rows->push_back(new QTreeWidgetItem(QStringList{caption, panel, address, CountText(count)}));
     }
 
     // Lets the window handle its messages now and then (and at the first item, so a Close that is
@@ -551,8 +565,15 @@ void TfrmCETotal::RefreshUsage(TNetwork& net)
     TDevice& devices = *loops.FDevices;
     TSubDevice& subs = *devices.FSubDevices;
     const TLoopDeviceIndex index(devices);
-    const auto count = [this](char kind, int number) {
-        return m_whereUsed->CountIndexed(kind, number, kCountedTables);
+    // Every item's count from one pass over the index, kind by kind.
+    std::unordered_map<int64_t, int> counts[3];
+    constexpr char kKinds[3] = {'E', 'p', 'I'};
+    for (int k = 0; k < 3; ++k)
+        counts[k] = m_whereUsed->CountAllIndexed(kKinds[k], kCountedTables);
+    const auto count = [&counts, &kKinds](char kind, int number) {
+        const auto& of = counts[std::string_view(kKinds, 3).find(kind)];
+        const auto it = of.find(number);
+        return it == of.end() ? 0 : it->second;
     };
     bool stopped = false;
     do {
@@ -564,20 +585,19 @@ void TfrmCETotal::RefreshUsage(TNetwork& net)
             for (bool l = loops.FindFirstOfNode(panel.RecNo); l && !stopped; l = loops.FindNextOfNode(panel.RecNo)) {
                 const RLoopRec loop = loops.FRecord;
                 const QString loopName = loop.Name.str();
+                const QString loopTail = QStringLiteral(", ") + loopName;
                 for (const int deviceRecNo : index.DevicesOf(loop.RecNo)) {
                     const RDeviceRec& device = devices.At(deviceRecNo);
                     RDeviceTemplateV2 type;
                     GetDeviceTemplate(device.DeviceType, type);
+                    const QString deviceTail = QStringLiteral(" - ") + type.ShortName + loopTail;
                     for (int s = 0; s < type.SubAddressCount; ++s) {
                         if (!subs.FindSubAddress(deviceRecNo, s))
                             continue;
                         const RSubDeviceRec& sub = subs.FRecord;
-                        const int used = count('E', sub.RecNo);
-                        walk.Add(chkNotUsed_Loop, chkUsed_Loop, used,
-                                 {IsInputKind(sub.Kind) ? QStringLiteral("Device - Input") : QStringLiteral("Device - Output"),
-                                  panelText,
-                                  PointAddressText(device.Address, s) + QStringLiteral(" - ") + type.ShortName
-                                      + QStringLiteral(", ") + loopName});
+                        walk.Add(chkNotUsed_Loop, chkUsed_Loop, count('E', sub.RecNo),
+                                 IsInputKind(sub.Kind) ? kDeviceInput : kDeviceOutput, panelText,
+                                 PointAddressText(device.Address, s) + deviceTail);
                         walk.KeepGoing();
                         if (walk.Stopped()) {
                             stopped = true;
@@ -598,8 +618,8 @@ void TfrmCETotal::RefreshUsage(TNetwork& net)
                 if (!PanelListsPoint(panel, variant, lite, point.LIOType))
                     continue;
                 walk.Add(chkNotUsed_Local, chkUsed_Local, count('p', point.RecNo),
-                         {point.IsOutput ? QStringLiteral("Local I/O - Output") : QStringLiteral("Local I/O - Input"),
-                          panelText, GetLocalIOName(point.LIOType, variant)});
+                         point.IsOutput ? QStringLiteral("Local I/O - Output") : QStringLiteral("Local I/O - Input"),
+                         panelText, GetLocalIOName(point.LIOType, variant));
                 walk.KeepGoing();
             }
         }
@@ -614,10 +634,10 @@ void TfrmCETotal::RefreshUsage(TNetwork& net)
                     QString channelName;
                     TIOModule::TemplateChannelName(module.ModuleType, channel.Number, channelName);
                     walk.Add(chkNotUsed_IOm, chkUsed_IOm, count('I', channel.RecNo),
-                             {channel.IsOutput ? QStringLiteral("I/O Module - Output") : QStringLiteral("I/O Module - Input"),
-                              panelText,
-                              TwoDigits(module.Address) + QLatin1Char(' ') + module.Name.str() + QStringLiteral(", ")
-                                  + channelName});
+                             channel.IsOutput ? QStringLiteral("I/O Module - Output") : QStringLiteral("I/O Module - Input"),
+                             panelText,
+                             TwoDigits(module.Address) + QLatin1Char(' ') + module.Name.str() + QStringLiteral(", ")
+                                 + channelName);
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "model/TextCodec.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -9,6 +11,10 @@ constexpr const char* kCodecName = "windows-1252";
 
 QString FromWin1252(QByteArrayView bytes)
 {
+    // Plain ASCII reads the same in every code page, without setting up the decoder: lists of
+    // thousands of names convert at once.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder(kCodecName);
     return decoder.decode(bytes);
 }

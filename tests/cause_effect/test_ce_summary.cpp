@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,6 +28,7 @@
 #include "model/WGroup.h"
 #include "model/WTest.h"
 #include "platform/ListView.h"
+#include "ruzuroda/ZpConfigCommands.h"
 #include "tests/cause_effect/CEProjectFixture.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -170,8 +173,9 @@ TEST_F(CESummaryTest, NetworkTotalsGoToTheLabelsAndEveryWizard)
     EXPECT_EQ(QStringLiteral("G1"), second->data(0, Qt::UserRole).toString());
     for (TCEWizard* wizard : wizards.All()) {
         EXPECT_EQ(8, LabelTag(wizard->lbltotalin)) << wizard->objectName().toStdString();
-        if (wizard != frmGroup)
+        if (wizard != frmGroup) {
             EXPECT_EQ(6, LabelTag(wizard->lbltotalout)) << wizard->objectName().toStdString();
+        }
     }
     EXPECT_EQ(-7, LabelTag(frmGroup->lbltotalout));  // a group has no effect side
     EXPECT_EQ(actionRecNo, net.FActions->FRecNo);
@@ -314,4 +318,56 @@ TEST_F(CESummaryTest, CopyChecksTheLimitsBeforeCopying)
         EXPECT_EQ(c.Copied ? QStringList{"copy G0"} : QStringList{}, commands->calls) << c.What;
         EXPECT_TRUE(w.FRefreshNeeded) << c.What;
     }
+}
+
+namespace {
+// The Delete command as the summary runs it: notes the navigator's selection and deletes that
+// action from the project.
+class DeletingConfig : public TConfigCommands {
+public:
+    explicit DeletingConfig(FakeMainContext& context) : TConfigCommands(context), m_fake(context) {}
+    QStringList deleted;
+    void actDeleteExecute() override
+    {
+        const QString key = m_fake.SelectedKey();
+        deleted << key;
+        m_fake.network.DeleteAction(key.mid(1).toInt());
+    }
+
+private:
+    FakeMainContext& m_fake;
+};
+}  // namespace
+
+TEST(CESummaryDelete, DeletesTheEntryThroughTheDeleteCommandAndRefreshes)
+{
+    QTemporaryDir dir;
+    FakeMainContext context;
+    auto* config = new DeletingConfig(context);
+    context.config.reset(config);
+    TNetwork& net = context.network;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("site")));
+    ASSERT_TRUE(net.CreateProjectFiles(dir.filePath("site/Site.qzp"), "site.avl", 0, ""));
+    for (const char* name : {"Stairs", "Hall"}) {
+        ASSERT_TRUE(net.AddAction(QString::fromLatin1(name)));
+        net.FActions->FRecord.InputCount = 1;
+        net.FActions->FRecord.OutputCount = 1;
+        ASSERT_TRUE(net.FActions->Post());
+    }
+    context.navigator->BuildNavigator();
+    TfrmCETotal form;
+    frmCETotal = &form;
+    form.Bind(*context.causeEffect);
+    context.causeEffect->ShowCESummary();
+    ASSERT_EQ(2, form.lstvwce->topLevelItemCount());
+    form.lstvwce->setCurrentItem(form.lstvwce->topLevelItem(1));  // "Hall", G1
+
+    form.cmdDelete->click();
+
+    EXPECT_EQ(QStringList{"G1"}, config->deleted);
+    ASSERT_EQ(1, form.lstvwce->topLevelItemCount());
+    EXPECT_EQ(QStringLiteral("Stairs"), form.lstvwce->topLevelItem(0)->text(0));
+    EXPECT_EQ(QStringLiteral("1 / 500"), form.lblttlentries->text());
+    EXPECT_TRUE(form.FRefreshNeeded);
+    frmCETotal = nullptr;
 }
