@@ -89,11 +89,6 @@ struct TCopyKind {
 
 }  // namespace
 
-void TCauseEffectCommands::mnuCESummaryClick()
-{
-    // Until the summary window exists there is nothing to show.
-}
-
 void TCauseEffectCommands::actNewCEExecute()
 {
     TNetwork& net = m_context.Network();

@@ -1,5 +1,7 @@
 #include "cause_effect/CEPanelWalk.h"
 
+#include <cstdio>
+
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "ui/ZpProg.h"
@@ -121,7 +123,10 @@ int DisplayedLoopNumber(const RNodeRec& panel, const RLoopRec& loop)
 
 QString PointAddressText(int address, int sub)
 {
-    return QStringLiteral("%1.%2").arg(address, 3, 10, QLatin1Char('0')).arg(sub, 2, 10, QLatin1Char('0'));
+    // Made for every point of a project at once: one plain formatting, no placeholder parsing.
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%03d.%02d", address, sub);
+    return QString::fromLatin1(text, n);
 }
 
 QString ZoneCaption(int zone)

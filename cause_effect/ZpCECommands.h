@@ -37,11 +37,11 @@ public:
     void mnuCopyCEClick();
     // A copy of one entry, for the navigator and the summary alike; false when refused (a limit,
     // absent members, no usable name) or when the entry cannot be read.
-    bool CopyActionCE(int recNo);
-    bool CopyDisableCE(int recNo);
-    bool CopyTestCE(int recNo);
-    bool CopyGroupCE(int recNo);
-    bool CopyModeCE(int recNo);
+    virtual bool CopyActionCE(int recNo);
+    virtual bool CopyDisableCE(int recNo);
+    virtual bool CopyTestCE(int recNo);
+    virtual bool CopyGroupCE(int recNo);
+    virtual bool CopyModeCE(int recNo);
 
     // Where used and removal (CERemoval.cpp)
     // Where used for the item selected in the list, else in the tree: fills the list window and the
@@ -70,10 +70,17 @@ public:
     virtual void actNewCEExecute();
     virtual void ShowCESummary();
 
-protected:
-    // Shows the summary window, whose New list makes the entries.
+    // Usage summary
+    // Shows the summary window over a fresh summary, with the Cause & Effect folder selected.
     virtual void mnuCESummaryClick();
+    // Deletes the entry of that key through the window's Delete command, then refreshes the
+    // summary; nothing for an entry the navigator does not list.
+    void DeleteCEEntryFromSummary(const QString& key);
+    // The totals of the last summary, which the copy checks compare with the limits.
+    TCETotals SummaryTotals() const { return FCETotals; }
+    IMainContext& Context() { return m_context; }
 
+protected:
     IMainContext& m_context;
     // The network's totals as the summary last counted them; the copy check reads them.
     TCETotals FCETotals;

@@ -78,6 +78,18 @@ bool TRecordFile::Read(qint64 n, void* buffer)
     return m_file.seek(n * m_recordSize) && m_file.read(static_cast<char*>(buffer), m_recordSize) == m_recordSize;
 }
 
+bool TRecordFile::ReadPart(qint64 n, int offset, int size, void* buffer)
+{
+    if (n < 0 || n >= Count() || offset < 0 || size < 0 || offset + size > m_recordSize)
+        return false;
+    const qint64 at = n * m_recordSize + offset;
+    if (m_mirrored) {
+        std::memcpy(buffer, m_mirror.constData() + at, size_t(size));
+        return true;
+    }
+    return m_file.seek(at) && m_file.read(static_cast<char*>(buffer), size) == size;
+}
+
 namespace {
 quint64 g_recordChanges = 0;
 }

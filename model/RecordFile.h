@@ -23,6 +23,9 @@ public:
     // Bytes after the last whole record: a record cut short.
     qint64 TrailingBytes() const;
     bool Read(qint64 n, void* buffer);
+    // Reads `size` bytes from `offset` within record n: the few fields a pass over a large table
+    // needs, without copying whole records.
+    bool ReadPart(qint64 n, int offset, int size, void* buffer);
     bool Write(qint64 n, const void* buffer);
     // Reads the first `records` records in one read.
     bool ReadRecords(qint64 records, void* buffer);

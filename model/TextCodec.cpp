@@ -1,5 +1,7 @@
 #include "model/TextCodec.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 

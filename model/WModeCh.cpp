@@ -149,7 +149,7 @@ bool TCEMode::DeviceInAnyMode(int node, int loop, int address)
 int TCEMode::CountMembers(int modeRecNo)
 {
     if (modeRecNo >= 0)
-        return FindMode(modeRecNo) ? (FHeader.StartDay > 0 ? 1 : 0) + UsedSlotsOn(FHeader, TMemberSide::Cause) : 0;
+        return FindMode(modeRecNo) ? ModeCauseCount(FHeader) : 0;
 
     // Read beside the cursor, so the current header stays as it was.
     auto header = std::make_unique<RModeHeaderRec>();
@@ -158,6 +158,11 @@ int TCEMode::CountMembers(int modeRecNo)
         if (FHeaders.ReadRecord(n, *header) && header->Deleted == 0)
             total += UsedSlotsOn(*header, TMemberSide::Cause);
     return total;
+}
+
+int ModeCauseCount(const RModeHeaderRec& r)
+{
+    return (r.StartDay > 0 ? 1 : 0) + UsedSlotsOn(r, TMemberSide::Cause);
 }
 
 bool TCEMode::DeleteEntries(int modeRecNo)

@@ -75,6 +75,9 @@ public:
     using TFileTable::OpenOwnFile;
 };
 
+// Used causes of a mode: its time of day counts as one.
+int ModeCauseCount(const RModeHeaderRec& r);
+
 class TCEMode {
 public:
     TModeHeaderFile FHeaders;

@@ -6,6 +6,7 @@
 #include "cause_effect/ZpCEDis.h"
 #include "cause_effect/ZpCEModeCh.h"
 #include "cause_effect/ZpCETest.h"
+#include "cause_effect/ZpCETotal.h"
 #include "cause_effect/ZPCEArea.h"
 #include "cause_effect/ZpGroup.h"
 #include "cause_effect/ZpModeDlg.h"
@@ -108,6 +109,7 @@ int main(int argc, char* argv[])
         frmGroup = new TfrmGroup(main);
         frmArea = new TfrmArea(main);
         frmCEMode = new TfrmCEMode(main);
+        frmCETotal = new TfrmCETotal(main);
         frmModeDlg = new TfrmModeDlg(main);
         frmSelNode = new TfrmSelNode(main);
         frmNodeWizard = new TfrmNodeWizard(main);

@@ -392,7 +392,7 @@ void TfrmMain::buildCommands()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuNewDevice", QString()), actNewDevice);
     mnuEdit->addSeparator();
     run(FCommandItems->MenuItem(mnuEdit, "mnuSiteDetails", QStringLiteral("Site Details...")), &TfrmMain::mnuSiteDetailsClick);
-    run(FCommandItems->MenuItem(mnuEdit, "mnuCESummary", QStringLiteral("Cause and Effect Summary...")), &TfrmMain::ShowCESummary);
+    run(FCommandItems->MenuItem(mnuEdit, "mnuCESummary", QStringLiteral("Cause and Effect Summary...")), &TfrmMain::mnuCESummaryClick);
     FCommandItems->MenuItem(mnuEdit, "mnuZoneManager", QStringLiteral("Zone Manager..."));
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuActionMessage", QString()), actActionText);
     FCommandItems->MenuItem(mnuEdit, "mnuSens", QStringLiteral("Sensitivity Manager..."));
@@ -866,6 +866,7 @@ void TfrmMain::actNewCEExecute() { FCauseEffect->actNewCEExecute(); }
 void TfrmMain::ShowCESummary() { FCauseEffect->ShowCESummary(); }
 bool TfrmMain::RemoveDeviceFromAllCE(int64_t id) { return FCauseEffect->RemoveDeviceFromAllCE(id); }
 void TfrmMain::actWhereUsedExecute() { FCauseEffect->actWhereUsedExecute(); }
+void TfrmMain::mnuCESummaryClick() { FCauseEffect->mnuCESummaryClick(); }
 void TfrmMain::actPCConnectExecute() { FPanels->actPCConnectExecute(); }
 void TfrmMain::actDialUpExecute() { FPanels->actDialUpExecute(); }
 void TfrmMain::mnuFlashClick() { FPanels->mnuFlashClick(); }

@@ -170,7 +170,7 @@ public:
     void actNewRepeaterExecute();
     void actNewDeviceExecute();
     void actNewCEExecute();
-    void actDeleteExecute();
+    void actDeleteExecute() override;
     void DeleteSelectedDevice() override;
     void DeleteSelectedIOModule() override;
     void ClearBaseSounders() override;
@@ -180,6 +180,7 @@ public:
     void ShowCESummary();
     bool RemoveDeviceFromAllCE(int64_t id) override;
     void actWhereUsedExecute();
+    void mnuCESummaryClick();
     void actPCConnectExecute();
     void actDialUpExecute();
     void mnuFlashClick();

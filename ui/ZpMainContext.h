@@ -118,6 +118,8 @@ public:
     // -1 the selected item), then deletes it.
     virtual bool RemoveDeviceFromAllCE(int64_t id) = 0;
     virtual void DeleteSelectedDevice() = 0;
+    // The window's Delete command on the selection (the summary window deletes entries with it).
+    virtual void actDeleteExecute() = 0;
     virtual void DeleteSelectedIOModule() = 0;
     // Forgets the base sounders placed so far (the configuration commands keep them): the panel
     // editor's node address changed.

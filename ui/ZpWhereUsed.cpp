@@ -164,6 +164,35 @@ void TWhereUsed::AddEntries(char table, const QString& memberKey, const QString&
             found.append(TWhereUsedFinding{MakeKey(table, recNo), place});
 }
 
+int TWhereUsed::CountIndexed(char kind, int64_t number, std::string_view tables)
+{
+    int count = 0;
+    for (const char table : tables) {
+        if (TableSlot(table) < 0)
+            continue;
+        const TTableIndex& index = Fresh(table);
+        const auto it = index.Members.find(MemberKey(kind, number));
+        if (it != index.Members.end())
+            count += int(it->second.size());
+    }
+    return count;
+}
+
+std::unordered_map<int64_t, int> TWhereUsed::CountAllIndexed(char kind, std::string_view tables)
+{
+    std::unordered_map<int64_t, int> counts;
+    const int64_t kindBits = MemberKey(kind, 0);
+    constexpr int64_t kNumberBits = (int64_t(1) << 56) - 1;
+    for (const char table : tables) {
+        if (TableSlot(table) < 0)
+            continue;
+        for (const auto& [key, entries] : Fresh(table).Members)
+            if ((key & ~kNumberBits) == kindBits)
+                counts[key & kNumberBits] += int(entries.size());
+    }
+    return counts;
+}
+
 void TWhereUsed::BuildModeRanges()
 {
     m_ranges.clear();

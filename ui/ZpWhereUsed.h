@@ -12,6 +12,7 @@
 // table whose record count or file changed is re-indexed on its own.
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,14 @@ public:
     // The list window made ready to show what uses the item of kind `kind` ("D", "E", "I", "p" or
     // "H"): its heading, one line per finding and the buttons of that kind of search.
     static void FillReport(TfrmStrings& list, TNetwork& net, QChar kind, const QList<TWhereUsedFinding>& findings);
+
+    // How many entries of the tables whose letters `tables` lists hold the member ("E", "I" or "p"
+    // `kind` and its record number), read from the index alone: for a caller that rebuilt the index
+    // (Invalidate) and lets no entry change while it counts, and asks for many members at once.
+    int CountIndexed(char kind, int64_t number, std::string_view tables);
+    // The same count for every member of the kind that any of those entries holds, by record
+    // number, from one pass over the index: for a count of every item of a project.
+    std::unordered_map<int64_t, int> CountAllIndexed(char kind, std::string_view tables);
 
 private:
     // The six entry tables in the order their letters appear in kTableLetters.

@@ -64,6 +64,7 @@ public:
     QWidget* DialogParent() override { return nullptr; }
     bool RemoveDeviceFromAllCE(int64_t id) override;
     void DeleteSelectedDevice() override;
+    void actDeleteExecute() override { config->actDeleteExecute(); }
     void DeleteSelectedIOModule() override;
     void ClearBaseSounders() override;
     void ShowMemoryDataError() override;

@@ -1,0 +1,356 @@
+// The usage summary: its totals against the limits, the totals it hands the wizards, the uses it
+// counts, and the window's refresh, copy and delete.
+#include <memory>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include "cause_effect/CESummary.h"
+#include "cause_effect/ZPCEArea.h"
+#include "cause_effect/ZpCEAction.h"
+#include "cause_effect/ZpCECommands.h"
+#include "cause_effect/ZpCEDis.h"
+#include "cause_effect/ZpCEModeCh.h"
+#include "cause_effect/ZpCETest.h"
+#include "cause_effect/ZpCETotal.h"
+#include "cause_effect/ZpGroup.h"
+#include "model/WAction.h"
+#include "model/WArea.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WTest.h"
+#include "platform/ListView.h"
+#include "ruzuroda/ZpConfigCommands.h"
+#include "tests/cause_effect/CEProjectFixture.h"
+#include "tests/support/FakeMainContext.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+// The fake window, showing the fixture's project.
+class SummaryContext : public FakeMainContext {
+public:
+    explicit SummaryContext(TNetwork& net) : m_net(net) {}
+    TNetwork& Network() override { return m_net; }
+
+private:
+    TNetwork& m_net;
+};
+
+// Copy and New as the summary window calls them, noted instead of done.
+class RecordingCommands : public TCauseEffectCommands {
+public:
+    using TCauseEffectCommands::TCauseEffectCommands;
+    QStringList calls;
+    bool CopyActionCE(int recNo) override { return note(QStringLiteral("copy G%1").arg(recNo)); }
+    bool CopyDisableCE(int recNo) override { return note(QStringLiteral("copy F%1").arg(recNo)); }
+    bool CopyTestCE(int recNo) override { return note(QStringLiteral("copy g%1").arg(recNo)); }
+    bool CopyModeCE(int recNo) override { return note(QStringLiteral("copy 1%1").arg(recNo)); }
+    bool CopyGroupCE(int recNo) override { return note(QStringLiteral("copy y%1").arg(recNo)); }
+
+private:
+    bool note(const QString& call)
+    {
+        calls << call;
+        return true;
+    }
+};
+
+class CESummaryTest : public CEProjectFixture {
+protected:
+    std::unique_ptr<SummaryContext> context;
+    std::unique_ptr<RecordingCommands> commands;
+
+    void SetUp() override
+    {
+        CEProjectFixture::SetUp();
+        context = std::make_unique<SummaryContext>(net);
+        commands = std::make_unique<RecordingCommands>(*context);
+        frmCETotal = new TfrmCETotal;
+        frmCETotal->Bind(*commands);
+    }
+    void TearDown() override
+    {
+        delete frmCETotal;
+        frmCETotal = nullptr;
+        commands.reset();
+        context.reset();
+        CEProjectFixture::TearDown();
+    }
+
+    void AddAction(int inputs, int outputs)
+    {
+        ASSERT_TRUE(net.AddAction(QStringLiteral("Action %1").arg(net.ActionCount() + 1)));
+        net.FActions->FRecord.InputCount = int16_t(inputs);
+        net.FActions->FRecord.OutputCount = int16_t(outputs);
+        ASSERT_TRUE(net.FActions->Post());
+    }
+    // A sub-address is a cause of the newest action and of a new area.
+    void UsePoint(int sub)
+    {
+        net.FActions->FRecord.InputDevices.Set(0, sub);
+        ASSERT_TRUE(net.FActions->Post());
+        ASSERT_TRUE(net.AddArea(QStringLiteral("Area")));
+        net.FAreas->FRecord.InputDevices.Set(0, sub);
+        ASSERT_TRUE(net.FAreas->Post());
+    }
+    void SelectRow(const QString& key)
+    {
+        for (int i = 0; i < frmCETotal->lstvwce->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = frmCETotal->lstvwce->topLevelItem(i);
+            if (item->data(0, Qt::UserRole).toString() == key) {
+                frmCETotal->lstvwce->setCurrentItem(item);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << key.toStdString();
+    }
+};
+
+// The six wizards the summary hands its totals to, for the length of a test.
+struct Wizards {
+    Wizards()
+    {
+        frmCEActionWiz = new TfrmCEActionWiz;
+        frmCEDis = new TfrmCEDis;
+        frmCETestWiz = new TfrmCETestWiz;
+        frmGroup = new TfrmGroup;
+        frmArea = new TfrmArea;
+        frmCEMode = new TfrmCEMode;
+    }
+    ~Wizards()
+    {
+        delete frmCEActionWiz;
+        delete frmCEDis;
+        delete frmCETestWiz;
+        delete frmGroup;
+        delete frmArea;
+        delete frmCEMode;
+        frmCEActionWiz = nullptr;
+        frmCEDis = nullptr;
+        frmCETestWiz = nullptr;
+        frmGroup = nullptr;
+        frmArea = nullptr;
+        frmCEMode = nullptr;
+    }
+    std::vector<TCEWizard*> All() const { return {frmCEActionWiz, frmCEDis, frmCETestWiz, frmGroup, frmArea, frmCEMode}; }
+};
+
+}  // namespace
+
+TEST_F(CESummaryTest, NetworkTotalsGoToTheLabelsAndEveryWizard)
+{
+    MakeProject();
+    AddPanel(QStringLiteral("H"), 1);
+    AddAction(2, 4);
+    AddAction(5, 0);
+    AddAction(1, 2);
+    Wizards wizards;
+    SetLabelTag(frmGroup->lbltotalout, -7);
+    const int actionRecNo = net.FActions->FRecNo;
+
+    commands->ShowCESummary();
+
+    TfrmCETotal& w = *frmCETotal;
+    EXPECT_EQ(QStringLiteral("8 / 2000"), w.lblttlinput->text());
+    EXPECT_EQ(QStringLiteral("6 / 2000"), w.lblttloutput->text());
+    EXPECT_EQ(QStringLiteral("3 / 500"), w.lblttlentries->text());
+    EXPECT_EQ(8, LabelTag(w.lblttlinput));
+    EXPECT_EQ(6, LabelTag(w.lblttloutput));
+    EXPECT_EQ(3, w.FActionCount);
+    ASSERT_EQ(3, w.lstvwce->topLevelItemCount());
+    const QTreeWidgetItem* second = w.lstvwce->topLevelItem(1);
+    EXPECT_EQ((QStringList{"Action 2", "Action", "5", "0", "0"}),
+              (QStringList{second->text(0), second->text(1), second->text(2), second->text(3), second->text(4)}));
+    EXPECT_EQ(QStringLiteral("G1"), second->data(0, Qt::UserRole).toString());
+    for (TCEWizard* wizard : wizards.All()) {
+        EXPECT_EQ(8, LabelTag(wizard->lbltotalin)) << wizard->objectName().toStdString();
+        if (wizard != frmGroup) {
+            EXPECT_EQ(6, LabelTag(wizard->lbltotalout)) << wizard->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(-7, LabelTag(frmGroup->lbltotalout));  // a group has no effect side
+    EXPECT_EQ(actionRecNo, net.FActions->FRecNo);
+    EXPECT_EQ(8, commands->SummaryTotals().Inputs);
+}
+
+TEST_F(CESummaryTest, SingleLoopPanelCountsInputsAndOutputsTogether)
+{
+    MakeProject(1);
+    AddPanel(QStringLiteral("H"), 1);
+    AddAction(2, 4);
+    AddAction(5, 0);
+    AddAction(1, 2);
+    Wizards wizards;
+
+    commands->ShowCESummary();
+
+    TfrmCETotal& w = *frmCETotal;
+    EXPECT_EQ(QStringLiteral("14 / 750"), w.lblttlinput->text());
+    EXPECT_EQ(14, LabelTag(w.lblttlinput));
+    EXPECT_TRUE(w.lblttloutput->isHidden());
+    EXPECT_EQ(QStringLiteral("3 / 40"), w.lblttlActions->text());
+    EXPECT_EQ(14, LabelTag(frmCEActionWiz->lbltotalin));
+    EXPECT_EQ(0, LabelTag(frmCEActionWiz->lbltotalout));
+}
+
+TEST_F(CESummaryTest, GroupShowsNoOutputsButTheTotalCountsThem)
+{
+    MakeProject();
+    ASSERT_TRUE(net.AddGroup(QStringLiteral("Group 1")));
+    net.FGroups->FRecord.InputCount = 4;
+    net.FGroups->FRecord.OutputCount = 3;
+    net.FGroups->FRecord.AbsentCount = 2;
+    ASSERT_TRUE(net.FGroups->Post());
+
+    const TCESummary s = ComputeCESummary(net, false);
+
+    ASSERT_EQ(1u, s.Rows.size());
+    EXPECT_EQ(0, s.Rows[0].Outputs);
+    EXPECT_EQ(QStringLiteral("y0"), s.Rows[0].Key);
+    EXPECT_EQ(4, s.Totals.Inputs);
+    EXPECT_EQ(3, s.Totals.Outputs);
+    EXPECT_EQ(2, s.Absent);
+}
+
+TEST_F(CESummaryTest, PointInAnActionAndAnAreaIsUsedOnce)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    const int used = AddPoint(panel, 0, 1, 3, 1);
+    AddPoint(panel, 0, 2, 3, 1);
+    AddAction(1, 1);
+    UsePoint(used);
+    TfrmCETotal& w = *frmCETotal;
+    w.chkUsed_Local->setChecked(false);
+    w.chkUsed_IOm->setChecked(false);
+    w.chkNotUsed_Local->setChecked(false);
+    w.chkNotUsed_IOm->setChecked(false);
+
+    w.pgcmain->setCurrentIndex(1);
+
+    EXPECT_EQ(1, w.CountEntriesHolding(QStringLiteral("E%1").arg(used)));
+    ASSERT_EQ(1, w.lstUsed->topLevelItemCount());
+    const QTreeWidgetItem* row = w.lstUsed->topLevelItem(0);
+    EXPECT_EQ(QStringLiteral("Device - Input"), row->text(0));
+    EXPECT_EQ(QStringLiteral("01"), row->text(1));
+    EXPECT_TRUE(row->text(2).startsWith(QStringLiteral("001.00 - "))) << row->text(2).toStdString();
+    EXPECT_EQ(QStringLiteral("1"), row->text(3));
+    ASSERT_EQ(1, w.lstNotUsed->topLevelItemCount());
+    EXPECT_TRUE(w.lstNotUsed->topLevelItem(0)->text(2).startsWith(QStringLiteral("002.00 - ")));
+    EXPECT_EQ(QStringLiteral("0"), w.lstNotUsed->topLevelItem(0)->text(3));
+    EXPECT_FALSE(w.FRefreshNeeded);
+    EXPECT_TRUE(w.cmdCopy->isEnabled());
+}
+
+TEST_F(CESummaryTest, CloseStopsTheRefreshWithCopyDisabledMeanwhile)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    for (int address = 1; address <= 5; ++address)
+        AddPoint(panel, 0, address, 3, 1);
+    TfrmCETotal& w = *frmCETotal;
+    bool copyEnabled = true, deleteEnabled = true, refreshEnabled = true, boxEnabled = true, newEnabled = true;
+    QTimer::singleShot(0, &w, [&] {
+        copyEnabled = w.cmdCopy->isEnabled();
+        deleteEnabled = w.cmdDelete->isEnabled();
+        refreshEnabled = w.cmdrefresh->isEnabled();
+        boxEnabled = w.chkUsed_Loop->isEnabled();
+        newEnabled = w.lstCE->isEnabled();
+        w.cmdOK->click();
+    });
+
+    w.pgcmain->setCurrentIndex(2);
+
+    EXPECT_FALSE(copyEnabled);
+    EXPECT_FALSE(deleteEnabled);
+    EXPECT_FALSE(refreshEnabled);
+    EXPECT_FALSE(boxEnabled);
+    EXPECT_FALSE(newEnabled);
+    EXPECT_TRUE(w.FClosing);
+    // The refresh ended after the first point; the rows so far stay.
+    EXPECT_EQ(1, w.lstNotUsed->topLevelItemCount());
+    EXPECT_FALSE(w.Refreshing());
+    EXPECT_TRUE(w.cmdCopy->isEnabled());
+    EXPECT_TRUE(w.lblrefresh->text().isEmpty());
+}
+
+// The window has no limit check of its own: the copy command it calls holds the one check that
+// the navigator's Copy uses too.
+TEST_F(CESummaryTest, CopyHandsTheSelectedEntryToTheCopyCommand)
+{
+    MakeProject();
+    AddPanel(QStringLiteral("H"), 1);
+    AddAction(2, 4);
+    commands->ShowCESummary();
+    TfrmCETotal& w = *frmCETotal;
+    SelectRow(QStringLiteral("G0"));
+    commands->calls.clear();
+    {
+        DialogScript script;
+        w.cmdCopy->click();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(QStringList{"copy G0"}, commands->calls);
+    EXPECT_TRUE(w.FRefreshNeeded);
+}
+
+namespace {
+// The Delete command as the summary runs it: notes the navigator's selection and deletes that
+// action from the project.
+class DeletingConfig : public TConfigCommands {
+public:
+    explicit DeletingConfig(FakeMainContext& context) : TConfigCommands(context), m_fake(context) {}
+    QStringList deleted;
+    void actDeleteExecute() override
+    {
+        const QString key = m_fake.SelectedKey();
+        deleted << key;
+        m_fake.network.DeleteAction(key.mid(1).toInt());
+    }
+
+private:
+    FakeMainContext& m_fake;
+};
+}  // namespace
+
+TEST(CESummaryDelete, DeletesTheEntryThroughTheDeleteCommandAndRefreshes)
+{
+    QTemporaryDir dir;
+    FakeMainContext context;
+    auto* config = new DeletingConfig(context);
+    context.config.reset(config);
+    TNetwork& net = context.network;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("site")));
+    ASSERT_TRUE(net.CreateProjectFiles(dir.filePath("site/Site.qzp"), "site.avl", 0, ""));
+    for (const char* name : {"Stairs", "Hall"}) {
+        ASSERT_TRUE(net.AddAction(QString::fromLatin1(name)));
+        net.FActions->FRecord.InputCount = 1;
+        net.FActions->FRecord.OutputCount = 1;
+        ASSERT_TRUE(net.FActions->Post());
+    }
+    context.navigator->BuildNavigator();
+    TfrmCETotal form;
+    frmCETotal = &form;
+    form.Bind(*context.causeEffect);
+    context.causeEffect->ShowCESummary();
+    ASSERT_EQ(2, form.lstvwce->topLevelItemCount());
+    form.lstvwce->setCurrentItem(form.lstvwce->topLevelItem(1));  // "Hall", G1
+
+    form.cmdDelete->click();
+
+    EXPECT_EQ(QStringList{"G1"}, config->deleted);
+    ASSERT_EQ(1, form.lstvwce->topLevelItemCount());
+    EXPECT_EQ(QStringLiteral("Stairs"), form.lstvwce->topLevelItem(0)->text(0));
+    EXPECT_EQ(QStringLiteral("1 / 500"), form.lblttlentries->text());
+    EXPECT_TRUE(form.FRefreshNeeded);
+    frmCETotal = nullptr;
+}
