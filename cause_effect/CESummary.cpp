@@ -153,11 +153,10 @@ TCESummary ComputeCESummary(TNetwork& net, bool singleLoop)
 
 void HandTotalsToWizards(const TCETotals& totals)
 {
-    for (TCEWizard* w : std::initializer_list<TCEWizard*>{frmCEActionWiz, frmCEDis, frmCETestWiz, frmArea, frmCEMode})
+    for (TCEWizard* w :
+         std::initializer_list<TCEWizard*>{frmCEActionWiz, frmCEDis, frmCETestWiz, frmArea, frmCEMode, frmGroup})
         if (w)
             w->SetNetworkTotals(totals);
-    if (frmGroup)
-        SetLabelTag(frmGroup->lbltotalin, totals.Inputs);
 }
 
 namespace {

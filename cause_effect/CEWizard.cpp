@@ -169,6 +169,7 @@ void TCEWizard::SetNetworkTotals(const TCETotals& totals)
 {
     SetLabelTag(lbltotalin, totals.Inputs);
     SetLabelTag(lbltotalout, totals.Outputs);
+    UpdatePage();
 }
 
 void TCEWizard::ShowPage(int page, int tab)

@@ -67,8 +67,9 @@ public:
 
     // The drop-down of the name becomes a copy of `texts`.
     void SetLocationTexts(const QStringList& texts);
-    // The network's totals, kept as the tags of the two total values.
-    void SetNetworkTotals(const TCETotals& totals);
+    // The network's totals, kept as the tags of the two total values; an open page shows them
+    // at once.
+    virtual void SetNetworkTotals(const TCETotals& totals);
     // The record the wizard loaded or saved.
     int EntryRecNo() const { return FRecNo; }
     // Opens page 0 to 2 and, on page 0 or 1, a tab of that page's tab control; numbers out of range

@@ -592,3 +592,9 @@ void TfrmGroup::TickOpenOutputs(bool on)
     list->SetAllChecked(on);
     UpdateGroupPage();
 }
+
+void TfrmGroup::SetNetworkTotals(const TCETotals& totals)
+{
+    SetLabelTag(lbltotalin, totals.Inputs);
+    UpdatePage();
+}

@@ -14,6 +14,8 @@ class TNetwork;
 class TfrmGroup : public TCEWizard {
     Q_OBJECT
 public:
+    // A group has no network total of outputs: only the inputs' total is handed on.
+    void SetNetworkTotals(const TCETotals& totals) override;
     explicit TfrmGroup(QWidget* parent = nullptr);
 
     // Empties and refills every list from the project; the last panel's group mode words the form.

@@ -197,6 +197,9 @@ void TEditDispatcher::EditCauseEffect(QChar letter, int n, TNavNode* node)
         if (!PositionEntry(net, entry, n))
             return;
     }
+    // This wizard is the edit's own, not one of the single instances the summary hands its
+    // totals to: without them its limits would count from nothing.
+    wiz->SetNetworkTotals(m_context.CauseEffect().SummaryTotals());
     const int result = m_context.ShowForm(wiz.get());
     const bool saved = entry == '1' ? result != mrCancel : result == mrOk;
     if (!saved)

@@ -1,9 +1,14 @@
 // The cause-and-effect entries in the main window: the rows of their views in the list beside the
 // tree, and the edit dispatcher opening their wizards at the page and tab of the key's letter.
+#include <utility>
+
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 #include "cause_effect/CEWizard.h"
+#include "cause_effect/CEWizardKit.h"
+#include "cause_effect/ZpCECommands.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
 #include "model/WDevice.h"
@@ -320,6 +325,32 @@ TEST_F(CauseEffectEditing, AbsentMembersKeepEveryKindButAreasShut)
     DialogScript script;
     script.Form(QStringLiteral("frmArea"), [](QDialog* d) { d->done(mrCancel); });
     edits().EditRecord(QStringLiteral("x0"), nullptr);
+}
+
+// The edit's wizard counts its limits from the network's totals, as the summary has them.
+TEST_F(CauseEffectEditing, TheWizardOpensOnTheNetworksTotals)
+{
+    MakeEntries(0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"G0", "frmCEActionWiz"}, {"F0", "frmCEDis"}, {"y0", "frmGroup"}};
+    for (const auto& [key, form] : cases) {
+        SCOPED_TRACE(key);
+        int shownInputs = -1;
+        QString text;
+        DialogScript script;
+        script.Form(QString::fromLatin1(form), [&](QDialog* d) {
+            auto* wiz = static_cast<TCEWizard*>(d);
+            shownInputs = LabelTag(wiz->lbltotalin);
+            text = wiz->lbltotalin->text();
+            d->done(mrCancel);
+        });
+        edits().EditRecord(QString::fromLatin1(key), context->navigator->Model().FindKey(QStringLiteral("J0")));
+        EXPECT_TRUE(script.Done());
+        const int inputs = context->CauseEffect().SummaryTotals().Inputs;
+        EXPECT_GT(inputs, 0);
+        EXPECT_EQ(inputs, shownInputs);
+        EXPECT_TRUE(text.startsWith(QString::number(inputs) + QStringLiteral(" / "))) << text.toStdString();
+    }
 }
 
 TEST_F(CauseEffectEditing, OkRebuildsTheEntryNodeAndMarksTheProject)
