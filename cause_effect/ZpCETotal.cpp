@@ -1,5 +1,7 @@
 #include "cause_effect/ZpCETotal.h"
 
+#include <algorithm>
+
 #include <string_view>
 #include <unordered_map>
 
@@ -60,9 +62,10 @@ TListView* MakeList(QWidget* parent, const char* name, const std::vector<std::pa
     for (const auto& c : columns)
         captions << c.first;
     list->setHeaderLabels(captions);
+    // A width given in pixels of another font must still show the column's whole caption.
     for (int i = 0; i < int(columns.size()); ++i)
         if (columns[size_t(i)].second > 0)
-            list->setColumnWidth(i, columns[size_t(i)].second);
+            list->setColumnWidth(i, std::max(columns[size_t(i)].second, list->header()->sectionSizeHint(i)));
     return list;
 }
 

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 #include "cause_effect/CESummary.h"
@@ -171,6 +173,9 @@ TEST_F(CESummaryTest, NetworkTotalsGoToTheLabelsAndEveryWizard)
     EXPECT_EQ((QStringList{"Action 2", "Action", "5", "0", "0"}),
               (QStringList{second->text(0), second->text(1), second->text(2), second->text(3), second->text(4)}));
     EXPECT_EQ(QStringLiteral("G1"), second->data(0, Qt::UserRole).toString());
+    for (int column = 0; column < 4; ++column) {  // every caption shown whole
+        EXPECT_GE(w.lstvwce->columnWidth(column), w.lstvwce->header()->sectionSizeHint(column)) << column;
+    }
     for (TCEWizard* wizard : wizards.All()) {
         EXPECT_EQ(8, LabelTag(wizard->lbltotalin)) << wizard->objectName().toStdString();
         if (wizard != frmGroup) {
