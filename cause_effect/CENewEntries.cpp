@@ -231,15 +231,16 @@ int CopyTableEntry(IMainContext& context, const TCETotals& totals, Table* table,
 
 namespace {
 
-// How every copy ends: the panels stamped, the entry's node in the tree, the project modified and
-// the totals counted again, so that a send and the next limit check see the copy.
+// How every copy ends: the panels stamped, the entry's node in the tree, the list beside it shown
+// again (it may be the folder's, which names the copy too), the project modified and the totals
+// counted again, so that a send and the next limit check see the copy.
 bool EndCopy(IMainContext& context, TCauseEffectCommands& commands, void (TNavigator::*node)(int), int newRecNo)
 {
     if (newRecNo < 0)
         return false;
     context.Network().TouchAllNodes();
     (context.Navigator().*node)(newRecNo);
-    context.EndEdit({.Steps = {TEditStep::Sort, TEditStep::Modified}});
+    context.EndEdit({.Steps = {TEditStep::Sort, TEditStep::List, TEditStep::Modified}});
     commands.ShowCESummary();
     return true;
 }

@@ -423,7 +423,9 @@ TEST_F(CECommands, CopiesAreNumberedAfterTheirKind)
 
     DialogScript script;
     context.navigator->SelectNode(Node(QStringLiteral("G%1").arg(source)));
+    context.calls.clear();
     ce->mnuCopyCEClick();
+    EXPECT_TRUE(context.calls.contains(QStringLiteral("refresh list")));  // a folder's list names the copy
     const int first = net.FActions->FRecNo;
     EXPECT_EQ(QStringLiteral("Stairs (8)"), Action(first).Name.str());
     EXPECT_EQ(fire, Action(first).InputDevices.Get(0));
