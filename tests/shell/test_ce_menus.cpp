@@ -39,7 +39,10 @@ TEST_F(CauseEffectMenus, TreeBuildFillsAddToAndCopyCopiesTheSelectedEntry)
     main->CommandItem(QStringLiteral("mnuCopyCE"))->trigger();
     TNetwork& net = main->Network();
     EXPECT_EQ(2, net.ActionCount());
+    // The list shown again after the copy reads the entries: the copy is found by its node.
+    TNavNode* copy = Node('G', QStringLiteral("Evacuate (2)"));
+    ASSERT_NE(nullptr, copy);
+    ASSERT_TRUE(net.FActions->GotoRecord(copy->Number));
     EXPECT_EQ(QStringLiteral("Evacuate (2)"), net.FActions->FRecord.Name.str());
-    EXPECT_NE(nullptr, Node('G', QStringLiteral("Evacuate (2)")));
     EXPECT_TRUE(main->IsModified());
 }
