@@ -189,23 +189,12 @@ bool TCECauseInputs::CoincidenceChosen() const
 
 int TCECauseInputs::Count(const TLimitTails& tails) const
 {
-    int count = Timing.StartDaySet() ? 1 : 0;
-    const struct {
-        const TCheckList* List;
-        int Limit;
-        const QString& Tail;
-    } lists[] = {{lsvLoopInputs, 2000, tails.LoopInputs},
-                 {lsvIOInputs, 512, tails.ChannelInputs},
-                 {lsvLocalIOInputs, 640, tails.PanelInputs}};
-    for (const auto& l : lists) {
-        const int ticked = l.List->CheckedCount();
-        if (ticked > l.Limit) {
-            ShowLimitMessage(l.Limit, l.Tail);
-            return -1;
-        }
-        count += ticked;
-    }
-    return count;
+    const int ticked = CountWithinLimits({{lsvLoopInputs, 2000, tails.LoopInputs},
+                                          {lsvIOInputs, 512, tails.ChannelInputs},
+                                          {lsvLocalIOInputs, 640, tails.PanelInputs}});
+    if (ticked < 0)
+        return -1;
+    return ticked + (Timing.StartDaySet() ? 1 : 0);
 }
 
 bool TCECauseInputs::AllEmpty() const

@@ -275,3 +275,17 @@ void ShowLimitMessage(int limit, const QString& tail)
     MessageDlg(QStringLiteral("A maximum of ") + QString::number(limit) + QLatin1Char(' ') + tail,
                TMsgDlgType::mtWarning, mbOK);
 }
+
+int CountWithinLimits(std::initializer_list<TListLimit> lists)
+{
+    int count = 0;
+    for (const TListLimit& l : lists) {
+        const int ticked = l.List->CheckedCount();
+        if (ticked > l.Limit) {
+            ShowLimitMessage(l.Limit, l.Tail);
+            return -1;
+        }
+        count += ticked;
+    }
+    return count;
+}

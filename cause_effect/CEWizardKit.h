@@ -5,6 +5,7 @@
 // ui/ZpStoredValue.h.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
@@ -143,3 +144,12 @@ QString MakeEntryNameUnique(const QString& name, int recNo, const std::function<
 
 // The warning "A maximum of <limit> <tail>" with an OK button.
 void ShowLimitMessage(int limit, const QString& tail);
+
+// A list of a page with the most ticks it may hold and the tail of its limit message.
+struct TListLimit {
+    const TCheckList* List;
+    int Limit;
+    QString Tail;
+};
+// The ticks of the lists together; at the first list over its limit, its message and -1.
+int CountWithinLimits(std::initializer_list<TListLimit> lists);

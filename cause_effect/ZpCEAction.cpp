@@ -673,22 +673,12 @@ void TfrmCEActionWiz::UpdateEffectPage()
 {
     cmdBack->setEnabled(true);
     cmdNext->setText(QStringLiteral("Next >"));
-    const struct {
-        const TCheckList* List;
-        int Limit;
-        const char* Tail;
-    } lists[] = {{lsvLoopOutputs, 2000, "Loop outputs allowed per configuration"},
-                 {lsvIOOutputs, 512, "I/O Channel outputs allowed per configuration"},
-                 {lsvLocalIOOutputs, 640, "Panel outputs allowed per configuration"}};
-    int count = 0;
-    for (const auto& l : lists) {
-        const int ticked = l.List->CheckedCount();
-        if (ticked > l.Limit) {
-            ShowLimitMessage(l.Limit, QString::fromLatin1(l.Tail));
-            cmdNext->setEnabled(false);
-            return;
-        }
-        count += ticked;
+    int count = CountWithinLimits({{lsvLoopOutputs, 2000, QStringLiteral("Loop outputs allowed per configuration")},
+                                   {lsvIOOutputs, 512, QStringLiteral("I/O Channel outputs allowed per configuration")},
+                                   {lsvLocalIOOutputs, 640, QStringLiteral("Panel outputs allowed per configuration")}});
+    if (count < 0) {
+        cmdNext->setEnabled(false);
+        return;
     }
     const int zones = ZoneCount(OutputSide, 500, QStringLiteral("Output Zones allowed per configuration"));
     if (zones < 0) {

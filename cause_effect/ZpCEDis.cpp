@@ -290,27 +290,13 @@ void TfrmCEDis::UpdateCausePage()
 
 int TfrmCEDis::CountOutputs() const
 {
-    const struct {
-        const TCheckList* List;
-        int Limit;
-        const char* Tail;
-    } lists[] = {{lsvDisabLoopInputs, 2000, "Loop inputs can be disabled"},
-                 {lsvDisabLoopOutputs, 2000, "Loop outputs can be disabled"},
-                 {lsvDisabIOInputs, 512, "I/O Channel inputs can be disabled"},
-                 {lsvDisabIOOutputs, 512, "I/O Channel outputs can be disabled"},
-                 {lsvDisabLoops, 256, "Loops can be disabled"},
-                 {lsvDisabZones, 500, "Zones can be disabled"},
-                 {lsvLocalIODisab, 640, "Panel I/O can be disabled"}};
-    int count = 0;
-    for (const auto& l : lists) {
-        const int ticked = l.List->CheckedCount();
-        if (ticked > l.Limit) {
-            ShowLimitMessage(l.Limit, QString::fromLatin1(l.Tail));
-            return -1;
-        }
-        count += ticked;
-    }
-    return count;
+    return CountWithinLimits({{lsvDisabLoopInputs, 2000, QStringLiteral("Loop inputs can be disabled")},
+                              {lsvDisabLoopOutputs, 2000, QStringLiteral("Loop outputs can be disabled")},
+                              {lsvDisabIOInputs, 512, QStringLiteral("I/O Channel inputs can be disabled")},
+                              {lsvDisabIOOutputs, 512, QStringLiteral("I/O Channel outputs can be disabled")},
+                              {lsvDisabLoops, 256, QStringLiteral("Loops can be disabled")},
+                              {lsvDisabZones, 500, QStringLiteral("Zones can be disabled")},
+                              {lsvLocalIODisab, 640, QStringLiteral("Panel I/O can be disabled")}});
 }
 
 void TfrmCEDis::UpdateEffectPage()

@@ -387,49 +387,25 @@ bool TfrmGroup::ModulesOverLimit() const
 
 int TfrmGroup::CountInputs() const
 {
-    const struct {
-        const TCheckList* List;
-        int Limit;
-        const char* Tail;
-    } lists[] = {{lsvLoopInputs, 2000, "Loop inputs allowed per configuration"},
-                 {lsvIOInputs, 512, "I/O Channel inputs allowed per configuartion"},
-                 {lsvZoneInputs, 500, "input Zones allowed"},
-                 {lsvLocalIOInputs, 640, "Panel inputs allowed per configuration"}};
-    int count = 0;
-    for (const auto& l : lists) {
-        const int ticked = l.List->CheckedCount();
-        if (ticked > l.Limit) {
-            ShowLimitMessage(l.Limit, QString::fromLatin1(l.Tail));
-            return -1;
-        }
-        count += ticked;
-    }
-    if (ModulesOverLimit())
+    const int count =
+        CountWithinLimits({{lsvLoopInputs, 2000, QStringLiteral("Loop inputs allowed per configuration")},
+                           {lsvIOInputs, 512, QStringLiteral("I/O Channel inputs allowed per configuartion")},
+                           {lsvZoneInputs, 500, QStringLiteral("input Zones allowed")},
+                           {lsvLocalIOInputs, 640, QStringLiteral("Panel inputs allowed per configuration")}});
+    if (count < 0 || ModulesOverLimit())
         return -1;
     return count + lsvIOModules->CheckedCount();
 }
 
 int TfrmGroup::CountOutputs() const
 {
-    const struct {
-        const TCheckList* List;
-        int Limit;
-        const char* Tail;
-    } lists[] = {{lsvLoopOutputs, 2000, "Loop outputs allowed per configuration"},
-                 {lsvIOOutputs, 512, "I/O Channel outputs allowed per configuration"},
-                 {lsvZoneOutputs, 500, "Output Zones allowed per configuration"},
-                 {lsvLocalIOOutputs, 640, "Panel outputs allowed per configuration"}};
-    int count = 0;
-    for (const auto& l : lists) {
-        const int ticked = l.List->CheckedCount();
-        if (ticked > l.Limit) {
-            ShowLimitMessage(l.Limit, QString::fromLatin1(l.Tail));
-            return -1;
-        }
-        count += ticked;
-    }
+    const int count =
+        CountWithinLimits({{lsvLoopOutputs, 2000, QStringLiteral("Loop outputs allowed per configuration")},
+                           {lsvIOOutputs, 512, QStringLiteral("I/O Channel outputs allowed per configuration")},
+                           {lsvZoneOutputs, 500, QStringLiteral("Output Zones allowed per configuration")},
+                           {lsvLocalIOOutputs, 640, QStringLiteral("Panel outputs allowed per configuration")}});
     // The modules sit on this page though they are inputs: their limit holds here too.
-    if (ModulesOverLimit())
+    if (count < 0 || ModulesOverLimit())
         return -1;
     return count;
 }
