@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -245,6 +246,10 @@ QWidget* TfrmCETotal::BuildUsagePage(TListView*& list, QCheckBox*& loop, QCheckB
     else
         list = MakeList(page, "lstNotUsed",
                         {{QStringLiteral("Type"), 110}, {QStringLiteral("Panel"), 40}, {QStringLiteral("Address"), 375}});
+    // The type column holds the longest type text whole, whatever the font.
+    const int typeWidth = list->fontMetrics().horizontalAdvance(QStringLiteral("I/O Module - Output"))
+                          + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    list->setColumnWidth(0, std::max(list->columnWidth(0), typeWidth));
     layout->addWidget(list, 1);
     auto* row = new QHBoxLayout;
     const char* prefix = used ? "chkUsed_" : "chkNotUsed_";
