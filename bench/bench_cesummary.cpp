@@ -1,5 +1,6 @@
 // The cause-and-effect usage summary on a generated project at the limits with 500 entries of each
-// kind. The summary (rows, totals, the wizards' totals) must cost little more than one pass reading
+// kind. The summary (rows, totals, the wizards' totals), shown again over its own rows as after a
+// delete or a copy and shown into an empty list as when the window first opens, must each cost little more than one pass reading
 // every live entry record (1.5); the window's refresh of the used and not-used lists little more
 // than building the where-used index afresh plus inserting as many rows, made from data prepared
 // beforehand, into the same list (2.0).
@@ -206,9 +207,11 @@ int main(int argc, char** argv)
         frmCETotal->lstUsed->clear();
         frmCETotal->lstNotUsed->clear();
     };
-    double summaryMs = 1e300, readMs = 1e300, refreshMs = 1e300, anchorMs = 1e300;
+    const auto clearSummary = [] { frmCETotal->lstvwce->clear(); };
+    double summaryMs = 1e300, firstMs = 1e300, readMs = 1e300, refreshMs = 1e300, anchorMs = 1e300;
     for (int round = 0; round < 20; ++round) {
         summaryMs = std::min(summaryMs, Ms(nothing, Summary));
+        firstMs = std::min(firstMs, Ms(clearSummary, Summary));
         readMs = std::min(readMs, Ms(nothing, [] { benchmark::DoNotOptimize(ReadEveryEntry()); }));
     }
     for (int round = 0; round < 7; ++round) {
@@ -219,12 +222,15 @@ int main(int argc, char** argv)
     frmCETotal = nullptr;
     net.CloseProject();
     const double summaryRatio = summaryMs / readMs;
+    const double firstRatio = firstMs / readMs;
     const double refreshRatio = refreshMs / anchorMs;
     std::printf("summary of %d entries: %.2f ms; one pass reading every live entry record: %.2f ms\n", 6 * kEntries,
                 summaryMs, readMs);
     std::printf("summary ratio %.2f (to hold: 1.50)\n", summaryRatio);
+    std::printf("summary into an empty list (the window's first showing): %.2f ms, ratio %.2f (to hold: 1.50)\n",
+                firstMs, firstRatio);
     std::printf("refresh of %d rows: %.2f ms; where-used index afresh plus inserting as many rows: %.2f ms\n", rows,
                 refreshMs, anchorMs);
     std::printf("refresh ratio %.2f (to hold: 2.00)\n", refreshRatio);
-    return summaryRatio <= 1.5 && refreshRatio <= 2.0 ? 0 : 2;
+    return summaryRatio <= 1.5 && firstRatio <= 1.5 && refreshRatio <= 2.0 ? 0 : 2;
 }

@@ -82,6 +82,47 @@ QString CountText(int count)
     return count >= 0 && count < small.size() ? small.at(count) : QString::number(count);
 }
 
+// A row of the summary list. It keeps the entry's figures and gives their texts when the list asks,
+// rather than holding a text and a value per column: the summary is made afresh after every edit
+// and can list thousands of entries.
+class TSummaryItem : public QTreeWidgetItem {
+public:
+    TSummaryItem(const TCESummaryRow& row, const QIcon& picture)
+        : QTreeWidgetItem(UserType), m_row(row), m_picture(picture)
+    {
+    }
+
+    // The list is told once, for every row changed, by the caller.
+    void SetRow(const TCESummaryRow& row, const QIcon& picture)
+    {
+        m_row = row;
+        m_picture = picture;
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            switch (column) {
+            case 0: return m_row.Name;
+            case 1: return m_row.Type;
+            case 2: return CountText(m_row.Inputs);
+            case 3: return CountText(m_row.Outputs);
+            case 4: return CountText(m_row.Absent);
+            default: return {};
+            }
+        }
+        if (column == 0 && role == Qt::DecorationRole)
+            return m_picture;
+        if (column == 0 && role == Qt::UserRole)
+            return m_row.Key;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    TCESummaryRow m_row;
+    QIcon m_picture;
+};
+
 QString TwoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -317,7 +358,11 @@ bool TfrmCETotal::SingleLoop() const
 
 void TfrmCETotal::ShowSummary(const TCESummary& s, bool singleLoop, bool hasPanel)
 {
-    lstvwce->clear();
+    // The rows already listed take the new figures in place: the summary is shown again after
+    // every delete or copy made from it, and making thousands of rows afresh each time is most of
+    // its cost. No row stays selected, as when the list was made anew.
+    lstvwce->setCurrentItem(nullptr);
+    lstvwce->clearSelection();
     // One picture per kind, made once: the pictures are drawn from SVG.
     std::vector<std::pair<int, QIcon>> pictures;
     const auto picture = [&pictures](int image) -> const QIcon& {
@@ -327,14 +372,20 @@ void TfrmCETotal::ShowSummary(const TCESummary& s, bool singleLoop, bool hasPane
         pictures.emplace_back(image, TNavigatorView::Picture(image));
         return pictures.back().second;
     };
+    const int count = int(s.Rows.size());
+    while (lstvwce->topLevelItemCount() > count)
+        delete lstvwce->takeTopLevelItem(lstvwce->topLevelItemCount() - 1);
+    const int kept = lstvwce->topLevelItemCount();
+    for (int i = 0; i < kept; ++i) {
+        const TCESummaryRow& r = s.Rows[size_t(i)];
+        static_cast<TSummaryItem*>(lstvwce->topLevelItem(i))->SetRow(r, picture(r.Image));
+    }
+    lstvwce->TopLevelRowsChanged(0, kept - 1);
     QList<QTreeWidgetItem*> rows;
-    rows.reserve(qsizetype(s.Rows.size()));
-    for (const TCESummaryRow& r : s.Rows) {
-        auto* item = new QTreeWidgetItem(QStringList{r.Name, r.Type, QString::number(r.Inputs),
-                                                     QString::number(r.Outputs), QString::number(r.Absent)});
-        item->setData(0, Qt::UserRole, r.Key);
-        item->setIcon(0, picture(r.Image));
-        rows << item;
+    rows.reserve(qsizetype(count - kept));
+    for (int i = kept; i < count; ++i) {
+        const TCESummaryRow& r = s.Rows[size_t(i)];
+        rows << new TSummaryItem(r, picture(r.Image));
     }
     lstvwce->addTopLevelItems(rows);
 

@@ -1,5 +1,7 @@
 #include "platform/ListView.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QPainter>
 
@@ -30,4 +32,12 @@ void TListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
         painter->drawLine(x, row.top(), x, row.bottom());
     }
     painter->restore();
+}
+
+void TListView::TopLevelRowsChanged(int first, int last)
+{
+    if (first > last)
+        return;
+    QAbstractItemModel* list = model();
+    emit list->dataChanged(list->index(first, 0), list->index(last, std::max(0, list->columnCount() - 1)));
 }

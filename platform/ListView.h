@@ -8,6 +8,9 @@ public:
     explicit TListView(QWidget* parent = nullptr);
     bool GridLines() const { return m_gridLines; }
     void SetGridLines(bool on);
+    // Tells the list at once that the top-level rows first to last show new data, for items that
+    // give their data themselves and were changed without telling it row by row.
+    void TopLevelRowsChanged(int first, int last);
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -329,33 +329,51 @@ private:
 
 TEST(CESummaryDelete, DeletesTheEntryThroughTheDeleteCommandAndRefreshes)
 {
-    QTemporaryDir dir;
-    FakeMainContext context;
-    auto* config = new DeletingConfig(context);
-    context.config.reset(config);
-    TNetwork& net = context.network;
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("site")));
-    ASSERT_TRUE(net.CreateProjectFiles(dir.filePath("site/Site.qzp"), "site.avl", 0, ""));
-    for (const char* name : {"Stairs", "Hall"}) {
-        ASSERT_TRUE(net.AddAction(QString::fromLatin1(name)));
-        net.FActions->FRecord.InputCount = 1;
-        net.FActions->FRecord.OutputCount = 1;
-        ASSERT_TRUE(net.FActions->Post());
+    // The summary shown again keeps its rows where it can: the row deleted may be the last one or
+    // one whose place the next entry takes. Either way the rows left show the entries left, and
+    // none stays selected for a second Delete to take unasked.
+    struct Case {
+        int row;
+        const char* key;
+        const char* left;
+    };
+    for (const Case& c : {Case{1, "G1", "Stairs"}, Case{0, "G0", "Hall"}}) {
+        SCOPED_TRACE(c.key);
+        QTemporaryDir dir;
+        FakeMainContext context;
+        auto* config = new DeletingConfig(context);
+        context.config.reset(config);
+        TNetwork& net = context.network;
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("site")));
+        ASSERT_TRUE(net.CreateProjectFiles(dir.filePath("site/Site.qzp"), "site.avl", 0, ""));
+        for (const char* name : {"Stairs", "Hall"}) {
+            ASSERT_TRUE(net.AddAction(QString::fromLatin1(name)));
+            net.FActions->FRecord.InputCount = 1;
+            net.FActions->FRecord.OutputCount = c.row == 0 && QLatin1String(name) == QLatin1String("Hall") ? 3 : 1;
+            ASSERT_TRUE(net.FActions->Post());
+        }
+        context.navigator->BuildNavigator();
+        TfrmCETotal form;
+        frmCETotal = &form;
+        form.Bind(*context.causeEffect);
+        context.causeEffect->ShowCESummary();
+        ASSERT_EQ(2, form.lstvwce->topLevelItemCount());
+        form.lstvwce->setCurrentItem(form.lstvwce->topLevelItem(c.row));
+
+        form.cmdDelete->click();
+
+        EXPECT_EQ(QStringList{QString::fromLatin1(c.key)}, config->deleted);
+        ASSERT_EQ(1, form.lstvwce->topLevelItemCount());
+        const QTreeWidgetItem* left = form.lstvwce->topLevelItem(0);
+        EXPECT_EQ(QString::fromLatin1(c.left), left->text(0));
+        EXPECT_EQ(c.row == 0 ? QStringLiteral("3") : QStringLiteral("1"), left->text(3));
+        EXPECT_EQ(c.row == 0 ? QStringLiteral("G1") : QStringLiteral("G0"), left->data(0, Qt::UserRole).toString());
+        EXPECT_EQ(QStringLiteral("1 / 500"), form.lblttlentries->text());
+        EXPECT_TRUE(form.FRefreshNeeded);
+        EXPECT_TRUE(form.lstvwce->selectedItems().isEmpty());
+
+        form.cmdDelete->click();  // nothing selected: nothing more goes
+        EXPECT_EQ(1, config->deleted.size());
+        frmCETotal = nullptr;
     }
-    context.navigator->BuildNavigator();
-    TfrmCETotal form;
-    frmCETotal = &form;
-    form.Bind(*context.causeEffect);
-    context.causeEffect->ShowCESummary();
-    ASSERT_EQ(2, form.lstvwce->topLevelItemCount());
-    form.lstvwce->setCurrentItem(form.lstvwce->topLevelItem(1));  // "Hall", G1
-
-    form.cmdDelete->click();
-
-    EXPECT_EQ(QStringList{"G1"}, config->deleted);
-    ASSERT_EQ(1, form.lstvwce->topLevelItemCount());
-    EXPECT_EQ(QStringLiteral("Stairs"), form.lstvwce->topLevelItem(0)->text(0));
-    EXPECT_EQ(QStringLiteral("1 / 500"), form.lblttlentries->text());
-    EXPECT_TRUE(form.FRefreshNeeded);
-    frmCETotal = nullptr;
 }
