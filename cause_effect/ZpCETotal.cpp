@@ -604,16 +604,8 @@ void TfrmCETotal::RefreshUsage(TNetwork& net)
     TDevice& devices = *loops.FDevices;
     TSubDevice& subs = *devices.FSubDevices;
     const TLoopDeviceIndex index(devices);
-    // Every item's count from one pass over the index, kind by kind.
-    std::unordered_map<int64_t, int> counts[3];
-    constexpr char kKinds[3] = {'E', 'p', 'I'};
-    for (int k = 0; k < 3; ++k)
-        counts[k] = m_whereUsed->CountAllIndexed(kKinds[k], kCountedTables);
-    const auto count = [&counts, &kKinds](char kind, int number) {
-        const auto& of = counts[std::string_view(kKinds, 3).find(kind)];
-        const auto it = of.find(number);
-        return it == of.end() ? 0 : it->second;
-    };
+    // Every item's count from one pass over the index.
+    const TWhereUsed::TMemberCounts counts = m_whereUsed->CountAllIndexed(kCountedTables);
     bool stopped = false;
     do {
         const RNodeRec panel = nodes.FRecord;
@@ -634,7 +626,7 @@ void TfrmCETotal::RefreshUsage(TNetwork& net)
                         if (!subs.FindSubAddress(deviceRecNo, s))
                             continue;
                         const RSubDeviceRec& sub = subs.FRecord;
-                        walk.Add(chkNotUsed_Loop, chkUsed_Loop, count('E', sub.RecNo),
+                        walk.Add(chkNotUsed_Loop, chkUsed_Loop, counts.Of('E', sub.RecNo),
                                  IsInputKind(sub.Kind) ? kDeviceInput : kDeviceOutput, panelText,
                                  PointAddressText(device.Address, s) + deviceTail);
                         walk.KeepGoing();
@@ -656,7 +648,7 @@ void TfrmCETotal::RefreshUsage(TNetwork& net)
                 const RLocalIORec& point = points.FRecord;
                 if (!PanelListsPoint(panel, variant, lite, point.LIOType))
                     continue;
-                walk.Add(chkNotUsed_Local, chkUsed_Local, count('p', point.RecNo),
+                walk.Add(chkNotUsed_Local, chkUsed_Local, counts.Of('p', point.RecNo),
                          point.IsOutput ? QStringLiteral("Local I/O - Output") : QStringLiteral("Local I/O - Input"),
                          panelText, GetLocalIOName(point.LIOType, variant));
                 walk.KeepGoing();
@@ -672,7 +664,7 @@ void TfrmCETotal::RefreshUsage(TNetwork& net)
                         continue;
                     QString channelName;
                     TIOModule::TemplateChannelName(module.ModuleType, channel.Number, channelName);
-                    walk.Add(chkNotUsed_IOm, chkUsed_IOm, count('I', channel.RecNo),
+                    walk.Add(chkNotUsed_IOm, chkUsed_IOm, counts.Of('I', channel.RecNo),
                              channel.IsOutput ? QStringLiteral("I/O Module - Output") : QStringLiteral("I/O Module - Input"),
                              panelText,
                              TwoDigits(module.Address) + QLatin1Char(' ') + module.Name.str() + QStringLiteral(", ")

@@ -178,17 +178,14 @@ int TWhereUsed::CountIndexed(char kind, int64_t number, std::string_view tables)
     return count;
 }
 
-std::unordered_map<int64_t, int> TWhereUsed::CountAllIndexed(char kind, std::string_view tables)
+TWhereUsed::TMemberCounts TWhereUsed::CountAllIndexed(std::string_view tables)
 {
-    std::unordered_map<int64_t, int> counts;
-    const int64_t kindBits = MemberKey(kind, 0);
-    constexpr int64_t kNumberBits = (int64_t(1) << 56) - 1;
+    TMemberCounts counts;
     for (const char table : tables) {
         if (TableSlot(table) < 0)
             continue;
         for (const auto& [key, entries] : Fresh(table).Members)
-            if ((key & ~kNumberBits) == kindBits)
-                counts[key & kNumberBits] += int(entries.size());
+            counts.m_counts[key] += int(entries.size());
     }
     return counts;
 }

@@ -58,9 +58,21 @@ public:
     // `kind` and its record number), read from the index alone: for a caller that rebuilt the index
     // (Invalidate) and lets no entry change while it counts, and asks for many members at once.
     int CountIndexed(char kind, int64_t number, std::string_view tables);
-    // The same count for every member of the kind that any of those entries holds, by record
-    // number, from one pass over the index: for a count of every item of a project.
-    std::unordered_map<int64_t, int> CountAllIndexed(char kind, std::string_view tables);
+    // The same count for every member that any of those entries holds, from one pass over the
+    // index: for a count of every item of a project.
+    class TMemberCounts {
+    public:
+        int Of(char kind, int64_t number) const
+        {
+            const auto it = m_counts.find(MemberKey(kind, number));
+            return it == m_counts.end() ? 0 : it->second;
+        }
+
+    private:
+        friend class TWhereUsed;
+        std::unordered_map<int64_t, int> m_counts;
+    };
+    TMemberCounts CountAllIndexed(std::string_view tables);
 
 private:
     // The six entry tables in the order their letters appear in kTableLetters.
