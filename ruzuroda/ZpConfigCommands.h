@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class IMainContext;
+class TNavNode;
 class TfrmProgress;
 
 // Where a base sounder was placed: panel number, loop number and address.
@@ -73,6 +74,18 @@ public:
     // refill and at most one current warning.
     void BeginAddBatch() { ++FAddBatchDepth; }
     void EndAddBatch();
+
+    // What Delete and Change Device Type work on: the list's selected item, else the tree's.
+    struct TItemSelection {
+        QString Key;                // empty: nothing to work on (no list row and no tree node)
+        TNavNode* Holder = nullptr;  // the node whose children hold the item
+        bool FromList = false;       // the item is a row of the list beside the tree
+        int Number = -1;             // the record number in the key
+    };
+    TItemSelection SelectedItem() const;
+    // After the item was deleted: its node leaves the holder and, when it came from the list, its
+    // row leaves the list.
+    void RemoveSelectedItem(const TItemSelection& item);
 
     // Set while New Panel runs its wizard.
     uint8_t FUseNewPanelWizard = 0;
