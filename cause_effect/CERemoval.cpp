@@ -248,11 +248,10 @@ bool TCauseEffectCommands::RemoveItemFromAllCE(const QString& key)
         if (devices.FRecNo != KeyNumber(key))
             return false;  // no such live device
         const RDeviceRec device = devices.FRecord;
-        RDeviceTemplateV2 tmpl;
-        GetDeviceTemplate(device.DeviceType, tmpl);
-        for (int i = 0; i < tmpl.SubAddressCount; ++i)
-            RemoveFromEntries(net, TMemberKind::Point, device.FirstSubDevice + i, kDevicePlan,
-                              int(std::size(kDevicePlan)), true, removal);
+        // Every point the device owns, not only those its type counts now: none may be left in
+        // an entry once the device is gone.
+        for (const int point : devices.FSubDevices->OwnedRecords(devices.FRecNo, device.FirstSubDevice))
+            RemoveFromEntries(net, TMemberKind::Point, point, kDevicePlan, int(std::size(kDevicePlan)), true, removal);
         // A mode row that starts or ends at the device names it by address: it stays, but the
         // device counts as used.
         if (net.FModes->DeviceInAnyMode(nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber, device.Address))

@@ -66,6 +66,9 @@ public:
     // `id` -1 the selected item, else a device record on the current loop. True when no entry used
     // it; a last member of an entry side stays, with a warning.
     virtual bool RemoveDeviceFromAllCE(int64_t id);
+    // The same for the item a key names ("D" a device, "H" an I/O module), whose panel and loop are
+    // current: the deletion of a set of modules takes each module out.
+    bool RemoveItemFromAllCE(const QString& key);
 
     virtual void actNewCEExecute();
     virtual void ShowCESummary();
@@ -87,6 +90,4 @@ protected:
 
 private:
     QStringList FWhereUsedKeys;
-    // Where used and removal: the entries holding a member key, and the item's removal.
-    bool RemoveItemFromAllCE(const QString& key);
 };

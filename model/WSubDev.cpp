@@ -277,6 +277,15 @@ bool TSubDevice::OwnsRecords(int DeviceKey, int First, int Count) const
     return true;
 }
 
+std::vector<int> TSubDevice::OwnedRecords(int DeviceKey, int First) const
+{
+    std::vector<int> owned;
+    for (int k = 0; k < SubAddressesPerDevice; ++k)
+        if (IsPointOf(qint64(First) + k, DeviceKey, k))
+            owned.push_back(First + k);
+    return owned;
+}
+
 bool TSubDevice::FindSubAddress(int DeviceKey, int SubAddress)
 {
     if (SubAddress < 0 || SubAddress >= SubAddressesPerDevice)

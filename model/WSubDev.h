@@ -3,6 +3,7 @@
 // records from its FirstSubDevice; the builder here lays them out from the device type.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
@@ -146,6 +147,10 @@ public:
     int ExtendDevice(int DeviceKey, int First);
     // Whether record First + k is the device's live sub-address k for every k below Count.
     bool OwnsRecords(int DeviceKey, int First, int Count) const;
+    // Every live record the device owns from its first record, in sub-address order: a device
+    // whose type was changed to a one-record type keeps the points it had, and they are its
+    // members as much as sub-address 0 is.
+    std::vector<int> OwnedRecords(int DeviceKey, int First) const;
 
     static bool Upgrade103(const QString& FileName);
 

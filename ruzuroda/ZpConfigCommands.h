@@ -46,6 +46,20 @@ public:
     // The Quick Config command on the selected panel.
     virtual void actQuickConfigExecute();
 
+    // ---- Delete: devices and modules (ZpDeleteDevices.cpp) ----
+    struct TItemSelection;
+    // The one deletion of a loop device, whatever asked for it: the device and every point record
+    // it owns flagged deleted, the loop's sounder current recounted and stored. False when the
+    // device is no live device of that loop and panel, or the panel refused its removal.
+    bool DeleteLoopDevice(int panelRecNo, int loopRecNo, int deviceRecNo);
+    // Delete on a loop device: its refusals, the list of what uses it (whose Delete button goes on
+    // through DeleteSelectedDevice), the confirmation, the deletion and the tree brought up to date.
+    void DeleteDeviceItem(const TItemSelection& item);
+    // Delete on an I/O module, as DeleteDeviceItem does; a module of a linked set takes the set.
+    void DeleteIOModuleItem(const TItemSelection& item);
+    // Delete All Devices on Loop, on the selected loop (or the loop of the selected device).
+    void mnuClearLoopClick();
+
     // The add bar's panel items (ZpAddModules.cpp, with New I/O Module and New Repeater). `key`
     // is the item's key ("!H" + module type, "!q", "!r"); `targetKey` the key of the panel node it
     // was dropped on, empty when it was not dropped. The key finds the node, so the node's tree
@@ -102,6 +116,43 @@ protected:
     IMainContext& m_context;
 
 private:
+    // ---- Delete: devices and modules (ZpDeleteDevices.cpp) ----
+    // The live device with its loop and panel, all three current; false when it is none.
+    struct TDevicePlace {
+        int Panel = -1;
+        int Loop = -1;
+        int Device = -1;
+    };
+    bool PlaceDevice(int deviceRecNo, TDevicePlace& at);
+    // What stops a device's deletion before anything is asked or shown (the user was told): a
+    // base sounder on it, a sensor mode change row ending at it, the radio master rule.
+    bool DeviceDeletionRefused(const TDevicePlace& at);
+    // The device leaves with its node and list row; a base sounder's host loses its mark, the
+    // loop node shows its new state and the project is marked modified.
+    void FinishDeviceDeletion(const TItemSelection& item, const TDevicePlace& at);
+    // Whether an entry's member list or a sensor mode change row's end still names the device, as
+    // a search made now finds it; the device's place is current again after.
+    bool DeviceStillUsed(const TDevicePlace& at);
+    // The loop device carrying `baseRecNo` as its base sounder; -1 when none does.
+    int HostOfBaseSounder(int loopRecNo, int baseRecNo);
+    // After a device at that place was deleted: its base sounder note goes, and its host (when it
+    // was a base sounder) no longer carries one.
+    void ForgetDeletedDevice(const TDevicePlace& at, int address, int host);
+    // The modules a deletion of `moduleRecNo` takes: the whole linked set of its panel for a
+    // linked module, else the module alone. Record order.
+    std::vector<int> ModulesDeletedWith(int moduleRecNo);
+    // An 8-zone mimic that a 16-zone mimic follows stays (the list of those shown).
+    bool MimicAttachmentRefused(const std::vector<int>& modules);
+    // The where-used list of the modules: their channels' entries and the groups listing them.
+    // `closeOnly` is set when the list must not offer Delete.
+    QStringList ModuleUseLines(const std::vector<int>& modules, bool& closeOnly);
+    void FinishModuleDeletion(const TItemSelection& item, int panelRecNo, const std::vector<int>& modules);
+    // Shows the where-used list of a deletion; Delete and Cancel offered unless `closeOnly`.
+    void ShowDeletionUses(uint8_t deleteKind, const QString& heading, const QStringList& lines, bool closeOnly);
+    // The panel's tree node built again, and the node of `selectKey` selected (its loop, for a key
+    // that went).
+    void RebuildPanelNode(int panelRecNo, int loopRecNo, const QString& selectKey);
+
     // ---- The one device-add routine (ZpAddDevices.cpp) ----
     // The dialog and the add bar choose address, zone, text and quantity differently, and word
     // their refusals differently; everything else about an add is theirs in common.

@@ -475,6 +475,8 @@ void TfrmMain::buildCommands()
     QMenu* loopOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuLoopOperations", QStringLiteral("Loop Operations"));
     FCommandItems->MenuItem(loopOps, "mnuMoveLoopto", QStringLiteral("Move Loop Devices"));
     FCommandItems->MenuItem(loopOps, "mnuCopyLoopDevices", QStringLiteral("Copy Loop Devices"));
+    connect(FCommandItems->MenuItem(loopOps, "mnuClearLoop", QStringLiteral("Delete All Devices on Loop")),
+            &QAction::triggered, this, [this] { FConfig->mnuClearLoopClick(); });
     run(FCommandItems->MenuItem(loopOps, "mnuGetLoopFromPanel", QStringLiteral("Get Loop From Panel")),
         &TfrmMain::mnuGetLoopFromPanelClick);
     QMenu* deviceOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuDeviceOperations", QStringLiteral("Device Operations"));

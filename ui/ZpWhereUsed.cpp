@@ -270,8 +270,11 @@ QList<TWhereUsedFinding> TWhereUsed::Find(const QString& key)
                 continue;
             const QString memberKey = MakeKey('I', channels.FRecNo);
             const QString place = ChannelPlace(n);
+            const qsizetype from = found.size();
             for (const char table : kDeviceOrder)
                 AddEntries(table, memberKey, place, found);
+            for (qsizetype i = from; i < found.size(); ++i)
+                found[i].Number = n;
         }
         return found;
     }
@@ -283,13 +286,17 @@ QList<TWhereUsedFinding> TWhereUsed::Find(const QString& key)
     if (deviceRecNo < 0 || deviceRecNo >= devices.FCount)
         return found;
     const RDeviceRec& device = devices.At(deviceRecNo);
-    RDeviceTemplateV2 tmpl;
-    GetDeviceTemplate(device.DeviceType, tmpl);
-    for (int i = 0; i < tmpl.SubAddressCount; ++i) {
-        const QString memberKey = MakeKey('E', device.FirstSubDevice + i);
-        const QString place = QStringLiteral("Address %1.%2 - ").arg(device.Address).arg(i, 2, 10, QLatin1Char('0'));
+    const TSubDevice& subs = *devices.FSubDevices;
+    for (const int point : subs.OwnedRecords(deviceRecNo, device.FirstSubDevice)) {
+        const int subAddress = subs.At(point).SubAddress;
+        const QString memberKey = MakeKey('E', point);
+        const QString place =
+            QStringLiteral("Address %1.%2 - ").arg(device.Address).arg(subAddress, 2, 10, QLatin1Char('0'));
+        const qsizetype from = found.size();
         for (const char table : kDeviceOrder)
             AddEntries(table, memberKey, place, found);
+        for (qsizetype i = from; i < found.size(); ++i)
+            found[i].Number = subAddress;
         AddModeRanges(nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber, device.Address, found);
     }
     return found;

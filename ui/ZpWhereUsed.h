@@ -28,6 +28,9 @@ class TfrmStrings;
 struct TWhereUsedFinding {
     QString Key;
     QString Place;
+    // The sub-address or channel number the finding is on; -1 for a sensor mode change row whose
+    // address range covers the device, and for a finding on a single point.
+    int Number = -1;
 };
 
 class TWhereUsed {
@@ -37,9 +40,9 @@ public:
     void Invalidate();
 
     // The entry keys for the item a key names: "E" a sub-address, "I" an I/O channel, "p" a panel
-    // I/O point, "D" every sub-address of a loop device (and the sensor mode change rows whose
-    // address range covers it; the device's panel and loop must be the current ones), "H" every
-    // channel of an I/O module. Any other key finds nothing.
+    // I/O point, "D" every sub-address record a loop device owns (and the sensor mode change rows
+    // whose address range covers it; the device's panel and loop must be the current ones), "H"
+    // every channel of an I/O module. Any other key finds nothing.
     QStringList ShowWhereUsed(const QString& key);
     // The same search, each finding with where on the item it is used, in the order found.
     QList<TWhereUsedFinding> Find(const QString& key);
