@@ -287,6 +287,10 @@ QList<TWhereUsedFinding> TWhereUsed::Find(const QString& key)
         return found;
     const RDeviceRec& device = devices.At(deviceRecNo);
     const TSubDevice& subs = *devices.FSubDevices;
+    RDeviceTemplateV2 tmpl;
+    GetDeviceTemplate(device.DeviceType, tmpl);
+    // Entries may name any point the device owns; the mode rows are reported once for each point
+    // its type counts, as they always were.
     for (const int point : subs.OwnedRecords(deviceRecNo, device.FirstSubDevice)) {
         const int subAddress = subs.At(point).SubAddress;
         const QString memberKey = MakeKey('E', point);
@@ -297,7 +301,8 @@ QList<TWhereUsedFinding> TWhereUsed::Find(const QString& key)
             AddEntries(table, memberKey, place, found);
         for (qsizetype i = from; i < found.size(); ++i)
             found[i].Number = subAddress;
-        AddModeRanges(nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber, device.Address, found);
+        if (subAddress < tmpl.SubAddressCount)
+            AddModeRanges(nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber, device.Address, found);
     }
     return found;
 }

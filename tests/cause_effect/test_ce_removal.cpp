@@ -161,7 +161,8 @@ TEST_F(CERemoval, WhereUsedOfADeviceListsEachSubAddressAndTheModesCoveringIt)
     const int p = FirstPoint(device);
     const int first = AddAction("Stairs", [p](RActionRec& r) { r.InputDevices.Set(0, p + 1); });
     const int second = AddAction("Lifts", [p](RActionRec& r) { r.OutputDevices.Set(0, p + 1); });
-    AddAction("Elsewhere", [p](RActionRec& r) { r.InputDevices.Set(0, p + 7); });
+    // Beyond the points its type counts, but still a point the device owns.
+    const int elsewhere = AddAction("Elsewhere", [p](RActionRec& r) { r.InputDevices.Set(0, p + 7); });
     const int mode = AddNightMode(10, 20);
     StandOnDevice(device);
 
@@ -172,7 +173,8 @@ TEST_F(CERemoval, WhereUsedOfADeviceListsEachSubAddressAndTheModesCoveringIt)
             auto& f = static_cast<TfrmStrings&>(*d);
             EXPECT_EQ(f.lblMsg->text(), kUsedHeading);
             EXPECT_EQ(f.Lines(), QStringList({"Mode - Night", "Address 12.01 - Action - Stairs",
-                                              "Address 12.01 - Action - Lifts", "Mode - Night", "Mode - Night"}));
+                                              "Address 12.01 - Action - Lifts", "Mode - Night", "Mode - Night",
+                                              "Address 12.07 - Action - Elsewhere"}));
             EXPECT_FALSE(f.cmdRemove->isVisibleTo(&f));
             EXPECT_FALSE(f.cmdcancel->isVisibleTo(&f));
             EXPECT_TRUE(f.cmdOK->isVisibleTo(&f));
@@ -181,13 +183,14 @@ TEST_F(CERemoval, WhereUsedOfADeviceListsEachSubAddressAndTheModesCoveringIt)
         EXPECT_TRUE(commands().ShowWhereUsedOf(MakeKey('D', device), true));
     }
     EXPECT_EQ(commands().WhereUsedKeys(), QStringList({MakeKey('1', mode), MakeKey('G', first), MakeKey('G', second),
-                                                       MakeKey('1', mode), MakeKey('1', mode)}));
+                                                       MakeKey('1', mode), MakeKey('1', mode),
+                                                       MakeKey('G', elsewhere)}));
     // The device stays current for whoever asked.
     EXPECT_EQ(net.FNodes->FLoops->FDevices->FRecNo, device);
 
     // Silent: the keys alone, no window.
     EXPECT_TRUE(commands().ShowWhereUsedOf(MakeKey('D', device), false));
-    EXPECT_EQ(commands().WhereUsedKeys().size(), 5);
+    EXPECT_EQ(commands().WhereUsedKeys().size(), 6);
 
     // One sub-address: its entries, in the point order, without an address.
     {
