@@ -119,13 +119,6 @@ void RemoveFromEntries(TNetwork& net, TMemberKind kind, int64_t id, const TRemov
     }
 }
 
-TfrmStrings& ListWindow(IMainContext& context)
-{
-    if (!frmStrings)
-        frmStrings = new TfrmStrings(context.DialogParent(), &context);
-    return *frmStrings;
-}
-
 // The key of the list's selected item, else of the tree's.
 QString SelectedItemKey(IMainContext& context)
 {

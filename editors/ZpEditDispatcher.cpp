@@ -213,10 +213,9 @@ bool TEditDispatcher::PointIsUsed(bool showList)
 
 void TEditDispatcher::ShowWhereUsedList(const QString& itemKey, const QList<TWhereUsedFinding>& findings)
 {
-    if (!frmStrings)
-        frmStrings = new TfrmStrings(m_context.DialogParent(), &m_context);
-    TWhereUsed::FillReport(*frmStrings, m_context.Network(), KeyKind(itemKey), findings);
-    m_context.ShowForm(frmStrings);
+    TfrmStrings& list = ListWindow(m_context);
+    TWhereUsed::FillReport(list, m_context.Network(), KeyKind(itemKey), findings);
+    m_context.ShowForm(&list);
 }
 
 // ---- Cases of the other editors --------------------------------------------------------------

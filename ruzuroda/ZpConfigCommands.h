@@ -101,6 +101,14 @@ public:
     // row leaves the list.
     void RemoveSelectedItem(const TItemSelection& item);
 
+    // ---- Delete: the command and its items other than devices and modules (ZpDelete.cpp) ----
+    // The record number in the key of the item the last Delete worked on.
+    int FDeleteRecNo = -1;
+
+    // ---- Stand-ins until the other branches land (ZpPending_a2.cpp) ----
+    void UpdateLoopOffsets();
+    void RefreshLoopCaptions();
+
     // Set while New Panel runs its wizard.
     uint8_t FUseNewPanelWizard = 0;
 
@@ -152,6 +160,23 @@ private:
     // The panel's tree node built again, and the node of `selectKey` selected (its loop, for a key
     // that went).
     void RebuildPanelNode(int panelRecNo, int loopRecNo, const QString& selectKey);
+
+    // ---- Delete: the command and its items other than devices and modules (ZpDelete.cpp) ----
+    void DeletePanelItem(const TItemSelection& item);
+    // The list window with Close alone when the panel's loops or panel I/O are still in use.
+    bool PanelLoopsInUse(int panelRecNo);
+    bool PanelIOInUse(int panelRecNo);
+    void RemoveModemItem(const TItemSelection& item);
+    void RemoveDialerItem(const TItemSelection& item);
+    void RemoveRepeaterItem(const TItemSelection& item);
+    void DeleteEntryItem(const TItemSelection& item);
+    void DeleteGroupItem(const TItemSelection& item);
+    void DeleteUseRow(const TItemSelection& item);
+    // The list window's lines shown with its Close button alone; false (nothing shown) without any.
+    bool ShowRefusalList(const QString& heading, const QStringList& lines);
+    bool Confirmed(const QString& text);
+    // After an entry went: the project marked, its node and row gone, the add-to menus rebuilt.
+    void EndEntryDeletion(const TItemSelection& item);
 
     // ---- The one device-add routine (ZpAddDevices.cpp) ----
     // The dialog and the add bar choose address, zone, text and quantity differently, and word

@@ -34,13 +34,6 @@ const QString kModeRowEnd = QStringLiteral(
 constexpr uint8_t kDeleteModule = 0;
 constexpr uint8_t kDeleteDevice = 1;
 
-TfrmStrings& ListWindow(IMainContext& context)
-{
-    if (!frmStrings)
-        frmStrings = new TfrmStrings(context.DialogParent(), &context);
-    return *frmStrings;
-}
-
 // The findings on the item's own points or channels: a sensor mode change whose range only covers
 // a device names no member of it, and the range stays right without it.
 QList<TWhereUsedFinding> MemberUses(IMainContext& context, const QString& key)

@@ -18,6 +18,13 @@
 
 TfrmStrings* frmStrings = nullptr;
 
+TfrmStrings& ListWindow(IMainContext& context)
+{
+    if (!frmStrings)
+        frmStrings = new TfrmStrings(context.DialogParent(), &context);
+    return *frmStrings;
+}
+
 namespace {
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {

@@ -51,3 +51,6 @@ private:
 };
 
 extern TfrmStrings* frmStrings;
+
+// The one list window, made over the main window the first time a command needs it.
+TfrmStrings& ListWindow(IMainContext& context);
