@@ -104,6 +104,8 @@ void TConfigCommands::RefreshLoopCaptions()
         nodes.GotoRecord(kept);
         return;
     }
+    // The rebuild at the end would close every branch the user had open and lose the selection.
+    const TTreeState treeState = navigator.TreeState();
     navigator.SelectNode(panel);
     TfrmProgress& progress = formOf(frmProgress, m_context);
     progress.SetRange(total, 1);
@@ -145,6 +147,7 @@ void TConfigCommands::RefreshLoopCaptions()
             continue;
         navigator.AlphaSort();
         navigator.BuildNavigator();
+        navigator.RestoreTreeState(treeState);
         progress.hide();
         nodes.GotoRecord(kept);
         return;
