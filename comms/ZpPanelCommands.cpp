@@ -106,9 +106,9 @@ void TPanelCommands::actPCConnectExecute()
     if (frmPC->PanelsWereRead()) {
         network.DedupeMembers();
         m_context.RefreshTree();
-        UpdateLoopOffsets();
+        m_context.UpdateLoopOffsets();
         if (!network.FNodes || !network.FNodes->FChanged)
-            RefreshLoopCaptions();
+            m_context.RefreshLoopCaptions();
     }
     if (frmPC->chkviewc->isChecked() && !FSnapshot.IsEmpty())
         ShowNewItemsReport();

@@ -74,10 +74,6 @@ public:
     TConfigSnapshot FSnapshot;
 
 protected:
-    // The loop offsets and captions after panels were read: the device and loop operations
-    // provide them; until then nothing needs bringing up to date.
-    virtual void UpdateLoopOffsets() {}
-    virtual void RefreshLoopCaptions() {}
     // The single-loop panel's own window, on the port chosen in Options.
     virtual void ShowSinglePanelLink();
 

@@ -1,6 +1,7 @@
 #include "editors/ZpDevice.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,8 +16,11 @@
 #include <QVBoxLayout>
 
 #include "model/DeviceKinds.h"
+#include "model/WDevice.h"
+#include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
@@ -161,6 +165,8 @@ void TfrmDevice::SetProject(TNetwork* net, bool lite, bool boldFonts)
 void TfrmDevice::SetAddMode(bool add)
 {
     FAddMode = add;
+    if (add)
+        FLoadedType = -1;
     cmdOK->setText(add ? QStringLiteral("&Add") : QStringLiteral("Change"));
 }
 
@@ -195,6 +201,81 @@ void TfrmDevice::SetLocationTexts(const QStringList& texts)
     cmbLocation->clear();
     cmbLocation->addItems(texts);
     cmbLocation->setEditText(typed);
+}
+
+void TfrmDevice::LoadDevice(int deviceRecNo)
+{
+    FLoadedType = -1;
+    if (!FNetwork || !FNetwork->FNodes || !FNetwork->FNodes->FLoops)
+        return;
+    TDevice& devices = *FNetwork->FNodes->FLoops->FDevices;
+    TSubDevice& subs = *devices.FSubDevices;
+    if (!devices.GotoRecord(deviceRecNo))
+        return;
+    const RDeviceRec device = devices.FRecord;
+    if (subs.FindSubAddress(deviceRecNo, 0)) {
+        cmbLocation->setEditText(subs.FRecord.Location.str());
+        FLastValidZone = subs.FRecord.Zone;
+        speZone->setText(QString::number(FLastValidZone));
+    }
+    {
+        // The device's own address is not free, yet it is where the device stays.
+        const QSignalBlocker quiet(cmbAddress);
+        int at = cmbAddress->count();
+        for (int i = 0; i < cmbAddress->count(); ++i)
+            if (cmbAddress->itemText(i).toInt() > device.Address) {
+                at = i;
+                break;
+            }
+        cmbAddress->insertItem(at, QString::number(device.Address));
+        cmbAddress->setCurrentIndex(at);
+    }
+    FAddressIndex = cmbAddress->currentIndex();
+    FLoadedType = device.DeviceType;
+    SelectLoadedType();
+    RefreshState();
+}
+
+void TfrmDevice::SelectLoadedType()
+{
+    if (FAddMode || FLoadedType < 0)
+        return;
+    std::vector<QTreeWidget*> lists;
+    switch (FProtocol) {
+    case 'H': lists = {lstMaviroDevices}; break;
+    case 'U': lists = {lstRurir, lstRurirRadio}; break;
+    case 'A': {
+        RDeviceTemplateV2 t;
+        GetDeviceTemplate(FLoadedType, t);
+        switch (t.Family) {
+        case 1: lists = {lstRurevuDevicesDisco}; break;
+        case 2: lists = {lstRurevuDevicesRA95}; break;
+        case 3: lists = {lstRurevuDevicesV90}; break;
+        case 4: lists = {lstRurevuVeriviv}; break;
+        case 7: lists = {lstRurevuRadio}; break;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+    const QString wanted = QString::number(FLoadedType);
+    for (QTreeWidget* list : lists) {
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            if (item->data(0, kTypeRole).toString() != wanted)
+                continue;
+            {
+                const QSignalBlocker quiet(list);
+                list->setCurrentItem(item);
+                item->setSelected(true);
+            }
+            list->scrollToItem(item);
+            const QSignalBlocker quiet(pgcDevType);
+            pgcDevType->setCurrentWidget(list->parentWidget());
+            return;
+        }
+    }
 }
 
 bool TfrmDevice::RestrictedProject() const
@@ -281,6 +362,10 @@ void TfrmDevice::FormShow()
             if (t.Protocol == 'H' && !t.USAOnly && !(restricted && IsRestrictedMaviro(t)))
                 AddEntry(lstMaviroDevices, type);
         }
+    }
+    if (!FAddMode) {
+        SelectLoadedType();
+        RefreshState();
     }
 }
 

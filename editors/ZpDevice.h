@@ -27,6 +27,10 @@ public:
     void SetProtocol(char letter);
     void SetAddressList(const QStringList& addresses);
     void SetLocationTexts(const QStringList& texts);
+    // Change mode, after the protocol and the address list are set: the dialog starts from loop
+    // device `deviceRecNo` of the project: its sub-address 0's location text and zone, its own
+    // address among the free ones, and its type selected (again after each catalogue fill).
+    void LoadDevice(int deviceRecNo);
 
     // The type of the selected entry: 'H' from the Maviro list, 'A' and 'U' from the list of the
     // active tab; -1 when nothing there is selected.
@@ -91,6 +95,8 @@ private:
     int MaxZone() const;
     void AddEntry(QTreeWidget* list, int type);
     void ShowZoneState(bool baseSounder, bool& ok);
+    // Change mode: the loaded device's type selected in its list, whose tab is made the active one.
+    void SelectLoadedType();
 
     TNetwork* FNetwork = nullptr;
     bool FLite = false;
@@ -99,6 +105,7 @@ private:
     bool FAddMode = true;
     int FLastValidZone = 1;
     int FAddressIndex = -1;
+    int FLoadedType = -1;  // change mode: the type of the device the dialog was loaded with
     QString FSavedLocation;
     std::array<QTreeWidget*, 8> FLists{};
 };

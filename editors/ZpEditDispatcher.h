@@ -77,11 +77,6 @@ protected:
     virtual void EditPanel(const QString& key, int n, TNavNode* node);
     // 'r': the panel editor at its repeaters page, for the repeater on channel record n.
     virtual void EditRepeater(int n, TNavNode* node);
-    // The loop offsets of the network and the loop captions that show them, after a panel's
-    // offset flag, node number or loop count changed: the loop operations provide them; until
-    // then nothing is brought up to date.
-    virtual void UpdateLoopOffsets() {}
-    virtual void RefreshLoopCaptions() {}
     // 'H': the I/O module editor.
     virtual void EditIOModule(int n, TNavNode* node);
     // 'o': the local I/O editor of the current panel.

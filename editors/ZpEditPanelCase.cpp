@@ -149,8 +149,8 @@ void TEditDispatcher::EditPanel(const QString& key, int n, TNavNode* node)
     if ((after.LoopOffsetEnabled == 1) != before.Offset || after.NodeNumber != before.NodeNumber
         || after.LoopCount != before.LoopCount) {
         if (!singlePanel && !IsLiteProject()) {
-            UpdateLoopOffsets();
-            RefreshLoopCaptions();
+            m_context.UpdateLoopOffsets();
+            m_context.RefreshLoopCaptions();
         }
     }
     // 6.10.

@@ -15,6 +15,7 @@
 #include "editors/ZpNode.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WNewPanel.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -302,13 +303,9 @@ void TfrmNode::BuildClassBLists(TNetwork& network, int which)
     if (which != -1)
         return;
     TNetNode& nodes = *network.FNodes;
-    QList<int> numbers;
-    for (bool ok = nodes.First(); ok; ok = nodes.ScanFrom(nodes.FRecNo + 1, true, [](const RNodeRec&) { return true; }))
-        numbers << nodes.FRecord.NodeNumber;
-    std::sort(numbers.begin(), numbers.end());
     QStringList items{kClassBOff};
-    for (const int n : numbers)
-        items << QString::number(n) + QStringLiteral(" :") + (nodes.FindNode(n) ? nodes.FRecord.Name.str() : QString());
+    for (const QString& number : PanelNumberList(network))
+        items << number + QStringLiteral(" :") + (nodes.FindNode(number.toInt()) ? nodes.FRecord.Name.str() : QString());
     // Every panel holds the same pair; the record the lookups left current answers.
     const int first = nodes.FRecord.NetworkStartNode;
     const int last = nodes.FRecord.NetworkEndNode;

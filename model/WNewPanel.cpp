@@ -1,5 +1,8 @@
 #include "model/WNewPanel.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
@@ -19,6 +22,20 @@ QStringList FreePanelNumbers(TNetwork& net, int panelRecNo)
         if (!used[n])
             free << QString::number(n);
     return free;
+}
+
+QStringList PanelNumberList(TNetwork& net)
+{
+    std::vector<int> numbers;
+    TNetNode* nodes = net.FNodes.get();
+    if (nodes && nodes->IsOpen())
+        for (bool found = nodes->First(); found; found = nodes->Next(nodes->FRecNo))
+            numbers.push_back(nodes->FRecord.NodeNumber);
+    std::sort(numbers.begin(), numbers.end());
+    QStringList list;
+    for (const int n : numbers)
+        list << QString::number(n);
+    return list;
 }
 
 QString DefaultPanelName(char protocol, bool variant)

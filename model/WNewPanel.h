@@ -8,5 +8,8 @@ class TNetwork;
 
 // "1".."64" without the node number of any live panel; panel `panelRecNo` is current again after.
 QStringList FreePanelNumbers(TNetwork& net, int panelRecNo);
+// The node numbers of the live panels, ascending by number; the panel cursor is left where the
+// walk ends.
+QStringList PanelNumberList(TNetwork& net);
 // The name a new panel gets by its protocol letter; `variant` gives the AS form ("Maviro AS").
 QString DefaultPanelName(char protocol, bool variant = false);

@@ -33,11 +33,6 @@ const QString kTonesOutOfRange = QStringLiteral(
 
 constexpr int kLoopOverBudgetPicture = 26;
 
-int PointBudget()
-{
-    return GetProductMode() == 1 ? TNetNode::kSinglePanelPointLimit : TNetNode::kPointLimit;
-}
-
 // The VEriviv monitors live in two halves of the loop: 65-67 below address 64, 68-70 from it.
 bool LowBandOnly(int type) { return IsOneOf(type, {65, 66, 67}); }
 bool HighBandOnly(int type) { return IsOneOf(type, {68, 69, 70}); }
@@ -55,6 +50,18 @@ int KeyDeviceType(const QString& key)
     return ok ? type : -1;
 }
 }  // namespace
+
+int TConfigCommands::PointBudget()
+{
+    return GetProductMode() == 1 ? TNetNode::kSinglePanelPointLimit : TNetNode::kPointLimit;
+}
+
+QString TConfigCommands::PointBudgetRefusal(int needed, int free)
+{
+    return QStringLiteral("Can not add Device.\rThe device you have selected requires ") + QString::number(needed) +
+           QStringLiteral(" Sub Addresses.") + QStringLiteral("\r") + QStringLiteral("This Panel has ") +
+           QString::number(free) + QStringLiteral(" Sub Addresses free.");
+}
 
 TConfigCommands::TDeviceAdd TConfigCommands::AddBarAdd(int panel, int loop, int type)
 {
@@ -138,10 +145,7 @@ TConfigCommands::TDeviceAddOutcome TConfigCommands::AddDevicesTo(const TDeviceAd
         if (points + needed > budget) {
             QString text;
             if (dialog)
-                text = QStringLiteral("Can not add Device.\rThe device you have selected requires ") +
-                       QString::number(needed) + QStringLiteral(" Sub Addresses.") + QStringLiteral("\r") +
-                       QStringLiteral("This Panel has ") + QString::number(budget - points) +
-                       QStringLiteral(" Sub Addresses free.");
+                text = PointBudgetRefusal(needed, budget - points);
             else if (unit.Host >= 0)
                 text = QStringLiteral("There are Not enough free Sub Addresses on this Loop");
             else

@@ -67,8 +67,14 @@ int TConfigCommands::AddPanel(const QString& key, bool variant, bool flagA, bool
     nodes.Post();
     FinishNewPanel(recNo, nullptr);
     TEditEnding ending;
-    if (singleLoop || m_context.IsLiteProject())
+    if (singleLoop || m_context.IsLiteProject()) {
         ending.Steps = {TEditStep::Tree};
+    } else {
+        // The new panel takes a node number between others: the panels after it number their
+        // loops on from it now.
+        UpdateLoopOffsets();
+        RefreshLoopCaptions();
+    }
     ending.Steps.insert(ending.Steps.end(), {TEditStep::List, TEditStep::Modified});
     m_context.EndEdit(ending);
     return recNo;

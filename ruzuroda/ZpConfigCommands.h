@@ -60,6 +60,16 @@ public:
     // Delete All Devices on Loop, on the selected loop (or the loop of the selected device).
     void mnuClearLoopClick();
 
+    // ---- Change Device Type (ZpChangeType.cpp); loop offsets and captions (ZpLoopOffsets.cpp) ----
+    // The selected loop device gets another type in place: same record and address, new
+    // sub-addresses, sub-address 0 taking the dialog's text and zone.
+    virtual void actChangeDevTypeExecute();
+    // Every panel's stored loop offset recomputed in node-number order; the current panel stays.
+    void UpdateLoopOffsets();
+    // The navigator's loop captions brought up to the stored offsets, under the progress window,
+    // and the navigator rebuilt; nothing without a panel. The current panel stays.
+    void RefreshLoopCaptions();
+
     // The add bar's panel items (ZpAddModules.cpp, with New I/O Module and New Repeater). `key`
     // is the item's key ("!H" + module type, "!q", "!r"); `targetKey` the key of the panel node it
     // was dropped on, empty when it was not dropped. The key finds the node, so the node's tree
@@ -105,9 +115,6 @@ public:
     // The record number in the key of the item the last Delete worked on.
     int FDeleteRecNo = -1;
 
-    // ---- Stand-ins until the other branches land (ZpPending_a2.cpp) ----
-    void UpdateLoopOffsets();
-    void RefreshLoopCaptions();
 
     // Set while New Panel runs its wizard.
     uint8_t FUseNewPanelWizard = 0;
@@ -177,6 +184,16 @@ private:
     bool Confirmed(const QString& text);
     // After an entry went: the project marked, its node and row gone, the add-to menus rebuilt.
     void EndEntryDeletion(const TItemSelection& item);
+
+    // ---- Change Device Type (ZpChangeType.cpp) ----
+    // The panel's point budget, and the refusal of a device that would pass it (the add dialog's
+    // text, which Change Device Type shows too). ZpAddDevices.cpp.
+    static int PointBudget();
+    static QString PointBudgetRefusal(int needed, int free);
+    // Change Device Type's refusals before the dialog: true when the device may change (the
+    // current device, on its panel and loop); the user was told otherwise, except for the
+    // types that are passed over without a word.
+    bool DeviceTypeMayChange();
 
     // ---- The one device-add routine (ZpAddDevices.cpp) ----
     // The dialog and the add bar choose address, zone, text and quantity differently, and word

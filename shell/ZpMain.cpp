@@ -344,7 +344,10 @@ void TfrmMain::buildCommands()
     actEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     QAction* actDelete = command("actDelete", QStringLiteral("Delete"), &TfrmMain::actDeleteExecute);
     actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    FCommandItems->NewAction("actChangeDevType", QStringLiteral("Change Device Type..."));
+    QAction* actChangeDevType =
+        command("actChangeDevType", QStringLiteral("Change Device Type..."), &TfrmMain::actChangeDevTypeExecute);
+    actChangeDevType->setToolTip(QStringLiteral("Change"));
+    actChangeDevType->setStatusTip(QStringLiteral("Change Device Type"));
     FCommandItems->NewAction("actQuickConfig", QStringLiteral("Quick Config..."));
     QAction* actWhereUsed = command("actWhereUsed", QStringLiteral("Where Used"), &TfrmMain::actWhereUsedExecute);
     actWhereUsed->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -389,6 +392,7 @@ void TfrmMain::buildCommands()
     FCommandItems->Register(QStringLiteral("mnuEdit"), mnuEdit);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuEditSettings", QString()), actEdit);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuDelete", QString()), actDelete);
+    TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuChangeDevType", QString()), actChangeDevType);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuNewDevice", QString()), actNewDevice);
     mnuEdit->addSeparator();
     run(FCommandItems->MenuItem(mnuEdit, "mnuSiteDetails", QStringLiteral("Site Details...")), &TfrmMain::mnuSiteDetailsClick);
@@ -452,6 +456,7 @@ void TfrmMain::buildCommands()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopListWhereUsed", QStringLiteral("Where Used in Cause and Effects")),
              actWhereUsed, false);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopEditSettings", QString()), actEdit);
+    TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopDevChange", QString()), actChangeDevType);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopNewIOModule", QString()), actNewIOModule);
     // The start page's popup: while no project is open the list shows the recent projects.
     mnuLoading = new QMenu(this);
@@ -469,6 +474,7 @@ void TfrmMain::buildCommands()
     // The tree's popup.
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopTreeView, "mnuTreeNewPanel", QString()), actNewPanel);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopTreeView, "mnuTreeNewIOModule", QString()), actNewIOModule);
+    TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopTreeView, "mnuTreeDevChange", QString()), actChangeDevType);
     QMenu* panelOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuPanelOperations", QStringLiteral("Panel Operations"));
     FCommandItems->MenuItem(panelOps, "mnuTLEFile", QStringLiteral("Create Loop Emulator File..."));
     FCommandItems->MenuItem(panelOps, "mnuCreateLoopCalculationFile", QStringLiteral("Create Loop Calculation File..."));
@@ -861,6 +867,9 @@ void TfrmMain::actNewDeviceExecute() { FConfig->actNewDeviceExecute(); }
 void TfrmMain::actDeleteExecute() { FConfig->actDeleteExecute(); }
 void TfrmMain::DeleteSelectedDevice() { FConfig->DeleteSelectedDevice(); }
 void TfrmMain::ClearBaseSounders() { FConfig->ClearBaseSounders(); }
+void TfrmMain::UpdateLoopOffsets() { FConfig->UpdateLoopOffsets(); }
+void TfrmMain::RefreshLoopCaptions() { FConfig->RefreshLoopCaptions(); }
+void TfrmMain::actChangeDevTypeExecute() { FConfig->actChangeDevTypeExecute(); }
 void TfrmMain::DeleteSelectedIOModule() { FConfig->DeleteSelectedIOModule(); }
 void TfrmMain::cmdlstDiscoClick() { FConfig->cmdlstDiscoClick(); }
 void TfrmMain::StoreQuickConfig(bool unused) { FConfig->StoreQuickConfig(unused); }

@@ -174,6 +174,9 @@ public:
     void DeleteSelectedDevice() override;
     void DeleteSelectedIOModule() override;
     void ClearBaseSounders() override;
+    void UpdateLoopOffsets() override;
+    void RefreshLoopCaptions() override;
+    void actChangeDevTypeExecute();
     void cmdlstDiscoClick();
     void StoreQuickConfig(bool unused);
     void UpgradeNetworkCode();

@@ -124,6 +124,11 @@ public:
     // Forgets the base sounders placed so far (the configuration commands keep them): the panel
     // editor's node address changed.
     virtual void ClearBaseSounders() = 0;
+    // The loop numbering across panels, after panels were added, deleted, edited or read: every
+    // panel's loop offset recomputed, then the navigator's loop captions shown with it (the
+    // configuration commands keep both).
+    virtual void UpdateLoopOffsets() = 0;
+    virtual void RefreshLoopCaptions() = 0;
     // The memory/data error of the project files.
     virtual void ShowMemoryDataError() = 0;
     // The start window's choice to connect to a panel (its FConnectToPanel), which Dial Up reads

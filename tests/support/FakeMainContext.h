@@ -67,6 +67,8 @@ public:
     void actDeleteExecute() override { config->actDeleteExecute(); }
     void DeleteSelectedIOModule() override;
     void ClearBaseSounders() override;
+    void UpdateLoopOffsets() override { config->UpdateLoopOffsets(); }
+    void RefreshLoopCaptions() override { config->RefreshLoopCaptions(); }
     void ShowMemoryDataError() override;
     bool ConnectToPanelChosen() const override { return connectToPanel; }
     void SetConnectToPanel(bool chosen) override { connectToPanel = chosen; }
