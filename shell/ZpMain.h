@@ -173,6 +173,8 @@ public:
     void actDeleteExecute() override;
     void DeleteSelectedDevice() override;
     void DeleteSelectedIOModule() override;
+    void mnuMoveDeviceClick() override;
+    void mnuPopTreeViewPopup();
     void ClearBaseSounders() override;
     void cmdlstDiscoClick();
     void StoreQuickConfig(bool unused);
@@ -257,6 +259,9 @@ public:
     QMenu* mnuFile = nullptr;
     QMenu* mnuView = nullptr;
     QMenu* mnuPopTreeView = nullptr;
+    // The loop items' submenus: the empty loops on offer when the popup opened.
+    QMenu* mnuMoveLooptoItems = nullptr;
+    QMenu* mnuCopyLoopDevicesItems = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuNewConfig = nullptr;
     QAction* mnuOpen = nullptr;

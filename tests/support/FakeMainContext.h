@@ -66,6 +66,7 @@ public:
     void DeleteSelectedDevice() override;
     void actDeleteExecute() override { config->actDeleteExecute(); }
     void DeleteSelectedIOModule() override;
+    void mnuMoveDeviceClick() override { config->mnuMoveDeviceClick(); }
     void ClearBaseSounders() override;
     void ShowMemoryDataError() override;
     bool ConnectToPanelChosen() const override { return connectToPanel; }
