@@ -16,9 +16,11 @@
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WNetworkCounts.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/support/FakeMainContext.h"
+#include "tests/support/ProjectInvariants.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpLoopCurrent.h"
@@ -214,6 +216,7 @@ TEST_F(LoopOps, CopiedLoopCarriesPointsAndRelinksEachHostToItsCopiedBaseSounder)
         const std::vector<int> sourceAddresses = Addresses(0);
         const int pointsBefore = Points();
         config().CopyLoopDevices(loopRecs[2], 0);
+        EXPECT_TRUE(ProjectInvariantsHold(net()));
 
         EXPECT_EQ(Addresses(2), sourceAddresses);
         EXPECT_EQ(Addresses(0), sourceAddresses);  // the source loop stays as it was
@@ -242,15 +245,24 @@ TEST_F(LoopOps, LoopCopyThatWouldPassThePointBudgetIsRefusedWithNothingCopied)
 {
     MakePanel('H', {{12, 12, 7}, {20, 12}});
     const int needed = Points();
-    // One point short of room for the whole copy.
-    ASSERT_TRUE(nodes().GotoRecord(0));
-    nodes().FRecord.PointCount = int16_t(TNetNode::kPointLimit - needed + 1);
-    nodes().Post();
+    // Other loops filled to one point short of room for the whole copy.
+    const int filler = TNetNode::kPointLimit + 1 - 2 * needed;
+    const int multi = SubAddressCountOf(9);
+    ASSERT_EQ(SubAddressCountOf(12), 1);
+    std::vector<Placed> many, single;
+    for (int n = 1; n <= filler / multi; ++n)
+        many.push_back({n, 9});
+    for (int n = 1; n <= filler % multi; ++n)
+        single.push_back({n, 12});
+    Place(loopRecs[1], 'H', many);
+    Place(loopRecs[3], 'H', single);
+    ASSERT_EQ(Points(), TNetNode::kPointLimit - needed + 1);
     {
         DialogScript script;
         script.Message(kCanNotAdd);
         config().CopyLoopDevices(loopRecs[2], 0);
     }
+    EXPECT_TRUE(ProjectInvariantsHold(net()));
     EXPECT_TRUE(Addresses(2).empty());
     EXPECT_EQ(Loop(2).DeviceCount, 0);
     EXPECT_EQ(Points(), TNetNode::kPointLimit - needed + 1);
@@ -285,6 +297,7 @@ TEST_F(LoopOps, MovedLoopTakesItsRecordsCountAndCurrentAlongUnlessAModeRowEndsOn
                 script.Message(kUsed);
             config().MoveLoopDevices(loopRecs[2], 0);
         }
+        EXPECT_TRUE(ProjectInvariantsHold(net()));
         const int to = c.Moved ? 2 : 0;
         const int from = c.Moved ? 0 : 2;
         std::vector<int> records;
@@ -330,6 +343,7 @@ TEST_F(LoopOps, NextFreeCopyLooksNoHigherThanTheBaseSounderOffset)
         }
         SelectDevice(c.Copied);
         config().CopyDevice(true);  // no message either way
+        EXPECT_TRUE(ProjectInvariantsHold(net()));
         EXPECT_EQ(Addresses(0), expected);
         EXPECT_EQ(ctx->modified, c.Landed > 0);
         if (c.Landed > 0)
@@ -349,6 +363,7 @@ TEST_F(LoopOps, CopyDeviceTakesThePickedAddressAndItsBaseSounderWithIt)
             script.Form(QStringLiteral("frmSelNode"), PickAddress(QStringLiteral("Address - 005"), &offered));
             config().CopyDevice(false);
         }
+        EXPECT_TRUE(ProjectInvariantsHold(net()));
         EXPECT_EQ(offered.first(), QStringLiteral("Address - 001"));
         EXPECT_EQ(offered.last(), QStringLiteral("Address - %1").arg(TLoop::MaxAddressOf(l.Protocol)));
         const RDeviceRec copy = At(0, 5);
@@ -404,6 +419,7 @@ TEST_F(LoopOps, ChangeAddressMovesTheDeviceAndItsBaseSounderOrRefuses)
             // The point editor's Change button.
             ctx->Edits().ChangeAddress();
         }
+        EXPECT_TRUE(ProjectInvariantsHold(net()));
         EXPECT_EQ(Addresses(0), c.After);
         const bool moved = c.Told.isEmpty();
         EXPECT_EQ(ctx->modified, moved);
@@ -438,6 +454,7 @@ TEST_F(LoopOps, PopupOffersOnlyTheOtherEmptyLoopsOfThePanel)
     EXPECT_EQ(moveItem.menu(), &moveMenu);
     // The copy item acts on the loop it names.
     copyMenu.actions().at(1)->trigger();
+    EXPECT_TRUE(ProjectInvariantsHold(net()));
     EXPECT_EQ(Addresses(3), std::vector<int>{12});
     EXPECT_EQ(Addresses(0), std::vector<int>{12});
 
