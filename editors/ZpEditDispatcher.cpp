@@ -245,6 +245,12 @@ void TEditDispatcher::EditDialer()
     EditDialerRecord(m_context);
 }
 
+// The point's device is the selected item: the window's Change Address moves it.
+void TEditDispatcher::ChangeAddress()
+{
+    m_context.mnuMoveDeviceClick();
+}
+
 void TEditDispatcher::EditActionMessages()
 {
     actActionTextExecute();
@@ -259,5 +265,3 @@ void TEditDispatcher::actActionTextExecute()
 // ---- Placeholders -----------------------------------------------------------------------------
 // The editors of these cases are built with their own subsystems; until then nothing opens.
 
-// The main window's Change Address command for the selected device.
-void TEditDispatcher::ChangeAddress() {}

@@ -4,6 +4,8 @@
 // record's fields with the form's values that the dispatcher writes back through
 // (ZpEditFieldMap.h). Filling may put a stored value right that no control can show; such a
 // record is posted at once and `Corrected` is set, so that the caller marks the project modified.
+#include <QString>
+
 class TFieldMap;
 class TNetwork;
 class TfrmEdit;
@@ -15,6 +17,8 @@ class TPointFill {
 public:
     TPointFill(TfrmEdit& form, TNetwork& net) : m_form(form), m_net(net) {}
 
+    // The heading of a loop point: the type's long name, its address and sub-address.
+    static QString LoopPointDescription(int deviceType, int address, int subAddress);
     // The panel, loop, device and sub-device cursors on the point, whose kind is 0 to 7. False
     // when the point opens no form.
     bool FillLoopPoint();

@@ -49,6 +49,14 @@ int SingleEntryAction(int entry)
 }
 }  // namespace
 
+QString TPointFill::LoopPointDescription(int deviceType, int address, int subAddress)
+{
+    RDeviceTemplateV2 tmpl;
+    GetDeviceTemplate(deviceType, tmpl);
+    return tmpl.LongName + QStringLiteral(" at Address ") + TRuzurodaList::ZeroPad(address, 3) + u'.'
+           + TRuzurodaList::ZeroPad(subAddress, 2);
+}
+
 // With the cursors on the point: the head steps, the kind's settings and the common tail.
 bool TPointFill::FillLoopPoint()
 {
@@ -71,8 +79,7 @@ bool TPointFill::FillLoopPoint()
     f.SetProtocol(loops.FRecord.Protocol);
     f.cmdChange->show();
     RSubDeviceRec& point = subs.FRecord;
-    f.lblDescription->setText(tmpl.LongName + QStringLiteral(" at Address ") + TRuzurodaList::ZeroPad(device.Address, 3)
-                              + u'.' + TRuzurodaList::ZeroPad(point.SubAddress, 2));
+    f.lblDescription->setText(LoopPointDescription(type, device.Address, point.SubAddress));
     f.SetZone(point.Zone);
     f.cmbLocation->setEditText(point.Location.str());
     for (QWidget* w : std::initializer_list<QWidget*>{f.cmbDaySens, f.cmbNightSens, f.lblDay, f.lblNight}) {

@@ -118,6 +118,24 @@ bool TConfigCommands::IsBaseSounderAddressFree(int panelNumber, int loopNumber, 
     return !taken;
 }
 
+bool TConfigCommands::BaseSounderAddressAllowed(int address, bool checkHighest)
+{
+    TNetNode& nodes = *m_context.Network().FNodes;
+    if (nodes.FRecord.Protocol != 'U')
+        return true;
+    if (checkHighest && address > TLoop::MaxAddressOf('U')) {
+        m_context.Message(QStringLiteral("Device exceeds maximum address allowed"), TMsgDlgType::mtCustom, mbOK);
+        return false;
+    }
+    if (!IsBaseSounderAddressFree(nodes.FRecord.NodeNumber, nodes.FLoops->FRecord.LoopNumber + 1, address)) {
+        m_context.Message(QStringLiteral("Address already in use. Please delete a device before adding this Base "
+                                         "Sounder"),
+                          TMsgDlgType::mtCustom, mbOK);
+        return false;
+    }
+    return true;
+}
+
 // ---- The one add routine ----
 
 TConfigCommands::TDeviceAddOutcome TConfigCommands::AddDevicesTo(const TDeviceAdd& add)
@@ -252,19 +270,8 @@ bool TConfigCommands::PlaceOnHost(const TDeviceAdd& add, TDeviceUnit& unit)
         return false;
     const char protocol = nodes.FRecord.Protocol;
     const int address = host.Address + BaseSounderOffset(protocol);
-    if (protocol == 'U') {
-        if (host.DeviceType == 83 && address > TLoop::MaxAddressOf('U')) {
-            m_context.Message(QStringLiteral("Device exceeds maximum address allowed"), TMsgDlgType::mtCustom, mbOK);
-            return false;
-        }
-        TLoop& loops = *nodes.FLoops;
-        if (!IsBaseSounderAddressFree(nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber + 1, address)) {
-            m_context.Message(QStringLiteral("Address already in use. Please delete a device before adding this Base "
-                                             "Sounder"),
-                              TMsgDlgType::mtCustom, mbOK);
-            return false;
-        }
-    }
+    if (!BaseSounderAddressAllowed(address, host.DeviceType == 83))
+        return false;
     TSubDevice& subs = *devices.FSubDevices;
     unit.Address = address;
     unit.Zone = subs.FindSubAddress(unit.Host, 0) ? subs.FRecord.Zone : 1;

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 class IMainContext;
+class QAction;
+class QMenu;
 class TNavNode;
 class TfrmProgress;
 
@@ -116,6 +118,34 @@ public:
     int FDeleteRecNo = -1;
 
 
+    // ---- Device and loop operations (ZpLoopOps.cpp) ----
+    // The tree popup's items that its opening prepares; the two loop items carry their submenus
+    // only while an empty loop is on offer, so that a click on them without one is heard.
+    struct TTreePopupItems {
+        QAction* MoveLoopTo = nullptr;
+        QMenu* MoveLoopToMenu = nullptr;
+        QAction* CopyLoopDevices = nullptr;
+        QMenu* CopyLoopDevicesMenu = nullptr;
+        QAction* FullExpand = nullptr;
+        QAction* FullContract = nullptr;
+    };
+    void mnuPopTreeViewPopup(const TTreePopupItems& items);
+    // The loop items clicked without a submenu: there is no empty loop to offer.
+    void mnuMoveLooptoClick(const QMenu* submenu);
+    void mnuCopyLoopDevicesClick(const QMenu* submenu);
+    // A submenu item: the selected loop's devices to the empty loop `destLoopRecNo` of panel
+    // `panelRecNo`, moved (the same records) or copied (new records).
+    void MoveLoopDevices(int destLoopRecNo, int panelRecNo);
+    void CopyLoopDevices(int destLoopRecNo, int panelRecNo);
+    // The address picker: a free address of the selected device's loop, or -1.
+    int SelectFreeAddress();
+    // Copy Device... (`nextFree` false) and Copy Device (Next Free Address).
+    void CopyDevice(bool nextFree);
+    // Change Address..., from the tree's popup or the point editor's Change button.
+    void mnuMoveDeviceClick();
+    // The points a panel may hold: 800, 200 in a single-panel project.
+    static int PointBudget();
+
     // Set while New Panel runs its wizard.
     uint8_t FUseNewPanelWizard = 0;
 
@@ -188,7 +218,6 @@ private:
     // ---- Change Device Type (ZpChangeType.cpp) ----
     // The panel's point budget, and the refusal of a device that would pass it (the add dialog's
     // text, which Change Device Type shows too). ZpAddDevices.cpp.
-    static int PointBudget();
     static QString PointBudgetRefusal(int needed, int free);
     // Change Device Type's refusals before the dialog: true when the device may change (the
     // current device, on its panel and loop); the user was told otherwise, except for the
@@ -286,4 +315,16 @@ private:
     // The panel an add-bar item goes to: the node it was dropped on (selected first), else the
     // selected panel; current; -1 when that is no live panel.
     int AddBarPanel(const QString& targetKey);
+
+    // ---- Device and loop operations (ZpLoopOps.cpp) ----
+    // On a 'U' loop a base sounder needs an address within the loop (`checkHighest`) and free;
+    // false, with the add path's message, when `address` is not. The current panel and loop.
+    bool BaseSounderAddressAllowed(int address, bool checkHighest);
+    // The device of the selected item (a device or one of its points), current with its loop
+    // and panel; -1 when the item is no live device.
+    int SelectedDevice();
+    // The panel's node built again after its loops changed, and the node of `selectKey` selected.
+    void RebuildPanelNode(int panelRecNo, const QString& selectKey);
+    // The selected loop when it is a loop of panel `panelRecNo` holding a device; -1 otherwise.
+    int SourceLoop(int panelRecNo);
 };

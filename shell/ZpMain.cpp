@@ -479,18 +479,25 @@ void TfrmMain::buildCommands()
     FCommandItems->MenuItem(panelOps, "mnuTLEFile", QStringLiteral("Create Loop Emulator File..."));
     FCommandItems->MenuItem(panelOps, "mnuCreateLoopCalculationFile", QStringLiteral("Create Loop Calculation File..."));
     QMenu* loopOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuLoopOperations", QStringLiteral("Loop Operations"));
-    FCommandItems->MenuItem(loopOps, "mnuMoveLoopto", QStringLiteral("Move Loop Devices"));
-    FCommandItems->MenuItem(loopOps, "mnuCopyLoopDevices", QStringLiteral("Copy Loop Devices"));
+    connect(mnuPopTreeView, &QMenu::aboutToShow, this, &TfrmMain::mnuPopTreeViewPopup);
+    mnuMoveLooptoItems = new QMenu(this);
+    mnuCopyLoopDevicesItems = new QMenu(this);
+    connect(FCommandItems->MenuItem(loopOps, "mnuMoveLoopto", QStringLiteral("Move Loop Devices")), &QAction::triggered,
+            this, [this] { FConfig->mnuMoveLooptoClick(mnuMoveLooptoItems); });
+    connect(FCommandItems->MenuItem(loopOps, "mnuCopyLoopDevices", QStringLiteral("Copy Loop Devices")),
+            &QAction::triggered, this, [this] { FConfig->mnuCopyLoopDevicesClick(mnuCopyLoopDevicesItems); });
     connect(FCommandItems->MenuItem(loopOps, "mnuClearLoop", QStringLiteral("Delete All Devices on Loop")),
             &QAction::triggered, this, [this] { FConfig->mnuClearLoopClick(); });
     run(FCommandItems->MenuItem(loopOps, "mnuGetLoopFromPanel", QStringLiteral("Get Loop From Panel")),
         &TfrmMain::mnuGetLoopFromPanelClick);
     QMenu* deviceOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuDeviceOperations", QStringLiteral("Device Operations"));
-    FCommandItems->MenuItem(deviceOps, "mnuMoveDevice", QStringLiteral("Change Address..."));
+    run(FCommandItems->MenuItem(deviceOps, "mnuMoveDevice", QStringLiteral("Change Address...")), &TfrmMain::mnuMoveDeviceClick);
     // In a popup the key is live only while the menu is open, so it takes nothing from text fields.
-    FCommandItems->MenuItem(deviceOps, "mnuCopyDev", QStringLiteral("Copy Device..."))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    FCommandItems->MenuItem(deviceOps, "mnuCopyDeviceNextAddress", QStringLiteral("Copy Device (Next Free Address)"));
+    QAction* mnuCopyDev = FCommandItems->MenuItem(deviceOps, "mnuCopyDev", QStringLiteral("Copy Device..."));
+    mnuCopyDev->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(mnuCopyDev, &QAction::triggered, this, [this] { FConfig->CopyDevice(false); });
+    connect(FCommandItems->MenuItem(deviceOps, "mnuCopyDeviceNextAddress", QStringLiteral("Copy Device (Next Free Address)")),
+            &QAction::triggered, this, [this] { FConfig->CopyDevice(true); });
     TCommandItems::BindItem(FCommandItems->MenuItem(deviceOps, "mnuPopTreeWhereUsed", QStringLiteral("Where Used in Cause and Effects")),
                             actWhereUsed, false);
     // The entries' items are made by the cause-and-effect commands whenever the entries change.
@@ -871,6 +878,16 @@ void TfrmMain::UpdateLoopOffsets() { FConfig->UpdateLoopOffsets(); }
 void TfrmMain::RefreshLoopCaptions() { FConfig->RefreshLoopCaptions(); }
 void TfrmMain::actChangeDevTypeExecute() { FConfig->actChangeDevTypeExecute(); }
 void TfrmMain::DeleteSelectedIOModule() { FConfig->DeleteSelectedIOModule(); }
+void TfrmMain::mnuMoveDeviceClick() { FConfig->mnuMoveDeviceClick(); }
+void TfrmMain::mnuPopTreeViewPopup()
+{
+    FConfig->mnuPopTreeViewPopup({.MoveLoopTo = CommandItem(QStringLiteral("mnuMoveLoopto")),
+                                  .MoveLoopToMenu = mnuMoveLooptoItems,
+                                  .CopyLoopDevices = CommandItem(QStringLiteral("mnuCopyLoopDevices")),
+                                  .CopyLoopDevicesMenu = mnuCopyLoopDevicesItems,
+                                  .FullExpand = CommandItem(QStringLiteral("actFullExpand")),
+                                  .FullContract = CommandItem(QStringLiteral("actFullContract"))});
+}
 void TfrmMain::cmdlstDiscoClick() { FConfig->cmdlstDiscoClick(); }
 void TfrmMain::StoreQuickConfig(bool unused) { FConfig->StoreQuickConfig(unused); }
 void TfrmMain::actNewCEExecute() { FCauseEffect->actNewCEExecute(); }

@@ -173,6 +173,8 @@ public:
     void actDeleteExecute() override;
     void DeleteSelectedDevice() override;
     void DeleteSelectedIOModule() override;
+    void mnuMoveDeviceClick() override;
+    void mnuPopTreeViewPopup();
     void ClearBaseSounders() override;
     void UpdateLoopOffsets() override;
     void RefreshLoopCaptions() override;
@@ -260,6 +262,9 @@ public:
     QMenu* mnuFile = nullptr;
     QMenu* mnuView = nullptr;
     QMenu* mnuPopTreeView = nullptr;
+    // The loop items' submenus: the empty loops on offer when the popup opened.
+    QMenu* mnuMoveLooptoItems = nullptr;
+    QMenu* mnuCopyLoopDevicesItems = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuNewConfig = nullptr;
     QAction* mnuOpen = nullptr;

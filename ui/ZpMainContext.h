@@ -121,6 +121,8 @@ public:
     // The window's Delete command on the selection (the summary window deletes entries with it).
     virtual void actDeleteExecute() = 0;
     virtual void DeleteSelectedIOModule() = 0;
+    // Change Address on the selected device (the point editor's Change button).
+    virtual void mnuMoveDeviceClick() = 0;
     // Forgets the base sounders placed so far (the configuration commands keep them): the panel
     // editor's node address changed.
     virtual void ClearBaseSounders() = 0;

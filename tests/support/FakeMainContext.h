@@ -66,6 +66,7 @@ public:
     void DeleteSelectedDevice() override;
     void actDeleteExecute() override { config->actDeleteExecute(); }
     void DeleteSelectedIOModule() override;
+    void mnuMoveDeviceClick() override { config->mnuMoveDeviceClick(); }
     void ClearBaseSounders() override;
     void UpdateLoopOffsets() override { config->UpdateLoopOffsets(); }
     void RefreshLoopCaptions() override { config->RefreshLoopCaptions(); }
