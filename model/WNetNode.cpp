@@ -132,6 +132,19 @@ void TNetNode::SetDefaultTimes(RNodeRec& r)
     r.CalibrationMinute = 0;
 }
 
+void TNetNode::ClearDialerSettings(RNodeRec& r)
+{
+    r.DialerFitted = 0;
+    for (auto& phone : r.DialerPhone)
+        phone = QString();
+    for (auto& account : r.DialerAccount)
+        account = QString();
+    r.LineMonitor1 = 1;
+    r.LineMonitor2 = 1;
+    std::memset(r.AccountContactId, 0, sizeof r.AccountContactId);
+    std::memset(r.DialerReportFlags, 0, sizeof r.DialerReportFlags);
+}
+
 void TNetNode::SetNewPanelDefaults(const QString& name, const QString& protocol, bool Variant)
 {
     RNodeRec& r = FRecord;
@@ -167,18 +180,9 @@ void TNetNode::SetNewPanelDefaults(const QString& name, const QString& protocol,
     r.LoopOffset = 0;
     r.AlarmVerification = 1;
     r.ModemAttached = 0;
-    r.DialerFitted = 0;
     r.GraphicsSystem = 0;
     r.LoopOffsetEnabled = 0;
-
-    for (auto& phone : r.DialerPhone)
-        phone = QString();
-    for (auto& account : r.DialerAccount)
-        account = QString();
-    r.LineMonitor1 = 1;
-    r.LineMonitor2 = 1;
-    std::memset(r.AccountContactId, 0, sizeof r.AccountContactId);
-    std::memset(r.DialerReportFlags, 0, sizeof r.DialerReportFlags);
+    ClearDialerSettings(r);
     r.RingsBeforeAnswer = 5;
     r.NetworkStartNode = 0;
     r.NetworkEndNode = 0;

@@ -105,6 +105,9 @@ public:
     static constexpr const char* kDefaultAccessCode3 = "4132";
     static constexpr const char* kDefaultSingleAccessCode3 = "4827";
     static void SetDefaultTimes(RNodeRec& r);
+    // The dialer settings of a panel without a dialer: no dialer, no numbers, the line monitors on,
+    // nothing reported. The panel's site number is the modem's too and stays.
+    static void ClearDialerSettings(RNodeRec& r);
 
     static constexpr int kPointLimit = 800;
     static constexpr int kSinglePanelPointLimit = 200;

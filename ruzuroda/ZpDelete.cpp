@@ -256,17 +256,7 @@ void TConfigCommands::RemoveDialerItem(const TItemSelection& item)
     if (!nodes.GotoRecord(item.Number)
         || !Confirmed(QStringLiteral("Are you sure you want to remove the Dialer from this Panel?")))
         return;
-    // The site number is the modem's telephone number too: it stays.
-    RNodeRec& r = nodes.FRecord;
-    r.DialerFitted = 0;
-    for (auto& phone : r.DialerPhone)
-        phone = QString();
-    for (auto& account : r.DialerAccount)
-        account = QString();
-    r.LineMonitor1 = 1;
-    r.LineMonitor2 = 1;
-    std::fill(std::begin(r.AccountContactId), std::end(r.AccountContactId), uint8_t(0));
-    std::fill(std::begin(r.DialerReportFlags), std::end(r.DialerReportFlags), uint8_t(0));
+    TNetNode::ClearDialerSettings(nodes.FRecord);
     if (!nodes.Post()) {
         m_context.ShowMemoryDataError();
         return;
