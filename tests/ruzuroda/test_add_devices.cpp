@@ -17,6 +17,7 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/ruzuroda/ConfigFixture.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpKeys.h"
@@ -66,32 +67,9 @@ std::vector<Placed> Span(int from, int to, int type)
     return devices;
 }
 
-class AddDevices : public ::testing::Test {
+class AddDevices : public ConfigFixture {
 protected:
-    QTemporaryDir dir;
-    std::unique_ptr<FakeMainContext> ctx;
     int loopRec = -1;
-
-    void SetUp() override
-    {
-        SetProgramIdentity(QStringLiteral("Pellorin"));
-        gProductMode = 0;
-        gProtocolUEnabled = false;
-        ctx = std::make_unique<FakeMainContext>();
-    }
-    void TearDown() override
-    {
-        ctx.reset();
-        gProductMode = 0;
-        gProtocolUEnabled = false;
-    }
-
-    TNetwork& net() { return ctx->network; }
-    TNetNode& nodes() { return *net().FNodes; }
-    TLoop& loops() { return *nodes().FLoops; }
-    TDevice& devices() { return *loops().FDevices; }
-    TSubDevice& subs() { return *devices().FSubDevices; }
-    TConfigCommands& config() { return ctx->Config(); }
 
     // One panel of the protocol with one loop holding `before`; the loop node is selected.
     void MakeLoop(char protocol, const std::vector<Placed>& before, int points = 0, bool singlePanel = false)

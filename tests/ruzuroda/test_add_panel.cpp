@@ -26,6 +26,7 @@
 #include "platform/RadioGroup.h"
 #include "model/WNewPanel.h"
 #include "ui/ZpKeys.h"
+#include "tests/ruzuroda/ConfigFixture.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -48,29 +49,8 @@ struct TLoopSeen {
     int DeviceCount;
 };
 
-class AddPanel : public ::testing::Test {
+class AddPanel : public ConfigFixture {
 protected:
-    QTemporaryDir dir;
-    std::unique_ptr<FakeMainContext> ctx;
-
-    void SetUp() override
-    {
-        SetProgramIdentity(QStringLiteral("Pellorin"));
-        gProductMode = 0;
-        gProtocolUEnabled = false;
-        ctx = std::make_unique<FakeMainContext>();
-    }
-    void TearDown() override
-    {
-        ctx.reset();
-        gProductMode = 0;
-        gProtocolUEnabled = false;
-    }
-
-    TNetwork& net() { return ctx->network; }
-    TNetNode& nodes() { return *net().FNodes; }
-    TConfigCommands& config() { return ctx->Config(); }
-
     void MakeProject(uint8_t productMode = 0, bool protocolU = false)
     {
         gProductMode = productMode;

@@ -27,6 +27,7 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/ruzuroda/ConfigFixture.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ProjectInvariants.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -47,30 +48,9 @@ struct Placed {
     const char* Location = "";
 };
 
-class ChangeType : public ::testing::Test {
+class ChangeType : public ConfigFixture {
 public:  // the cases' arrangements reach the project through the fixture
-    QTemporaryDir dir;
-    std::unique_ptr<FakeMainContext> ctx;
     int loopRec = -1;
-
-    void SetUp() override
-    {
-        SetProgramIdentity(QStringLiteral("Pellorin"));
-        gProductMode = 0;
-        gProtocolUEnabled = false;
-        ctx = std::make_unique<FakeMainContext>();
-    }
-    void TearDown() override
-    {
-        ctx.reset();
-        gProtocolUEnabled = false;
-    }
-
-    TNetwork& net() { return ctx->network; }
-    TNetNode& nodes() { return *net().FNodes; }
-    TLoop& loops() { return *nodes().FLoops; }
-    TDevice& devices() { return *loops().FDevices; }
-    TSubDevice& subs() { return *devices().FSubDevices; }
 
     // Panel 1 of the protocol with two loops, the first holding `placed`; the records of the devices.
     std::vector<int> MakeLoop(char protocol, const std::vector<Placed>& placed)

@@ -23,6 +23,7 @@
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/ruzuroda/ConfigFixture.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ProjectInvariants.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -86,35 +87,10 @@ std::function<void(QDialog*)> Answer(Shown& shown, bool pressDelete)
     };
 }
 
-class DeleteDevices : public ::testing::Test {
+class DeleteDevices : public ConfigFixture {
 protected:
-    QTemporaryDir dir;
-    std::unique_ptr<FakeMainContext> ctx;
     int panel = 0;
     int loopRec = -1;
-
-    void SetUp() override
-    {
-        SetProgramIdentity(QStringLiteral("Pellorin"));
-        gProductMode = 0;
-        gProtocolUEnabled = false;
-        ctx = std::make_unique<FakeMainContext>();
-    }
-    void TearDown() override
-    {
-        delete frmStrings;
-        frmStrings = nullptr;
-        ctx.reset();
-        gProtocolUEnabled = false;
-    }
-
-    TNetwork& net() { return ctx->network; }
-    TNetNode& nodes() { return *net().FNodes; }
-    TLoop& loops() { return *nodes().FLoops; }
-    TDevice& devices() { return *loops().FDevices; }
-    TSubDevice& subs() { return *devices().FSubDevices; }
-    TIOModule& modules() { return *nodes().FIOModules; }
-    TConfigCommands& config() { return ctx->Config(); }
 
     // Panel 1 of the protocol with two loops; devices go on the first, whose node is selected.
     void MakePanel(char protocol)

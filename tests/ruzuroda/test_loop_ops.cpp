@@ -19,6 +19,7 @@
 #include "model/WNetworkCounts.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/ruzuroda/ConfigFixture.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ProjectInvariants.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -49,31 +50,9 @@ struct Letter {
 };
 const Letter kLetters[] = {{'H', 12, 7, 127}, {'A', 30, 74, 126}, {'U', 83, 101, 120}};
 
-class LoopOps : public ::testing::Test {
+class LoopOps : public ConfigFixture {
 protected:
-    QTemporaryDir dir;
-    std::unique_ptr<FakeMainContext> ctx;
     std::vector<int> loopRecs;
-
-    void SetUp() override
-    {
-        SetProgramIdentity(QStringLiteral("Pellorin"));
-        gProductMode = 0;
-        gProtocolUEnabled = false;
-        ctx = std::make_unique<FakeMainContext>();
-    }
-    void TearDown() override
-    {
-        ctx.reset();
-        gProtocolUEnabled = false;
-    }
-
-    TNetwork& net() { return ctx->network; }
-    TNetNode& nodes() { return *net().FNodes; }
-    TLoop& loops() { return *nodes().FLoops; }
-    TDevice& devices() { return *loops().FDevices; }
-    TSubDevice& subs() { return *devices().FSubDevices; }
-    TConfigCommands& config() { return ctx->Config(); }
 
     // A fresh project: one panel of the letter with four loops, the first holding `first`, the
     // second `second`; the first loop's node selected.
