@@ -15,6 +15,7 @@
 #include "model/WNetwork.h"
 #include "model/WNewPanel.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/ruzuroda/ConfigFixture.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpKeys.h"
@@ -31,25 +32,14 @@ struct PanelSpec {
     int StoredOffset = 0;
 };
 
-class LoopOffsets : public ::testing::Test {
+class LoopOffsets : public ConfigFixture {
 protected:
-    QTemporaryDir dir;
-    std::unique_ptr<FakeMainContext> ctx;
-
     void SetUp() override
     {
-        SetProgramIdentity(QStringLiteral("Pellorin"));
-        gProductMode = 0;
-        gProtocolUEnabled = false;
-        ctx = std::make_unique<FakeMainContext>();
+        ConfigFixture::SetUp();
         ASSERT_TRUE(net().CreateProjectFiles(dir.filePath(QStringLiteral("Site.qzp")), "site.avl", 0, ""));
         ctx->navigator->BuildNavigator();
     }
-    void TearDown() override { ctx.reset(); }
-
-    TNetwork& net() { return ctx->network; }
-    TNetNode& nodes() { return *net().FNodes; }
-    TConfigCommands& config() { return ctx->Config(); }
 
     // Panel records alone, in the order given; their record numbers.
     std::vector<int> MakePanels(const std::vector<PanelSpec>& specs)
