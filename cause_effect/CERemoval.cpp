@@ -243,8 +243,13 @@ bool TCauseEffectCommands::RemoveItemFromAllCE(const QString& key)
         const RDeviceRec device = devices.FRecord;
         // Every point the device owns, not only those its type counts now: none may be left in
         // an entry once the device is gone.
+        // An index made now tells which points any entry holds: reading every entry once per
+        // point (17 for most devices) made clearing a loop of a large project take many seconds.
+        // The removals only take members away, so the index never misses a point still held.
+        TWhereUsed index(net);
         for (const int point : devices.FSubDevices->OwnedRecords(devices.FRecNo, device.FirstSubDevice))
-            RemoveFromEntries(net, TMemberKind::Point, point, kDevicePlan, int(std::size(kDevicePlan)), true, removal);
+            if (index.CountIndexed('E', point, TWhereUsed::kAllTables) > 0)
+                RemoveFromEntries(net, TMemberKind::Point, point, kDevicePlan, int(std::size(kDevicePlan)), true, removal);
         // A mode row that starts or ends at the device names it by address: it stays, but the
         // device counts as used.
         if (net.FModes->DeviceInAnyMode(nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber, device.Address))

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr std::string_view kTableLetters = "GFgyx1";
+constexpr std::string_view kTableLetters = TWhereUsed::kAllTables;
 // The order a sub-address, channel or panel I/O point is searched in, and the order each
 // sub-address of a device and each channel of an I/O module is.
 constexpr std::string_view kPointOrder = "GyxFg1";

@@ -35,6 +35,9 @@ struct TWhereUsedFinding {
 
 class TWhereUsed {
 public:
+    // The letters of the six entry tables: actions, disablements, test modes, groups, areas and
+    // sensor mode changes.
+    static constexpr std::string_view kAllTables = "GFgyx1";
     explicit TWhereUsed(TNetwork& net) : m_net(net) {}
 
     void Invalidate();
