@@ -11,6 +11,7 @@
 #include "model/WDevice.h"
 #include "model/WIOMod.h"
 #include "model/WLoop.h"
+#include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
@@ -47,4 +48,18 @@ public:  // tables of cases reach the project through the fixture
     TSubDevice& subs() { return *devices().FSubDevices; }
     TIOModule& modules() { return *nodes().FIOModules; }
     TConfigCommands& config() { return ctx->Config(); }
+
+    // A sensor mode change "Night" with one row on panel 1, loop 0, from `first` to `last`.
+    void AddModeRow(int first, int last)
+    {
+        ASSERT_TRUE(net().AddMode(QStringLiteral("Night")));
+        const int mode = net().FModes->FHeader.RecNo;
+        ASSERT_TRUE(net().FModes->AppendEntry(mode));
+        RModeEntryRec& row = net().FModes->FEntry;
+        row.Node = 1;
+        row.Loop = 0;
+        row.FirstAddress = uint16_t(first);
+        row.LastAddress = uint16_t(last);
+        ASSERT_TRUE(net().FModes->Post(1));
+    }
 };

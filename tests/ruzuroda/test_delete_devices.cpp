@@ -174,18 +174,6 @@ protected:
         r.OutputCount = 1;
         ASSERT_TRUE(net().FAreas->Post());
     }
-    void ModeRow(int first, int last)
-    {
-        ASSERT_TRUE(net().AddMode(QStringLiteral("Night")));
-        const int mode = net().FModes->FHeader.RecNo;
-        ASSERT_TRUE(net().FModes->AppendEntry(mode));
-        RModeEntryRec& row = net().FModes->FEntry;
-        row.Node = 1;
-        row.Loop = 0;
-        row.FirstAddress = first;
-        row.LastAddress = last;
-        ASSERT_TRUE(net().FModes->Post(1));
-    }
     int Module(int address, int type)
     {
         EXPECT_TRUE(nodes().GotoRecord(panel));
@@ -324,7 +312,7 @@ TEST_F(DeleteDevices, RefusalsChangeNothing)
         {"the end of a mode row is said before any list",
          [this](int) {
              Action(QStringLiteral("Fire"), {Point(RecordAt(5))});
-             ModeRow(2, 5);
+             AddModeRow(2, 5);
          },
          {kLastPresent},
          {}},
@@ -595,7 +583,7 @@ TEST_F(DeleteDevices, ClearLoopTakesBaseSoundersFirstAndKeepsWhatEntriesStillNee
     const int shared = Device(21, kSensor);                   // leaves its action, then goes
     Device(22, kSensor);
     Device(23, kSensor);  // the end of a mode row
-    ModeRow(23, 25);
+    AddModeRow(23, 25);
     const int keptBase = RecordAt(30 + 127);
     const int loneAction = Action(QStringLiteral("Lone"), {Point(lone)}, {Point(keptBase)}, {}, true);
     const int sharedAction = Action(QStringLiteral("Shared"), {Point(shared), Point(kept)}, {Point(kept)}, {}, true);

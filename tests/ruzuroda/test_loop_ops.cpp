@@ -155,18 +155,6 @@ protected:
         EXPECT_TRUE(subs().FindSubAddress(deviceRec, 0));
         return subs().FRecord;
     }
-    void AddModeRow(int first, int last)
-    {
-        ASSERT_TRUE(net().AddMode(QStringLiteral("Night")));
-        const int mode = net().FModes->FHeader.RecNo;
-        ASSERT_TRUE(net().FModes->AppendEntry(mode));
-        RModeEntryRec& row = net().FModes->FEntry;
-        row.Node = 1;
-        row.Loop = 0;
-        row.FirstAddress = uint16_t(first);
-        row.LastAddress = uint16_t(last);
-        ASSERT_TRUE(net().FModes->Post(1));
-    }
 
     // Chooses the address item of that caption in the picker and presses OK.
     static std::function<void(QDialog*)> PickAddress(const QString& caption, QStringList* offered = nullptr)
