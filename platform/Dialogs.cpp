@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
@@ -108,11 +109,26 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& d
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+static QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix)
 {
+    if (path.isEmpty() || defaultSuffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + u'.' + defaultSuffix;
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                       const QString& defaultSuffix)
+{
+    // A script answers for the person, who would have seen the suffix added by the dialog.
     if (g_hook)
-        return g_hook->OnFileChoice(TFileChoice::Save, caption, dir, filter);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        return WithDefaultSuffix(g_hook->OnFileChoice(TFileChoice::Save, caption, dir, filter), defaultSuffix);
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return WithDefaultSuffix(dialog.selectedFiles().constFirst(), defaultSuffix);
 }
 
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& dir)

@@ -44,7 +44,10 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QW
 int ShowModal(QDialog* form);
 // File and folder choosers: the chosen path, or an empty text when the user cancelled.
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
-QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// The save chooser adds `defaultSuffix` (without its dot) to a name chosen without one, before it
+// asks whether to replace an existing file, so the question sees the name that will be written.
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                       const QString& defaultSuffix = QString());
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& dir);
 void Beep();
 // A tone of the PC's speaker; the desktop bell stands in for it.

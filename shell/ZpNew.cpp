@@ -98,11 +98,9 @@ QString ProjectNotFoundText(const QString& path)
 QString ChooseNewProjectFile(QWidget* parent, const QString& folder)
 {
     const QString initial = QStringLiteral("New Site.avl");
-    QString path = ChooseSaveFile(parent, QStringLiteral("New Project"),
-                                  folder.isEmpty() ? initial : QDir(folder).filePath(initial), NewProjectFilter());
-    if (!path.isEmpty() && LowerFileExt(path).isEmpty())
-        path += QStringLiteral(".avl");
-    return path;
+    return ChooseSaveFile(parent, QStringLiteral("New Project"),
+                          folder.isEmpty() ? initial : QDir(folder).filePath(initial), NewProjectFilter(),
+                          QStringLiteral("avl"));
 }
 
 TfrmNew::TfrmNew(IMainContext& context, QWidget* parent) : QDialog(parent), m_context(context)

@@ -401,11 +401,9 @@ void TNotes::mnuImportTextClick()
 void TNotes::mnuexportClick()
 {
     QString path = ChooseSaveFile(m_context.DialogParent(), QString(), m_context.Settings().FDefFolder,
-                                  QStringLiteral("Rich Text Files (*.rtf)"));
+                                  QStringLiteral("Rich Text Files (*.rtf)"), QStringLiteral("rtf"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".rtf");
     if (!ReplaceFileContents(path, WriteRichText(*txtnotes->document())))
         m_context.Message(QStringLiteral("Unable to write the file \"") + path + QStringLiteral("\"."),
                           TMsgDlgType::mtError, mbOK);

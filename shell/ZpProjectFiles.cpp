@@ -418,11 +418,9 @@ void TProjectFiles::mnuSaveAsClick()
     QString ext;
     const QString filter = fileFilter(true, ext);
     QString path =
-        ChooseSaveFile(m_context.DialogParent(), QStringLiteral("Save As"), m_context.Settings().FDefFolder, filter);
+        ChooseSaveFile(m_context.DialogParent(), QStringLiteral("Save As"), m_context.Settings().FDefFolder, filter, ext);
     if (path.isEmpty())
         return;
-    if (LowerFileExt(path).isEmpty())
-        path += u'.' + ext;
     if (!saveAsTo(path))
         return;
     // Only now, with the new file written, does the old working folder go.

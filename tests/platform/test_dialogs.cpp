@@ -62,4 +62,20 @@ TEST(Dialogs, FileChoosersAreAnsweredWithPaths)
     EXPECT_EQ(script.Beeps(), 1);
 }
 
+// The suffix goes on before the chooser returns, so a caller never writes a name the overwrite
+// question did not see.
+TEST(Dialogs, SaveChooserAddsItsDefaultSuffixToANameWithoutOne)
+{
+    DialogScript script;
+    script.File(TFileChoice::Save, "/tmp/site").File(TFileChoice::Save, "/tmp/site.PN9")
+        .File(TFileChoice::Save, "/tmp/dir.v2/site").File(TFileChoice::Save, "")
+        .File(TFileChoice::Save, "/tmp/site");
+    EXPECT_EQ(ChooseSaveFile(nullptr, "Save", "", "*.pn9", "pn9"), "/tmp/site.pn9");
+    EXPECT_EQ(ChooseSaveFile(nullptr, "Save", "", "*.pn9", "pn9"), "/tmp/site.PN9");
+    EXPECT_EQ(ChooseSaveFile(nullptr, "Save", "", "*.pn9", "pn9"), "/tmp/dir.v2/site.pn9");
+    EXPECT_EQ(ChooseSaveFile(nullptr, "Save", "", "*.pn9", "pn9"), "");  // cancelled stays cancelled
+    EXPECT_EQ(ChooseSaveFile(nullptr, "Save", "", "*.rtf"), "/tmp/site");
+    EXPECT_TRUE(script.Done());
+}
+
 }  // namespace
