@@ -64,16 +64,6 @@ const TEntryInfo kEntries[] = {
     {"All Selected Rurir Multi Sensors", 'U', {84, 92}, {6}},
 };
 
-// Where a panel's devices end.
-int PanelHighestAddress(char protocol)
-{
-    switch (protocol) {
-    case 'A': return 126;
-    case 'U': return 240;
-    default: return 127;
-    }
-}
-
 QTreeWidgetItem* NewRow(QTreeWidgetItem* parent, const QString& key, int icon, const QString& caption, bool checked)
 {
     auto* row = new QTreeWidgetItem(parent, {caption});
@@ -342,7 +332,7 @@ void TfrmSens::AddPanelRows(bool withDevices)
             QStringLiteral("%1 - ").arg(int(panel.NodeNumber), 2, 10, QLatin1Char('0')) + QLatin1Char(' ') + panel.Name.str(),
             false);
         lsvOptions->addTopLevelItem(panelRow);
-        const int highest = PanelHighestAddress(panel.Protocol);
+        const int highest = TLoop::MaxAddressOf(panel.Protocol);
         for (bool l = loops.FindFirstOfNode(nodes.FRecNo); l; l = loops.FindNextOfNode(nodes.FRecNo)) {
             const RLoopRec loop = loops.FRecord;
             // The loop's sensors by address, from one pass over its devices.

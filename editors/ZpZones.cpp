@@ -76,17 +76,6 @@ int KindIcon(int kind)
     }
 }
 
-// Devices above the panel's own addresses are base sounders and other helpers the list leaves
-// out, except the two types that live up there.
-int PanelHighestAddress(char protocol)
-{
-    switch (protocol) {
-    case 'A': return 126;
-    case 'U': return 240;
-    default: return 127;
-    }
-}
-
 // Whether a module type's channel shows in the list, and its caption.
 bool ChannelListed(int moduleType, int n)
 {
@@ -510,7 +499,7 @@ void TfrmZone::AddLoopItems(int panelRecNo, int zone)
     if (!nodes.GotoRecord(panelRecNo))
         return;
     const RNodeRec panel = nodes.FRecord;
-    const int highest = PanelHighestAddress(panel.Protocol);
+    const int highest = TLoop::MaxAddressOf(panel.Protocol);
     TLoop& loops = *nodes.FLoops;
     TDevice& devices = *loops.FDevices;
     TSubDevice& subs = *devices.FSubDevices;
@@ -519,6 +508,8 @@ void TfrmZone::AddLoopItems(int panelRecNo, int zone)
         const QString loopText = QStringLiteral("L") + QString::number(loops.FRecord.LoopNumber + panel.LoopOffset + 1);
         for (bool d = devices.FindFirstOfLoop(loop); d; d = devices.FindNextOfLoop(loop)) {
             const RDeviceRec& device = devices.FRecord;
+            // Above the panel's own addresses stand base sounders and other helpers, which the
+            // list leaves out, except the two types that live up there.
             if (device.Address > highest && device.DeviceType != 71 && device.DeviceType != 72)
                 continue;
             RDeviceTemplateV2 tpl;

@@ -1,6 +1,7 @@
 #pragma once
 // What the zone and sensitivity manager tests share: a fresh project of panels of given protocol
 // letters, each with two loops, and loop devices placed with a zone and text on their first point.
+#include <algorithm>
 #include <vector>
 
 #include <QDir>
