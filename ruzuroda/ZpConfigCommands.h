@@ -48,6 +48,13 @@ public:
     // The Quick Config command on the selected panel.
     virtual void actQuickConfigExecute();
 
+    // ---- Zone and sensitivity manager launches (ZpManagerLaunch.cpp) ----
+    // The Zone Manager on the project; the project counts as modified however it was closed.
+    void mnuZoneManagerClick();
+    void cmdZonesClick();
+    // The Sensitivity Manager on the project; modified afterwards as the Zone Manager.
+    void mnuSensClick();
+
     // ---- Delete: devices and modules (ZpDeleteDevices.cpp) ----
     struct TItemSelection;
     // The one deletion of a loop device, whatever asked for it: the device and every point record

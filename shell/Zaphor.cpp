@@ -27,7 +27,9 @@
 #include "editors/ZpNodeWizard.h"
 #include "editors/ZPSelPro.h"
 #include "editors/ZpSelNode.h"
+#include "editors/ZpSens.h"
 #include "editors/ZpUSADial.h"
+#include "editors/ZpZones.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
@@ -112,6 +114,8 @@ int main(int argc, char* argv[])
         frmCETotal = new TfrmCETotal(main);
         frmModeDlg = new TfrmModeDlg(main);
         frmSelNode = new TfrmSelNode(main);
+        frmZone = new TfrmZone(main);
+        frmSens = new TfrmSens(main);
         frmNodeWizard = new TfrmNodeWizard(main);
         frmSelectProtocol = new TfrmSelectProtocol(main);
         frmModem = new TfrmModem(main);

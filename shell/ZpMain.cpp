@@ -397,9 +397,9 @@ void TfrmMain::buildCommands()
     mnuEdit->addSeparator();
     run(FCommandItems->MenuItem(mnuEdit, "mnuSiteDetails", QStringLiteral("Site Details...")), &TfrmMain::mnuSiteDetailsClick);
     run(FCommandItems->MenuItem(mnuEdit, "mnuCESummary", QStringLiteral("Cause and Effect Summary...")), &TfrmMain::mnuCESummaryClick);
-    FCommandItems->MenuItem(mnuEdit, "mnuZoneManager", QStringLiteral("Zone Manager..."));
+    run(FCommandItems->MenuItem(mnuEdit, "mnuZoneManager", QStringLiteral("Zone Manager...")), &TfrmMain::mnuZoneManagerClick);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuActionMessage", QString()), actActionText);
-    FCommandItems->MenuItem(mnuEdit, "mnuSens", QStringLiteral("Sensitivity Manager..."));
+    run(FCommandItems->MenuItem(mnuEdit, "mnuSens", QStringLiteral("Sensitivity Manager...")), &TfrmMain::mnuSensClick);
 
     // View menu: the list's own items follow once the settings are read.
     menuBar()->insertMenu(mnuView->menuAction(), mnuEdit);
@@ -520,11 +520,13 @@ void TfrmMain::buildCommands()
     QToolButton* tlbAction = FCommandItems->ToolButton("tlbAction", QStringLiteral("Action"));
     tlbAction->setToolTip(QStringLiteral("Action Messages"));
     connect(tlbAction, &QToolButton::clicked, actActionText, &QAction::trigger);
-    FCommandItems->ToolButton("cmdZones", QStringLiteral("Zone Mgr"));
+    connect(FCommandItems->ToolButton("cmdZones", QStringLiteral("Zone Mgr")), &QToolButton::clicked, this,
+            &TfrmMain::cmdZonesClick);
     cmdDialUp = FCommandItems->ToolButton("cmdDialUp", QStringLiteral("Dial"));
     connect(cmdDialUp, &QToolButton::clicked, this, [this] { actDialUpExecute(); });
     FCommandItems->ToolButton("cmdLoopMgr", QStringLiteral("Loop Mgr"));
-    FCommandItems->ToolButton("cmdSensMgr", QStringLiteral("Sens Mgr"));
+    connect(FCommandItems->ToolButton("cmdSensMgr", QStringLiteral("Sens Mgr")), &QToolButton::clicked, this,
+            &TfrmMain::mnuSensClick);
 
     FCommandItems->Register(QStringLiteral("tlbnotes"), tlbnotes);
 
@@ -890,6 +892,9 @@ void TfrmMain::mnuPopTreeViewPopup()
 }
 void TfrmMain::cmdlstDiscoClick() { FConfig->cmdlstDiscoClick(); }
 void TfrmMain::StoreQuickConfig(bool unused) { FConfig->StoreQuickConfig(unused); }
+void TfrmMain::mnuZoneManagerClick() { FConfig->mnuZoneManagerClick(); }
+void TfrmMain::cmdZonesClick() { FConfig->cmdZonesClick(); }
+void TfrmMain::mnuSensClick() { FConfig->mnuSensClick(); }
 void TfrmMain::actNewCEExecute() { FCauseEffect->actNewCEExecute(); }
 void TfrmMain::ShowCESummary() { FCauseEffect->ShowCESummary(); }
 bool TfrmMain::RemoveDeviceFromAllCE(int64_t id) { return FCauseEffect->RemoveDeviceFromAllCE(id); }

@@ -181,6 +181,9 @@ public:
     void actChangeDevTypeExecute();
     void cmdlstDiscoClick();
     void StoreQuickConfig(bool unused);
+    void mnuZoneManagerClick();
+    void cmdZonesClick();
+    void mnuSensClick();
     void UpgradeNetworkCode();
     void ShowCESummary();
     bool RemoveDeviceFromAllCE(int64_t id) override;
