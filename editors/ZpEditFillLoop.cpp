@@ -100,7 +100,7 @@ bool TPointFill::FillLoopPoint()
         FillOutputs(point, type);
 
     // Common tail.
-    if (type == 79 && point.SubAddress > 0)
+    if (type == AddressableStatusUnit && point.SubAddress > 0)
         return false;
     if (IsProtocolUMultiModeType(type) && nodes.FRecord.Protocol == 'U') {
         SelectEntry(f.cmbModeOPA, point.Data1);

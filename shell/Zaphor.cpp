@@ -25,6 +25,7 @@
 #include "editors/ZpModem.h"
 #include "editors/ZpNode.h"
 #include "editors/ZpNodeWizard.h"
+#include "editors/ZpQConf.h"
 #include "editors/ZPSelPro.h"
 #include "editors/ZpSelNode.h"
 #include "editors/ZpUSADial.h"
@@ -112,6 +113,7 @@ int main(int argc, char* argv[])
         frmCETotal = new TfrmCETotal(main);
         frmModeDlg = new TfrmModeDlg(main);
         frmSelNode = new TfrmSelNode(main);
+        frmQConf = new TfrmQConf(main);
         frmNodeWizard = new TfrmNodeWizard(main);
         frmSelectProtocol = new TfrmSelectProtocol(main);
         frmModem = new TfrmModem(main);

@@ -181,6 +181,7 @@ public:
     void actChangeDevTypeExecute();
     void cmdlstDiscoClick();
     void StoreQuickConfig(bool unused);
+    void actQuickConfigExecute();
     void UpgradeNetworkCode();
     void ShowCESummary();
     bool RemoveDeviceFromAllCE(int64_t id) override;

@@ -2,21 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "editors/ZpLoopExport.h"
+#include "tests/editors/LoopExportGolden.h"
 
 namespace {
 
-// Three loops, the second without devices, in a file of four blocks (the last empty too).
+// The rows of the golden file.
 const TLoopExportBlocks kThreeLoops = {
     {{"001.00", "1", "Reception"}, {"001.01", "1", ""}},
     {},
     {{"012.03", "500", QStringLiteral("Caf\u00e9 store")}},
     {},
 };
-const QByteArray kThreeLoopsBytes = "[PELLORIN LOOP EXPORT]\r\n4\r\n"
-                                    "[LOOP]\r\n3\r\n001.00\r\n1\r\nReception\r\n001.01\r\n1\r\n\r\n"
-                                    "[LOOP]\r\n1\r\n"
-                                    "[LOOP]\r\n2\r\n012.03\r\n500\r\nCaf\xe9 store\r\n"
-                                    "[LOOP]\r\n1\r\n";
 
 TEST(LoopExport, BlockCountFollowsTheFirstAndThirdLoop)
 {
