@@ -9,11 +9,13 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QStackedWidget;
 class QTabWidget;
@@ -31,12 +33,17 @@ struct RLoopDevice {
     int SubDeviceKey = 0;
 };
 
-// The number formed by the first run of decimal digits in a text; -1 when it holds none, or when
-// the run does not fit an int.
+// The number formed by the first run of decimal digits in a text; kNoNumber when it holds none,
+// kNumberTooLarge when the run does not fit an int.
+inline constexpr int kNoNumber = -1;
+inline constexpr int kNumberTooLarge = -2;
 int NumberInText(const QString& text);
 // Row k of a series that starts at `first` (found in `text`) and moves by `step`; the text unchanged
 // when there is no series (first -1 or step 0).
 QString SeriesText(const QString& text, int first, int step, int k);
+
+class TQConfDelegate;
+class TQConfReplaceDialog;
 
 class TfrmQConf : public QDialog {
     Q_OBJECT
@@ -149,17 +156,27 @@ private:
     void BuildWindow();
     QTableWidget* MakeGrid(int loop);
     void RebuildIndex(int loop);
-    void SetCellText(QTableWidget* grid, int row, int column, const QString& text);
-    QString CellText(QTableWidget* grid, int row, int column) const;
+    static void SetCellText(QTableWidget* grid, int row, int column, const QString& text);
+    static QString CellText(const QTableWidget* grid, int row, int column);
+    // The zone text a row shows: what GetZone will answer.
+    static QString ZoneText(int zone);
+    // The zone a text gives, or nothing with the user told why.
+    std::optional<int> CheckedZone(const QString& text);
     void ShowFirstZoneCell();
-    void LocationTextTyped(const QString& text);
+    // The characters-left panel follows a location text being typed; the text the editor keeps.
+    QString LocationTextTyped(const QString& text);
+    void CurrentCellChanged(int row, int column);
     int PartnerRow(int loop, int row) const;
-    QString PrintLine(QTableWidget* grid, int row) const;
+    QString PrintLine(const QTableWidget* grid, int row) const;
+    bool PrintList();
+    QLineEdit* OpenEditor() const;
 
     std::array<TLoopView, kLoops> m_loops;
     int m_sortColumn = 0;
     bool m_modified = false;
-    bool m_storing = false;  // a store of ours is writing cells: their change signals store nothing
+    bool m_inCellEdit = false;  // a message box of an edit moves the focus: the editor's second commit is ignored
+    TQConfDelegate* m_delegate = nullptr;
+    TQConfReplaceDialog* m_replace = nullptr;
 };
 
 extern TfrmQConf* frmQConf;
