@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include <QFile>
-#include <QScopedValueRollback>
 #include <QTableWidget>
 
 #include "editors/ZpLoopExport.h"
@@ -11,6 +10,8 @@
 #include "model/WNetNode.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
+
+TfrmQConf* frmQConf = nullptr;
 
 namespace {
 const QString kLoopFileFilter = QStringLiteral("Pellorin Loops (*.pnq)");
@@ -30,9 +31,8 @@ void TfrmQConf::mnuExportLoopsClick()
         // A hidden tab's grid holds its header row alone, whatever rows were added.
         if (!IsTabShown(loop))
             continue;
-        QTableWidget* grid = LoopGrid(loop);
-        const int rows = int(LoopRows(loop).size());
-        for (int r = 1; r <= rows; ++r)
+        const QTableWidget* grid = LoopGrid(loop);
+        for (int r = 0; r < grid->rowCount(); ++r)
             blocks[size_t(loop)].push_back({CellText(grid, r, colAddress), CellText(grid, r, colZone),
                                             CellText(grid, r, colLocationText)});
     }
@@ -76,19 +76,21 @@ void TfrmQConf::ImportRow(QTableWidget* grid, int row, const QString& a, const Q
     int loop = 0;
     while (loop < kLoops && LoopGrid(loop) != grid)
         ++loop;
-    if (loop == kLoops || !IsTabShown(loop))
+    if (loop == kLoops)
         return;
+    // The file counts the header row as row 0; the table's header is its own.
+    const int tableRow = row - 1;
     std::vector<RLoopDevice>& rows = LoopRows(loop);
     // Only a row that lists the same address at the same place takes the file's row.
-    if (row < 1 || row > int(rows.size()) || CellText(grid, row, colAddress) != a)
+    if (tableRow < 0 || tableRow >= grid->rowCount() || tableRow >= int(rows.size())
+        || CellText(grid, tableRow, colAddress) != a)
         return;
     int32_t zone = 0;
     if (!TryStrToInt32(z, zone))
         return;
-    const QScopedValueRollback quiet(m_storing, true);
-    SetCellText(grid, row, colZone, z);
-    SetCellText(grid, row, colLocationText, l);
-    RLoopDevice& entry = rows[size_t(row) - 1];
+    RLoopDevice& entry = rows[size_t(tableRow)];
     entry.Zone = zone;
     entry.LocationText = l;
+    SetCellText(grid, tableRow, colZone, ZoneText(zone));
+    SetCellText(grid, tableRow, colLocationText, l);
 }

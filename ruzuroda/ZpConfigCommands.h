@@ -55,7 +55,7 @@ public:
     // The grid filled with the panel of that node number: one tab per loop in loop-number order,
     // a row per point below the loop's address bound.
     void FillQuickConfig(int nodeNumber);
-    // The grid's panel chooser: the shown panel stored, the grid filled again for the other one.
+    // The grid's panel chooser: the shown panel stored, the grid's rows filled for the other one.
     void SwitchQuickConfigPanel(int nodeNumber);
     // The panel record the grid was last filled for (-1: none); StoreQuickConfig writes to it.
     int FQuickConfigPanel = -1;

@@ -1,7 +1,6 @@
 // The bridge between the project and the quick loop grid: which panel, the grid filled from its
 // loop devices, and the grid's zones and location texts written back into their points.
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include <QComboBox>
@@ -135,11 +134,9 @@ void TConfigCommands::SwitchQuickConfigPanel(int nodeNumber)
 {
     TfrmQConf& grid = formOf(frmQConf, m_context);
     StoreQuickConfig(true);
+    // The grid shows the rows itself once they are in.
     grid.ClearGrids();
     FillQuickConfig(nodeNumber);
-    for (int tab = 0; tab < kGridLoops; ++tab)
-        if (grid.IsTabShown(tab))
-            grid.FillLoopGrid(tab);
 }
 
 void TConfigCommands::FillQuickConfig(int nodeNumber)
@@ -210,11 +207,6 @@ void TConfigCommands::StoreQuickConfig(bool)
     const auto write = [&] {
         int tab = 0;
         for (const int loopRecNo : LoopsInNumberOrder(loops, panelRecNo)) {
-            // Points without a row (a status unit's others, a device past the address bound)
-            // keep what they hold.
-            std::unordered_set<int> listed;
-            for (const RLoopDevice& row : grid.LoopRows(tab))
-                listed.insert(row.SubDeviceKey);
             for (bool found = devices.FindFirstOfLoop(loopRecNo); found;
                  found = devices.FindNextOfLoop(loopRecNo)) {
                 const RDeviceRec device = devices.FRecord;
@@ -224,7 +216,9 @@ void TConfigCommands::StoreQuickConfig(bool)
                         if (!subs.GotoRecord(device.FirstSubDevice + s))
                             break;
                         const int key = subs.FRecord.RecNo;
-                        if (!listed.contains(key))
+                        // Points without a row (a status unit's others, a device past the
+                        // address bound) keep what they hold.
+                        if (!grid.HasLoopRow(tab, key))
                             continue;
                         subs.FRecord.Zone = uint16_t(grid.GetZone(tab, key));
                         subs.FRecord.Location = grid.GetLocationText(tab, key).left(40);

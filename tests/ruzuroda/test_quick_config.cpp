@@ -250,6 +250,7 @@ TEST_F(QuickConfig, SwitchingPanelsStoresTheShownPanelAndTheStoreGoesToThePanelF
     OnGrid(script, [&](TfrmQConf& grid) {
         SetRow(grid, 0, 0, 21, QStringLiteral("North changed"));
         grid.cmbPanel->setCurrentIndex(1);
+        grid.cmbPanelChange();
         // The first panel was written before the grid was filled again.
         EXPECT_EQ(Point(northPoint, 0).Zone, 21);
         EXPECT_EQ(Point(northPoint, 0).Location.str(), QStringLiteral("North changed"));
