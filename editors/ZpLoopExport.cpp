@@ -1,5 +1,7 @@
 #include "editors/ZpLoopExport.h"
 
+#include <QList>
+
 #include "model/TextCodec.h"
 #include "model/unWTGeneralUtils.h"
 
@@ -38,7 +40,7 @@ class TLineReader {
 public:
     explicit TLineReader(const QByteArray& bytes)
     {
-        for (QByteArrayView line : QByteArrayView(bytes).split('\n')) {
+        for (QByteArray line : bytes.split('\n')) {
             if (line.endsWith('\r'))
                 line.chop(1);
             FLines.push_back(FromWin1252(line));

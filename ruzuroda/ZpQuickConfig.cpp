@@ -172,7 +172,7 @@ void TConfigCommands::FillQuickConfig(int nodeNumber)
                 tmplType = device.DeviceType;
                 GetDeviceTemplate(tmplType, tmpl);
             }
-            const int count = device.DeviceType == AddressableStatusUnit ? 1 : tmpl.SubAddressCount;
+            const int count = device.DeviceType == DeviceType::AddressableStatusUnit ? 1 : tmpl.SubAddressCount;
             for (int s = 0; s < count; ++s) {
                 if (!subs.GotoRecord(device.FirstSubDevice + s))
                     break;

@@ -88,8 +88,9 @@ TEST(LoopExport, TheWholeFileIsCheckedBeforeAnythingIsTaken)
     for (const Case& c : cases) {
         const TLoopImport read = ReadLoopExport(c.bytes, 500);
         EXPECT_EQ(read.Status, c.want) << c.name;
-        if (c.want != TLoopImport::Ok)
+        if (c.want != TLoopImport::Ok) {
             EXPECT_TRUE(read.Blocks.empty()) << c.name;
+        }
     }
 }
 

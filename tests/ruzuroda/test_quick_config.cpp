@@ -1,6 +1,7 @@
 // The quick loop grid's bridge: which panel it opens on, the rows it fills from the loops and the
 // zones and texts it writes back, driven through a fake main window over a real project.
 #include <QComboBox>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,8 @@ TEST_F(QuickConfig, OnePanelOpensFromAnySelectionWithoutAskingTwoAskForThePanel)
 TEST_F(QuickConfig, StatusUnitGivesOneRowAndItsOtherPointsKeepTheirValues)
 {
     const int panel = AddPanel(1, 'A', 2);
-    const int unit = AddDevice(panel, Loop(panel, 0), AddressableStatusUnit, 5, 3, QStringLiteral("Plant"));
-    const int points = SubAddressCountOf(AddressableStatusUnit);
+    const int unit = AddDevice(panel, Loop(panel, 0), DeviceType::AddressableStatusUnit, 5, 3, QStringLiteral("Plant"));
+    const int points = SubAddressCountOf(DeviceType::AddressableStatusUnit);
     ASSERT_GT(points, 1);
     for (int s = 1; s < points; ++s)
         SetPoint(unit, s, 9, QStringLiteral("Keep %1").arg(s));
