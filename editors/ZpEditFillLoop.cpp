@@ -13,6 +13,7 @@
 #include "editors/ZpEditFill.h"
 #include "editors/ZpEditFieldMap.h"
 #include "editors/ZpEditRules.h"
+#include "model/DeviceKinds.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -100,7 +101,7 @@ bool TPointFill::FillLoopPoint()
         FillOutputs(point, type);
 
     // Common tail.
-    if (type == 79 && point.SubAddress > 0)
+    if (type == DeviceType::AddressableStatusUnit && point.SubAddress > 0)
         return false;
     if (IsProtocolUMultiModeType(type) && nodes.FRecord.Protocol == 'U') {
         SelectEntry(f.cmbModeOPA, point.Data1);

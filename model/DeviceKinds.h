@@ -19,6 +19,7 @@ constexpr int KMVWallSounder = 6;
 constexpr int KMVBaseSounder = 7;
 constexpr int QMBHeatSensor = 80;           // keeps its modes 3 below the panel's numbers
 constexpr int KMVRemoteIndicator = 81;
+constexpr int AddressableStatusUnit = 79;     // reports through its first point alone
 constexpr int PlatformSounder = 101;        // shown below its host like a base sounder
 constexpr int VQDBaseSounder = 112;
 constexpr int VQDBaseSounderBeacon = 113;

@@ -74,7 +74,8 @@ public:
     void CloseFile();
     bool IsVariantPanel();
     void SetVariantMarker();
-    int MaxZoneNumber() const;
+    // 16 in single-panel mode, else 500.
+    static int MaxZoneNumber();
 
     // Devices and modules are added to and removed from a panel only through these, so that the
     // panel's counters stay right.

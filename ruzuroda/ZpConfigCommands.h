@@ -36,7 +36,8 @@ public:
     virtual void DeleteSelectedIOModule();
     // The add bar's device-family buttons.
     virtual void cmdlstDiscoClick();
-    // The quick loop grid's changes into the project.
+    // The quick loop grid's changes into the points of the panel it was filled for, when the grid
+    // was changed since it was filled (ZpQuickConfig.cpp).
     virtual void StoreQuickConfig(bool unused);
     // The open network switched to the newer panel code's hour masks; no question is asked.
     virtual void UpgradeNetworkCode();
@@ -47,6 +48,17 @@ public:
     virtual int AddPanel(const QString& key, bool variant, bool flagA, bool flagE);
     // The Quick Config command on the selected panel.
     virtual void actQuickConfigExecute();
+
+    // ---- Quick configuration bridge (ZpQuickConfig.cpp) ----
+    // The grid cleared and filled for the current panel, shown, and stored when it was changed.
+    void RunQuickConfig();
+    // The grid filled with the panel of that node number: one tab per loop in loop-number order,
+    // a row per point below the loop's address bound.
+    void FillQuickConfig(int nodeNumber);
+    // The grid's panel chooser: the shown panel stored, the grid's rows filled for the other one.
+    void SwitchQuickConfigPanel(int nodeNumber);
+    // The panel record the grid was last filled for (-1: none); StoreQuickConfig writes to it.
+    int FQuickConfigPanel = -1;
 
     // ---- Zone and sensitivity manager launches (ZpManagerLaunch.cpp) ----
     // The Zone Manager on the project; the project counts as modified however it was closed.

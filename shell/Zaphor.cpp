@@ -25,6 +25,7 @@
 #include "editors/ZpModem.h"
 #include "editors/ZpNode.h"
 #include "editors/ZpNodeWizard.h"
+#include "editors/ZpQConf.h"
 #include "editors/ZPSelPro.h"
 #include "editors/ZpSelNode.h"
 #include "editors/ZpSens.h"
@@ -116,6 +117,7 @@ int main(int argc, char* argv[])
         frmSelNode = new TfrmSelNode(main);
         frmZone = new TfrmZone(main);
         frmSens = new TfrmSens(main);
+        frmQConf = new TfrmQConf(main);
         frmNodeWizard = new TfrmNodeWizard(main);
         frmSelectProtocol = new TfrmSelectProtocol(main);
         frmModem = new TfrmModem(main);

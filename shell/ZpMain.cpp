@@ -348,7 +348,9 @@ void TfrmMain::buildCommands()
         command("actChangeDevType", QStringLiteral("Change Device Type..."), &TfrmMain::actChangeDevTypeExecute);
     actChangeDevType->setToolTip(QStringLiteral("Change"));
     actChangeDevType->setStatusTip(QStringLiteral("Change Device Type"));
-    FCommandItems->NewAction("actQuickConfig", QStringLiteral("Quick Config..."));
+    QAction* actQuickConfig = command("actQuickConfig", QStringLiteral("Quick Config..."), &TfrmMain::actQuickConfigExecute);
+    actQuickConfig->setToolTip(QStringLiteral("Quick Config"));
+    actQuickConfig->setStatusTip(QStringLiteral("Make Zone & Location text changes to the loop"));
     QAction* actWhereUsed = command("actWhereUsed", QStringLiteral("Where Used"), &TfrmMain::actWhereUsedExecute);
     actWhereUsed->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     QAction* actPrint = command("actPrint", QStringLiteral("Print/Pre View"), &TfrmMain::actPrintExecute);
@@ -394,6 +396,7 @@ void TfrmMain::buildCommands()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuDelete", QString()), actDelete);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuChangeDevType", QString()), actChangeDevType);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuNewDevice", QString()), actNewDevice);
+    TCommandItems::BindItem(FCommandItems->MenuItem(mnuEdit, "mnuQuickConfig", QString()), actQuickConfig);
     mnuEdit->addSeparator();
     run(FCommandItems->MenuItem(mnuEdit, "mnuSiteDetails", QStringLiteral("Site Details...")), &TfrmMain::mnuSiteDetailsClick);
     run(FCommandItems->MenuItem(mnuEdit, "mnuCESummary", QStringLiteral("Cause and Effect Summary...")), &TfrmMain::mnuCESummaryClick);
@@ -458,6 +461,7 @@ void TfrmMain::buildCommands()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopEditSettings", QString()), actEdit);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopDevChange", QString()), actChangeDevType);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopNewIOModule", QString()), actNewIOModule);
+    TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopQuickConfig", QString()), actQuickConfig);
     // The start page's popup: while no project is open the list shows the recent projects.
     mnuLoading = new QMenu(this);
     mnuLoading->setObjectName(QStringLiteral("mnuLoading"));
@@ -476,6 +480,7 @@ void TfrmMain::buildCommands()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopTreeView, "mnuTreeNewIOModule", QString()), actNewIOModule);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopTreeView, "mnuTreeDevChange", QString()), actChangeDevType);
     QMenu* panelOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuPanelOperations", QStringLiteral("Panel Operations"));
+    TCommandItems::BindItem(FCommandItems->MenuItem(panelOps, "mnuTreeQuickConfig", QString()), actQuickConfig);
     FCommandItems->MenuItem(panelOps, "mnuTLEFile", QStringLiteral("Create Loop Emulator File..."));
     FCommandItems->MenuItem(panelOps, "mnuCreateLoopCalculationFile", QStringLiteral("Create Loop Calculation File..."));
     QMenu* loopOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuLoopOperations", QStringLiteral("Loop Operations"));
@@ -520,6 +525,11 @@ void TfrmMain::buildCommands()
     QToolButton* tlbAction = FCommandItems->ToolButton("tlbAction", QStringLiteral("Action"));
     tlbAction->setToolTip(QStringLiteral("Action Messages"));
     connect(tlbAction, &QToolButton::clicked, actActionText, &QAction::trigger);
+    QToolButton* cmdQuickConfig = FCommandItems->ToolButton("cmdQuickConfig", QStringLiteral("Quick Config"));
+    cmdQuickConfig->setToolTip(actQuickConfig->toolTip());
+    connect(cmdQuickConfig, &QToolButton::clicked, actQuickConfig, &QAction::trigger);
+    connect(actQuickConfig, &QAction::changed, cmdQuickConfig,
+            [cmdQuickConfig, actQuickConfig] { cmdQuickConfig->setEnabled(actQuickConfig->isEnabled()); });
     connect(FCommandItems->ToolButton("cmdZones", QStringLiteral("Zone Mgr")), &QToolButton::clicked, this,
             &TfrmMain::cmdZonesClick);
     cmdDialUp = FCommandItems->ToolButton("cmdDialUp", QStringLiteral("Dial"));
@@ -892,6 +902,7 @@ void TfrmMain::mnuPopTreeViewPopup()
 }
 void TfrmMain::cmdlstDiscoClick() { FConfig->cmdlstDiscoClick(); }
 void TfrmMain::StoreQuickConfig(bool unused) { FConfig->StoreQuickConfig(unused); }
+void TfrmMain::actQuickConfigExecute() { FConfig->actQuickConfigExecute(); }
 void TfrmMain::mnuZoneManagerClick() { FConfig->mnuZoneManagerClick(); }
 void TfrmMain::cmdZonesClick() { FConfig->cmdZonesClick(); }
 void TfrmMain::mnuSensClick() { FConfig->mnuSensClick(); }

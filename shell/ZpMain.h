@@ -181,6 +181,7 @@ public:
     void actChangeDevTypeExecute();
     void cmdlstDiscoClick();
     void StoreQuickConfig(bool unused);
+    void actQuickConfigExecute();
     void mnuZoneManagerClick();
     void cmdZonesClick();
     void mnuSensClick();

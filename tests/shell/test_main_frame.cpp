@@ -14,10 +14,10 @@
 
 #include "comms/ZpPC.h"
 #include "comms/Zpflash.h"
+#include "editors/ZpQConf.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
 #include "platform/StatusBar.h"
-#include "shell/ZpPendingForms.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -170,7 +170,7 @@ TEST_F(MainFrame, AutomaticSaveRunsOnlyWhenNothingElseNeedsTheProject)
     qputenv("PELLORIN_COM1", dir.filePath("no-such-port").toLocal8Bit());
     TfrmPC panelWindow;
     TfrmFlash firmwareWindow;
-    QWidget quickGrid;
+    TfrmQConf quickGrid;
     struct Case {
         const char* name;
         QWidget* pc;

@@ -1,0 +1,182 @@
+#pragma once
+// The quick loop grid: the zone and location text of every listed sub-address of one panel, one
+// grid per loop, edited in bulk instead of point by point. The window owns no configuration: the
+// main window fills it, shows it and writes the rows back into the sub-device records.
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+// One listed sub-address.
+struct RLoopDevice {
+    int Address = 0;
+    int SubAddress = 0;
+    QString DeviceTypeName;
+    QString SubTypeName;
+    int Zone = 0;
+    QString LocationText;
+    int SubDeviceKey = 0;
+};
+
+// The number formed by the first run of decimal digits in a text; kNoNumber when it holds none,
+// kNumberTooLarge when the run does not fit an int.
+inline constexpr int kNoNumber = -1;
+inline constexpr int kNumberTooLarge = -2;
+int NumberInText(const QString& text);
+// Row k of a series that starts at `first` (found in `text`) and moves by `step`; the text unchanged
+// when there is no series (first -1 or step 0).
+QString SeriesText(const QString& text, int first, int step, int k);
+
+class TQConfDelegate;
+class TQConfReplaceDialog;
+
+class TfrmQConf : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kLoops = 4;
+    enum Column { colAddress = 0, colDeviceType, colSubType, colZone, colLocationText, kColumns };
+
+    explicit TfrmQConf(QWidget* parent = nullptr);
+    ~TfrmQConf() override;
+
+    // ---- Filling and reading back (the main window's bridge) ----
+    void ClearGrids();
+    void SetPanel(const QString& name, int loopCount);
+    void AddLoopDevice(int loop, int address, int subAddress, int zone, const QString& deviceTypeName,
+                       const QString& subTypeName, const QString& locationText, int subDeviceKey);
+    QWidget* LoopTab(int index);  // caller sets the caption via SetLoopTabCaption
+    void SetLoopTabCaption(int index, const QString& caption);
+    QString LoopTabCaption(int index) const;
+    bool IsTabShown(int index) const;
+    bool IsModified() const;
+    void MarkModified();
+    // The zone of the row with that sub-device key (1 for a stored 0 in single-panel mode); 0 when
+    // no row has it.
+    int GetZone(int loop, int subDeviceKey) const;
+    QString GetLocationText(int loop, int subDeviceKey) const;
+    // Whether a row of that loop stands for the sub-device (sub-addresses without one keep theirs).
+    bool HasLoopRow(int loop, int subDeviceKey) const;
+    // Sorts the loop's rows by the sort column and shows them; a loop without rows (or a hidden
+    // tab) shows "No Devices Fitted" instead.
+    void FillLoopGrid(int loop);
+    QTableWidget* LoopGrid(int loop) const;
+    QTableWidget* ActiveGrid() const;
+    int ActiveLoop() const;
+    // The row list of a loop. Table row i shows entry i: the grid's header row is the table's
+    // horizontal header, so the header row of a row count is not a table row.
+    std::vector<RLoopDevice>& LoopRows(int loop);
+    QComboBox* cmbPanel = nullptr;  // the panel chooser (filled by the bridge)
+    // Set by the bridge: stores the shown panel, clears, fills the chosen one.
+    std::function<void(int nodeNumber)> OnPanelChange;
+
+    // ---- Loop export file (ZpQConfFile.cpp) ----
+    void mnuExportLoopsClick();
+    void mnuImportLoopsClick();
+    void ImportRow(QTableWidget* grid, int row, const QString& a, const QString& z, const QString& l);
+
+    // ---- Window ----
+    // What opening does: the grids shown, the chooser shown unless in single-panel mode, the
+    // first zone cell current. Runs on every show.
+    void FormShow();
+    void pgcQConfChange();
+    void cmbPanelChange();
+    // Back: refuses while a shown grid has an empty zone cell, else closes with OK.
+    void cmdBackClick();
+    // Sort column 0..4 (Address, Device Type, Sub type, Zone, Location Text).
+    void SortBy(int column);
+    int SortColumn() const { return m_sortColumn; }
+    static void SortLoopRows(std::vector<RLoopDevice>& rows, int column);
+    static bool CompareLoopRows(const RLoopDevice& a, const RLoopDevice& b, int column);
+
+    // ---- Stores of one cell (one per edit) ----
+    // The row's entry gets the zone, and a "SOM" partner row too. False when the zone was refused.
+    bool SetRowZone(int loop, int row, int zone);
+    void SetRowLocationText(int loop, int row, const QString& text);
+    // The typed text of a cell, checked and stored as a user's edit would be.
+    void CellEdited(int row, int column, const QString& text);
+
+    // ---- Tools ----
+    bool UpdateFillCommands();
+    void FillSelection(bool series);
+    void cmdRepClick();
+    void ReplaceReplace(const QString& find, const QString& replace);
+    void actCopyExecute();
+    void actCutExecute();
+    void actPasteExecute();
+    void actPrintExecute();
+
+    QTabWidget* pgcQConf = nullptr;
+    QLabel* pnlCharsLeft = nullptr;
+    std::array<QLabel*, 4> stbPanels{};  // panel name, tab caption, row address, "Modified"
+    QLabel* lblPanel = nullptr;
+    QAction* actCopy = nullptr;
+    QAction* actCut = nullptr;
+    QAction* actPaste = nullptr;
+    QAction* actPrint = nullptr;
+    QAction* actFill = nullptr;        // tool button and Edit > Fill
+    QAction* actSeriesFill = nullptr;  // tool button and Edit > Series Fill
+    QAction* actReplace = nullptr;
+    QAction* actExport = nullptr;
+    QAction* actImport = nullptr;
+    QAction* actBack = nullptr;
+    QMenu* mnuSort = nullptr;
+    std::array<QAction*, kColumns> mnuSortBy{};
+    QStringList PrivateClipboard;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TQConfDelegate;
+    struct TLoopView {
+        QWidget* Tab = nullptr;
+        QStackedWidget* Stack = nullptr;
+        QTableWidget* Grid = nullptr;
+        QLabel* NoDevices = nullptr;
+        bool Shown = false;
+        std::vector<RLoopDevice> Rows;
+        QHash<int, int> ByKey;  // sub-device key -> index into Rows, rebuilt when rows move
+    };
+    void BuildWindow();
+    QTableWidget* MakeGrid(int loop);
+    void RebuildIndex(int loop);
+    static void SetCellText(QTableWidget* grid, int row, int column, const QString& text);
+    static QString CellText(const QTableWidget* grid, int row, int column);
+    // The zone text a row shows: what GetZone will answer.
+    static QString ZoneText(int zone);
+    // The zone a text gives, or nothing with the user told why.
+    std::optional<int> CheckedZone(const QString& text);
+    void ShowFirstZoneCell();
+    // The characters-left panel follows a location text being typed; the text the editor keeps.
+    QString LocationTextTyped(const QString& text);
+    void CurrentCellChanged(int row, int column);
+    int PartnerRow(int loop, int row) const;
+    QString PrintLine(const QTableWidget* grid, int row) const;
+    bool PrintList();
+    QLineEdit* OpenEditor() const;
+
+    std::array<TLoopView, kLoops> m_loops;
+    int m_sortColumn = 0;
+    bool m_modified = false;
+    bool m_inCellEdit = false;  // a message box of an edit moves the focus: the editor's second commit is ignored
+    TQConfDelegate* m_delegate = nullptr;
+    TQConfReplaceDialog* m_replace = nullptr;
+};
+
+extern TfrmQConf* frmQConf;

@@ -1,3 +1,0 @@
-#include "shell/ZpPendingForms.h"
-
-QWidget* frmQConf = nullptr;

@@ -1,0 +1,217 @@
+// The quick loop grid: what a typed zone or location text stores (once, through the grid's
+// editor), the "SOM" partner, Back's check, the panel chooser, sorting and the row lookups.
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include "editors/ZpQConf.h"
+#include "model/unWTGeneralUtils.h"
+#include "tests/editors/QConfFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+TEST_F(QConfGrid, RefusedZonesKeepTheEntryAndShowItsZone)
+{
+    struct Case {
+        uint8_t Mode;
+        QString Typed;
+        QString Message;  // empty: accepted
+        QString Shown;
+        int Stored;       // the entry's zone afterwards (it held 4)
+        int ReadBack;     // what the bridge reads
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("x"), QStringLiteral("Zone must be numeric"), QStringLiteral("4"), 4, 4},
+        {0, QStringLiteral("-3"), QStringLiteral("Zone must be numeric"), QStringLiteral("4"), 4, 4},
+        {0, QStringLiteral("501"), QStringLiteral("Zone can not be greater than 500"), QStringLiteral("4"), 4, 4},
+        {0, QStringLiteral("500"), QString(), QStringLiteral("500"), 500, 500},
+        {1, QStringLiteral("17"), QStringLiteral("Zone can not be greater than 16"), QStringLiteral("4"), 4, 4},
+        {1, QStringLiteral("0"), QString(), QStringLiteral("1"), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString() + " in mode " + std::to_string(c.Mode));
+        gProductMode = c.Mode;
+        Open({Row(10, 0, "Optical", 4, "Hall", 100)});
+        DialogScript script;
+        if (!c.Message.isEmpty())
+            script.Message(c.Message);
+        Type(0, TfrmQConf::colZone, c.Typed);
+        EXPECT_EQ(Cell(0, TfrmQConf::colZone), c.Shown);
+        EXPECT_EQ(form.LoopRows(0)[0].Zone, c.Stored);
+        EXPECT_EQ(form.GetZone(0, 100), c.ReadBack);
+        EXPECT_EQ(form.IsModified(), c.Message.isEmpty());
+    }
+}
+
+TEST_F(QConfGrid, SomPartnerIsTheOtherSubAddressOfItsAddressWhateverTheSort)
+{
+    // Sorted by text, the partners stand apart and the sub-address 0 row is the last one; the
+    // lone SOM row (its partner not listed) has none.
+    Open({Row(5, 0, "SOM", 1, "Zulu", 50), Row(5, 1, "SOM", 1, "Alpha", 51), Row(6, 0, "Optical", 2, "Bravo", 60),
+          Row(7, 0, "SOM-A", 3, "Charlie", 70), Row(8, 1, "SOM-AI", 8, "Delta", 81)});
+    form.SortBy(TfrmQConf::colLocationText);
+    ASSERT_EQ(Cell(4, TfrmQConf::colLocationText), QStringLiteral("Zulu"));
+
+    Type(4, TfrmQConf::colZone, QStringLiteral("9"));  // the last row, sub-address 0
+    EXPECT_EQ(form.GetZone(0, 50), 9);
+    EXPECT_EQ(form.GetZone(0, 51), 9);
+    EXPECT_EQ(Cell(0, TfrmQConf::colZone), QStringLiteral("9"));  // "Alpha", the partner
+    EXPECT_EQ(form.GetZone(0, 81), 8);                            // the row above is not touched
+
+    Type(0, TfrmQConf::colZone, QStringLiteral("12"));  // sub-address 1, first row
+    EXPECT_EQ(form.GetZone(0, 50), 12);
+    EXPECT_EQ(form.GetZone(0, 60), 2);
+
+    Type(2, TfrmQConf::colZone, QStringLiteral("14"));  // "Charlie": no sub-address 1 row
+    Type(3, TfrmQConf::colZone, QStringLiteral("15"));  // "Delta": no sub-address 0 row
+    EXPECT_EQ(form.GetZone(0, 70), 14);
+    EXPECT_EQ(form.GetZone(0, 81), 15);
+    EXPECT_EQ(form.GetZone(0, 60), 2);
+    EXPECT_EQ(form.GetZone(0, 51), 12);
+}
+
+TEST_F(QConfGrid, LocationTextStopsAtFortyCharactersAndCountsDown)
+{
+    Open({Row(1, 0, "Optical", 1, "Old", 10)});
+    const QString forty(40, QLatin1Char('a'));
+    QLineEdit* editor = Edit(0, TfrmQConf::colLocationText);
+    editor->setText(forty.left(39));
+    KeyPress(editor, Qt::Key_A, QStringLiteral("a"));
+    EXPECT_EQ(form.pnlCharsLeft->text(), QStringLiteral("0 Characters Left  "));
+    KeyPress(editor, Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(editor->text(), forty);
+    EXPECT_EQ(form.pnlCharsLeft->text(), QStringLiteral("-1 Characters Left  "));
+    Commit(editor);
+    EXPECT_EQ(form.GetLocationText(0, 10), forty);
+    EXPECT_EQ(Cell(0, TfrmQConf::colLocationText), forty);
+    EXPECT_TRUE(form.IsModified());
+}
+
+TEST_F(QConfGrid, CommittingAnUnchangedCellStoresNothing)
+{
+    Open({Row(1, 0, "Optical", 3, "Hall", 10), Row(2, 1, "SOM", 3, "Hall", 11), Row(2, 0, "SOM", 6, "Hall", 12)});
+    Type(0, TfrmQConf::colZone, QStringLiteral("3"));
+    Type(0, TfrmQConf::colLocationText, QStringLiteral("Hall"));
+    // The partner keeps its own zone until the row's zone really changes.
+    Type(2, TfrmQConf::colZone, QStringLiteral("3"));
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_EQ(form.GetZone(0, 12), 6);
+    EXPECT_EQ(form.stbPanels[3]->text(), QString());
+}
+
+TEST_F(QConfGrid, BackAsksForAnEmptyZoneOnTheLoopThatHasIt)
+{
+    form.ClearGrids();
+    form.SetPanel(QStringLiteral("North"), 3);
+    for (int loop = 0; loop < 3; ++loop) {
+        form.AddLoopDevice(loop, 1, 0, 1, QStringLiteral("Optical"), QStringLiteral("Sensor"), QString(), 100 + 10 * loop);
+        form.AddLoopDevice(loop, 2, 0, 1, QStringLiteral("Optical"), QStringLiteral("Sensor"), QString(), 101 + 10 * loop);
+    }
+    form.show();
+    form.pgcQConf->setCurrentIndex(2);
+    Type(1, TfrmQConf::colZone, QStringLiteral(" "));
+    EXPECT_EQ(Cell(1, TfrmQConf::colZone), QString());
+    form.pgcQConf->setCurrentIndex(0);
+    {
+        DialogScript script;
+        script.Message(QStringLiteral("Please enter a Zone number or 0 for none"));
+        form.cmdBackClick();
+    }
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.pgcQConf->currentIndex(), 2);
+    EXPECT_EQ(form.ActiveGrid()->currentRow(), 1);
+    EXPECT_EQ(form.ActiveGrid()->currentColumn(), int(TfrmQConf::colZone));
+    EXPECT_EQ(form.GetZone(2, 121), 1);  // the entry kept its zone
+
+    Type(1, TfrmQConf::colZone, QStringLiteral("0"));
+    form.cmdBackClick();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), int(mrOk));
+}
+
+TEST_F(QConfGrid, SortsNumericallyAndLookupsFollowTheRows)
+{
+    Open({Row(3, 0, "Optical", 100, "c", 30), Row(1, 1, "Heat", 2, "a", 11), Row(1, 0, "Heat", 10, "b", 10),
+          Row(2, 0, "heat", 10, "d", 20)});
+    EXPECT_EQ(Column(TfrmQConf::colAddress), (QStringList{"001.00", "001.01", "002.00", "003.00"}));
+    form.ActiveGrid()->horizontalHeader()->sectionClicked(TfrmQConf::colZone);  // a header click
+    EXPECT_EQ(Column(TfrmQConf::colZone), (QStringList{"2", "10", "10", "100"}));
+    EXPECT_EQ(form.SortColumn(), int(TfrmQConf::colZone));
+    form.SortBy(TfrmQConf::colDeviceType);  // ordinal: upper case first
+    EXPECT_EQ(Column(TfrmQConf::colDeviceType), (QStringList{"Heat", "Heat", "Optical", "heat"}));
+    Type(3, TfrmQConf::colZone, QStringLiteral("44"));
+    EXPECT_EQ(form.GetZone(0, 20), 44);
+    EXPECT_EQ(form.GetLocationText(0, 30), QStringLiteral("c"));
+    EXPECT_EQ(form.GetZone(0, 999), 0);
+    EXPECT_EQ(form.GetLocationText(0, 999), QString());
+    EXPECT_FALSE(form.HasLoopRow(1, 20));
+}
+
+TEST_F(QConfGrid, ClearingShowsOnlyTheTabsOfThePanelAndNoDevicesWhereThereAreNone)
+{
+    Open({Row(1, 0, "Optical", 1, "a", 10)}, 2);
+    Type(0, TfrmQConf::colZone, QStringLiteral("5"));
+    form.SortBy(TfrmQConf::colZone);
+    ASSERT_TRUE(form.IsModified());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quick Loop Configuration - North"));
+    EXPECT_TRUE(form.IsTabShown(1));
+    EXPECT_FALSE(form.IsTabShown(2));
+    EXPECT_FALSE(form.LoopGrid(1)->isVisible());  // the second loop has no devices
+    EXPECT_TRUE(form.LoopTab(1)->findChild<QLabel*>(QStringLiteral("lblNoDevices"))->isVisibleTo(form.LoopTab(1)));
+
+    form.ClearGrids();
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_EQ(form.SortColumn(), int(TfrmQConf::colAddress));
+    EXPECT_TRUE(form.LoopRows(0).empty());
+    EXPECT_EQ(form.LoopGrid(0)->rowCount(), 0);
+    EXPECT_EQ(form.GetZone(0, 10), 0);
+    EXPECT_EQ(form.stbPanels[3]->text(), QString());
+}
+
+TEST_F(QConfGrid, PanelChooserHandsTheNodeNumberToTheBridgeAndShowsWhatItFilled)
+{
+    Open({Row(1, 0, "Optical", 1, "a", 10)});
+    form.cmbPanel->addItems({QStringLiteral("03 - North"), QStringLiteral("12 - South")});
+    std::vector<int> asked;
+    form.OnPanelChange = [this, &asked](int node) {
+        asked.push_back(node);
+        form.ClearGrids();
+        form.SetPanel(QStringLiteral("South"), 1);
+        form.AddLoopDevice(0, 9, 0, 7, QStringLiteral("Heat"), QStringLiteral("Sensor"), QStringLiteral("Plant"), 90);
+        form.AddLoopDevice(0, 4, 0, 6, QStringLiteral("Heat"), QStringLiteral("Sensor"), QStringLiteral("Store"), 40);
+    };
+    form.cmbPanel->setCurrentIndex(1);
+    form.cmbPanel->activated(1);
+    EXPECT_EQ(asked, std::vector<int>{12});
+    EXPECT_EQ(Column(TfrmQConf::colLocationText), (QStringList{"Store", "Plant"}));
+    EXPECT_EQ(form.ActiveGrid()->currentRow(), 0);
+    EXPECT_EQ(form.ActiveGrid()->currentColumn(), int(TfrmQConf::colZone));
+}
+
+TEST_F(QConfGrid, TabFromALocationTextGoesToTheNextRowsZone)
+{
+    Open({Row(1, 0, "Optical", 1, "a", 10), Row(2, 0, "Optical", 1, "b", 20)});
+    QTableWidget* grid = form.ActiveGrid();
+    grid->setFocus();
+    grid->setCurrentCell(0, TfrmQConf::colLocationText);
+    KeyPress(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), int(TfrmQConf::colZone));
+    KeyPress(grid, Qt::Key_Tab);
+    KeyPress(grid, Qt::Key_Tab);  // the last row's location text: nowhere further
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), int(TfrmQConf::colLocationText));
+    grid->setCurrentCell(0, TfrmQConf::colAddress);  // a click on the address
+    EXPECT_EQ(grid->currentColumn(), int(TfrmQConf::colZone));
+    EXPECT_EQ(form.stbPanels[2]->text(), QStringLiteral("001.00"));
+}
+
+}  // namespace
