@@ -75,7 +75,8 @@ protected:
     // A range of one column selected, as a drag over it does.
     void Select(int top, int bottom, int column)
     {
-        Grid()->setCurrentCell(top, column);
+        Grid()->clearSelection();
+        Grid()->selectionModel()->setCurrentIndex(Grid()->model()->index(top, column), QItemSelectionModel::NoUpdate);
         Grid()->setRangeSelected(QTableWidgetSelectionRange(top, column, bottom, column), true);
     }
 };
