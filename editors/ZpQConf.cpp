@@ -325,7 +325,6 @@ void TfrmQConf::BuildWindow()
     pnlCharsLeft->setAlignment(Qt::AlignCenter);
     layout->addWidget(pnlCharsLeft);
 
-    m_delegate = new TQConfDelegate(this);
     pgcQConf = Named(new QTabWidget(this), "pgcQConf");
     for (int loop = 0; loop < kLoops; ++loop) {
         TLoopView& view = m_loops[loop];
@@ -376,7 +375,8 @@ QTableWidget* TfrmQConf::MakeGrid(int loop)
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    grid->setItemDelegate(m_delegate);
+    // One delegate per grid: a delegate's commit and close signals go to every view that uses it.
+    grid->setItemDelegate(new TQConfDelegate(this));
     grid->setWordWrap(false);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmQConf::SortBy);
     connect(grid, &QTableWidget::currentCellChanged, this,
@@ -528,7 +528,10 @@ void TfrmQConf::FillLoopGrid(int loop)
 {
     TLoopView& view = m_loops[loop];
     QTableWidget* grid = view.Grid;
-    if (!view.Shown || view.Rows.empty()) {
+    const bool rows = view.Shown && !view.Rows.empty();
+    if (loop == ActiveLoop())
+        actReplace->setEnabled(rows);
+    if (!rows) {
         grid->setRowCount(0);
         view.Stack->setCurrentWidget(view.NoDevices);
         return;
@@ -541,11 +544,11 @@ void TfrmQConf::FillLoopGrid(int loop)
     const QSignalBlocker quiet(grid);
     grid->setUpdatesEnabled(false);
     grid->setRowCount(0);
-    const int rows = int(view.Rows.size());
-    grid->setRowCount(rows);
+    const int count = int(view.Rows.size());
+    grid->setRowCount(count);
     const Qt::ItemFlags fixed = Qt::ItemIsEnabled;
     const Qt::ItemFlags editable = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < count; ++r) {
         const RLoopDevice& entry = view.Rows[r];
         const QString texts[kColumns] = {addressText(entry), entry.DeviceTypeName, entry.SubTypeName, ZoneText(entry.Zone),
                                          entry.LocationText};
@@ -752,7 +755,7 @@ void TfrmQConf::CellEdited(int row, int column, const QString& text)
     m_inCellEdit = false;
 }
 
-QLineEdit* TfrmQConf::OpenEditor() const { return m_delegate->OpenEditor(); }
+QLineEdit* TfrmQConf::OpenEditor() const { return static_cast<TQConfDelegate*>(ActiveGrid()->itemDelegate())->OpenEditor(); }
 
 // ---- Tools ----
 

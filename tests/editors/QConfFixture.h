@@ -63,6 +63,8 @@ protected:
     static void Commit(QLineEdit* editor)
     {
         KeyPress(editor, Qt::Key_Return);
+        // The grid commits an editor's text on Enter through a queued call.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void Type(int row, int column, const QString& text)
