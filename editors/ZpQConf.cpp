@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -42,6 +43,14 @@ const std::array<QString, TfrmQConf::kColumns> kColumnTitles = {
     QStringLiteral("Location Text")};
 
 bool singlePanel() { return GetProductMode() == 1; }
+
+// The highest zone a sub-device may hold. The panel table answers it from the product mode alone,
+// so an empty table does.
+int highestZone()
+{
+    static const TNetNode nodes;
+    return nodes.MaxZoneNumber();
+}
 
 bool isSom(const QString& typeName)
 {
@@ -316,7 +325,6 @@ void TfrmQConf::BuildWindow()
     pnlCharsLeft->setAlignment(Qt::AlignCenter);
     layout->addWidget(pnlCharsLeft);
 
-    m_delegate = new TQConfDelegate(this);
     pgcQConf = Named(new QTabWidget(this), "pgcQConf");
     for (int loop = 0; loop < kLoops; ++loop) {
         TLoopView& view = m_loops[loop];
@@ -367,7 +375,8 @@ QTableWidget* TfrmQConf::MakeGrid(int loop)
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    grid->setItemDelegate(m_delegate);
+    // One delegate per grid: a delegate's commit and close signals go to every view that uses it.
+    grid->setItemDelegate(new TQConfDelegate(this));
     grid->setWordWrap(false);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmQConf::SortBy);
     connect(grid, &QTableWidget::currentCellChanged, this,
@@ -519,7 +528,10 @@ void TfrmQConf::FillLoopGrid(int loop)
 {
     TLoopView& view = m_loops[loop];
     QTableWidget* grid = view.Grid;
-    if (!view.Shown || view.Rows.empty()) {
+    const bool rows = view.Shown && !view.Rows.empty();
+    if (loop == ActiveLoop())
+        actReplace->setEnabled(rows);
+    if (!rows) {
         grid->setRowCount(0);
         view.Stack->setCurrentWidget(view.NoDevices);
         return;
@@ -532,11 +544,11 @@ void TfrmQConf::FillLoopGrid(int loop)
     const QSignalBlocker quiet(grid);
     grid->setUpdatesEnabled(false);
     grid->setRowCount(0);
-    const int rows = int(view.Rows.size());
-    grid->setRowCount(rows);
+    const int count = int(view.Rows.size());
+    grid->setRowCount(count);
     const Qt::ItemFlags fixed = Qt::ItemIsEnabled;
     const Qt::ItemFlags editable = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < count; ++r) {
         const RLoopDevice& entry = view.Rows[r];
         const QString texts[kColumns] = {addressText(entry), entry.DeviceTypeName, entry.SubTypeName, ZoneText(entry.Zone),
                                          entry.LocationText};
@@ -654,7 +666,7 @@ std::optional<int> TfrmQConf::CheckedZone(const QString& text)
         MessageDlg(QStringLiteral("Zone must be numeric"), TMsgDlgType::mtError, mbOK, this);
         return std::nullopt;
     }
-    const int highest = TNetNode::MaxZoneNumber();
+    const int highest = highestZone();
     if (zone > highest) {
         MessageDlg(QStringLiteral("Zone can not be greater than ") + QString::number(highest), TMsgDlgType::mtError, mbOK,
                    this);
@@ -680,7 +692,7 @@ int TfrmQConf::PartnerRow(int loop, int row) const
 bool TfrmQConf::SetRowZone(int loop, int row, int zone)
 {
     TLoopView& view = m_loops[loop];
-    if (row < 0 || row >= int(view.Rows.size()) || zone < 0 || zone > TNetNode::MaxZoneNumber())
+    if (row < 0 || row >= int(view.Rows.size()) || zone < 0 || zone > highestZone())
         return false;
     view.Rows[row].Zone = zone;
     SetCellText(view.Grid, row, colZone, ZoneText(zone));
@@ -743,22 +755,44 @@ void TfrmQConf::CellEdited(int row, int column, const QString& text)
     m_inCellEdit = false;
 }
 
-QLineEdit* TfrmQConf::OpenEditor() const { return m_delegate->OpenEditor(); }
+QLineEdit* TfrmQConf::OpenEditor() const { return static_cast<TQConfDelegate*>(ActiveGrid()->itemDelegate())->OpenEditor(); }
 
 // ---- Tools ----
 
+namespace {
+// The selection when it is rows top..bottom of one column.
+struct TColumnRange {
+    int Column = -1;
+    int Top = -1;
+    int Bottom = -1;
+};
+std::optional<TColumnRange> columnSelection(const QTableWidget* grid)
+{
+    const QModelIndexList cells = grid->selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
+        return std::nullopt;
+    TColumnRange range{cells[0].column(), cells[0].row(), cells[0].row()};
+    QSet<int> rows;
+    for (const QModelIndex& cell : cells) {
+        if (cell.column() != range.Column)
+            return std::nullopt;
+        rows.insert(cell.row());
+        range.Top = std::min(range.Top, cell.row());
+        range.Bottom = std::max(range.Bottom, cell.row());
+    }
+    if (rows.size() != range.Bottom - range.Top + 1)
+        return std::nullopt;
+    return range;
+}
+}  // namespace
+
 bool TfrmQConf::UpdateFillCommands()
 {
-    const QList<QTableWidgetSelectionRange> ranges = ActiveGrid()->selectedRanges();
-    bool result = false;
-    bool series = false;
-    if (ranges.size() == 1 && ranges[0].columnCount() == 1 && ranges[0].rowCount() > 1) {
-        const int column = ranges[0].leftColumn();
-        result = editableColumn(column);
-        series = column == colLocationText;
-    }
+    const std::optional<TColumnRange> range = columnSelection(ActiveGrid());
+    const bool rows = range && range->Bottom > range->Top;
+    const bool result = rows && editableColumn(range->Column);
     actFill->setEnabled(result);
-    actSeriesFill->setEnabled(series);
+    actSeriesFill->setEnabled(result && range->Column == colLocationText);
     return result;
 }
 
@@ -768,14 +802,14 @@ void TfrmQConf::FillSelection(bool series)
         return;
     const int loop = ActiveLoop();
     QTableWidget* grid = m_loops[loop].Grid;
-    const QTableWidgetSelectionRange range = grid->selectedRanges().constFirst();
-    const int column = range.leftColumn();
-    const QString top = CellText(grid, range.topRow(), column);
+    const TColumnRange range = *columnSelection(grid);
+    const int column = range.Column;
+    const QString top = CellText(grid, range.Top, column);
     if (column == colZone) {
         const std::optional<int> zone = CheckedZone(top);
         if (!zone)
             return;
-        for (int row = range.topRow(); row <= range.bottomRow(); ++row)
+        for (int row = range.Top; row <= range.Bottom; ++row)
             SetRowZone(loop, row, *zone);
         MarkModified();
         return;
@@ -784,13 +818,13 @@ void TfrmQConf::FillSelection(bool series)
     int step = 0;
     if (series) {
         first = NumberInText(top);
-        const QString next = CellText(grid, range.topRow() + 1, column).trimmed();
+        const QString next = CellText(grid, range.Top + 1, column).trimmed();
         const int second = NumberInText(next);
         if (first == kNumberTooLarge || second == kNumberTooLarge)
             return;
         step = second == kNoNumber ? 1 : second - first;
     }
-    for (int row = range.topRow(), k = 0; row <= range.bottomRow(); ++row, ++k)
+    for (int row = range.Top, k = 0; row <= range.Bottom; ++row, ++k)
         SetRowLocationText(loop, row, SeriesText(top, first, step, k));
     MarkModified();
 }
@@ -826,10 +860,13 @@ namespace {
 // The left column and top row of a grid's selection, or its current cell when nothing is selected.
 QPoint selectionCorner(const QTableWidget* grid)
 {
-    const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
-    if (ranges.isEmpty())
+    const QModelIndexList cells = grid->selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
         return {grid->currentColumn(), grid->currentRow()};
-    return {ranges[0].leftColumn(), ranges[0].topRow()};
+    QPoint corner(cells[0].column(), cells[0].row());
+    for (const QModelIndex& cell : cells)
+        corner = {std::min(corner.x(), cell.column()), std::min(corner.y(), cell.row())};
+    return corner;
 }
 }  // namespace
 

@@ -175,7 +175,6 @@ private:
     int m_sortColumn = 0;
     bool m_modified = false;
     bool m_inCellEdit = false;  // a message box of an edit moves the focus: the editor's second commit is ignored
-    TQConfDelegate* m_delegate = nullptr;
     TQConfReplaceDialog* m_replace = nullptr;
 };
 

@@ -364,7 +364,7 @@ void TNetNode::SetVariantMarker()
     FChanged = 1;
 }
 
-int TNetNode::MaxZoneNumber()
+int TNetNode::MaxZoneNumber() const
 {
     return singlePanelMode() ? 16 : 500;
 }

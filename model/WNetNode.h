@@ -74,8 +74,7 @@ public:
     void CloseFile();
     bool IsVariantPanel();
     void SetVariantMarker();
-    // 16 in single-panel mode, else 500.
-    static int MaxZoneNumber();
+    int MaxZoneNumber() const;
 
     // Devices and modules are added to and removed from a panel only through these, so that the
     // panel's counters stay right.

@@ -63,6 +63,8 @@ protected:
     static void Commit(QLineEdit* editor)
     {
         KeyPress(editor, Qt::Key_Return);
+        // The grid commits an editor's text on Enter through a queued call.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void Type(int row, int column, const QString& text)
@@ -75,7 +77,8 @@ protected:
     // A range of one column selected, as a drag over it does.
     void Select(int top, int bottom, int column)
     {
-        Grid()->setCurrentCell(top, column);
+        Grid()->clearSelection();
+        Grid()->selectionModel()->setCurrentIndex(Grid()->model()->index(top, column), QItemSelectionModel::NoUpdate);
         Grid()->setRangeSelected(QTableWidgetSelectionRange(top, column, bottom, column), true);
     }
 };

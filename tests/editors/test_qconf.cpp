@@ -164,7 +164,7 @@ TEST_F(QConfGrid, ClearingShowsOnlyTheTabsOfThePanelAndNoDevicesWhereThereAreNon
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Quick Loop Configuration - North"));
     EXPECT_TRUE(form.IsTabShown(1));
     EXPECT_FALSE(form.IsTabShown(2));
-    EXPECT_FALSE(form.LoopGrid(1)->isVisible());  // the second loop has no devices
+    EXPECT_FALSE(form.LoopGrid(1)->isVisibleTo(form.LoopTab(1)));  // the second loop has no devices
     EXPECT_TRUE(form.LoopTab(1)->findChild<QLabel*>(QStringLiteral("lblNoDevices"))->isVisibleTo(form.LoopTab(1)));
 
     form.ClearGrids();

@@ -187,7 +187,7 @@ protected:
     {
         std::vector<RLoopDevice> rows;
         for (int i = 0; i < count; ++i)
-            rows.push_back(Row(i + 1, 0, "Optical", 1 + i % 5, qPrintable(QStringLiteral("Room %1").arg(i + 1)), 100 + i));
+            rows.push_back(Row(i + 1, 0, "Heat", 1 + i % 5, qPrintable(QStringLiteral("Room %1").arg(i + 1)), 100 + i));
         Open(rows, 2);
         form.cmbPanel->addItem(QStringLiteral("03 - North"));
         form.pgcQConf->setCurrentIndex(0);
@@ -228,7 +228,8 @@ TEST_F(QConfPrint, ListOf120RowsPrintsOnThreePagesOf51_51And19Lines)
         int Page, X, Y;
         QString Text;
     };
-    const QString header = QStringLiteral("Address   Device Type                             Sub type    Zone  ") +
+    const QString header = QStringLiteral("Address").leftJustified(10) + QStringLiteral("Device Type").leftJustified(40) +
+                           QStringLiteral("Sub type").leftJustified(12) + QStringLiteral("Zone").leftJustified(6) +
                            QStringLiteral("Location Text").leftJustified(40) + QStringLiteral("Checked");
     const Place places[] = {
         {1, 75, 250, ApplicationTitle() + QStringLiteral(" - 03 - North")},
@@ -246,9 +247,9 @@ TEST_F(QConfPrint, ListOf120RowsPrintsOnThreePagesOf51_51And19Lines)
         EXPECT_EQ(t->Value, p.Text);
         EXPECT_EQ(t->Font, QStringLiteral("Courier New 8"));
     }
-    // A row: address to 10, type to 40 (at most 33 blanks added), sub type to 12, zone to 6, text
+    // A row: address to 10, type to 40 but with at most 33 blanks added, sub type to 12, zone to 6, text
     // to exactly 40.
-    EXPECT_EQ(Lines(1)[1].Value, QStringLiteral("001.00    Optical") + QString(33, u' ') + QStringLiteral("Sensor      1     ") +
+    EXPECT_EQ(Lines(1)[1].Value, QStringLiteral("001.00    Heat") + QString(33, u' ') + QStringLiteral("Sensor      1     ") +
                                      QStringLiteral("Room 1").leftJustified(40) + QStringLiteral("[]"));
 }
 
