@@ -590,8 +590,10 @@ void TfrmLoops::SelectDeviceRows(Wanted wanted)
 
 void TfrmLoops::cmdSelAllClick()
 {
+    // Every row, the sub-addresses of a device shown closed included.
     FSuppressSelectCount = true;
-    TreeList->selectAll();
+    for (QTreeWidgetItemIterator it(TreeList); *it; ++it)
+        (*it)->setSelected(true);
     FSuppressSelectCount = false;
     TreeListSelectedCountChange();
     TreeList->sortItems(0, Qt::AscendingOrder);

@@ -28,6 +28,12 @@ public:
         list->setCurrentIndex(entry);
         emit list->activated(entry);
     }
+    void SetPoints(int points)
+    {
+        ASSERT_TRUE(nodes().GotoRecord(0));
+        nodes().FRecord.PointCount = int16_t(points);
+        nodes().Post();
+    }
     static void Select(TfrmLoops& form, const QString& key)
     {
         QTreeWidgetItem* row = Row(form, key);
@@ -73,6 +79,7 @@ TEST_F(LoopManager, ADeviceRowWithOneOfItsSubAddressesStoresBothAndOnlyThem)
     const int other = Add(0, 6, 116);
     for (int k : {0, 1})
         ASSERT_FALSE(IsInputKind(Point(picked, k).Kind) || Point(picked, k).Kind == DeviceKindCommon) << k;
+    const RSubDeviceRec before[] = {Point(other, 0), Point(other, 1)};
     Ready(MakeKey('C', loopRecs[0]));
     TfrmLoops& form = Form(0);
     form.TreeList->clearSelection();
@@ -86,7 +93,7 @@ TEST_F(LoopManager, ADeviceRowWithOneOfItsSubAddressesStoresBothAndOnlyThem)
     EXPECT_EQ(form.chbEvacuateOutput->palette().color(QPalette::WindowText), QColor(Qt::blue));
     EXPECT_TRUE(form.chbEvacuateOutput->isEnabled());
 
-    form.chbEvacuateOutput->setChecked(true);
+    form.chbEvacuateOutput->setChecked(!before[0].Evacuatable);
     form.chbSilencable->setChecked(true);
     Pick(form.cmbFirstDelay, 3);
     Pick(form.cmbSecondDelay, 4);
@@ -95,13 +102,13 @@ TEST_F(LoopManager, ADeviceRowWithOneOfItsSubAddressesStoresBothAndOnlyThem)
     for (int k : {0, 1}) {
         SCOPED_TRACE(k);
         const RSubDeviceRec p = Point(picked, k);
-        EXPECT_EQ(p.Evacuatable, 1);
+        EXPECT_EQ(p.Evacuatable, before[0].Evacuatable ? 0 : 1);
         EXPECT_EQ(p.Silenceable, 1);
         EXPECT_EQ(p.DelayStage1, 1.5f);
         EXPECT_EQ(p.DelayStage2, 2.0f);
         const RSubDeviceRec untouched = Point(other, k);
-        EXPECT_EQ(untouched.Evacuatable, 0);
-        EXPECT_EQ(untouched.DelayStage1, 0.0f);
+        EXPECT_EQ(untouched.Evacuatable, before[k].Evacuatable);
+        EXPECT_EQ(untouched.DelayStage1, before[k].DelayStage1);
     }
     EXPECT_TRUE(ctx->modified);
     EXPECT_EQ(form.chbEvacuateOutput->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -123,6 +130,8 @@ TEST_F(LoopManager, AlertOutputIsNeverStoredForTheTypesThatCannotAlert)
         Ready(MakeKey('C', loopRecs[0]));
         TfrmLoops& form = Form(0);
         form.cmdSelAll->click();
+        form.chbAlertOutput->setChecked(false);
+        EXPECT_FALSE(form.lblNote->isVisibleTo(&form));
         for (QCheckBox* box : {form.chbSecurityOutput, form.chbTechAlarmOutput, form.chbFaultOutput,
                                form.chbPreAlarmOutput, form.chbEvacuateOutput})
             box->setChecked(true);
@@ -195,16 +204,17 @@ TEST_F(LoopManager, SettingAttributesWithNothingSelectedStoresNothing)
 {
     MakePanel('A');
     const int device = Add(0, 9, 49);
+    const bool evacuate = Point(device, 0).Evacuatable != 0;
     Ready(MakeKey('C', loopRecs[0]));
     TfrmLoops& form = Form(0);
     form.TreeList->clearSelection();
-    form.chbEvacuateOutput->setChecked(true);
+    form.chbEvacuateOutput->setChecked(!evacuate);
     {
         DialogScript script;
         script.Message(QStringLiteral("Please Select an item to set the attributes to"));
         form.cmdSetAttribs->click();
     }
-    EXPECT_EQ(Point(device, 0).Evacuatable, 0);
+    EXPECT_EQ(Point(device, 0).Evacuatable != 0, evacuate);
     EXPECT_FALSE(ctx->modified);
 }
 
@@ -282,20 +292,14 @@ TEST_F(LoopManager, ConvertToWirelessKeepsADeviceThatCannotGoAndSaysWhy)
          true},
         {"carrying a base sounder",
          [](LoopManager& t, int device) {
-             const int base = t.Add(0, 5 + BaseSounderOffset('A'), 52, 3, "Attached to address 005");
+             const int base = t.Add(0, 5 + BaseSounderOffset('A'), 74, 3, "Attached to address 005");
              ASSERT_TRUE(t.devices().GotoRecord(device));
              t.devices().FRecord.HasBaseSounder = 1;
              t.devices().FRecord.BaseSounderRecNo = uint16_t(base);
              t.devices().Post();
          },
          {QStringLiteral("Can not change device type for sensors that have base sounders installed")}, true},
-        {"on a panel past its point budget",
-         [](LoopManager& t, int) {
-             ASSERT_TRUE(t.nodes().GotoRecord(0));
-             t.nodes().FRecord.PointCount = int16_t(TConfigCommands::PointBudget() + 1);
-             t.nodes().Post();
-         },
-         {pastBudget, pastBudget}, false},
+        {"on a panel past its point budget", {}, {pastBudget, pastBudget}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -304,7 +308,13 @@ TEST_F(LoopManager, ConvertToWirelessKeepsADeviceThatCannotGoAndSaysWhy)
         MakePanel('A');
         const int kept = Add(0, 5, 35, 3, "Hall");
         const int other = Add(0, 8, 33, 2, "Exit");
-        c.Arrange(*this, kept);
+        const bool pastPointBudget = !c.Arrange;
+        if (c.Arrange)
+            c.Arrange(*this, kept);
+        ASSERT_TRUE(nodes().GotoRecord(0));
+        const int points = nodes().FRecord.PointCount;
+        if (pastPointBudget)
+            SetPoints(TConfigCommands::PointBudget() + 1);
         Ready(MakeKey('C', loopRecs[0]));
         TfrmLoops& form = Form(0);
         form.TreeList->clearSelection();
@@ -321,6 +331,8 @@ TEST_F(LoopManager, ConvertToWirelessKeepsADeviceThatCannotGoAndSaysWhy)
         EXPECT_EQ(Point(kept, 0).Zone, 3);
         EXPECT_EQ(Point(kept, 0).Location.str(), QStringLiteral("Hall"));
         EXPECT_EQ(Device(DeviceAt(0, 8)).DeviceType, c.OtherConverted ? 122 : 33);
+        if (pastPointBudget)
+            SetPoints(points);
         EXPECT_TRUE(ProjectInvariantsHold(net()));
     }
 }
