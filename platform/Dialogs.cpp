@@ -85,6 +85,38 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QW
     return buttons.testFlag(mbCancel) ? mrCancel : (buttons.testFlag(mbNo) ? mrNo : mrOk);
 }
 
+int MessageDlgCaptioned(const QString& text, TMsgDlgType type,
+                        const std::vector<std::pair<TMsgDlgBtn, QString>>& buttons, bool cancel, QWidget* parent)
+{
+    TMsgDlgButtons asked;
+    for (const auto& [button, caption] : buttons)
+        asked |= button;
+    if (cancel)
+        asked |= mbCancel;
+    if (g_hook)
+        return g_hook->OnMessage(text, type, asked);
+
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QMessageBox box(iconOf(type), defaultCaption(type), shown, QMessageBox::NoButton, parent);
+    std::vector<std::pair<QAbstractButton*, int>> results;
+    static const std::pair<TMsgDlgBtn, int> resultOf[] = {
+        {mbYes, mrYes}, {mbNo, mrNo}, {mbOK, mrOk}, {mbCancel, mrCancel},
+        {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore},
+    };
+    for (const auto& [button, caption] : buttons)
+        for (const auto& [b, result] : resultOf)
+            if (b == button)
+                results.emplace_back(box.addButton(caption, QMessageBox::ActionRole), result);
+    if (cancel)
+        box.addButton(QMessageBox::Cancel);
+    box.exec();
+    for (const auto& [button, result] : results)
+        if (box.clickedButton() == button)
+            return result;
+    return mrCancel;
+}
+
 int ShowModal(QDialog* form)
 {
     if (g_hook)

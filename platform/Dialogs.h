@@ -4,6 +4,9 @@
 #include <QFlags>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QDialog;
 class QWidget;
 
@@ -40,6 +43,13 @@ enum class TFileChoice { Open, Save, Folder };
 // the one of the box's type.
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget* parent = nullptr,
                const QString& caption = QString());
+// A message box whose buttons carry captions of their own instead of the standard ones: each
+// (button, caption) in order, a Cancel button with its usual caption when asked for. The modal
+// result of the button pressed, as its standard button gives it; closing the box is Cancel. A test
+// script answers it as any box, with those results.
+int MessageDlgCaptioned(const QString& text, TMsgDlgType type,
+                        const std::vector<std::pair<TMsgDlgBtn, QString>>& buttons, bool cancel,
+                        QWidget* parent = nullptr);
 // Shows a form modally; its result as a modal result (closing the window counts as Cancel).
 int ShowModal(QDialog* form);
 // File and folder choosers: the chosen path, or an empty text when the user cancelled.

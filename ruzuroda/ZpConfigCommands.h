@@ -67,6 +67,15 @@ public:
     // The Sensitivity Manager on the project; modified afterwards as the Zone Manager.
     void mnuSensClick();
 
+    // ---- Loop Manager launch and its device replacement (ZpLoopMgrLaunch.cpp) ----
+    // Loop Mgr: the Loop Manager on the loop of the selected node when that loop holds devices;
+    // the navigator rebuilt after it closes.
+    virtual void cmdLoopMgrClick();
+    // The device replaced by one of `newType` at its address, zone 1 and no text: kept, with what
+    // Change Device Type or the add dialog would say, when an entry or a base sounder needs it or
+    // the panel's points would pass their budget. The new device's record; -1 when kept.
+    int ReplaceLoopDevice(int deviceRecNo, int newType);
+
     // ---- Delete: devices and modules (ZpDeleteDevices.cpp) ----
     struct TItemSelection;
     // The one deletion of a loop device, whatever asked for it: the device and every point record

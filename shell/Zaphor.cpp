@@ -22,6 +22,7 @@
 #include "editors/ZpEditNet.h"
 #include "editors/ZpIOMod.h"
 #include "editors/ZpIONAC.h"
+#include "editors/ZpLoopMgr.h"
 #include "editors/ZpModem.h"
 #include "editors/ZpNode.h"
 #include "editors/ZpNodeWizard.h"
@@ -123,6 +124,7 @@ int main(int argc, char* argv[])
         frmModem = new TfrmModem(main);
         frmUSADialer = new TfrmUSADialer(main);
         frmAboutBox = new TfrmAboutBox(main);
+        frmLoops = new TfrmLoops(main);
     } catch (...) {
         Beep();
     }

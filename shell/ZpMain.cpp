@@ -534,7 +534,9 @@ void TfrmMain::buildCommands()
             &TfrmMain::cmdZonesClick);
     cmdDialUp = FCommandItems->ToolButton("cmdDialUp", QStringLiteral("Dial"));
     connect(cmdDialUp, &QToolButton::clicked, this, [this] { actDialUpExecute(); });
-    FCommandItems->ToolButton("cmdLoopMgr", QStringLiteral("Loop Mgr"));
+    QToolButton* cmdLoopMgr = FCommandItems->ToolButton("cmdLoopMgr", QStringLiteral("Loop Mgr"));
+    cmdLoopMgr->setToolTip(QStringLiteral("Loop Manager"));
+    connect(cmdLoopMgr, &QToolButton::clicked, this, &TfrmMain::cmdLoopMgrClick);
     connect(FCommandItems->ToolButton("cmdSensMgr", QStringLiteral("Sens Mgr")), &QToolButton::clicked, this,
             &TfrmMain::mnuSensClick);
 
@@ -887,8 +889,10 @@ void TfrmMain::actDeleteExecute() { FConfig->actDeleteExecute(); }
 void TfrmMain::DeleteSelectedDevice() { FConfig->DeleteSelectedDevice(); }
 void TfrmMain::ClearBaseSounders() { FConfig->ClearBaseSounders(); }
 void TfrmMain::UpdateLoopOffsets() { FConfig->UpdateLoopOffsets(); }
+int TfrmMain::ReplaceLoopDevice(int deviceRecNo, int newType) { return FConfig->ReplaceLoopDevice(deviceRecNo, newType); }
 void TfrmMain::RefreshLoopCaptions() { FConfig->RefreshLoopCaptions(); }
 void TfrmMain::actChangeDevTypeExecute() { FConfig->actChangeDevTypeExecute(); }
+void TfrmMain::cmdLoopMgrClick() { FConfig->cmdLoopMgrClick(); }
 void TfrmMain::DeleteSelectedIOModule() { FConfig->DeleteSelectedIOModule(); }
 void TfrmMain::mnuMoveDeviceClick() { FConfig->mnuMoveDeviceClick(); }
 void TfrmMain::mnuPopTreeViewPopup()

@@ -177,8 +177,10 @@ public:
     void mnuPopTreeViewPopup();
     void ClearBaseSounders() override;
     void UpdateLoopOffsets() override;
+    int ReplaceLoopDevice(int deviceRecNo, int newType) override;
     void RefreshLoopCaptions() override;
     void actChangeDevTypeExecute();
+    void cmdLoopMgrClick();
     void cmdlstDiscoClick();
     void StoreQuickConfig(bool unused);
     void actQuickConfigExecute();

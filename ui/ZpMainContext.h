@@ -131,6 +131,11 @@ public:
     // configuration commands keep both).
     virtual void UpdateLoopOffsets() = 0;
     virtual void RefreshLoopCaptions() = 0;
+    // The Loop Manager's Convert To Wireless on one loop device: replaced by a device of `newType`
+    // at its address, zone 1 and no text, through the one device deletion (the configuration
+    // commands keep both). The new device's record number; -1 when the device was kept, the user
+    // told why.
+    virtual int ReplaceLoopDevice(int deviceRecNo, int newType) = 0;
     // The memory/data error of the project files.
     virtual void ShowMemoryDataError() = 0;
     // The start window's choice to connect to a panel (its FConnectToPanel), which Dial Up reads

@@ -70,6 +70,7 @@ public:
     void ClearBaseSounders() override;
     void UpdateLoopOffsets() override { config->UpdateLoopOffsets(); }
     void RefreshLoopCaptions() override { config->RefreshLoopCaptions(); }
+    int ReplaceLoopDevice(int deviceRecNo, int newType) override { return config->ReplaceLoopDevice(deviceRecNo, newType); }
     void ShowMemoryDataError() override;
     bool ConnectToPanelChosen() const override { return connectToPanel; }
     void SetConnectToPanel(bool chosen) override { connectToPanel = chosen; }
