@@ -13,8 +13,6 @@ void TConfigCommands::UpgradeNetworkCode()
 }
 
 // Placeholders until the creation and editing commands exist.
-// Placeholder until the add bar exists: the family's devices are not listed.
-void TConfigCommands::cmdlstDiscoClick() {}
 // Placeholders until the quick loop grid exists.
 void TConfigCommands::actQuickConfigExecute() {}
 void TConfigCommands::StoreQuickConfig(bool) {}
