@@ -17,10 +17,12 @@
 
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
 #include "platform/ListView.h"
 #include "ruzuroda/ZpConfigCommands.h"
 #include "shell/ZpNotes.h"
 #include "shell/ZpWebAddresses.h"
+#include "ui/ZpKeys.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpNavigatorView.h"
 #include "ui/ZpRuzurodaList.h"
