@@ -15,26 +15,13 @@
 #include "model/unWTGeneralUtils.h"
 #include "ruzuroda/ZpAddBar.h"
 #include "tests/ruzuroda/ConfigFixture.h"
+#include "tests/ruzuroda/FakeAddList.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpNavigator.h"
 
 namespace {
-
-// The add list as the dispatcher sees it: a count, a selection, a focus, and what it was asked.
-struct FakeAddList : IAddBarList {
-    int selected = 0;
-    int count = 3;
-    bool focus = false;
-    int selectedAgain = -2;
-    int newProject = -1;
-    int SelectedIndex() const override { return selected; }
-    int ItemCount() const override { return count; }
-    bool HasFocus() const override { return focus; }
-    void SelectItem(int index) override { selectedAgain = index; }
-    void NewProject(bool lite) override { newProject = lite ? 1 : 0; }
-};
 
 QStringList Keys(const std::vector<TAddBarItem>& items)
 {
@@ -297,7 +284,7 @@ TEST_F(AddBar, LocationTextsBecomeTheTargetsTextAndStampItsPanel)
     const int loop = FirstLoopOf(panel);
     const int sensor = AddSensor(panel, loop);
     ctx->navigator->BuildNavigator();
-    const QString text = QStringLiteral("North stair core, level 3, beside the riser cupboard");  // 55
+    const QString text = QStringLiteral("North stair core, level 3, beside the riser cupboard B2");  // 55
     ASSERT_EQ(text.size(), 55);
 
     ctx->calls.clear();
