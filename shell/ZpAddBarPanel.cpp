@@ -81,7 +81,8 @@ TAddList::TAddList(QWidget* parent) : QListWidget(parent)
     setResizeMode(QListView::Adjust);
     setWordWrap(true);
     setIconSize(QSize(32, 32));
-    setGridSize(QSize(96, 64));
+    // Room for three lines of caption: the catalogue's long names run to that.
+    setGridSize(QSize(104, 80));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setAcceptDrops(false);
@@ -171,7 +172,9 @@ TAddBarPanel::TAddBarPanel(IMainContext& context, const TAddBarWidgets& widgets)
         mnupopAddbar->popup(lstAdd->viewport()->mapToGlobal(at));
     });
 
-    // The family buttons.
+    // The family buttons; the status unit's is not offered.
+    if (QToolButton* b = Button("cmdlstStatus"))
+        b->hide();
     for (const char* name : {"cmdlstRA95", "cmdlstV90", "cmdlstVeriviv", "cmdlstStatus"})
         if (QToolButton* b = Button(name))
             connect(b, &QToolButton::clicked, this, [this, name] { FamilyClick(name); });
