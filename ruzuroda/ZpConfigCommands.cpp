@@ -12,6 +12,3 @@ void TConfigCommands::UpgradeNetworkCode()
     m_context.UpdateNavigatorCaption();
 }
 
-// Placeholders until the creation and editing commands exist.
-// Placeholder until the add bar exists: the family's devices are not listed.
-void TConfigCommands::cmdlstDiscoClick() {}

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class IAddBarList;
 class IMainContext;
 class QAction;
 class QMenu;
@@ -355,4 +356,19 @@ private:
     void RebuildPanelNode(int panelRecNo, const QString& selectKey);
     // The selected loop when it is a loop of panel `panelRecNo` holding a device; -1 otherwise.
     int SourceLoop(int panelRecNo);
+
+    // ---- Add bar (ZpAddBar.cpp, ZpDropLocation.cpp) ----
+public:
+    // The key of the item being dragged or added (an add-bar item's key, or "|" and a location
+    // text from the notes); empty while nothing is carried.
+    QString FDragKey;
+    // The add list on the window; none in a window without one.
+    IAddBarList* FAddList = nullptr;
+    // Carries out an add-bar item: `targetKey` and `targetIndex` name the node it was dropped on
+    // (empty when it was not dropped), `count` is the "Add n New" quantity (0: once), `flagsKey`
+    // the item's own key, from which a panel's flags are read.
+    void DispatchAddBarItem(const QString& key, const QString& targetKey, const QString& targetIndex, int count,
+                            const QString& flagsKey);
+    // A location text ("|" and the text) dropped on the node `targetKey`: the object's text or name.
+    void DropLocationText(const QString& key, const QString& targetKey, const QString& targetIndex);
 };

@@ -44,7 +44,9 @@
 #include "platform/ShellLaunch.h"
 #include "platform/StatusBar.h"
 #include "reports/ZpReportCommands.h"
+#include "ruzuroda/ZpAddBar.h"
 #include "ruzuroda/ZpConfigCommands.h"
+#include "shell/ZpAddBarPanel.h"
 #include "ui/ZpRuzurodaList.h"
 #include "shell/ZpCommandItems.h"
 #include "shell/ZpHelp.h"
@@ -122,6 +124,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FViewCommands = std::make_unique<TViewCommands>(
         *this, *FCommandItems,
         TViewWidgets{tlbMain, stbStatusBar, pnlTree, splMain, TreeView, ListView, tlbnotes, mnuShowtlbNotes});
+    // ---- Add bar (ZpAddBarPanel.cpp) ----
+    FAddBar = new TAddBarPanel(*this, TAddBarWidgets{this, pnlAddbar, pgcMain, tabItems, pnlRurevu, ListView});
+    FAddBar->OnNewProject = [this](bool lite) { frmTask->NewProject(lite, false); };
+    FConfig->FAddList = FAddBar;
+    FAddBar->lstAdd->installEventFilter(this);
+    static_cast<TNotesEdit*>(txtnotes)->DragKeySet = [this](const QString& key) { FConfig->FDragKey = key; };
     FormCreate();
 }
 
@@ -144,7 +152,12 @@ void TfrmMain::SetProjectFiles(std::unique_ptr<TProjectFiles> controller) { FPro
 void TfrmMain::SetRecent(std::unique_ptr<TRecentProjects> controller) { FRecent = std::move(controller); }
 void TfrmMain::SetNotes(std::unique_ptr<TNotes> controller) { FNotes = std::move(controller); }
 void TfrmMain::SetEdits(std::unique_ptr<TEditDispatcher> controller) { FEdits = std::move(controller); }
-void TfrmMain::SetConfig(std::unique_ptr<TConfigCommands> controller) { FConfig = std::move(controller); }
+void TfrmMain::SetConfig(std::unique_ptr<TConfigCommands> controller)
+{
+    FConfig = std::move(controller);
+    if (FConfig)
+        FConfig->FAddList = FAddBar;
+}
 void TfrmMain::SetCauseEffect(std::unique_ptr<TCauseEffectCommands> controller) { FCauseEffect = std::move(controller); }
 void TfrmMain::SetPanels(std::unique_ptr<TPanelCommands> controller)
 {
@@ -240,11 +253,7 @@ void TfrmMain::buildComponents()
     pnlAddbar->setFixedHeight(kAddBarHeight);
     auto* addBarLayout = new QVBoxLayout(pnlAddbar);
     addBarLayout->setContentsMargins(0, 0, 0, 0);
-    // Shown in place of the pages while the bar is rolled up.
-    lblAddBarRolledUp = new QLabel(QStringLiteral("Click to Show"), pnlAddbar);
-    lblAddBarRolledUp->setObjectName(QStringLiteral("lblAddBarRolledUp"));
-    lblAddBarRolledUp->hide();
-    addBarLayout->addWidget(lblAddBarRolledUp);
+    addBarLayout->setSpacing(0);
     pgcMain = new QTabWidget(pnlAddbar);
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
     pgcMain->setTabPosition(QTabWidget::West);
@@ -592,6 +601,7 @@ void TfrmMain::FormCreate()
 
     FNetwork = std::make_unique<TNetwork>();
     FHosts = std::make_unique<TMainHosts>(*this, THostWidgets{stbStatusBar, TreeView, ListView, pnlRurevu});
+    FHosts->SetAddBar(FAddBar);
     FNetwork->SetHost(FHosts.get());
     SetPanelServices(FHosts.get());
     wireNavigator();
@@ -849,7 +859,12 @@ void TfrmMain::mnuSubmitCommentBugReportClick() { FHelp->mnuSubmitCommentBugRepo
 void TfrmMain::mnuWhatsNewClick() { FHelp->mnuWhatsNewClick(); }
 void TfrmMain::mnuAboutClick() { FHelp->mnuAboutClick(); }
 void TfrmMain::actUpdateExecute() { FHelp->actUpdateExecute(); }
-void TfrmMain::ShowStartPage() { FRecent->ShowStartPage(); }
+void TfrmMain::ShowStartPage()
+{
+    FRecent->ShowStartPage();
+    if (!NavigatorHasNodes())
+        FAddBar->ShowStartItems();
+}
 void TfrmMain::PrepareStartDialog() { FRecent->PrepareStartDialog(); }
 void TfrmMain::mnuLoadConfigClick() { FRecent->mnuLoadConfigClick(); }
 void TfrmMain::mnuQuickLoadConfigClick() { FRecent->mnuQuickLoadConfigClick(); }
@@ -1077,6 +1092,16 @@ void TfrmMain::wireNavigator()
         FNavigator->ListViewDblClick(itemKey(item), item->text(0));
     });
     connect(TreeView, &QTreeView::doubleClicked, this, [this] { TreeViewDblClick(); });
+    // Items of the add bar and location texts of the notes dropped on the tree.
+    FNavigatorView->DragFormat = TNotesEdit::DragKeyFormat();
+    FNavigatorView->DragAccepts = [](const QString& dragKey, const QString& nodeKey) {
+        return TreeViewDragOver(dragKey, nodeKey);
+    };
+    FNavigatorView->DropOn = [this](const QString& dragKey, const QString& nodeKey) {
+        FConfig->FDragKey = dragKey;
+        FConfig->DispatchAddBarItem(dragKey, nodeKey, QString(), 0, dragKey);
+        FConfig->FDragKey.clear();
+    };
 }
 
 bool TfrmMain::NavigatorHasNodes() const
@@ -1117,8 +1142,10 @@ void TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // No add list exists yet: Enter always edits.
-        if (!inNotes && enabled("mnuEditSettings"))
+        // On the add list Enter adds its item; elsewhere it edits.
+        if (FAddBar->lstAdd->hasFocus())
+            FAddBar->mnuAddtoconfigClick(0);
+        else if (!inNotes && enabled("mnuEditSettings"))
             actEditExecute();
         break;
     case Qt::Key_Insert:
@@ -1137,7 +1164,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pnlAddbar) {
         if (event->type() == QEvent::MouseButtonPress && pnlAddbar->height() <= kAddBarRolledUp)
-            setAddBarHeight(kAddBarHeight);
+            FAddBar->cmdAddBarClick();
         return QMainWindow::eventFilter(watched, event);
     }
     // The notes editor keeps its keys: Delete there deletes text, Enter starts a line.
@@ -1153,31 +1180,21 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 
 // ---- The add bar's size and the help's commands ----
 
-// Until the add bar has its own splitter and roll-up, it stands at a fixed height: its working
-// height, enlarged for the help, or rolled up to a strip a click opens again.
 void TfrmMain::setAddBarHeight(int height)
 {
-    const bool rolledUp = height <= kAddBarRolledUp;
-    pgcMain->setVisible(!rolledUp);
-    lblAddBarRolledUp->setVisible(rolledUp);
-    pnlAddbar->setFixedHeight(height);
+    FAddBar->SetHeight(height);
 }
 
 void TfrmMain::cmdfullsizeClick()
 {
-    if (height() > 170) {
-        // Never more than the window holds beside its bars and the list's strip: a taller add bar
-        // would make the window grow, and the grown height would be saved as the user's.
-        const int others = layout()->minimumSize().height() - pnlAddbar->minimumHeight();
-        setAddBarHeight(std::min(height() - 146, height() - others));
-    }
+    FAddBar->cmdfullsizeClick();
     if (FNavigator)
         FNavigator->TreeViewChange(FNavigator->SelectedNode());
 }
 
 void TfrmMain::CollapseAddBar()
 {
-    setAddBarHeight(kAddBarRolledUp);
+    FAddBar->CollapseAddBar();
 }
 
 void TfrmMain::buildHelpCommands()

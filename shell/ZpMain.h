@@ -13,6 +13,7 @@
 #include "ui/ZpMainContext.h"
 
 class QAction;
+class TAddBarPanel;
 class QLabel;
 class QListView;
 class QMenu;
@@ -244,6 +245,8 @@ public:
     const TMainSettings& Settings() const { return *FSettings; }
     const TProjectFiles& ProjectFiles() const { return *FProjectFiles; }
     TRuzurodaList& RuzurodaList() { return *FRuzurodaList; }
+    // ---- Add bar (ZpAddBarPanel.cpp) ----
+    TAddBarPanel& AddBar() { return *FAddBar; }
     // What the recent lists and the task pane work on.
     TRecentWidgets RecentWidgets() const;
 
@@ -322,7 +325,6 @@ private:
     void wireNavigator();
     void buildHelpCommands();
     void setAddBarHeight(int height);
-    QLabel* lblAddBarRolledUp = nullptr;
 
     // Declared in the order they are made; the project first, as everything stands on it.
     std::unique_ptr<TNetwork> FNetwork;
@@ -342,6 +344,7 @@ private:
     std::unique_ptr<TCauseEffectCommands> FCauseEffect;
     std::unique_ptr<TPanelCommands> FPanels;
     std::unique_ptr<TReportCommands> FReports;
+    TAddBarPanel* FAddBar = nullptr;
 };
 
 extern TfrmMain* frmMain;

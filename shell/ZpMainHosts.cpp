@@ -1,5 +1,7 @@
 #include "shell/ZpMainHosts.h"
 
+#include "shell/ZpAddBarPanel.h"
+
 #include <QTreeView>
 
 #include "cause_effect/ZpCECommands.h"
@@ -195,4 +197,24 @@ void TMainHosts::HideFamilyPanel()
     // A loop's fill keeps the panel its selection showed; every other view has no families.
     if (KeyKind(m_context.SelectedKey()) != u'C')
         w.FamilyPanel->hide();
+}
+
+// ---- Add bar (ZpAddBarPanel.cpp) ----
+
+void TMainHosts::ClearAddList()
+{
+    if (m_addBar)
+        m_addBar->ClearAddList();
+}
+
+void TMainHosts::SetAddQuantityItemsVisible(bool visible)
+{
+    if (m_addBar)
+        m_addBar->SetAddQuantityItemsVisible(visible);
+}
+
+void TMainHosts::FillAddList(const QString& selectedKey)
+{
+    if (m_addBar)
+        m_addBar->FillAddList(selectedKey);
 }

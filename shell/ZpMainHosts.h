@@ -9,6 +9,7 @@
 #include "ui/ZpNavigator.h"
 
 class IMainContext;
+class TAddBarPanel;
 class QTreeView;
 class QWidget;
 class TListView;
@@ -26,6 +27,11 @@ class TMainHosts : public INetworkHost, public INavigatorHost, public IRuzurodaH
 public:
     TMainHosts(IMainContext& context, const THostWidgets& widgets) : m_context(context), w(widgets) {}
     void SetList(TRuzurodaList* list) { m_list = list; }
+    // ---- Add bar (ZpAddBarPanel.cpp) ----
+    void SetAddBar(TAddBarPanel* addBar) { m_addBar = addBar; }
+    void ClearAddList() override;
+    void SetAddQuantityItemsVisible(bool visible) override;
+    void FillAddList(const QString& selectedKey) override;
 
     // Common to the three.
     bool IsLiteProject() const override;
@@ -75,4 +81,5 @@ private:
     IMainContext& m_context;
     THostWidgets w;
     TRuzurodaList* m_list = nullptr;
+    TAddBarPanel* m_addBar = nullptr;
 };

@@ -95,7 +95,8 @@ QMimeData* TNotesEdit::createMimeDataFromSelection() const
 {
     QMimeData* data = QTextEdit::createMimeDataFromSelection();
     const QString key = DragKey(textCursor().selectedText());
-    FDragKey = key;
+    if (DragKeySet)
+        DragKeySet(key);
     data->setData(DragKeyFormat(), key.toUtf8());
     return data;
 }

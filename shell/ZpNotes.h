@@ -3,6 +3,8 @@
 // the notes file read and written with the project, and the editor's commands (clipboard, styles,
 // alignment, font, word wrap, import, export, date and time, print, and the drag of a location
 // text onto the navigator).
+#include <functional>
+
 #include <QHash>
 #include <QKeySequence>
 #include <QMetaObject>
@@ -30,8 +32,8 @@ public:
     // The format the payload travels under, besides the plain text.
     static QString DragKeyFormat();
 
-    // The payload of the drag that is running (or ran last); set as the drag's data is made.
-    mutable QString FDragKey;
+    // Told the key of a drag as its data is made (the window keeps the one drag key).
+    std::function<void(const QString&)> DragKeySet;
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;

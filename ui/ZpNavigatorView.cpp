@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QIcon>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -19,6 +21,36 @@ TNavigatorView::TNavigatorView(TNavigator& navigator, QTreeView* treeView, QObje
     connect(TreeView, &QTreeView::clicked, this, [this] { m_navigator.TreeViewClick(); });
     connect(TreeView, &QWidget::customContextMenuRequested, this, &TNavigatorView::ContextMenuRequested);
     m_navigator.SetView(this);
+    TreeView->setAcceptDrops(true);
+    TreeView->viewport()->setAcceptDrops(true);
+    TreeView->viewport()->installEventFilter(this);
+}
+
+bool TNavigatorView::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched != TreeView->viewport() || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop))
+        return QObject::eventFilter(watched, event);
+    // Enter, move and drop all carry the drop's data and position.
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drop->mimeData();
+    const QString dragKey = data && !DragFormat.isEmpty() && data->hasFormat(DragFormat)
+                                ? QString::fromUtf8(data->data(DragFormat))
+                                : QString();
+    TNavNode* node = m_navigator.Model().NodeOf(TreeView->indexAt(drop->position().toPoint()));
+    const QString nodeKey = node ? node->Key() : QString();
+    const bool accepted = !dragKey.isEmpty() && DragAccepts && DragAccepts(dragKey, nodeKey);
+    if (!accepted) {
+        drop->ignore();
+        // A drag must be let in to be shown where it is refused.
+        if (type == QEvent::DragEnter && !dragKey.isEmpty())
+            drop->acceptProposedAction();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop && DropOn)
+        DropOn(dragKey, nodeKey);
+    return true;
 }
 
 TNavigatorView::~TNavigatorView()

@@ -1,6 +1,8 @@
 #pragma once
 // Shows the navigator in the main window's tree view: the model with its pictures, the current
 // node kept in step with the navigator's selection, clicks and the tree's popup.
+#include <functional>
+
 #include <QObject>
 
 #include "ui/ZpNavigator.h"
@@ -23,6 +25,12 @@ public:
     bool IsExpanded(const TNavNode* node) const override;
     void SetChangeConnected(bool connected) override;
 
+    // Drops on the tree: only drags carrying `DragFormat` (the program's own items) are taken;
+    // `DragAccepts` judges the drag's key over a node's key, `DropOn` carries the drop out.
+    QString DragFormat;
+    std::function<bool(const QString& dragKey, const QString& nodeKey)> DragAccepts;
+    std::function<void(const QString& dragKey, const QString& nodeKey)> DropOn;
+
     // The picture of an image index of the shared tree and list image list.
     static QIcon Picture(int index);
 
@@ -30,6 +38,9 @@ signals:
     // A right click on the tree, after the selected node was selected again: the main window
     // opens the tree's popup menu there.
     void TreeViewContextPopup(const QPoint& globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CurrentChanged();

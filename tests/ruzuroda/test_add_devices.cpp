@@ -18,6 +18,7 @@
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/ruzuroda/ConfigFixture.h"
+#include "tests/ruzuroda/FakeAddList.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpKeys.h"
@@ -166,15 +167,18 @@ protected:
         };
     }
 
+    // A drop on the loop node, a double click (quantity 1: "Add 1 New to Config" counts 0) or the
+    // popup's "Add n New to Config", through the add bar's one dispatcher.
     void AddThroughAddBar(const Case& c)
     {
         const QString key = QStringLiteral("!D") + QChar::fromLatin1(c.Protocol) + QString::number(c.Type);
         const QString target = c.Drop ? MakeKey('C', loopRec) : QString();
-        config().BeginAddBatch();
-        for (int n = 0; n < c.Quantity; ++n)
-            if (!config().AddLoopDevice(key, target, QString()))
-                break;
-        config().EndAddBatch();
+        FakeAddList list;
+        config().FAddList = &list;
+        config().FDragKey = key;
+        config().DispatchAddBarItem(key, target, QString(), c.Drop || c.Quantity == 1 ? 0 : c.Quantity, key);
+        config().FDragKey.clear();
+        config().FAddList = nullptr;
     }
 
     // Runs the case through one front end and checks what it added, what it said, and that the
@@ -273,6 +277,9 @@ TEST_F(AddDevices, WhereDevicesLandAndWhatStopsThem)
          .Quantity = 1, .AddBarTexts = {kTooManyInterfaces}, .OnlyAddBar = true, .Drop = true});
     add({.What = "a base sounder on an 'H' host", .Protocol = 'H', .Before = {{12, 12, 7, "Hall"}}, .Type = 7,
          .Quantity = 1, .Hosts = {12}, .Landed = {139}});
+    // One host choice places base sounders on every host ticked: "Add 3 New" opens it once.
+    add({.What = "three base sounders asked for", .Protocol = 'H', .Before = {{12, 12, 7, "Hall"}, {13, 12}},
+         .Type = 7, .Quantity = 3, .Hosts = {12, 13}, .Landed = {139, 140}, .OnlyAddBar = true});
     add({.What = "a base sounder on an 'A' host", .Protocol = 'A', .Before = {{12, 30, 7, "Hall"}}, .Type = 74,
          .Quantity = 1, .Hosts = {12}, .Landed = {138}});
     add({.What = "a base sounder on a 'U' host", .Protocol = 'U', .Before = {{12, 83, 7, "Hall"}}, .Type = 101,

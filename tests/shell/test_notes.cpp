@@ -76,12 +76,14 @@ TEST_F(Notes, DragCarriesAtMostFortyCharactersAsOneLine)
     c.setPosition(6);
     c.setPosition(16, QTextCursor::KeepAnchor);
     edit.setTextCursor(c);
+    QString dragKey;
+    edit.DragKeySet = [&dragKey](const QString& key) { dragKey = key; };
     struct Probe : TNotesEdit {
         using TNotesEdit::createMimeDataFromSelection;
     };
     std::unique_ptr<QMimeData> data(static_cast<Probe&>(edit).createMimeDataFromSelection());
     EXPECT_EQ(QString::fromUtf8(data->data(TNotesEdit::DragKeyFormat())), "|room level");
-    EXPECT_EQ(edit.FDragKey, "|room level");
+    EXPECT_EQ(dragKey, "|room level");
 }
 
 TEST_F(Notes, BoldTwiceRestoresAndNothingSelectedDoesNothing)
