@@ -10,6 +10,7 @@
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
 #include "model/WLocalIO.h"
@@ -137,6 +138,7 @@ protected:
         const int recNo = nodes.FRecNo;
         nodes.FRecord.NodeNumber = uint16_t(nodeNumber);
         nodes.FRecord.LoopCount = uint16_t(loops);
+        nodes.FRecord.Protocol = protocol.at(0).toLatin1();  // a new panel may take another loop protocol
         nodes.Post();
         nodes.SetLoopCount(0, protocol.at(0).toLatin1());
         nodes.GotoRecord(recNo);
@@ -150,7 +152,7 @@ protected:
 // Read from the tables of the file frame and the action messages.
 TEST_F(ConversionProject, AnEmptyProjectGivesTheFrameAndTheTenMessages)
 {
-    QByteArray golden = R"(<?xml version= "1.0" encoding="utf-8"?>
+    QByteArray golden = R"re(<?xml version= "1.0" encoding="utf-8"?>
 <!DOCTYPE Interface SYSTEM "network.dtd">
 <network>
   <configfileversion cs="143">1.0</configfileversion>
@@ -216,7 +218,7 @@ TEST_F(ConversionProject, AnEmptyProjectGivesTheFrameAndTheTenMessages)
     <timers/>
     <gui/>
 </network>
-)";
+)re";
     golden.replace("\n", "\r\n");
     const QByteArray file = exported();
     EXPECT_EQ(file.toStdString(), golden.toStdString());

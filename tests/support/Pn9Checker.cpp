@@ -67,13 +67,13 @@ TPn9Check CheckPn9(const QByteArray& file)
         lines.removeLast();
     check.Lines = int(lines.size());
 
-    static const QRegularExpression valueLine(QStringLiteral(R"(^<(\w+) cs="(\d+)">([^<]*)</(\w+)>$)"));
-    static const QRegularExpression textOpen(QStringLiteral(R"(^<(\w+) cs="(\d+)">$)"));
-    static const QRegularExpression numbered(QStringLiteral(R"(^<(\w+) (\w+)="(-?\d+)">$)"));
-    static const QRegularExpression opening(QStringLiteral(R"(^<(\w+)>$)"));
-    static const QRegularExpression closing(QStringLiteral(R"(^</(\w+)>$)"));
-    static const QRegularExpression emptyLine(QStringLiteral(R"(^<(\w+)/>$)"));
-    static const QRegularExpression cdata(QStringLiteral(R"(^<!\[CDATA\[(.*)\]\]>$)"));
+    static const QRegularExpression valueLine(QStringLiteral(R"re(^<(\w+) cs="(\d+)">([^<]*)</(\w+)>$)re"));
+    static const QRegularExpression textOpen(QStringLiteral(R"re(^<(\w+) cs="(\d+)">$)re"));
+    static const QRegularExpression numbered(QStringLiteral(R"re(^<(\w+) (\w+)="(-?\d+)">$)re"));
+    static const QRegularExpression opening(QStringLiteral(R"re(^<(\w+)>$)re"));
+    static const QRegularExpression closing(QStringLiteral(R"re(^</(\w+)>$)re"));
+    static const QRegularExpression emptyLine(QStringLiteral(R"re(^<(\w+)/>$)re"));
+    static const QRegularExpression cdata(QStringLiteral(R"re(^<!\[CDATA\[(.*)\]\]>$)re"));
     // The sections after the panels stand deeper than their parent; the module's closing line
     // stands two blanks left of its opening.
     static const QSet<QString> deepSections = {QStringLiteral("cause_effects"), QStringLiteral("action_messages"),
@@ -110,12 +110,12 @@ TPn9Check CheckPn9(const QByteArray& file)
         if (line.toUtf8() != raw)
             problem(number, QStringLiteral("not UTF-8"));
         if (i == 0) {
-            if (line != QStringLiteral(R"(<?xml version= "1.0" encoding="utf-8"?>)"))
+            if (line != QStringLiteral(R"re(<?xml version= "1.0" encoding="utf-8"?>)re"))
                 problem(number, QStringLiteral("not the prolog"));
             continue;
         }
         if (i == 1) {
-            if (line != QStringLiteral(R"(<!DOCTYPE Interface SYSTEM "network.dtd">)"))
+            if (line != QStringLiteral(R"re(<!DOCTYPE Interface SYSTEM "network.dtd">)re"))
                 problem(number, QStringLiteral("not the document type"));
             continue;
         }
@@ -174,7 +174,7 @@ TPn9Check CheckPn9(const QByteArray& file)
             stack.removeLast();
         } else if ((m = emptyLine.match(body)).hasMatch()) {
             expectIndent(childIndent(m.captured(1)));
-        } else if (body == QStringLiteral(R"(<text_msg cs="0"/>)")) {
+        } else if (body == QStringLiteral(R"re(<text_msg cs="0"/>)re")) {
             expectIndent(childIndent(QStringLiteral("text_msg")));
         } else {
             problem(number, QStringLiteral("in no line form: ") + line);
