@@ -6,6 +6,7 @@
 #include <QString>
 
 class IMainContext;
+class QIODevice;
 class TNetwork;
 
 // The panel picker as the print command uses it ("Select Item").
@@ -44,6 +45,15 @@ public:
     // Makes the single-panel text file "site.drq" the new project "site.yrv" beside it, saved;
     // false, with no project made, when the file is refused or the user keeps an existing project.
     virtual bool ImportSinglePanelFile(const QString& path);
+
+    // Export files: the save chooser (adding `suffix`), the wait window under `waitHeading`, the
+    // text made by `write` and then put in place whole; a failure is reported naming the file, and
+    // leaves any file of that name as it was. True when the file was written.
+    bool ExportToFile(const QString& caption, const QString& filter, const QString& suffix,
+                      const std::function<bool(QIODevice&)>& write,
+                      const QString& waitHeading = QStringLiteral("Saving Project, Please Wait..."));
+    // The conversion file for the second panel generation ("pn9").
+    virtual void ExportConversionXML();
 
     // The picker and the report window; tests and the units that build them set their own.
     std::function<std::unique_ptr<IPanelPicker>()> FPanelPickers;

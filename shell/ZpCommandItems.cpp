@@ -156,9 +156,6 @@ void TCommandItems::UpdateCommandState(const TCommandContext& c)
         if (column == TSelColumn::Loop)
             applyLoopFamilies(c);
     }
-    // A submenu whose only item is hidden would open empty.
-    if (QAction* exportMenu = CommandItem(QStringLiteral("mnuExport")))
-        exportMenu->setVisible(CommandItem(QStringLiteral("mnuExportPNX"))->isVisible());
     const QChar k = KeyKind(c.Key);
     CommandItem(QStringLiteral("actWhereUsed"))
         ->setEnabled(k == u'D' || k == u'E' || k == u'H' || k == u'I' || k == u'p');

@@ -382,11 +382,13 @@ void TfrmMain::buildCommands()
     QAction* mnuPrint = FCommandItems->NewAction("mnuPrint", QStringLiteral("Print/Pre View Panel"));
     mnuFile->insertAction(mnuExit, mnuPrint);
     TCommandItems::BindItem(mnuPrint, actPrint);
-    auto* mnuExport = new QMenu(QStringLiteral("Export"), mnuFile);
-    mnuExport->setObjectName(QStringLiteral("mnuExport"));
-    mnuFile->insertMenu(mnuExit, mnuExport);
-    FCommandItems->MenuItem(mnuExport, "mnuExportPNX", QStringLiteral("Export Pellorin Config..."));
-    FCommandItems->Register(QStringLiteral("mnuExport"), mnuExport);
+    // Export files: the submenu shows while a network project is open.
+    auto* mnuExportPNX = new QMenu(QStringLiteral("Export Pellorin Config..."), mnuFile);
+    mnuExportPNX->setObjectName(QStringLiteral("mnuExportPNX"));
+    mnuFile->insertMenu(mnuExit, mnuExportPNX);
+    FCommandItems->Register(QStringLiteral("mnuExportPNX"), mnuExportPNX);
+    run(FCommandItems->MenuItem(mnuExportPNX, "PN2ImportFile1", QStringLiteral("PN2 Import File")),
+        &TfrmMain::PN2ImportFile1Click);
     QAction* mnuCreateEmulator = FCommandItems->NewAction("mnuCreateEmulator", QStringLiteral("Create Loop Emulator File..."));
     mnuFile->insertAction(mnuExit, mnuCreateEmulator);
     QAction* mnuCreateLoopCalculation =
@@ -936,6 +938,7 @@ void TfrmMain::mnuFlashClick() { FPanels->mnuFlashClick(); }
 void TfrmMain::UpgradeNetworkCode() { FConfig->UpgradeNetworkCode(); }
 void TfrmMain::mnuGetLoopFromPanelClick() { FPanels->mnuGetLoopFromPanelClick(); }
 void TfrmMain::actPrintExecute() { FReports->actPrintExecute(); }
+void TfrmMain::PN2ImportFile1Click() { FReports->ExportConversionXML(); }
 bool TfrmMain::ImportSinglePanelFile(const QString& path) { return FReports->ImportSinglePanelFile(path); }
 
 // ---- The context the controllers see ----

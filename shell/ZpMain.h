@@ -198,6 +198,7 @@ public:
     void mnuFlashClick();
     void mnuGetLoopFromPanelClick();
     void actPrintExecute();
+    void PN2ImportFile1Click();
     bool ImportSinglePanelFile(const QString& path);
 
     // The context the controllers see.

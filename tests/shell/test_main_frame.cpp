@@ -308,8 +308,11 @@ TEST_F(MainFrame, MenusShowTheirKeysAndTheToolBarItsCommands)
 
     // No project: nothing under File that stands for an object of one, no empty Export menu, and
     // the panel connection's button is there but off.
-    auto* exportMenu = main->findChild<QMenu*>("mnuExport");
+    auto* exportMenu = main->findChild<QMenu*>("mnuExportPNX");
     ASSERT_NE(exportMenu, nullptr);
+    EXPECT_EQ(exportMenu->title(), "Export Pellorin Config...");
+    ASSERT_FALSE(exportMenu->actions().isEmpty());
+    EXPECT_EQ(exportMenu->actions().last()->text(), "PN2 Import File");
     EXPECT_FALSE(main->CommandItem("New2")->isVisible());
     EXPECT_FALSE(exportMenu->menuAction()->isVisible());
     auto* connect = main->findChild<QToolButton*>("cmdPCConnect");

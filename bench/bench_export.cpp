@@ -1,0 +1,111 @@
+// The conversion export of a project at the limits, against the same bytes appended to one
+// QByteArray and written at once, timed in the same run: the export is to stay within three times
+// that. Then a 64-panel export against a 16-panel one (the same fill): within five times, so that
+// no part of the walk grows with the square of the project. Run by hand:
+// build/bench/bench_export; it ends with 2 when a figure is over.
+#include <algorithm>
+#include <cstdio>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "bench/BenchSupport.h"
+#include "model/RecordFile.h"
+#include "reports/ZpConversionExport.h"
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr double kPlainLimit = 3.0;
+constexpr double kGrowthLimit = 5.0;
+
+template <typename Work>
+double bestOf(Work work)
+{
+    double best = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        best = std::min(best, clock.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+bool generate(const QString& folder, const QStringList& options)
+{
+    const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/genproject");
+    if (QProcess::execute(generator, QStringList{QStringLiteral("--out"), folder} + options) == 0)
+        return true;
+    std::fprintf(stderr, "bench_export: %s failed\n", qPrintable(generator));
+    return false;
+}
+
+// The export into a file, whole, as the command writes it.
+bool exportTo(TNetwork& net, const QString& path, qint64* size = nullptr)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool ok = WriteConversionXML(net, buffer) && ReplaceFileContents(path, bytes);
+    if (size)
+        *size = bytes.size();
+    return ok;
+}
+
+// Times the export of the project generated with `options`; -1 when it fails.
+double timeExport(QTemporaryDir& dir, const QString& name, const QStringList& options, QByteArray* bytes = nullptr)
+{
+    const QString folder = dir.filePath(name);
+    if (!generate(folder, options) || !OpensWithoutRepair("bench_export", folder + "/Generated.qzp", "Generated.avl"))
+        return -1;
+    TNetwork net;
+    if (net.OpenProjectFiles(folder + "/Generated.qzp", "Generated.avl", "", false) != 0)
+        return -1;
+    const QString out = dir.filePath(name + ".pn9");
+    bool ok = true;
+    const double ms = bestOf([&] { ok = ok && exportTo(net, out); });
+    net.CloseProject();
+    QFile file(out);
+    if (bytes && file.open(QIODevice::ReadOnly))
+        *bytes = file.readAll();
+    return ok ? ms : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    PrepareBenchmarkProgram();
+    QTemporaryDir dir;
+    QByteArray written;
+    const double full = timeExport(dir, QStringLiteral("full"), {}, &written);
+    if (full < 0 || written.isEmpty()) {
+        std::fprintf(stderr, "bench_export: the export of the generated project failed\n");
+        return 1;
+    }
+    // The same bytes, in the pieces of its lines, appended and written at once.
+    const QList<QByteArray> lines = written.split('\n');
+    const QString plainPath = dir.filePath(QStringLiteral("plain.pn9"));
+    const double plain = bestOf([&] {
+        QByteArray all;
+        for (const QByteArray& line : lines)
+            all.append(line).append('\n');
+        ReplaceFileContents(plainPath, all);
+    });
+    const double small = timeExport(dir, QStringLiteral("p16"), {QStringLiteral("--panels"), QStringLiteral("16")});
+    const double large = timeExport(dir, QStringLiteral("p64"), {QStringLiteral("--panels"), QStringLiteral("64")});
+    if (small < 0 || large < 0)
+        return 1;
+    const double ratio = full / plain;
+    const double growth = large / small;
+    std::printf("export %.1f ms, plain %.1f ms (%lld bytes; best of %d): %.2f x (limit %.1f)\n", full, plain,
+                static_cast<long long>(written.size()), kRounds, ratio, kPlainLimit);
+    std::printf("64 panels %.1f ms, 16 panels %.1f ms: %.2f x (limit %.1f)\n", large, small, growth, kGrowthLimit);
+    return ratio <= kPlainLimit && growth <= kGrowthLimit ? 0 : 2;
+}

@@ -1,0 +1,843 @@
+#include "reports/ZpConversionExport.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <QIODevice>
+#include <QXmlStreamWriter>
+
+#include "model/WDevice.h"
+#include "model/WEntryMembers.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/WSubDev.h"
+#include "model/unBaseConsts.h"
+
+int64_t TextChecksum(QByteArrayView bytes)
+{
+    int64_t sum = 0;
+    for (const char c : bytes) {
+        if (c == 0)
+            break;
+        sum += uint8_t(c);
+    }
+    return sum;
+}
+
+QString ConvertStringtoCsum(QByteArrayView bytes)
+{
+    return u'"' + QString::number(TextChecksum(bytes)) + u'"';
+}
+
+QByteArray ConversionText(QByteArrayView stored)
+{
+    const qsizetype end = stored.indexOf('\0');
+    QByteArray text = (end < 0 ? stored : stored.first(end)).toByteArray();
+    for (char& c : text)
+        if (uint8_t(c) < 0x20)
+            c = ' ';
+    return text;
+}
+
+TConversionPanelType ConversionPanelType(char panelType, bool variant)
+{
+    switch (panelType) {
+    case 'L': return {3, 0};
+    case '0': return {1, 11};
+    case 'A':
+    case 'H': return {variant ? 8 : 1, 5};
+    case 'U': return variant ? TConversionPanelType{8, 10} : TConversionPanelType{1, 12};
+    default: return {};
+    }
+}
+
+int ConversionProtocol(char panelType)
+{
+    switch (panelType) {
+    case 'A': return 512;
+    case 'H': return 256;
+    case 'U': return 1024;
+    default: return 0;
+    }
+}
+
+int ConversionInterfaceType(char panelType, bool variant, bool virtualNode)
+{
+    if (variant)
+        return 8;
+    if (panelType == 'L')
+        return 3;
+    return virtualNode ? 9 : 1;
+}
+
+int ConversionSensitivity(int16_t stored, int code)
+{
+    if (stored <= 0)
+        return stored;
+    switch (code) {
+    case 136: case 137: case 216: case 247: case 248: case 250:
+        return stored / 10;
+    case 131: case 133: case 134: case 141: case 142: case 149: case 152: case 153: case 157: case 171:
+    case 179: case 196: case 197:
+        return stored / 100;
+    default:
+        return stored;
+    }
+}
+
+int64_t ConversionDelaySeconds(float minutes)
+{
+    // In long double, as the panel link computes it: 0.7 minutes, held in single precision just
+    // below 0.7, gives 41 s. A damaged value that is no number gives no delay.
+    const long double seconds = static_cast<long double>(minutes) * 60.0L;
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15L)
+        return 0;
+    return static_cast<int64_t>(std::trunc(seconds));
+}
+
+QString ConversionEventText(uint16_t value)
+{
+    return QString::number(value).rightJustified(4, u'0');
+}
+
+std::array<int, 17> ConversionChannels(int moduleType)
+{
+    std::array<int, 17> channels{};
+    int n = 0;
+    const auto add = [&](int from, int to) {
+        for (int c = from; c <= to; ++c)
+            channels[size_t(n++)] = c;
+    };
+    switch (moduleType) {
+    case 3: add(1, 8), add(15, 16); break;
+    case 4:
+    case 8: add(1, 8); break;
+    case 6:
+    case 16:
+    case 32: break;
+    default: add(1, 16); break;
+    }
+    return channels;
+}
+
+namespace {
+
+constexpr int kMaxNode = 64;
+constexpr int kUserMessageFirst = 10;
+constexpr int kUserMessages = 10;
+
+// The tables read once, with each child indexed under its parent, so that the walk and every
+// member lookup go straight to their records.
+struct TProjectView {
+    std::vector<RNodeRec> Panels;        // by record number
+    std::vector<int> LivePanels;         // record numbers, in record order
+    std::vector<RLoopRec> Loops;
+    std::vector<std::vector<int>> LoopsOfPanel;
+    std::vector<std::vector<int>> DevicesOfLoop;
+    std::vector<std::vector<int>> SubsOfDevice;  // live sub-devices, record order
+    std::vector<RLocalIORec> LocalIO;
+    std::vector<std::vector<int>> LocalIOOfPanel;
+    std::vector<RIOModuleRec> Modules;
+    std::vector<std::vector<int>> ModulesOfPanel;
+    std::vector<RIOChannelRec> Channels;
+    std::vector<std::array<int, 17>> ChannelOfModule;  // channel record by number 1 to 16, -1 none
+    const TDevice* Devices = nullptr;
+    const TSubDevice* Subs = nullptr;
+
+    bool PanelLive(int n) const { return n >= 0 && n < int(Panels.size()) && Panels[size_t(n)].Deleted == 0; }
+    bool LoopLive(int n) const
+    {
+        return n >= 0 && n < int(Loops.size()) && Loops[size_t(n)].Deleted == 0 && PanelLive(Loops[size_t(n)].NodeKey);
+    }
+    bool DeviceLive(int n) const
+    {
+        return Devices && n >= 0 && n < Devices->FCount && Devices->At(n).Deleted == 0 && LoopLive(Devices->At(n).LoopKey);
+    }
+    bool SubLive(int64_t n) const
+    {
+        return Subs && n >= 0 && n < Subs->FCount && Subs->At(int(n)).Deleted == 0 && DeviceLive(Subs->At(int(n)).DeviceKey);
+    }
+    bool ModuleLive(int n) const
+    {
+        return n >= 0 && n < int(Modules.size()) && Modules[size_t(n)].Deleted == 0
+               && PanelLive(Modules[size_t(n)].NodeKey);
+    }
+    bool ChannelLive(int64_t n) const
+    {
+        return n >= 0 && n < int64_t(Channels.size()) && ModuleLive(Channels[size_t(n)].ModuleKey);
+    }
+    bool LocalIOLive(int64_t n) const
+    {
+        return n >= 0 && n < int64_t(LocalIO.size()) && PanelLive(LocalIO[size_t(n)].NodeKey);
+    }
+};
+
+template <typename Table, typename Rec>
+void readAll(Table* table, std::vector<Rec>& out)
+{
+    out.clear();
+    if (!table || !table->IsOpen())
+        return;
+    out.resize(size_t(table->RecordCount()));
+    for (int n = 0; n < int(out.size()); ++n)
+        if (!table->ReadRecord(n, out[size_t(n)]))
+            std::memset(static_cast<void*>(&out[size_t(n)]), 0xFF, sizeof(Rec));  // unreadable: deleted
+}
+
+TProjectView viewOf(TNetwork& network)
+{
+    TProjectView v;
+    TNetNode* nodes = network.FNodes.get();
+    if (!nodes)
+        return v;
+    readAll(nodes, v.Panels);
+    for (int n = 0; n < int(v.Panels.size()); ++n)
+        if (v.PanelLive(n))
+            v.LivePanels.push_back(n);
+    v.LoopsOfPanel.resize(v.Panels.size());
+    v.LocalIOOfPanel.resize(v.Panels.size());
+    v.ModulesOfPanel.resize(v.Panels.size());
+
+    readAll(nodes->FLoops.get(), v.Loops);
+    for (int n = 0; n < int(v.Loops.size()); ++n)
+        if (v.LoopLive(n))
+            v.LoopsOfPanel[v.Loops[size_t(n)].NodeKey].push_back(n);
+    v.DevicesOfLoop.resize(v.Loops.size());
+    if (nodes->FLoops && nodes->FLoops->FDevices) {
+        v.Devices = nodes->FLoops->FDevices.get();
+        v.Subs = v.Devices->FSubDevices.get();
+    }
+    if (v.Devices) {
+        v.SubsOfDevice.resize(size_t(v.Devices->FCount));
+        for (int n = 0; n < v.Devices->FCount; ++n)
+            if (v.DeviceLive(n))
+                v.DevicesOfLoop[v.Devices->At(n).LoopKey].push_back(n);
+    }
+    if (v.Subs)
+        for (int n = 0; n < v.Subs->FCount; ++n)
+            if (v.SubLive(n))
+                v.SubsOfDevice[v.Subs->At(n).DeviceKey].push_back(n);
+
+    readAll(nodes->FLocalIO.get(), v.LocalIO);
+    for (int n = 0; n < int(v.LocalIO.size()); ++n)
+        if (v.LocalIOLive(n))
+            v.LocalIOOfPanel[v.LocalIO[size_t(n)].NodeKey].push_back(n);
+
+    readAll(nodes->FIOModules.get(), v.Modules);
+    for (int n = 0; n < int(v.Modules.size()); ++n)
+        if (v.ModuleLive(n))
+            v.ModulesOfPanel[v.Modules[size_t(n)].NodeKey].push_back(n);
+    v.ChannelOfModule.assign(v.Modules.size(), {});
+    for (auto& byNumber : v.ChannelOfModule)
+        byNumber.fill(-1);
+    if (nodes->FIOModules)
+        readAll(nodes->FIOModules->FChannels.get(), v.Channels);
+    for (int n = 0; n < int(v.Channels.size()); ++n) {
+        const RIOChannelRec& c = v.Channels[size_t(n)];
+        if (v.ChannelLive(n) && c.Number >= 1 && c.Number <= 16 && v.ChannelOfModule[c.ModuleKey][c.Number] < 0)
+            v.ChannelOfModule[c.ModuleKey][c.Number] = n;
+    }
+    return v;
+}
+
+// Entries read one at a time through a scratch record: they are large.
+template <typename Table, typename Visit>
+void forEachLiveEntry(Table* table, Visit visit)
+{
+    if (!table || !table->IsOpen())
+        return;
+    auto entry = std::make_unique<typename std::remove_reference_t<decltype(table->FRecord)>>();
+    for (int n = 0; n < table->RecordCount(); ++n)
+        if (table->ReadRecord(n, *entry) && entry->Deleted == 0)
+            visit(*entry);
+}
+
+// The panel table's variant test, on a record it leaves as it is (a stored 1.0 counts as 0.1).
+bool variantPanel(const RNodeRec& r) { return r.VariantMarker == 0.1 || r.VariantMarker == 1.0; }
+
+QString flag(uint8_t stored) { return stored ? QStringLiteral("true") : QStringLiteral("false"); }
+QString num(int64_t value) { return QString::number(value); }
+// Whole-number fields other than zones are read as signed 16-bit numbers.
+QString sgn(uint16_t stored) { return QString::number(int16_t(stored)); }
+QString twoDigits(int value) { return QString::number(value).rightJustified(2, u'0'); }
+QString hourMinute(uint16_t hour, uint16_t minute)
+{
+    return twoDigits(int16_t(hour)) + u':' + twoDigits(int16_t(minute));
+}
+
+class TConversionWriter {
+public:
+    TConversionWriter(TNetwork& network, QIODevice& out) : m_network(network), m_view(viewOf(network)), m_x(&out)
+    {
+        m_x.setAutoFormatting(false);
+        for (int i = 0; i < int(m_indent.size()); ++i)
+            m_indent[size_t(i)] = QString(i, u' ');
+    }
+
+    bool Write();
+
+private:
+    // Lines and the line forms.
+    void indent(int n) { m_x.writeCharacters(m_indent[size_t(n)]); }
+    void endLine() { m_x.writeCharacters(QStringLiteral("\r\n")); }
+    void open(int n, const QString& tag)
+    {
+        indent(n);
+        m_x.writeStartElement(tag);
+        endLine();
+    }
+    void openNumbered(int n, const QString& tag, const QString& attribute, int64_t number)
+    {
+        indent(n);
+        m_x.writeStartElement(tag);
+        m_x.writeAttribute(attribute, num(number));
+        endLine();
+    }
+    void close(int n)
+    {
+        indent(n);
+        m_x.writeEndElement();
+        endLine();
+    }
+    void empty(int n, const QString& tag)
+    {
+        indent(n);
+        m_x.writeEmptyElement(tag);
+        endLine();
+    }
+    // A value of ASCII digits, signs and letters.
+    void value(int n, const QString& tag, const QString& text)
+    {
+        int64_t sum = 0;
+        for (const QChar c : text)
+            sum += c.unicode();
+        valueWithSum(n, tag, text, sum);
+    }
+    // A value kept as stored text.
+    void storedValue(int n, const QString& tag, QByteArrayView stored)
+    {
+        const QByteArray text = ConversionText(stored);
+        valueWithSum(n, tag, FromWin1252(text), TextChecksum(text));
+    }
+    void valueWithSum(int n, const QString& tag, const QString& text, int64_t sum)
+    {
+        indent(n);
+        m_x.writeStartElement(tag);
+        m_x.writeAttribute(QStringLiteral("cs"), num(sum));
+        // Written even when empty, so that the element keeps its closing tag.
+        m_x.writeCharacters(text);
+        m_x.writeEndElement();
+        endLine();
+    }
+    void text(int n, const QString& tag, QByteArrayView stored)
+    {
+        const QByteArray bytes = ConversionText(stored);
+        indent(n);
+        m_x.writeStartElement(tag);
+        m_x.writeAttribute(QStringLiteral("cs"), num(TextChecksum(bytes)));
+        endLine();
+        indent(n + 2);
+        m_x.writeCDATA(FromWin1252(bytes));
+        endLine();
+        close(n);
+    }
+
+    void writePanel(int panelRecNo);
+    void writeDayNightTimes(const RNodeRec& p);
+    void writeInterfaceItems(const RNodeRec& p);
+    void writeLocalIO(int panelRecNo);
+    void writeModules(int panelRecNo);
+    void writeChannel(const RIOChannelRec& c);
+    void writeLoops(int panelRecNo, int protocol);
+    void writeDevice(int deviceRecNo);
+    void writeSubDevice(const RSubDeviceRec& s, int code);
+    void writeEntries();
+    template <typename Rec>
+    void writeEntry(const Rec& r, int type);
+    template <typename List>
+    void writeItems(const List& list, const TMemberListInfo& info, const QString& tag, int entryType);
+    void writeMessages();
+
+    TNetwork& m_network;
+    TProjectView m_view;
+    QXmlStreamWriter m_x;
+    std::array<QString, 21> m_indent;
+    std::array<int, kMaxNode + 1> m_typeOfNode{};
+    int m_masterNode = 0;
+    int64_t m_ceIndexes = 0;
+    int64_t m_ceCauses = 0;
+    int64_t m_ceEffects = 0;
+};
+
+bool TConversionWriter::Write()
+{
+    for (const int n : m_view.LivePanels) {
+        RNodeRec& p = m_view.Panels[size_t(n)];
+        if (p.NodeNumber >= 1 && p.NodeNumber <= kMaxNode)
+            m_typeOfNode[p.NodeNumber] =
+                ConversionInterfaceType(p.Protocol, variantPanel(p), p.VirtualNode() != 0);
+    }
+    m_masterNode = m_view.LivePanels.empty() ? 0 : m_view.Panels[size_t(m_view.LivePanels.front())].NodeNumber;
+    m_ceIndexes = int64_t(m_network.ActionCount()) + m_network.DisablementCount() + m_network.TestCount()
+                  + m_network.AreaCount() + m_network.ModeCount();
+    const auto countSides = [this](const auto& r) {
+        m_ceCauses += r.InputCount;
+        m_ceEffects += r.OutputCount;
+    };
+    forEachLiveEntry(m_network.FActions.get(), countSides);
+    forEachLiveEntry(m_network.FDisablements.get(), countSides);
+    forEachLiveEntry(m_network.FTests.get(), countSides);
+    forEachLiveEntry(m_network.FGroups.get(), countSides);
+    forEachLiveEntry(m_network.FAreas.get(), countSides);
+
+    m_x.writeProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version= \"1.0\" encoding=\"utf-8\""));
+    endLine();
+    m_x.writeDTD(QStringLiteral("<!DOCTYPE Interface SYSTEM \"network.dtd\">"));
+    endLine();
+    open(0, QStringLiteral("network"));
+    value(2, QStringLiteral("configfileversion"), QStringLiteral("1.0"));
+    value(2, QStringLiteral("numberofnodes"), num(int64_t(m_view.LivePanels.size())));
+    value(2, QStringLiteral("master_clock_node"), num(m_masterNode));
+    open(2, QStringLiteral("nodes"));
+    for (const int n : m_view.LivePanels)
+        writePanel(n);
+    close(2);
+    writeEntries();
+    writeMessages();
+    for (const char* tag : {"zones", "groups", "timers", "gui"})
+        empty(4, QString::fromLatin1(tag));
+    close(0);
+    return !m_x.hasError();
+}
+
+void TConversionWriter::writePanel(int panelRecNo)
+{
+    RNodeRec& p = m_view.Panels[size_t(panelRecNo)];
+    const bool variant = variantPanel(p);
+    const int protocol = ConversionProtocol(p.Protocol);
+    const TConversionPanelType type = ConversionPanelType(p.Protocol, variant);
+    const std::vector<int>& localIO = m_view.LocalIOOfPanel[size_t(panelRecNo)];
+    const RLocalIORec* firstIO = localIO.empty() ? nullptr : &m_view.LocalIO[size_t(localIO.front())];
+
+    openNumbered(4, QStringLiteral("node"), QStringLiteral("id"), p.NodeNumber);
+    value(6, QStringLiteral("node_type"), num(type.NodeType));
+    value(6, QStringLiteral("node_subtype"), num(type.NodeSubtype));
+    text(6, QStringLiteral("node_name"), p.Name.bytes());
+    text(6, QStringLiteral("node_text"), p.PanelText.bytes());
+    value(6, QStringLiteral("calibration_time"), hourMinute(p.CalibrationHour, p.CalibrationMinute));
+    value(6, QStringLiteral("default_ring_mode"), sgn(p.DefaultRingMode));
+    value(6, QStringLiteral("intrinsically_save_device"), flag(p.IntrinsicallySafe));
+    value(6, QStringLiteral("master_node"), flag(p.NodeNumber == m_masterNode));
+    value(6, QStringLiteral("protocol"), protocol ? num(protocol) : QStringLiteral("000"));
+    value(6, QStringLiteral("number_loops"), sgn(p.LoopCount));
+    value(6, QStringLiteral("number_iomodules"), sgn(p.IOModuleCount));
+    value(6, QStringLiteral("number_subdevices"), num(p.PointCount));
+    value(6, QStringLiteral("number_ce_indexes"), num(m_ceIndexes));
+    value(6, QStringLiteral("number_ce_causes"), num(m_ceCauses));
+    value(6, QStringLiteral("number_ce_effects"), num(m_ceEffects));
+    value(6, QStringLiteral("modem_attached"), flag(p.ModemAttached));
+    value(6, QStringLiteral("graphics_support"), flag(p.GraphicsSystem));
+    value(6, QStringLiteral("continuous_mode"), flag(p.BypassDelays()));
+    value(6, QStringLiteral("resoundfire_otherzone"), flag(p.ResoundOtherZone()));
+    value(6, QStringLiteral("resoundfire_samezone"), flag(p.ResoundSameZone()));
+    value(6, QStringLiteral("delays_active"), flag(p.DelaysActiveOnInit()));
+    // The importer takes the hide flag under this name.
+    value(6, QStringLiteral("show_disablements"), flag(p.HideDisablementForDelays()));
+    value(6, QStringLiteral("marine_mode"), flag(variant ? p.MarineMode() : 0));
+    value(6, QStringLiteral("loop_offset"), sgn(p.LoopOffset));
+    value(6, QStringLiteral("display_invert"), flag(variant ? p.DisplayInvert() : 0));
+    value(6, QStringLiteral("ignore_global_CE"), flag(p.IgnoreGlobalCE()));
+    value(6, QStringLiteral("maxzoneleds"), firstIO ? sgn(firstIO->MaxZoneLeds) : num(0));
+    value(6, QStringLiteral("zoneledoffset"), firstIO ? sgn(firstIO->ZoneLedOffset) : num(0));
+    value(6, QStringLiteral("pattern"), sgn(p.Pattern));
+    storedValue(6, QStringLiteral("access_level_2"), p.AccessCode2.bytes());
+    storedValue(6, QStringLiteral("access_level_3"), p.AccessCode3.bytes());
+    value(6, QStringLiteral("network_start_node"), num(p.NetworkStartNode));
+    value(6, QStringLiteral("network_end_node"), num(p.NetworkEndNode));
+    writeDayNightTimes(p);
+    writeInterfaceItems(p);
+    writeLocalIO(panelRecNo);
+    writeModules(panelRecNo);
+    writeLoops(panelRecNo, protocol);
+    close(4);
+}
+
+void TConversionWriter::writeDayNightTimes(const RNodeRec& p)
+{
+    open(6, QStringLiteral("day_night_times"));
+    for (int day = 0; day < 7; ++day) {
+        const auto& t = p.DayNightTimes[day];
+        openNumbered(8, QStringLiteral("day_night_time"), QStringLiteral("day"), day);
+        value(10, QStringLiteral("day_night_start"), hourMinute(t[0], t[1]));
+        value(10, QStringLiteral("day_night_end"), hourMinute(t[2], t[3]));
+        close(8);
+    }
+    close(6);
+}
+
+void TConversionWriter::writeInterfaceItems(const RNodeRec& p)
+{
+    static const std::array<QString, 5> events = {QStringLiteral("event_process"), QStringLiteral("event_display"),
+                                                  QStringLiteral("event_log"), QStringLiteral("event_print"),
+                                                  QStringLiteral("event_buzz")};
+    open(6, QStringLiteral("net_interface_items"));
+    for (int node = 1; node <= kMaxNode; ++node) {
+        if (m_typeOfNode[size_t(node)] == 0)
+            continue;
+        openNumbered(8, QStringLiteral("net_interface_item"), QStringLiteral("node"), node);
+        value(10, QStringLiteral("node_type"), num(m_typeOfNode[size_t(node)]));
+        for (int table = 0; table < int(events.size()); ++table)
+            value(10, events[size_t(table)], ConversionEventText(p.NetworkEvent(table, node)));
+        close(8);
+    }
+    close(6);
+}
+
+void TConversionWriter::writeLocalIO(int panelRecNo)
+{
+    const std::vector<int>& points = m_view.LocalIOOfPanel[size_t(panelRecNo)];
+    open(6, QStringLiteral("node_inputs"));
+    for (const int n : points) {
+        const RLocalIORec& r = m_view.LocalIO[size_t(n)];
+        if (r.IsOutput)
+            continue;
+        openNumbered(8, QStringLiteral("node_input"), QStringLiteral("pio_index"), int16_t(r.LIOType));
+        value(10, QStringLiteral("zone"), num(r.Zone));
+        indent(10);
+        m_x.writeEmptyElement(QStringLiteral("text_msg"));
+        m_x.writeAttribute(QStringLiteral("cs"), QStringLiteral("0"));
+        endLine();
+        value(10, QStringLiteral("input_action"), sgn(r.InputAction));
+        value(10, QStringLiteral("input_action_msg"), sgn(r.InputActionMsg));
+        value(10, QStringLiteral("latching"), flag(r.Latching));
+        value(10, QStringLiteral("output_delay_bypass"), flag(r.OutputDelayBypass));
+        close(8);
+    }
+    close(6);
+    open(6, QStringLiteral("node_outputs"));
+    for (const int n : points) {
+        const RLocalIORec& r = m_view.LocalIO[size_t(n)];
+        if (!r.IsOutput)
+            continue;
+        openNumbered(8, QStringLiteral("node_output"), QStringLiteral("pio_index"), int16_t(r.LIOType) - 10);
+        value(10, QStringLiteral("zone"), num(r.Zone));
+        value(10, QStringLiteral("delaystage1"), num(ConversionDelaySeconds(r.DelayStage1)));
+        value(10, QStringLiteral("delaystage2"), num(ConversionDelaySeconds(r.DelayStage2)));
+        value(10, QStringLiteral("pulsetime"), sgn(r.PulseTime));
+        value(10, QStringLiteral("silencable"), flag(r.Silenceable));
+        value(10, QStringLiteral("defringmode"), flag(r.DefRingMode));
+        value(10, QStringLiteral("beamreset"), flag(r.BeamReset));
+        value(10, QStringLiteral("evacuatable"), flag(r.Evacuatable));
+        value(10, QStringLiteral("faultoutput"), flag(r.FaultOutput));
+        value(10, QStringLiteral("prealarmoutput"), flag(r.PreAlarmOutput));
+        value(10, QStringLiteral("led_color"), sgn(r.LedColour));
+        value(10, QStringLiteral("alertalarmoutput"), flag(r.AlertAlarmOutput));
+        value(10, QStringLiteral("techalarmoutput"), flag(r.TechAlarmOutput));
+        value(10, QStringLiteral("securityalarmoutput"), flag(r.SecurityAlarmOutput));
+        close(8);
+    }
+    close(6);
+}
+
+void TConversionWriter::writeModules(int panelRecNo)
+{
+    const std::vector<int>& modules = m_view.ModulesOfPanel[size_t(panelRecNo)];
+    if (modules.empty()) {
+        empty(6, QStringLiteral("iomodules"));
+        return;
+    }
+    open(6, QStringLiteral("iomodules"));
+    for (const int n : modules) {
+        const RIOModuleRec& m = m_view.Modules[size_t(n)];
+        openNumbered(8, QStringLiteral("iomodule"), QStringLiteral("id"), int16_t(m.Address));
+        value(10, QStringLiteral("type"), sgn(m.ModuleType));
+        text(10, QStringLiteral("name"), m.Name.bytes());
+        open(10, QStringLiteral("iochannels"));
+        for (const int number : ConversionChannels(int16_t(m.ModuleType))) {
+            if (number == 0)
+                break;
+            const int channel = m_view.ChannelOfModule[size_t(n)][size_t(number)];
+            if (channel >= 0)
+                writeChannel(m_view.Channels[size_t(channel)]);
+        }
+        close(10);
+        // The importer reads the module's closing line two blanks left of its opening.
+        close(6);
+    }
+    close(6);
+}
+
+void TConversionWriter::writeChannel(const RIOChannelRec& c)
+{
+    openNumbered(12, QStringLiteral("iochannel"), QStringLiteral("id"), int(c.Number) - 1);
+    text(14, QStringLiteral("locationtext"), c.Location.bytes());
+    value(14, QStringLiteral("zone"), num(c.Zone));
+    value(14, QStringLiteral("isoutput"), flag(c.IsOutput));
+    value(14, QStringLiteral("iotype"), num(0));
+    value(14, QStringLiteral("input_action"), sgn(c.InputAction));
+    value(14, QStringLiteral("input_action_msg"), sgn(c.InputActionMsg));
+    value(14, QStringLiteral("delaystage1"), num(ConversionDelaySeconds(c.DelayStage1)));
+    value(14, QStringLiteral("delaystage2"), num(ConversionDelaySeconds(c.DelayStage2)));
+    value(14, QStringLiteral("latching"), flag(c.Latching));
+    value(14, QStringLiteral("output_delay_bypass"), flag(c.OutputDelayBypass));
+    value(14, QStringLiteral("pulsetime"), sgn(c.PulseTime));
+    value(14, QStringLiteral("silencable"), flag(c.Silenceable));
+    value(14, QStringLiteral("defringmode"), flag(c.DefRingMode));
+    value(14, QStringLiteral("evacuatable"), flag(c.Evacuatable));
+    value(14, QStringLiteral("faultoutput"), flag(c.FaultOutput));
+    value(14, QStringLiteral("prealarmoutput"), flag(c.PreAlarmOutput));
+    value(14, QStringLiteral("alertalarmoutput"), flag(c.AlertAlarmOutput));
+    value(14, QStringLiteral("techalarmoutput"), flag(c.TechAlarmOutput));
+    value(14, QStringLiteral("securityalarmoutput"), flag(c.SecurityAlarmOutput));
+    close(12);
+}
+
+void TConversionWriter::writeLoops(int panelRecNo, int protocol)
+{
+    const std::vector<int>& loops = m_view.LoopsOfPanel[size_t(panelRecNo)];
+    if (loops.empty()) {
+        empty(6, QStringLiteral("loops"));
+        return;
+    }
+    const RNodeRec& p = m_view.Panels[size_t(panelRecNo)];
+    open(6, QStringLiteral("loops"));
+    for (const int n : loops) {
+        const RLoopRec& l = m_view.Loops[size_t(n)];
+        openNumbered(8, QStringLiteral("loop"), QStringLiteral("number"), int16_t(l.LoopNumber));
+        // Unlike the panel's own protocol element, a loop without a protocol writes a plain 0.
+        value(10, QStringLiteral("protocol"), num(protocol));
+        value(10, QStringLiteral("defvolume"), sgn(p.DefaultVolume));
+        value(10, QStringLiteral("deftone"), sgn(p.DefaultTone));
+        value(10, QStringLiteral("tonefire"), sgn(p.ToneFire));
+        value(10, QStringLiteral("toneevac"), sgn(p.ToneEvacuate));
+        value(10, QStringLiteral("tonealert"), sgn(p.ToneAlert));
+        value(10, QStringLiteral("toneprealarm"), sgn(p.TonePreAlarm));
+        value(10, QStringLiteral("tonetechalarm"), sgn(p.ToneTechAlarm));
+        value(10, QStringLiteral("tonefault"), sgn(p.ToneFault));
+        value(10, QStringLiteral("tonesecurity"), sgn(p.ToneSecurity));
+        value(10, QStringLiteral("numberofdevices"), num(l.DeviceCount));
+        open(10, QStringLiteral("loopdevices"));
+        for (const int d : m_view.DevicesOfLoop[size_t(n)])
+            writeDevice(d);
+        close(10);
+        close(8);
+    }
+    close(6);
+}
+
+void TConversionWriter::writeDevice(int deviceRecNo)
+{
+    const RDeviceRec& d = m_view.Devices->At(deviceRecNo);
+    RDeviceTemplateV2 t;
+    GetDeviceTemplate(d.DeviceType, t);
+    openNumbered(12, QStringLiteral("loopdevice"), QStringLiteral("address"), int16_t(d.Address));
+    value(14, QStringLiteral("devicetype"), num(t.Code));
+    value(14, QStringLiteral("device_unique_id"), num(d.DeviceType));
+    value(14, QStringLiteral("fitted"), QStringLiteral("true"));
+    value(14, QStringLiteral("numberofsubdevices"), num(t.SubAddressCount));
+    open(14, QStringLiteral("loopsubdevices"));
+    const std::vector<int>& subs = m_view.SubsOfDevice[size_t(deviceRecNo)];
+    for (int s = 0; s < t.SubAddressCount; ++s)
+        for (const int n : subs)
+            if (m_view.Subs->At(n).SubAddress == s) {
+                writeSubDevice(m_view.Subs->At(n), t.Code);
+                break;
+            }
+    close(14);
+    close(12);
+}
+
+void TConversionWriter::writeSubDevice(const RSubDeviceRec& s, int code)
+{
+    openNumbered(16, QStringLiteral("loopsubdevice"), QStringLiteral("subaddress"), s.SubAddress);
+    value(18, QStringLiteral("xpflag"), QStringLiteral("false"));
+    value(18, QStringLiteral("zone"), num(s.Zone));
+    value(18, QStringLiteral("subtype"), sgn(s.Kind));
+    value(18, QStringLiteral("input_action"), sgn(s.InputAction));
+    value(18, QStringLiteral("input_action_msg"), sgn(s.InputActionMsg));
+    value(18, QStringLiteral("input_delay"), sgn(s.InputDelay));
+    value(18, QStringLiteral("delaystage1"), num(ConversionDelaySeconds(s.DelayStage1)));
+    value(18, QStringLiteral("delaystage2"), num(ConversionDelaySeconds(s.DelayStage2)));
+    value(18, QStringLiteral("daysensitivity"), num(ConversionSensitivity(int16_t(s.DaySensitivity), code)));
+    value(18, QStringLiteral("nightsensitivity"), num(ConversionSensitivity(int16_t(s.NightSensitivity), code)));
+    value(18, QStringLiteral("data1"), sgn(s.Data1));
+    value(18, QStringLiteral("data2"), sgn(s.Data2));
+    value(18, QStringLiteral("data3"), sgn(s.Data3));
+    value(18, QStringLiteral("latching"), flag(s.Latching));
+    value(18, QStringLiteral("output_delay_bypass"), flag(s.OutputDelayBypass));
+    value(18, QStringLiteral("prealarm"), flag(s.PreAlarm));
+    value(18, QStringLiteral("evacuatable"), flag(s.Evacuatable));
+    value(18, QStringLiteral("defringmode"), flag(s.DefRingMode));
+    value(18, QStringLiteral("silencable"), flag(s.Silenceable));
+    value(18, QStringLiteral("prealarmoutput"), flag(s.PreAlarmOutput));
+    value(18, QStringLiteral("faultoutput"), flag(s.FaultOutput));
+    value(18, QStringLiteral("pulsedoutput"), flag(s.PulsedOutput));
+    value(18, QStringLiteral("alertalarmoutput"), flag(s.AlertAlarmOutput));
+    value(18, QStringLiteral("techalarmoutput"), flag(s.TechAlarmOutput));
+    // The importer's spelling.
+    value(18, QStringLiteral("secrityalarmoutput"), flag(s.SecurityAlarmOutput));
+    text(18, QStringLiteral("locationtext"), s.Location.bytes());
+    close(16);
+}
+
+void TConversionWriter::writeEntries()
+{
+    if (m_view.LivePanels.empty() || m_ceIndexes == 0) {
+        empty(4, QStringLiteral("cause_effects"));
+        return;
+    }
+    open(4, QStringLiteral("cause_effects"));
+    forEachLiveEntry(m_network.FActions.get(), [this](const RActionRec& r) { writeEntry(r, 1); });
+    forEachLiveEntry(m_network.FDisablements.get(), [this](const RDisableRec& r) { writeEntry(r, 2); });
+    forEachLiveEntry(m_network.FTests.get(), [this](const RTestRec& r) { writeEntry(r, 3); });
+    close(4);
+}
+
+template <typename Rec>
+void TConversionWriter::writeEntry(const Rec& r, int type)
+{
+    openNumbered(6, QStringLiteral("cause_effect"), QStringLiteral("id"), r.RecNo);
+    value(8, QStringLiteral("config_id"), num(r.RecNo));
+    value(8, QStringLiteral("type"), num(type));
+    value(8, QStringLiteral("operator"), num(r.Operator));
+    value(8, QStringLiteral("output_type"), num(r.OutputType));
+    text(8, QStringLiteral("name"), r.Name.bytes());
+    value(8, QStringLiteral("flags"), num(r.Flags));
+    value(8, QStringLiteral("delay"), num(int64_t(r.DelayHours) * 60 + r.DelayMinutes));
+    value(8, QStringLiteral("duration"), num(int64_t(r.DurationHours) * 60 + r.DurationMinutes));
+    for (const TMemberSide side : {TMemberSide::Cause, TMemberSide::Effect}) {
+        const bool cause = side == TMemberSide::Cause;
+        open(8, cause ? QStringLiteral("cause_items") : QStringLiteral("effect_items"));
+        MemberLists(r, [&](const auto& list, const TMemberListInfo& info) {
+            if (info.Side == side)
+                writeItems(list, info, cause ? QStringLiteral("cause_item") : QStringLiteral("effect_item"), type);
+        });
+        close(8);
+    }
+    close(6);
+}
+
+template <typename List>
+void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info, const QString& tag, int entryType)
+{
+    const auto item = [&](int slot, auto body) {
+        openNumbered(10, tag, QStringLiteral("id"), slot);
+        body();
+        close(10);
+    };
+    const auto address = [&](int type) { value(12, QStringLiteral("address_type"), num(type)); };
+    const auto node = [&](int panelRecNo) {
+        value(12, QStringLiteral("node_address"), num(m_view.Panels[size_t(panelRecNo)].NodeNumber));
+    };
+    for (int slot = 0; slot < List::SlotCount; ++slot) {
+        if constexpr (IsZoneWordList<List>) {
+            // Read unsigned, so that zones of panel 64 are written.
+            const int32_t zone = list.GetZone(slot);
+            if (zone <= 0)
+                continue;
+            item(slot, [&] {
+                address(4);
+                if (ZoneWordNode(zone) != 0)
+                    value(12, QStringLiteral("node_address"), num(ZoneWordNode(zone)));
+                value(12, QStringLiteral("zone_number"), num(ZoneWordZone(zone)));
+            });
+        } else if constexpr (std::is_floating_point_v<decltype(list.Get(0))>) {
+            const double zone = list.Get(slot);
+            if (!(zone > -1.0) || !std::isfinite(zone) || zone >= 2147483648.0)
+                continue;
+            item(slot, [&] {
+                address(4);
+                value(12, QStringLiteral("zone_number"), num(int64_t(std::trunc(zone))));
+            });
+        } else {
+            const int64_t stored = list.Get(slot);
+            if (stored < 0)
+                continue;
+            // Wide slots carry the record number in their low 32 bits.
+            const int64_t n = int32_t(stored);
+            switch (info.Kind) {
+            case TMemberKind::Point: {
+                if (!m_view.SubLive(n))
+                    continue;
+                const RSubDeviceRec& s = m_view.Subs->At(int(n));
+                const RDeviceRec& d = m_view.Devices->At(s.DeviceKey);
+                const RLoopRec& l = m_view.Loops[d.LoopKey];
+                item(slot, [&] {
+                    address(0);
+                    node(l.NodeKey);
+                    value(12, QStringLiteral("loop_number"), num(int(l.LoopNumber) + 1));
+                    value(12, QStringLiteral("device_address"), num(d.Address));
+                    value(12, QStringLiteral("subdevice_address"), num(s.SubAddress));
+                });
+                break;
+            }
+            case TMemberKind::Channel: {
+                if (!m_view.ChannelLive(n))
+                    continue;
+                const RIOChannelRec& c = m_view.Channels[size_t(n)];
+                const RIOModuleRec& m = m_view.Modules[c.ModuleKey];
+                item(slot, [&] {
+                    address(8);
+                    node(m.NodeKey);
+                    value(12, QStringLiteral("io_module_number"), num(m.Address));
+                    value(12, QStringLiteral("io_channel_number"), num(c.Number));
+                });
+                break;
+            }
+            case TMemberKind::Loop: {
+                if (!m_view.LoopLive(int(n)))
+                    continue;
+                const RLoopRec& l = m_view.Loops[size_t(n)];
+                item(slot, [&] {
+                    address(5);
+                    node(l.NodeKey);
+                    value(12, QStringLiteral("loop_number"), num(int(l.LoopNumber) + 1));
+                });
+                break;
+            }
+            case TMemberKind::LocalIO: {
+                if (!m_view.LocalIOLive(n))
+                    continue;
+                const RLocalIORec& p = m_view.LocalIO[size_t(n)];
+                const int lioType = int16_t(p.LIOType);
+                // Causes are inputs; an action's effects outputs; a disablement's either, by type.
+                const bool output = info.Side == TMemberSide::Effect && (entryType == 1 || lioType > 9);
+                item(slot, [&] {
+                    address(output ? 7 : 6);
+                    node(p.NodeKey);
+                    value(12, QStringLiteral("pio_index"), num(output ? lioType - 10 : lioType));
+                });
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+}
+
+void TConversionWriter::writeMessages()
+{
+    open(4, QStringLiteral("action_messages"));
+    for (int i = 0; i < kUserMessages; ++i) {
+        const int at = kUserMessageFirst + i;
+        const QString message = at < m_network.FUserMessages.size() ? m_network.FUserMessages.at(at) : QString();
+        openNumbered(6, QStringLiteral("action_message"), QStringLiteral("id"), i);
+        text(8, QStringLiteral("message"), ToWin1252(message));
+        close(6);
+    }
+    close(4);
+}
+
+}  // namespace
+
+bool WriteConversionXML(TNetwork& network, QIODevice& out)
+{
+    TConversionWriter writer(network, out);
+    return writer.Write();
+}
