@@ -231,8 +231,9 @@ TEST_F(ReportFile, TheSingleLoopReportMatchesItsGolden)
         r.ToneFire = 0;
         r.DefaultTone = 1;
     });
-    const int module = AddModule(p, QStringLiteral("Repeaters"), 1, 1);
-    EditChannel(module, 2, [](RIOChannelRec& c) {
+    // The panel's own module holds the repeaters' channels.
+    ASSERT_TRUE(net.FNodes->FIOModules->FindFirstOfNode(uint16_t(p)));
+    EditChannel(net.FNodes->FIOModules->FRecord.RecNo, 2, [](RIOChannelRec& c) {
         c.RepeaterFitted = 1;
         c.Location = QStringLiteral("Reception");
     });
