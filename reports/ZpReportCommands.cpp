@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "reports/SinglePanelFile.h"
 #include "reports/SinglePanelImport.h"
+#include "reports/ZpPrint.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpNavigator.h"
 
@@ -31,13 +32,27 @@ private:
     IMainContext& m_context;
 };
 
-// Placeholder until the configuration report exists: it writes and shows nothing.
-class TPendingPanelReport : public IPanelReport {
+// The report window's single instance, given the command's folder and help, shown through the
+// modal seam.
+class TPrintFormReport : public IPanelReport {
 public:
-    void SetupForPanel(TNetwork&, int) override {}
-    void TickLastOptions(int) override {}
-    void BuildReport() override {}
-    int ShowModal() override { return mrCancel; }
+    TPrintFormReport(IMainContext& context, const TReportCommands& commands)
+        : m_context(context), m_form(PrintForm(context.DialogParent()))
+    {
+        m_form.FReportFolder = commands.FReportFolder;
+        m_form.FHelpPage = commands.FHelpPage;
+        m_form.FOpenHelp = commands.FOpenHelp;
+        m_form.FShowForm = [this](QDialog* form) { return m_context.ShowForm(form); };
+    }
+    ~TPrintFormReport() override { m_form.FShowForm = nullptr; }
+    void SetupForPanel(TNetwork& network, int panelRecNo) override { m_form.SetupForPanel(network, panelRecNo); }
+    void TickLastOptions(int count) override { m_form.TickLastOptions(count); }
+    void BuildReport() override { m_form.BuildReport(); }
+    int ShowModal() override { return m_form.ShowModal(); }
+
+private:
+    IMainContext& m_context;
+    TfrmPrint& m_form;
 };
 
 constexpr int kTickedOptions = 3;
@@ -46,7 +61,7 @@ constexpr int kTickedOptions = 3;
 TReportCommands::TReportCommands(IMainContext& context) : m_context(context)
 {
     FPanelPickers = [this] { return std::make_unique<TNodePicker>(m_context); };
-    FPanelReports = [] { return std::make_unique<TPendingPanelReport>(); };
+    FPanelReports = [this] { return std::make_unique<TPrintFormReport>(m_context, *this); };
 }
 
 void TReportCommands::actPrintExecute()

@@ -58,6 +58,11 @@ public:
     // The picker and the report window; tests and the units that build them set their own.
     std::function<std::unique_ptr<IPanelPicker>()> FPanelPickers;
     std::function<std::unique_ptr<IPanelReport>()> FPanelReports;
+    // The configuration report's folder (its file "Print.htm" is written there), and its help:
+    // the help page, and how a page is opened at an anchor.
+    QString FReportFolder;
+    QString FHelpPage;
+    std::function<void(const QString& page, const QString& anchor)> FOpenHelp;
 
 protected:
     IMainContext& m_context;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "cause_effect/ZpCECommands.h"
@@ -121,6 +123,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FPanels = std::make_unique<TPanelCommands>(*this, tmrPoll);
     FPanels->SetWidgets(PanelWidgets());
     FReports = std::make_unique<TReportCommands>(*this);
+    // Configuration report: its file in the working root, its help in the local help page.
+    FReports->FReportFolder = WorkingRootPath();
+    FReports->FHelpPage = THelpCommands::HelpFilePath();
+    FReports->FOpenHelp = [](const QString& page, const QString& anchor) {
+        QUrl url = QUrl::fromLocalFile(page);
+        url.setFragment(anchor);
+        QDesktopServices::openUrl(url);
+    };
     FViewCommands = std::make_unique<TViewCommands>(
         *this, *FCommandItems,
         TViewWidgets{tlbMain, stbStatusBar, pnlTree, splMain, TreeView, ListView, tlbnotes, mnuShowtlbNotes});

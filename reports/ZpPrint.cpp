@@ -1,0 +1,373 @@
+#include "reports/ZpPrint.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "model/RecordFile.h"
+#include "model/TextCodec.h"
+#include "model/WIOMod.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/HtmlView.h"
+#include "platform/Printer.h"
+#include "platform/StatusBar.h"
+#include "ui/ZpNavigatorView.h"
+
+namespace {
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kIndentRole = Qt::UserRole + 1;
+constexpr int kIndentPixels = 16;
+const QString kReportFileName = QStringLiteral("Print.htm");
+
+// Indents the option items under their panel, as the list's indent levels show them.
+class TIndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.adjust(index.data(kIndentRole).toInt() * kIndentPixels, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.adjust(index.data(kIndentRole).toInt() * kIndentPixels, 0, 0, 0);
+        return QStyledItemDelegate::editorEvent(event, model, shifted, index);
+    }
+};
+
+int ModuleIcon(int moduleType)
+{
+    switch (moduleType) {
+    case 1: return 3;
+    case 2: case 8: case 9: case 32: return 29;
+    case 3: return 46;
+    case 4: case 15: return 47;
+    case 5: return 49;
+    case 6: return 57;
+    case 7: return 76;
+    case 16: return 53;
+    default: return -1;
+    }
+}
+}  // namespace
+
+TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(QStringLiteral("Print Network Config"));
+    resize(876, 600);
+    FPanelLabels.fill(kNoPanelLabel);
+
+    actBack = new QAction(QStringLiteral("Back"), this);
+    actBack->setToolTip(QStringLiteral("Back to Pellorin"));
+    actPrint = new QAction(QStringLiteral("Print"), this);
+    actPrint->setToolTip(QStringLiteral("Print Current View"));
+    actPrint->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    actRefresh = new QAction(QStringLiteral(" Refresh "), this);
+    actRefresh->setToolTip(QStringLiteral("Refresh Pre View"));
+    actPrintSetup = new QAction(QStringLiteral("Print Setup"), this);
+    actSave = new QAction(QStringLiteral("Save"), this);
+    actSave->setToolTip(QStringLiteral("Save Network as Rich Text"));
+    actCheckAll = new QAction(QStringLiteral("Check All"), this);
+    actHelp = new QAction(QStringLiteral("Help"), this);
+    actHelp->setToolTip(QStringLiteral("Print Preview Help"));
+    actHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    // The window has no edit control for these to act on; they stay for the pop-up menu's sake.
+    actSelectAll = new QAction(QStringLiteral("Select All"), this);
+    actCopy = new QAction(QStringLiteral("Copy"), this);
+    addAction(actPrint);
+    addAction(actHelp);
+
+    connect(actBack, &QAction::triggered, this, [this] { done(mrOk); });
+    connect(actPrint, &QAction::triggered, this, [this] { actPrintExecute(); });
+    connect(actRefresh, &QAction::triggered, this, [this] { actRefreshExecute(); });
+    connect(actPrintSetup, &QAction::triggered, this, [this] { actPrintSetupExecute(); });
+    connect(actSave, &QAction::triggered, this, [this] { cmdsavehtmClick(); });
+    connect(actCheckAll, &QAction::triggered, this, [this] { mnuCheckAllClick(); });
+    connect(actHelp, &QAction::triggered, this, [this] { actHelpExecute(); });
+
+    auto* menuBar = new QMenuBar(this);
+    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    file->addAction(actBack);
+    file->addAction(actPrint);
+    file->addAction(actRefresh);
+    file->addAction(actPrintSetup);
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar->addAction(actBack);
+    ToolBar->addAction(actPrint);
+    ToolBar->addAction(actRefresh);
+    ToolBar->addAction(actSave);
+    ToolBar->addWidget(new QLabel(QStringLiteral("    Font Size"), ToolBar));
+    cmbSize = new QComboBox(ToolBar);
+    cmbSize->addItems({QStringLiteral("Normal"), QStringLiteral("Medium"), QStringLiteral("Large"),
+                       QStringLiteral("Extra Large")});
+    ToolBar->addWidget(cmbSize);
+    connect(cmbSize, &QComboBox::currentIndexChanged, this, [this] { BuildReport(); });
+
+    lsvOptions = new QListWidget(this);
+    lsvOptions->setObjectName(QStringLiteral("lsvOptions"));
+    lsvOptions->setFixedWidth(185);
+    lsvOptions->setItemDelegate(new TIndentDelegate(lsvOptions));
+    lsvOptions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lsvOptions->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lsvOptions->addActions({actPrint, actRefresh, actCheckAll, actSelectAll, actCopy});
+    // Only a changed tick rebuilds: a click that ticks nothing leaves the report as it is.
+    connect(lsvOptions, &QListWidget::itemChanged, this, [this] {
+        if (!FFilling)
+            BuildReport();
+    });
+
+    WebBrowser = new THtmlView(this);
+    lblWait = new QLabel(QStringLiteral("Please Wait..."), this);
+    lblWait->setAlignment(Qt::AlignCenter);
+    lblWait->setStyleSheet(QStringLiteral("background: white"));
+    pnlBrowser = new QStackedWidget(this);
+    auto* margins = new QWidget(this);
+    margins->setStyleSheet(QStringLiteral("background: #C0C0C0"));
+    auto* marginLayout = new QVBoxLayout(margins);
+    marginLayout->setContentsMargins(25, 10, 25, 10);
+    marginLayout->addWidget(WebBrowser);
+    pnlBrowser->addWidget(margins);
+    pnlBrowser->addWidget(lblWait);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(lsvOptions);
+    splitter->addWidget(pnlBrowser);
+    splitter->setStretchFactor(1, 1);
+
+    StatusBar = new TStatusBar({400}, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(ToolBar);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(StatusBar);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TfrmPrint::~TfrmPrint() = default;
+
+QString TfrmPrint::GetReportFileName() const
+{
+    return FReportFolder + u'/' + kReportFileName;
+}
+
+int TfrmPrint::ReportFontSize() const
+{
+    const int index = cmbSize->currentIndex();
+    return index >= 0 && index <= 3 ? index + 1 : 1;
+}
+
+void TfrmPrint::SetupForPanel(TNetwork& network, int panelRecNo)
+{
+    FNetwork = &network;
+    FPanelLabels.fill(kNoPanelLabel);
+    FillOptions(panelRecNo);
+}
+
+QListWidgetItem* TfrmPrint::AddOption(const QString& caption, const QString& key, int icon, int indent, bool ticked)
+{
+    auto* item = new QListWidgetItem(caption, lsvOptions);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    item->setData(kKeyRole, key);
+    item->setData(kIndentRole, indent);
+    if (icon >= 0)
+        item->setIcon(TNavigatorView::Picture(icon));
+    return item;
+}
+
+void TfrmPrint::AddLoopOptions(int panelRecNo, int loopOffset, bool ticked)
+{
+    TLoop& loops = *FNetwork->FNodes->FLoops;
+    for (bool ok = loops.FindFirstOfNode(panelRecNo); ok; ok = loops.FindNextOfNode(panelRecNo))
+        AddOption(QStringLiteral("Loop ") + QString::number(int(loops.FRecord.LoopNumber) + loopOffset + 1),
+                  QStringLiteral("C") + QString::number(loops.FRecNo), 2, 1, ticked);
+}
+
+void TfrmPrint::AddModuleOptions(int panelRecNo, bool ticked)
+{
+    TIOModule& modules = *FNetwork->FNodes->FIOModules;
+    for (bool ok = modules.FindFirstOfNode(uint16_t(panelRecNo)); ok; ok = modules.FindNextOfNode(uint16_t(panelRecNo)))
+        AddOption(modules.FRecord.Name.str() + QStringLiteral(" - ") + QString::number(modules.FRecord.Address),
+                  QStringLiteral("H") + QString::number(modules.FRecord.RecNo), ModuleIcon(modules.FRecord.ModuleType), 1,
+                  ticked);
+}
+
+void TfrmPrint::FillOptions(int panelRecNo)
+{
+    FFilling = true;
+    lsvOptions->clear();
+    const bool single = GetProductMode() == 1;
+    TNetNode& nodes = *FNetwork->FNodes;
+    for (int node = 1; node <= 64; ++node) {
+        if (!nodes.FindNode(node))
+            continue;
+        const RNodeRec p = nodes.FRecord;
+        const int recNo = nodes.FRecNo;
+        const bool repeater = p.Protocol == 'L';
+        AddOption(p.Name.str() + QStringLiteral(" - ") + QString::number(p.NodeNumber), QStringLiteral("B") + QString::number(recNo),
+                  repeater ? 25 : 1, 0, panelRecNo >= 0 && panelRecNo == recNo);
+        FPanelLabels[size_t(node)] = QString::asprintf("%.2d - ", node) + p.Name.str();
+        const bool ticked = panelRecNo == -1 || panelRecNo == recNo;
+        AddLoopOptions(recNo, p.LoopOffset, ticked);
+        if (!repeater)
+            AddOption(QStringLiteral("Local I/O"), QStringLiteral("o") + QString::number(recNo), 23, 1, ticked);
+        if (!single)
+            AddModuleOptions(recNo, ticked);
+    }
+    AddOption(QStringLiteral("Cause And Effects"), QStringLiteral("J0"), 12, 0, false);
+    AddOption(QStringLiteral("Action"), QStringLiteral("G0"), 13, 1, false);
+    AddOption(QStringLiteral("Disablement"), QStringLiteral("F0"), 14, 1, false);
+    if (!single)
+        AddOption(QStringLiteral("Test Mode"), QStringLiteral("g0"), 20, 1, false);
+    FFilling = false;
+}
+
+void TfrmPrint::TickLastOptions(int count)
+{
+    FFilling = true;
+    const int n = lsvOptions->count();
+    for (int i = qMax(0, n - count); i < n; ++i)
+        lsvOptions->item(i)->setCheckState(Qt::Checked);
+    FFilling = false;
+}
+
+void TfrmPrint::mnuCheckAllClick()
+{
+    FFilling = true;
+    for (int i = 0; i < lsvOptions->count(); ++i)
+        lsvOptions->item(i)->setCheckState(Qt::Checked);
+    FFilling = false;
+    BuildReport();
+}
+
+QStringList TfrmPrint::TickedKeys() const
+{
+    QStringList keys;
+    for (int i = 0; i < lsvOptions->count(); ++i)
+        if (lsvOptions->item(i)->checkState() == Qt::Checked)
+            keys << lsvOptions->item(i)->data(kKeyRole).toString();
+    return keys;
+}
+
+void TfrmPrint::ShowStatus(const QString& text)
+{
+    // A large report passes hundreds of thousands of rows: the line is drawn a few times a second,
+    // not once a row, and its last text (empty at the end of a build) always shows.
+    constexpr qint64 kStatusPauseMs = 100;
+    if (!text.isEmpty() && FStatusShown.isValid() && FStatusShown.elapsed() < kStatusPauseMs)
+        return;
+    FStatusShown.start();
+    StatusBar->SetPanelText(0, text);
+    StatusBar->repaint();
+}
+
+void TfrmPrint::BuildReport()
+{
+    if (!FNetwork)
+        return;
+    ++FBuildCount;
+    pnlBrowser->setCurrentWidget(lblWait);
+    repaint();
+    QByteArray bytes;
+    TReportSettings settings = FSettings;
+    settings.FontSize = ReportFontSize();
+    TReportWriter writer(*FNetwork, settings, FPanelLabels, bytes);
+    writer.FStatus = [this](const QString& text) { ShowStatus(text); };
+    writer.WriteReport(TickedKeys());
+    pnlBrowser->setCurrentIndex(0);
+    // Shown only as written: a report that could not be written shows nothing, never an older one.
+    if (FReportFolder.isEmpty() || !ReplaceFileContents(GetReportFileName(), bytes)) {
+        WebBrowser->clear();
+        MessageDlg(QStringLiteral("Unable to write the file \"") + GetReportFileName() + QStringLiteral("\"."),
+                   TMsgDlgType::mtError, mbOK, this);
+        return;
+    }
+    ShowReport(bytes);
+}
+
+void TfrmPrint::ShowReport(const QByteArray& bytes)
+{
+    // Qt would guess the file's character set; the report is Windows-1252 and is read as such.
+    WebBrowser->setHtml(FromWin1252(bytes));
+}
+
+int TfrmPrint::ShowModal()
+{
+    // The command built the report before showing: showing builds nothing again.
+    WebBrowser->setFocus();
+    return FShowForm ? FShowForm(this) : ::ShowModal(this);
+}
+
+void TfrmPrint::actPrintExecute()
+{
+    IPrinter& printer = ApplicationPrinter();
+    TPrinterOrientationScope landscape(QPageLayout::Landscape);
+    if (!printer.ExecPrintDialog(this))
+        return;
+    if (!printer.PrintDocument(*WebBrowser->document()))
+        MessageDlg(QStringLiteral("Unable to print the report."), TMsgDlgType::mtError, mbOK, this);
+}
+
+void TfrmPrint::actPrintSetupExecute()
+{
+    ApplicationPrinter().ExecPageSetupDialog(this);
+}
+
+void TfrmPrint::cmdsavehtmClick()
+{
+    const QString path = ChooseSaveFile(this, QStringLiteral("Save"), QStringLiteral("Network.htm"),
+                                        QStringLiteral("HTML (*.htm)"), QStringLiteral("htm"));
+    if (path.isEmpty())
+        return;
+    QFile report(GetReportFileName());
+    QByteArray bytes;
+    if (report.open(QIODevice::ReadOnly))
+        bytes = report.readAll();
+    if (!report.isOpen() || report.error() != QFileDevice::NoError || !ReplaceFileContents(path, bytes))
+        MessageDlg(QStringLiteral("Unable to write the file \"") + path + QStringLiteral("\"."), TMsgDlgType::mtError,
+                   mbOK, this);
+}
+
+void TfrmPrint::actHelpExecute()
+{
+    if (FOpenHelp)
+        FOpenHelp(FHelpPage, QStringLiteral("Print_Preview"));
+}
+
+TfrmPrint& PrintForm(QWidget* parent)
+{
+    // Kept for the run, unless its parent window goes first.
+    static QPointer<TfrmPrint> form;
+    if (!form)
+        form = new TfrmPrint(parent);
+    return *form;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The configuration report window ("Print Network Config"): the report's parts as a list of check
+// boxes, the report written as "Print.htm" in the working folder and shown beside the list, printed
+// on the application printer and saved as a copy.
+#include <functional>
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include "reports/ZpReportCommands.h"
+#include "reports/ZpReportWriter.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QStackedWidget;
+class QToolBar;
+class TStatusBar;
+class THtmlView;
+
+class TfrmPrint : public QDialog, public IPanelReport {
+    Q_OBJECT
+public:
+    explicit TfrmPrint(QWidget* parent = nullptr);
+    ~TfrmPrint() override;
+
+    // IPanelReport
+    void SetupForPanel(TNetwork& network, int panelRecNo) override;
+    void TickLastOptions(int count) override;
+    void BuildReport() override;
+    int ShowModal() override;
+
+    void FillOptions(int panelRecNo);
+    // The ticked option keys in list order.
+    QStringList TickedKeys() const;
+    QString GetReportFileName() const;
+    int ReportFontSize() const;
+    const TPanelLabels& PanelLabels() const { return FPanelLabels; }
+
+    void actPrintExecute();
+    void actRefreshExecute() { BuildReport(); }
+    void actPrintSetupExecute();
+    void cmdsavehtmClick();
+    void mnuCheckAllClick();
+    void actHelpExecute();
+    void ShowStatus(const QString& text);
+
+    // Where the report file is written (the working root); the help page and how it is opened.
+    QString FReportFolder;
+    QString FHelpPage;
+    std::function<void(const QString& page, const QString& anchor)> FOpenHelp;
+    // The separators the report uses; the locale's unless a test sets its own.
+    TReportSettings FSettings = TReportSettings::FromLocale();
+    // How modally the window shows (the modal-form seam by default).
+    std::function<int(QDialog*)> FShowForm;
+
+    // Components, public for the tests as the form's own code reads them.
+    QListWidget* lsvOptions = nullptr;
+    QComboBox* cmbSize = nullptr;
+    THtmlView* WebBrowser = nullptr;
+    QStackedWidget* pnlBrowser = nullptr;
+    QLabel* lblWait = nullptr;
+    TStatusBar* StatusBar = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QAction* actBack = nullptr;
+    QAction* actPrint = nullptr;
+    QAction* actRefresh = nullptr;
+    QAction* actPrintSetup = nullptr;
+    QAction* actSave = nullptr;
+    QAction* actCheckAll = nullptr;
+    QAction* actHelp = nullptr;
+    QAction* actSelectAll = nullptr;
+    QAction* actCopy = nullptr;
+
+    // How many times the report was built, for the check that a click changing nothing builds none.
+    int FBuildCount = 0;
+
+private:
+    QListWidgetItem* AddOption(const QString& caption, const QString& key, int icon, int indent, bool ticked);
+    void AddLoopOptions(int panelRecNo, int loopOffset, bool ticked);
+    void AddModuleOptions(int panelRecNo, bool ticked);
+    void ShowReport(const QByteArray& bytes);
+
+    TNetwork* FNetwork = nullptr;
+    TPanelLabels FPanelLabels;
+    bool FFilling = false;
+    QElapsedTimer FStatusShown;
+};
+
+// The window's single instance, made on first use and kept for the run.
+TfrmPrint& PrintForm(QWidget* parent);

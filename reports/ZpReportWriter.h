@@ -1,0 +1,113 @@
+#pragma once
+// The configuration report's writer: the open project, the ticked option keys and the locale's
+// separators in, the report's bytes out (Windows-1252, CR LF lines). It knows nothing of windows,
+// so the report can be built, timed and compared without one.
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+class TNetwork;
+struct RNodeRec;
+struct RSubDeviceRec;
+class TLoopDeviceIndex;
+
+// What the report takes from the user's system and from the window.
+struct TReportSettings {
+    int FontSize = 1;  // the size digit of every font element, 1 to 4
+    QChar DateSeparator = u'/';
+    QChar TimeSeparator = u':';
+    QChar DecimalSeparator = u'.';
+    QChar ThousandSeparator = u',';
+    // The separators of the user's locale.
+    static TReportSettings FromLocale();
+};
+
+// Panel labels by node number 1..64 (index 0 unused): "~~~~" where no panel has the number.
+using TPanelLabels = std::array<QString, 65>;
+inline const QString kNoPanelLabel = QStringLiteral("~~~~");
+
+class TReportWriter {
+public:
+    TReportWriter(TNetwork& network, const TReportSettings& settings, const TPanelLabels& labels, QByteArray& out);
+    ~TReportWriter();
+
+    // The whole report: frame, title block, a section for each ticked key in order, legend.
+    void WriteReport(const QStringList& tickedKeys);
+
+    // The sections, each at the current end of the output.
+    void WritePanel(int panelRecNo);
+    void WriteLocalIO(int panelRecNo);
+    void WriteIOModule(int moduleRecNo);
+    void WriteLoop(int loopRecNo);
+    void WriteDeviceRow(int deviceRecNo, int subAddress);
+    void WriteActions();
+    void WriteDisablements();
+    void WriteTests();
+
+    // Member writers of the cause-and-effect sections: three lines, or none when a record on the
+    // way is missing.
+    void WriteDeviceMember(int subDeviceRecNo);
+    void WriteZoneMember(int zoneValue);
+    void WriteZoneRange(int first, int last, int filter);
+    void WriteLoopMember(int loopRecNo);
+    void WriteLocalIOMember(int localIORecNo);
+    void WriteChannelMember(int channelRecNo);
+
+    // Hands what was written so far to the output (the destructor does it too).
+    void Flush();
+
+    // The progress of the sections, as the window's status line shows it.
+    std::function<void(const QString&)> FStatus;
+
+    // A Format-style pattern ("%.02d", "%.3d", "%.02n", "%.01d", "%.02D" and literal text) with
+    // its numbers: the one place the report turns numbers into text.
+    QString Fmt(QStringView pattern, std::initializer_list<double> args) const;
+    // A project text made safe for the markup.
+    static QString Esc(const QString& text);
+
+    // The fragments every line is made of, at the report's font size.
+    QString Cell() const { return m_cell; }
+    QString HeaderCell() const { return m_headerCell; }
+    static QString TableStart();
+
+private:
+    void Line(const QString& text);
+    void Status(const QString& text);
+    QString Th(const QString& caption) const { return m_headerCell + caption + QStringLiteral("</font></th>"); }
+    QString Td(const QString& text) const { return m_cell + text + QStringLiteral("</td>"); }
+    void BuildHeaderRows();
+    void WriteTitle();
+    void WriteLegend();
+    void WritePanelMatrix(const RNodeRec& panel, const QString& name);
+    void WriteSensorSetting(QString& line, const RSubDeviceRec& point, int deviceType, char panelType);
+    void WriteSounderCells(QString& line, const RSubDeviceRec& point, int deviceType, int defaultVolume);
+    QString IOFlags(bool e, bool m, bool s, bool f, bool u, bool a) const;
+    QString CauseHeading(int op) const;
+    template <typename Rec>
+    void WriteCauses(const Rec& r);
+
+    TNetwork& m_network;
+    TReportSettings m_settings;
+    const TPanelLabels& m_labels;
+    QByteArray& m_out;
+    QString m_text;  // written lines not yet encoded into m_out
+    bool m_single;
+    bool m_lite;
+    QString m_cell;
+    QString m_headerCell;
+    QString m_wideHeaderCell;
+    QString m_panelHeaderRow;
+    QString m_ioHeaderRow;
+    QString m_deviceHeaderRow;
+    QString m_channelHeaderRow;
+    std::unique_ptr<TLoopDeviceIndex> m_deviceIndex;  // made by the first loop section
+};
+
+// The pattern texts of an output's or sounder's tone pattern, empty for other values.
+QString ReportPatternText(int pattern);

@@ -1,0 +1,144 @@
+#include "tests/reports/ReportFixture.h"
+
+#include <QDir>
+
+#include "model/TimeStamp.h"
+#include "model/WDevice.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WSubDev.h"
+#include "model/unWTGeneralUtils.h"
+#include "platform/Dialogs.h"
+
+void ReportFixture::SetUp()
+{
+    gProductMode = 0;
+    SetClockForTests([] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 30)); });
+    labels.fill(kNoPanelLabel);
+}
+
+void ReportFixture::TearDown()
+{
+    form.reset();
+    net.CloseProject();
+    SetClockForTests({});
+    gProductMode = 0;
+}
+
+void ReportFixture::MakeProject(uint8_t productMode, bool lite)
+{
+    gProductMode = productMode;
+    net.Host().SetLiteProject(lite);
+    const QString folder = dir.filePath(QStringLiteral("project"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(net.CreateProjectFiles(folder + QStringLiteral("/Site.qzp"), QStringLiteral("site & co.avl"),
+                                       lite ? 1 : 0, QString()));
+}
+
+int ReportFixture::AddPanel(char letter, int nodeNumber, const QString& name)
+{
+    TNetNode& nodes = *net.FNodes;
+    EXPECT_TRUE(net.AddNode(name, QString(QChar::fromLatin1(letter)), GetProductMode() == 1, false));
+    const int recNo = nodes.FRecNo;
+    nodes.FRecord.NodeNumber = uint16_t(nodeNumber);
+    const int loops = letter == 'L' || letter == '0' ? 0 : GetProductMode() == 1 ? 1 : 2;
+    nodes.FRecord.LoopCount = uint16_t(loops);
+    nodes.Post();
+    nodes.SetLoopCount(0, letter);
+    nodes.GotoRecord(recNo);
+    labels[size_t(nodeNumber)] = QString::asprintf("%.2d - ", nodeNumber) + name;
+    return recNo;
+}
+
+void ReportFixture::EditPanel(int recNo, const std::function<void(RNodeRec&)>& edit)
+{
+    ASSERT_TRUE(net.FNodes->GotoRecord(recNo));
+    edit(net.FNodes->FRecord);
+    ASSERT_TRUE(net.FNodes->Post());
+}
+
+int ReportFixture::LoopRecNo(int panelRecNo, int loopNumber)
+{
+    TLoop& loops = *net.FNodes->FLoops;
+    EXPECT_TRUE(loops.FindLoop(panelRecNo, loopNumber));
+    return loops.FRecNo;
+}
+
+int ReportFixture::AddDevice(int panelRecNo, int loopNumber, int type, int address)
+{
+    TNetNode& nodes = *net.FNodes;
+    const int loop = LoopRecNo(panelRecNo, loopNumber);
+    EXPECT_TRUE(nodes.AddDevice({panelRecNo}, {loop}, {type}, address, 1, QStringLiteral("Hall")));
+    return nodes.FLoops->FDevices->FRecNo;
+}
+
+int ReportFixture::PointRecNo(int deviceRecNo, int subAddress)
+{
+    TSubDevice& points = *net.FNodes->FLoops->FDevices->FSubDevices;
+    EXPECT_TRUE(points.FindSubAddress(net.FNodes->FLoops->FDevices->At(deviceRecNo).RecNo, subAddress));
+    return points.FRecNo;
+}
+
+void ReportFixture::EditPoint(int deviceRecNo, int subAddress, const std::function<void(RSubDeviceRec&)>& edit)
+{
+    TSubDevice& points = *net.FNodes->FLoops->FDevices->FSubDevices;
+    ASSERT_TRUE(points.GotoRecord(PointRecNo(deviceRecNo, subAddress)));
+    edit(points.FRecord);
+    points.Post();
+}
+
+int ReportFixture::AddModule(int panelRecNo, const QString& name, int address, int type)
+{
+    TNetNode& nodes = *net.FNodes;
+    EXPECT_TRUE(nodes.GotoRecord(panelRecNo));
+    EXPECT_TRUE(nodes.AddIOModule(panelRecNo, name, address, type, false));
+    return nodes.FIOModules->FRecord.RecNo;
+}
+
+void ReportFixture::EditChannel(int moduleRecNo, int number, const std::function<void(RIOChannelRec&)>& edit)
+{
+    TIOChannel& channels = *net.FNodes->FIOModules->FChannels;
+    ASSERT_TRUE(channels.FindChannel(uint16_t(moduleRecNo), number));
+    edit(channels.FRecord);
+    ASSERT_TRUE(channels.Post());
+}
+
+TReportSettings ReportFixture::Settings()
+{
+    TReportSettings s;
+    s.DateSeparator = u'.';
+    s.TimeSeparator = u':';
+    s.DecimalSeparator = u'.';
+    s.ThousandSeparator = u',';
+    return s;
+}
+
+TfrmPrint& ReportFixture::Open(int panelRecNo)
+{
+    form = std::make_unique<TfrmPrint>();
+    form->FReportFolder = dir.path();
+    form->FSettings = Settings();
+    form->FShowForm = [](QDialog*) { return int(mrOk); };
+    form->SetupForPanel(net, panelRecNo);
+    return *form;
+}
+
+QStringList ReportFixture::Written(const std::function<void(TReportWriter&)>& write)
+{
+    QByteArray bytes;
+    {
+        TReportWriter writer(net, Settings(), labels, bytes);
+        write(writer);
+    }
+    return ReportLines(bytes);
+}
+
+QStringList ReportLines(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The configuration report over a real project made through the project's own operations: a fixed
+// clock, injected separators, the report file in a temporary folder, and the window shown through
+// the modal-form seam.
+#include <functional>
+#include <memory>
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "model/WNetwork.h"
+#include "reports/ZpPrint.h"
+#include "reports/ZpReportWriter.h"
+
+struct RSubDeviceRec;
+struct RIOChannelRec;
+struct RLocalIORec;
+
+class ReportFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    TNetwork net;
+    std::unique_ptr<TfrmPrint> form;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new project; productMode 1 a single-loop panel project.
+    void MakeProject(uint8_t productMode = 0, bool lite = false);
+    // A panel of the type letter at the node number; its record number.
+    int AddPanel(char letter, int nodeNumber, const QString& name);
+    void EditPanel(int recNo, const std::function<void(RNodeRec&)>& edit);
+    // A device on loop `loopNumber` (from 0) of the panel; its device record number.
+    int AddDevice(int panelRecNo, int loopNumber, int type, int address);
+    // Sets the point's fields as a test needs them, and posts it.
+    void EditPoint(int deviceRecNo, int subAddress, const std::function<void(RSubDeviceRec&)>& edit);
+    int PointRecNo(int deviceRecNo, int subAddress);
+    // A module of the panel; its record number.
+    int AddModule(int panelRecNo, const QString& name, int address, int type);
+    void EditChannel(int moduleRecNo, int number, const std::function<void(RIOChannelRec&)>& edit);
+    int LoopRecNo(int panelRecNo, int loopNumber);
+
+    // Separators "." for dates and decimals, "," for thousands and ":" for times.
+    static TReportSettings Settings();
+    // The window set up for the panel (-1: none), writing into the temporary folder.
+    TfrmPrint& Open(int panelRecNo);
+    // What one writer call writes, as text lines.
+    QStringList Written(const std::function<void(TReportWriter&)>& write);
+    TPanelLabels labels;
+};
+
+// The report's lines, CR LF ends taken off.
+QStringList ReportLines(const QByteArray& bytes);

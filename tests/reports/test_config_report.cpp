@@ -1,0 +1,550 @@
+// The configuration report: its option list, its file line by line, its sections' rows, showing,
+// saving and printing.
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QTextDocument>
+
+#include "model/TextCodec.h"
+#include "model/WAction.h"
+#include "model/WDevice.h"
+#include "model/WDisable.h"
+#include "model/WGroup.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/WSubDev.h"
+#include "model/WTest.h"
+#include "platform/HtmlView.h"
+#include "tests/reports/ReportFixture.h"
+#include "tests/support/DiskFull.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RecordingPrinter.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+struct Option {
+    QString Caption;
+    QString Key;
+    bool Ticked;
+};
+
+std::vector<Option> Options(const TfrmPrint& form)
+{
+    std::vector<Option> options;
+    for (int i = 0; i < form.lsvOptions->count(); ++i) {
+        const QListWidgetItem* item = form.lsvOptions->item(i);
+        options.push_back({item->text(), item->data(Qt::UserRole).toString(), item->checkState() == Qt::Checked});
+    }
+    return options;
+}
+
+QString Describe(const std::vector<Option>& options)
+{
+    QStringList out;
+    for (const Option& o : options)
+        out << o.Caption + u'|' + o.Key + (o.Ticked ? QStringLiteral("|x") : QString());
+    return out.join(u'\n');
+}
+
+QString GoldenPath(const char* name)
+{
+    return QStringLiteral(REPORTS_FIXTURE_DIR "/") + QString::fromLatin1(name);
+}
+
+// Compares line by line, so a failure names the first line that differs.
+void ExpectSameLines(const QByteArray& actual, const QString& goldenPath)
+{
+    const QByteArray golden = ReadBytes(goldenPath);
+    ASSERT_FALSE(golden.isEmpty()) << goldenPath.toStdString();
+    const QStringList want = ReportLines(golden);
+    const QStringList got = ReportLines(actual);
+    for (int i = 0; i < qMin(want.size(), got.size()); ++i)
+        ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_EQ(actual, golden);
+}
+}  // namespace
+
+// ---- Option list
+
+class ReportOptions : public ReportFixture {};
+
+TEST_F(ReportOptions, ItemsKeysAndTicksFollowThePanelChosen)
+{
+    MakeProject();
+    const int a = AddPanel('H', 2, QStringLiteral("North"));
+    const int l = AddPanel('L', 5, QStringLiteral("Lobby"));
+    const int b = AddPanel('H', 1, QStringLiteral("South"));
+    EditPanel(a, [](RNodeRec& r) { r.LoopOffset = 2; });
+    const int module = AddModule(a, QStringLiteral("Relays"), 3, 4);
+    const int aLoop0 = LoopRecNo(a, 0), aLoop1 = LoopRecNo(a, 1), bLoop0 = LoopRecNo(b, 0), bLoop1 = LoopRecNo(b, 1);
+    const auto key = [](char letter, int n) { return QString(QChar::fromLatin1(letter)) + QString::number(n); };
+
+    struct Case {
+        int Panel;
+        std::vector<bool> Ticks;  // in list order
+    };
+    // Node order, not record order: South (node 1), North (2), Lobby (5).
+    const std::vector<Option> shape = {
+        {QStringLiteral("South - 1"), key('B', b), false},     {QStringLiteral("Loop 1"), key('C', bLoop0), false},
+        {QStringLiteral("Loop 2"), key('C', bLoop1), false},   {QStringLiteral("Local I/O"), key('o', b), false},
+        {QStringLiteral("North - 2"), key('B', a), false},     {QStringLiteral("Loop 3"), key('C', aLoop0), false},
+        {QStringLiteral("Loop 4"), key('C', aLoop1), false},   {QStringLiteral("Local I/O"), key('o', a), false},
+        {QStringLiteral("Relays - 3"), key('H', module), false}, {QStringLiteral("Lobby - 5"), key('B', l), false},
+        {QStringLiteral("Cause And Effects"), QStringLiteral("J0"), false},
+        {QStringLiteral("Action"), QStringLiteral("G0"), false},
+        {QStringLiteral("Disablement"), QStringLiteral("F0"), false},
+        {QStringLiteral("Test Mode"), QStringLiteral("g0"), false},
+    };
+    const std::vector<Case> cases = {
+        {a, {false, false, false, false, true, true, true, true, true, false, false, false, false, false}},
+        {-1, {false, true, true, true, false, true, true, true, true, false, false, false, false, false}},
+        {l, {false, false, false, false, false, false, false, false, false, true, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        TfrmPrint& f = Open(c.Panel);
+        std::vector<Option> want = shape;
+        for (size_t i = 0; i < want.size(); ++i)
+            want[i].Ticked = c.Ticks[i];
+        EXPECT_EQ(Describe(Options(f)), Describe(want)) << "panel " << c.Panel;
+        EXPECT_EQ(f.PanelLabels()[1], QStringLiteral("01 - South"));
+        EXPECT_EQ(f.PanelLabels()[3], kNoPanelLabel);
+    }
+    // The command ticks the last three: the cause-and-effect sections of a network project.
+    TfrmPrint& f = Open(a);
+    f.TickLastOptions(3);
+    const std::vector<Option> options = Options(f);
+    EXPECT_FALSE(options[10].Ticked);
+    EXPECT_TRUE(options[11].Ticked && options[12].Ticked && options[13].Ticked);
+}
+
+TEST_F(ReportOptions, ASingleLoopProjectHasNoModulesAndNoTestMode)
+{
+    MakeProject(1);
+    const int p = AddPanel('H', 1, QStringLiteral("Yorv"));
+    AddModule(p, QStringLiteral("Repeaters"), 1, 1);
+    TfrmPrint& f = Open(p);
+    f.TickLastOptions(3);
+    const std::vector<Option> want = {
+        {QStringLiteral("Yorv - 1"), QStringLiteral("B") + QString::number(p), true},
+        {QStringLiteral("Loop 1"), QStringLiteral("C") + QString::number(LoopRecNo(p, 0)), true},
+        {QStringLiteral("Local I/O"), QStringLiteral("o") + QString::number(p), true},
+        {QStringLiteral("Cause And Effects"), QStringLiteral("J0"), true},
+        {QStringLiteral("Action"), QStringLiteral("G0"), true},
+        {QStringLiteral("Disablement"), QStringLiteral("F0"), true},
+    };
+    EXPECT_EQ(Describe(Options(f)), Describe(want));
+}
+
+// ---- The report file
+
+class ReportFile : public ReportFixture {
+protected:
+    int A = -1, H = -1, L = -1;
+
+    // Panels "A" (loop offset 2, modules of many types), "H" with a loop of devices and "L"; an
+    // action, a disablement and a test.
+    void MakeNetworkFixture()
+    {
+        MakeProject();
+        A = AddPanel('A', 1, QStringLiteral("Alpha"));
+        H = AddPanel('H', 2, QStringLiteral("Hotel"));
+        L = AddPanel('L', 5, QStringLiteral("Lima"));
+        EditPanel(A, [](RNodeRec& r) {
+            r.LoopOffset = 2;
+            r.NetworkEvents[0][1] = 1023;  // everything of node 2 processed
+        });
+        for (int type : {3, 4, 5, 9, 2, 6, 7}) {
+            const int m = AddModule(A, QStringLiteral("Mod%1").arg(type), type == 7 ? 32 : type, type);
+            EditChannel(m, 1, [](RIOChannelRec& c) { c.Location = QStringLiteral("A<B & C"); });
+        }
+        const int sensor = AddDevice(H, 0, 11, 1);
+        EditPoint(sensor, 0, [](RSubDeviceRec& p) {
+            p.DaySensitivity = 150;
+            p.NightSensitivity = 2750;
+            p.InputDelay = 7;
+        });
+        const int sounder = AddDevice(H, 0, 6, 2);
+        EditPoint(sounder, 0, [](RSubDeviceRec& p) {
+            p.Data1 = 0;
+            p.DelayStage1 = 1.5f;
+            p.DelayStage2 = 1234.5f;
+        });
+        const int output = AddDevice(H, 0, 19, 3);
+        EditPoint(output, 0, [](RSubDeviceRec& p) {
+            p.Kind = 6;
+            p.Data1 = 2;
+        });
+        const int callPoint = AddDevice(H, 0, 0, 4);
+        EditPoint(callPoint, 0, [](RSubDeviceRec& p) { p.Location = QStringLiteral("A<B & C"); });
+
+        TNetwork& n = net;
+        ASSERT_TRUE(n.AddGroup(QStringLiteral("Floor 1")));
+        n.FGroups->Post();
+        const int group = n.FGroups->FRecNo;
+        ASSERT_TRUE(n.AddAction(QStringLiteral("Evacuate")));
+        RActionRec& act = n.FActions->FRecord;
+        act.Operator = 2;
+        act.OutputType = 2;
+        act.InputDevices.Set(0, PointRecNo(callPoint, 0));
+        act.InputDevices.Set(1, 60000);  // a member whose record is gone
+        act.InputZones.SetZone(0, 64 * 512 + 3);
+        act.InputZones.SetZone(1, 0);
+        act.GroupRef = group;
+        act.OutputDevices.Set(0, PointRecNo(sounder, 0));
+        act.OutputZones.SetZone(0, 3 * 512 + 12);
+        ASSERT_TRUE(n.FActions->Post());
+        ASSERT_TRUE(n.AddDisablement(QStringLiteral("Isolate")));
+        RDisableRec& dis = n.FDisablements->FRecord;
+        dis.Operator = 1;
+        dis.InputDevices.Set(0, PointRecNo(sensor, 0));
+        dis.DisabledLoops.Set(0, LoopRecNo(A, 1));
+        dis.DisabledZones.Set(0, 7.0);
+        ASSERT_TRUE(n.FDisablements->Post());
+        ASSERT_TRUE(n.AddTest(QStringLiteral("Weekly")));
+        RTestRec& test = n.FTests->FRecord;
+        test.Operator = 16;
+        test.OutputType = 1;
+        test.IncludeCallPoints = 1;
+        test.InputDevices.Set(0, PointRecNo(callPoint, 0));
+        test.TestZones.Set(0, 4.0);
+        ASSERT_TRUE(n.FTests->Post());
+    }
+};
+
+TEST_F(ReportFile, TheNetworkReportMatchesItsGolden)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    f.mnuCheckAllClick();
+    ExpectSameLines(ReadBytes(f.GetReportFileName()), GoldenPath("network_report.htm"));
+}
+
+TEST_F(ReportFile, TheSingleLoopReportMatchesItsGolden)
+{
+    MakeProject(1);
+    const int p = AddPanel('H', 1, QStringLiteral("Yorv"));
+    EditPanel(p, [](RNodeRec& r) {
+        r.ToneFire = 0;
+        r.DefaultTone = 1;
+    });
+    // The panel's own module holds the repeaters' channels.
+    ASSERT_TRUE(net.FNodes->FIOModules->FindFirstOfNode(uint16_t(p)));
+    EditChannel(net.FNodes->FIOModules->FRecord.RecNo, 2, [](RIOChannelRec& c) {
+        c.RepeaterFitted = 1;
+        c.Location = QStringLiteral("Reception");
+    });
+    const int sensor = AddDevice(p, 0, 11, 1);
+    EditPoint(sensor, 0, [](RSubDeviceRec& s) {
+        s.DaySensitivity = 275;
+        s.DayNight = 1;
+        s.Resettable = 1;
+        s.Latching = 1;
+    });
+    TfrmPrint& f = Open(p);
+    f.TickLastOptions(3);
+    f.BuildReport();
+    ExpectSameLines(ReadBytes(f.GetReportFileName()), GoldenPath("single_loop_report.htm"));
+}
+
+TEST_F(ReportFile, AProjectTextReachesTheViewUnchanged)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(H);
+    f.BuildReport();
+    EXPECT_TRUE(f.WebBrowser->toPlainText().contains(QStringLiteral("A<B & C")));
+    // Windows-1252 in the file, decoded before the view: "é" is one byte there.
+    EditPanel(H, [](RNodeRec& r) { r.PanelText = QString::fromUtf8("Caf\u00e9"); });
+    f.BuildReport();
+    EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Caf\xe9"));
+    EXPECT_TRUE(f.WebBrowser->toPlainText().contains(QString::fromUtf8("Caf\u00e9")));
+}
+
+TEST_F(ReportFile, AReportThatCannotBeWrittenShowsNothing)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(H);
+    f.BuildReport();
+    ASSERT_FALSE(f.WebBrowser->toPlainText().isEmpty());
+    f.FReportFolder = dir.filePath(QStringLiteral("missing/folder"));
+    DialogScript script;
+    script.Message(QStringLiteral("Unable to write the file \"") + f.GetReportFileName() + QStringLiteral("\"."));
+    f.BuildReport();
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(f.WebBrowser->toPlainText().isEmpty());
+}
+
+TEST_F(ReportFile, SaveCopiesTheReportAndAFailedSaveKeepsTheOldFile)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(H);
+    f.BuildReport();
+    const QString copy = dir.filePath(QStringLiteral("Network.htm"));
+    {
+        DialogScript script;
+        script.File(TFileChoice::Save, copy);
+        f.cmdsavehtmClick();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(ReadBytes(copy), ReadBytes(f.GetReportFileName()));
+    }
+    WriteBytes(copy, "older copy");
+    TDiskFull full(QStringLiteral("Network.htm"), 4);
+    DialogScript script;
+    script.File(TFileChoice::Save, copy).Message(QStringLiteral("Unable to write the file \"") + copy + QStringLiteral("\"."));
+    f.cmdsavehtmClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ReadBytes(copy), QByteArray("older copy"));
+}
+
+TEST_F(ReportFile, OnlyAChangedTickOrFontSizeBuildsAgain)
+{
+    MakeNetworkFixture();
+    // As the command opens it: set up, the last three ticked, built, shown.
+    TfrmPrint& f = Open(H);
+    f.TickLastOptions(3);
+    f.BuildReport();
+    f.ShowModal();
+    EXPECT_EQ(f.FBuildCount, 1) << "showing the window builds nothing again";
+    EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Test Mode : Weekly"));
+    f.lsvOptions->setCurrentRow(2);
+    EXPECT_EQ(f.FBuildCount, 1);
+    // Ticking the first item (panel "Alpha") adds its section at once.
+    f.lsvOptions->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(f.FBuildCount, 2);
+    EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Intrinsically Safe"));
+    f.cmbSize->setCurrentIndex(3);
+    EXPECT_EQ(f.FBuildCount, 3);
+    EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("<font face = \"Tahoma, Arial\" size =4>"));
+}
+
+TEST_F(ReportFile, PrintingIsLandscapeAndTheOrientationComesBack)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(H);
+    f.BuildReport();
+    RecordingPrinter printer;
+    f.actPrintExecute();
+    ASSERT_EQ(printer.Printed.size(), 1);
+    EXPECT_EQ(printer.Printed[0].Orientation, QPageLayout::Landscape);
+    EXPECT_TRUE(printer.Printed[0].PlainText.contains(QStringLiteral("ARVEL NETWORK CONFIGURATION")));
+    EXPECT_EQ(printer.Orientation(), QPageLayout::Portrait);
+
+    printer.PrintDialogAnswer = false;
+    f.actPrintExecute();
+    EXPECT_EQ(printer.OrientationAtDialog.last(), QPageLayout::Landscape);
+    EXPECT_EQ(printer.Printed.size(), 1);
+    EXPECT_EQ(printer.Orientation(), QPageLayout::Portrait);
+
+    printer.PrintDialogAnswer = true;
+    printer.FailPrinting = true;
+    DialogScript script;
+    script.Message(QStringLiteral("Unable to print the report."));
+    f.actPrintExecute();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(printer.Orientation(), QPageLayout::Portrait);
+}
+
+// ---- Section rows
+
+class ReportSections : public ReportFixture {};
+
+TEST_F(ReportSections, PanelRowsByKind)
+{
+    struct Case {
+        const char* Name;
+        uint8_t Mode;
+        bool Lite;
+        char Letter;
+        QStringList Present;
+        QStringList Absent;
+    };
+    const std::vector<Case> cases = {
+        {"A", 0, false, 'A', {"Intrinsically Safe", "First Node Address</td>", "Calibration Time", "Access 2 Code", "Sunday"},
+         {"Default dB(A)", "Default Tone", "Sounders Delayed", "Global Delay Time"}},
+        {"H", 0, false, 'H', {"Default dB(A)", "Default Tone", "Number of Zones</td><td><font face = \"Tahoma, Arial\" size =1>500</td>"},
+         {"Intrinsically Safe", "Sounders Delayed"}},
+        {"L", 0, false, 'L', {"Tarsk Repeater - P", "Network Address"}, {"Ring Mode", "Sunday", "Panel Text"}},
+        {"0", 0, false, '0', {"Ring Mode", "Access 3 Code"}, {"Calibration Time", "Sunday", "Day of week"}},
+        {"single-loop", 1, false, 'H', {"Sounders Delayed", "Global Delay Time </td>", "0.5 Minute(s)", "Access 3 Code"},
+         {"Network Address", "First Node", "Access 2 Code", "Number of Loops", "Number of Zones", "Calibration Time"}},
+        {"Lite", 0, true, 'H', {"Network Address", "Calibration Time"}, {"Network Interface"}},
+    };
+    for (const Case& c : cases) {
+        net.CloseProject();
+        labels.fill(kNoPanelLabel);
+        MakeProject(c.Mode, c.Lite);
+        const int p = AddPanel(c.Letter, 1, QStringLiteral("P"));
+        if (c.Mode == 0)
+            AddPanel('H', 2, QStringLiteral("Other"));
+        const QString text = Written([p](TReportWriter& w) { w.WritePanel(p); }).join(u'\n');
+        for (const QString& s : c.Present)
+            EXPECT_TRUE(text.contains(s)) << c.Name << ": " << s.toStdString();
+        for (const QString& s : c.Absent)
+            EXPECT_FALSE(text.contains(s)) << c.Name << ": " << s.toStdString();
+    }
+}
+
+TEST_F(ReportSections, TheMatrixListsTheOtherPanelsInNodeOrder)
+{
+    MakeProject();
+    const int five = AddPanel('H', 5, QStringLiteral("Five"));
+    const int two = AddPanel('H', 2, QStringLiteral("Two"));
+    AddPanel('H', 1, QStringLiteral("One"));
+    (void)five;
+    EditPanel(two, [](RNodeRec& r) {
+        r.NetworkEvents[0][0] = 1023 | 1024;  // bits above 9 are not shown
+        r.NetworkEvents[4][4] = 2;
+    });
+    const QStringList lines = Written([two](TReportWriter& w) { w.WritePanel(two); });
+    const QString cell = QStringLiteral("<td><font face = \"Tahoma, Arial\" size =1>");
+    const auto yesNo = [&cell](uint16_t mask) {
+        QString s;
+        for (int bit = 0; bit < 10; ++bit)
+            s += cell + ((mask >> bit) & 1 ? QStringLiteral("Yes") : QStringLiteral("No")) + QStringLiteral("</td>");
+        return s;
+    };
+    const int start = int(lines.indexOf(QStringLiteral("<tr>") + cell + QStringLiteral("01 - One</td></tr>")));
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(lines[start + 1], QStringLiteral("<tr>") + cell + QStringLiteral("Process</td>") + yesNo(1023) + QStringLiteral("</tr>"));
+    EXPECT_EQ(lines[start + 6], QStringLiteral("<tr>") + cell + QStringLiteral("05 - Five</td></tr>"));
+    EXPECT_EQ(lines[start + 11], QStringLiteral("<tr>") + cell + QStringLiteral("Buzz </td>") + yesNo(2) + QStringLiteral("</tr>"));
+    EXPECT_EQ(lines[start + 12], QStringLiteral("</table></td></tr>"));
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("02 - Two</td></tr>")));
+}
+
+TEST_F(ReportSections, SensorSettingsEndWithATab)
+{
+    struct Case {
+        const char* Name;
+        uint8_t Mode;
+        char Letter;
+        int Type;
+        uint16_t Day, Night, DayMode, NightMode;
+        QString Setting;  // the cells after the flags, up to the tab
+    };
+    const QString c = QStringLiteral("<td><font face = \"Tahoma, Arial\" size =1>");
+    const QString fire = c + QStringLiteral("Fire</td>");
+    const std::vector<Case> cases = {
+        {"H network", 0, 'H', 11, 150, 275, 0, 0, fire + c + QStringLiteral("D1.50 N2.75</td>")},
+        {"H single", 1, 'H', 11, 150, 275, 0, 0, fire + c + QStringLiteral("1.50 </td>")},
+        {"H type 80 rise", 0, 'H', 80, 150, 275, 1, 0, fire + c + QStringLiteral("D-Rise N2.75 </td>")},
+        {"A other", 0, 'A', 34, 350, 420, 0, 0, fire + c + QStringLiteral("D3 N4</td>")},
+        {"A type 60", 0, 'A', 60, 350, 420, 0, 0, fire + c + QStringLiteral("</td>\t")},
+        {"U none", 0, 'U', 83, 150, 275, 0, 0, QString()},
+    };
+    for (const Case& k : cases) {
+        net.CloseProject();
+        labels.fill(kNoPanelLabel);
+        MakeProject(k.Mode);
+        const int p = AddPanel(k.Letter, 1, QStringLiteral("P"));
+        const int d = AddDevice(p, 0, k.Type, 1);
+        EditPoint(d, 0, [&k](RSubDeviceRec& s) {
+            s.Kind = 2;
+            s.DaySensitivity = k.Day;
+            s.NightSensitivity = k.Night;
+            s.Data1 = k.DayMode;
+            s.Data2 = k.NightMode;
+            s.FlashPollLed = 0;
+            s.Evacuatable = s.DefRingMode = s.Silenceable = s.FaultOutput = s.PreAlarmOutput = s.Latching = 0;
+            s.PreAlarm = s.OutputDelayBypass = s.DayNight = s.Resettable = 0;
+        });
+        net.FNodes->GotoRecord(p);
+        const QStringList lines = Written([d](TReportWriter& w) { w.WriteDeviceRow(d, 0); });
+        ASSERT_EQ(lines.size(), 1) << k.Name;
+        const QString flags = c + (k.Type == 80 ? QStringLiteral("H") : QString()) + QStringLiteral("</td>");
+        const qsizetype at = lines[0].indexOf(flags);
+        ASSERT_GE(at, 0) << k.Name;
+        const QString rest = lines[0].mid(at + flags.size());
+        EXPECT_TRUE(rest.startsWith(k.Setting + u'\t')) << k.Name << ": " << rest.toStdString();
+    }
+}
+
+TEST_F(ReportSections, MemberTexts)
+{
+    MakeProject();
+    const int p = AddPanel('H', 3, QStringLiteral("FifteenCharName"));
+    EditPanel(p, [](RNodeRec& r) { r.LoopOffset = 2; });
+    const int d = AddDevice(p, 1, 11, 5);
+    const int point = PointRecNo(d, 0);
+    const int loop = LoopRecNo(p, 1);
+    struct Case {
+        const char* Name;
+        std::function<void(TReportWriter&)> Write;
+        QString Middle;  // the text line, empty for no lines at all
+    };
+    const std::vector<Case> cases = {
+        {"zone of node 3", [](TReportWriter& w) { w.WriteZoneMember(3 * 512 + 12); }, QStringLiteral("\tZone 12 Node 3")},
+        {"zone of node 64", [](TReportWriter& w) { w.WriteZoneMember(64 * 512 + 1); }, QStringLiteral("\tZone 1 Node 64")},
+        {"plain zone", [](TReportWriter& w) { w.WriteZoneMember(7); }, QStringLiteral("\tZone 7 Global")},
+        {"device without the offset", [point](TReportWriter& w) { w.WriteDeviceMember(point); },
+         QStringLiteral("\tFifteenCharName - Loop 2 Address 005.00")},
+        {"loop with the offset", [loop](TReportWriter& w) { w.WriteLoopMember(loop); },
+         QStringLiteral("\tFifteenCharName - Loop 4")},
+        {"missing device", [](TReportWriter& w) { w.WriteDeviceMember(60000); }, QString()},
+        {"zone range", [](TReportWriter& w) { w.WriteZoneRange(3, 9, 0); },
+         QStringLiteral("\tZone Range 3 - 9, Device Type : (Any Device)")},
+    };
+    for (const Case& c : cases) {
+        const QStringList lines = Written(c.Write);
+        if (c.Middle.isEmpty()) {
+            EXPECT_TRUE(lines.isEmpty()) << c.Name;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 3) << c.Name;
+        EXPECT_EQ(lines[1], c.Middle) << c.Name;
+        EXPECT_EQ(lines[2], QStringLiteral("</td></tr>")) << c.Name;
+    }
+
+    // An action lists its zones of panel 64 and leaves an empty (0) word out; a disablement's
+    // zones are plain numbers.
+    ASSERT_TRUE(net.AddAction(QStringLiteral("Act")));
+    net.FActions->FRecord.InputZones.SetZone(0, 64 * 512 + 2);
+    net.FActions->FRecord.InputZones.SetZone(1, 0);
+    net.FActions->Post();
+    ASSERT_TRUE(net.AddDisablement(QStringLiteral("Dis")));
+    net.FDisablements->FRecord.DisabledZones.Set(0, double(3 * 512 + 12));
+    net.FDisablements->Post();
+    const QString actions = Written([](TReportWriter& w) { w.WriteActions(); }).join(u'\n');
+    EXPECT_TRUE(actions.contains(QStringLiteral("\tZone 2 Node 64")));
+    EXPECT_FALSE(actions.contains(QStringLiteral("\tZone 0")));
+    const QString disablements = Written([](TReportWriter& w) { w.WriteDisablements(); }).join(u'\n');
+    EXPECT_TRUE(disablements.contains(QStringLiteral("\tZone 12 Node 3")));
+}
+
+TEST_F(ReportSections, FormatSpecifiers)
+{
+    MakeProject();
+    QByteArray bytes;
+    TReportSettings s = Settings();
+    s.DecimalSeparator = u',';
+    s.ThousandSeparator = u'.';
+    TReportWriter w(net, s, labels, bytes);
+    struct Case {
+        const char16_t* Pattern;
+        std::vector<double> Args;
+        QString Want;
+    };
+    const std::vector<Case> cases = {
+        {u"%.02d", {5}, QStringLiteral("05")},
+        {u"%.02d", {123}, QStringLiteral("123")},
+        {u"%.3d.%.2d", {5, 1}, QStringLiteral("005.01")},
+        {u"%.01d", {0}, QStringLiteral("0")},
+        {u"%.02n", {1.5}, QStringLiteral("1,50")},
+        {u"%.02n", {1234567.891}, QStringLiteral("1.234.567,89")},
+        {u"D%.02n N%.02n", {0.25, 10}, QStringLiteral("D0,25 N10,00")},
+        {u" %.02d", {7}, QStringLiteral(" 07")},
+        {u"%.02ddB (Def.)", {85}, QStringLiteral("85dB (Def.)")},
+        {u"%.02d:%.02D", {7, 0}, QStringLiteral("07:00")},
+    };
+    for (const Case& c : cases) {
+        QString got;
+        switch (c.Args.size()) {
+        case 1: got = w.Fmt(c.Pattern, {c.Args[0]}); break;
+        default: got = w.Fmt(c.Pattern, {c.Args[0], c.Args[1]}); break;
+        }
+        EXPECT_EQ(got, c.Want) << QString::fromUtf16(c.Pattern).toStdString();
+    }
+}
