@@ -44,13 +44,7 @@ const std::array<QString, TfrmQConf::kColumns> kColumnTitles = {
 
 bool singlePanel() { return GetProductMode() == 1; }
 
-// The highest zone a sub-device may hold. The panel table answers it from the product mode alone,
-// so an empty table does.
-int highestZone()
-{
-    static const TNetNode nodes;
-    return nodes.MaxZoneNumber();
-}
+int highestZone() { return TNetNode::MaxZoneNumber(); }
 
 bool isSom(const QString& typeName)
 {

@@ -364,7 +364,7 @@ void TNetNode::SetVariantMarker()
     FChanged = 1;
 }
 
-int TNetNode::MaxZoneNumber() const
+int TNetNode::MaxZoneNumber()
 {
     return singlePanelMode() ? 16 : 500;
 }

@@ -74,7 +74,7 @@ public:
     void CloseFile();
     bool IsVariantPanel();
     void SetVariantMarker();
-    int MaxZoneNumber() const;
+    static int MaxZoneNumber();
 
     // Devices and modules are added to and removed from a panel only through these, so that the
     // panel's counters stay right.

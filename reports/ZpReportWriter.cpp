@@ -827,7 +827,8 @@ void TReportWriter::WriteDeviceMember(int subDeviceRecNo)
         return;
     Line(QStringLiteral("<tr>") + m_cell);
     Line(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - Loop ")
-         + QString::number(nodes.FLoops->FRecord.LoopNumber + 1) + QStringLiteral(" Address ")
+         + QString::number(int(nodes.FLoops->FRecord.LoopNumber) + int(nodes.FRecord.LoopOffset) + 1)
+         + QStringLiteral(" Address ")
          + Fmt(u"%.3d.%.2d", {double(devices.FRecord.Address), double(points.FRecord.SubAddress)}));
     Line(QStringLiteral("</td></tr>"));
 }

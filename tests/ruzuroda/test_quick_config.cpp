@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kAPhoto = 35;         // 'A', one point
-constexpr int kABaseSounder = 52;   // 'A' base sounder
+constexpr int kABaseSounder = 74;   // 'A' base sounder
 constexpr int kHPoint = 2;          // 'H', one point
 constexpr int kUOptical = 83;       // 'U', one point
 
