@@ -392,7 +392,7 @@ bool TAddBarPanel::eventFilter(QObject* watched, QEvent* event)
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             if (DragKeyOf(drag->mimeData()).startsWith(u'!'))
-                drag->acceptProposedAction();
+                AcceptAsCopy(*drag);
             else
                 drag->ignore();
             return true;
@@ -404,7 +404,7 @@ bool TAddBarPanel::eventFilter(QObject* watched, QEvent* event)
                 drop->ignore();
                 return true;
             }
-            drop->acceptProposedAction();
+            AcceptAsCopy(*drop);
             ListViewDragDrop(key);
             return true;
         }

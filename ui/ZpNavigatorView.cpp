@@ -26,6 +26,12 @@ TNavigatorView::TNavigatorView(TNavigator& navigator, QTreeView* treeView, QObje
     TreeView->viewport()->installEventFilter(this);
 }
 
+void AcceptAsCopy(QDropEvent& drop)
+{
+    drop.setDropAction(Qt::CopyAction);
+    drop.accept();
+}
+
 bool TNavigatorView::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -44,10 +50,10 @@ bool TNavigatorView::eventFilter(QObject* watched, QEvent* event)
         drop->ignore();
         // A drag must be let in to be shown where it is refused.
         if (type == QEvent::DragEnter && !dragKey.isEmpty())
-            drop->acceptProposedAction();
+            AcceptAsCopy(*drop);
         return true;
     }
-    drop->acceptProposedAction();
+    AcceptAsCopy(*drop);
     if (type == QEvent::Drop && DropOn)
         DropOn(dragKey, nodeKey);
     return true;

@@ -11,6 +11,11 @@ class QIcon;
 class QPoint;
 class QTreeView;
 class QTreeWidget;
+class QDropEvent;
+
+// Takes a drop as a copy whatever the source proposed: the program's drops only read the key a
+// drag carries, and a source told "moved" (the notes editor) would delete what was dragged.
+void AcceptAsCopy(QDropEvent& drop);
 
 class TNavigatorView : public QObject, public INavigatorView {
     Q_OBJECT

@@ -59,12 +59,17 @@ protected:
         tree->scrollTo(index);
         const QPoint at = tree->visualRect(index).center();
         EXPECT_EQ(tree->indexAt(at), index);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Offered as the notes editor offers its text: copy or move, move proposed (without a
+        // drag under way, Shift is what makes the platform propose a move).
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
         QCoreApplication::sendEvent(tree->viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
         QCoreApplication::sendEvent(tree->viewport(), &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(drop.proposedAction(), Qt::MoveAction);
         QCoreApplication::sendEvent(tree->viewport(), &drop);
+        m_dropAction = drop.dropAction();
         return {move.isAccepted(), drop.isAccepted()};
     }
     void DragLineBy(int dy)
@@ -79,6 +84,7 @@ protected:
         QCoreApplication::sendEvent(line, &move);
     }
     QString Title() const { return main->AddBar().pnlmainaddbartop->text(); }
+    Qt::DropAction m_dropAction = Qt::IgnoreAction;
 };
 
 TEST_F(AddBarWindow, AnItemDroppedOnALoopAddsADeviceThereOnlyWhenItCarriesTheProgramsType)
@@ -108,6 +114,21 @@ TEST_F(AddBarWindow, AnItemDroppedOnALoopAddsADeviceThereOnlyWhenItCarriesThePro
     EXPECT_EQ(DropOn(loop, device), std::make_pair(true, true));
     EXPECT_EQ(DevicesOn(loop), before + 1);
     EXPECT_TRUE(main->Config().FDragKey.isEmpty()) << "the drag's key is let go when it ends";
+}
+
+// A drop only reads what it is given: taken as a move, the notes editor would cut the dragged
+// text out of the project's notes.
+TEST_F(AddBarWindow, ADropIsTakenAsACopySoTheNotesKeepTheirText)
+{
+    BuildProject();
+    main->resize(1024, 700);
+    main->show();
+    TNavNode* panel = Node('B', QStringLiteral("Panel 1"));
+    ASSERT_TRUE(panel);
+    QMimeData text;
+    text.setData(TNotesEdit::DragKeyFormat(), QByteArrayLiteral("|Plant room"));
+    EXPECT_EQ(DropOn(panel, text), std::make_pair(true, true));
+    EXPECT_EQ(m_dropAction, Qt::CopyAction);
 }
 
 TEST_F(AddBarWindow, TheBarsHeightByToggleEnlargeAndTheLineAboveIt)

@@ -73,6 +73,7 @@ const TDrawn kDrawn[] = {
     {21, "silent test"},
     {22, "audible test"},
     {23, "panel I/O folder"},
+    {24, "zone in use"},
     {25, "display repeater"},
     {26, "loop over its sounder current"},
     {27, "empty loop"},
@@ -88,6 +89,7 @@ const TDrawn kDrawn[] = {
     {39, "panel input"},
     {40, "input channel"},
     {41, "output channel"},
+    {42, "zone without items"},
     {43, "single-panel panel"},
     {44, "sub-address"},
     {45, "input sub-address, contact monitor"},
@@ -108,6 +110,7 @@ const TDrawn kDrawn[] = {
     {60, "sensor mode change, its sensors"},
     {62, "cause, inverted"},
     {63, "project file"},
+    {66, "mimic module"},
     {67, "remote indicator"},
     {68, "switch monitor"},
     {69, "function input"},
@@ -121,6 +124,7 @@ const TDrawn kDrawn[] = {
     {78, "earlier call point"},
     {79, "earlier base"},
     {80, "earlier multi I/O unit"},
+    {82, "compact panel (the add bar's variant panel items)"},
 };
 
 QString DrawingFile(int index)
