@@ -1,6 +1,6 @@
 // The configuration report on genproject's default project with every option ticked. Three ratios,
 // each measured in the same run:
-//   build  = BuildReport to its file / the same bytes appended to one QByteArray and written at once (<= 3)
+//   build  = the report written to its file (Check All done) / the same bytes appended to one QByteArray and written at once (<= 3)
 //   show   = loading the report into the view / QTextDocument::setHtml plus a full layout of the same bytes (<= 1.2)
 //   scale  = the build of a 64-panel project / the build of a 16-panel one (<= 5)
 // It also checks that opening the window builds once and that a click changing no tick builds none.
@@ -55,10 +55,16 @@ struct TOpened {
     ~TOpened() { Net.CloseProject(); }
 };
 
+// Check All, then the report written to its file (its showing is the view's measure below).
 double BuildSeconds(TfrmPrint& form, TNetwork& net, int runs)
 {
     form.SetupForPanel(net, -1);
-    return Best(runs, [&form] { form.mnuCheckAllClick(); });
+    form.mnuCheckAllClick();
+    return Best(runs, [&form] {
+        QByteArray bytes;
+        if (!form.WriteReportFile(bytes))
+            std::fprintf(stderr, "bench_report: the report was not written\n");
+    });
 }
 }  // namespace
 

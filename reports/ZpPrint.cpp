@@ -298,20 +298,26 @@ void TfrmPrint::BuildReport()
     pnlBrowser->setCurrentWidget(lblWait);
     repaint();
     QByteArray bytes;
-    TReportSettings settings = FSettings;
-    settings.FontSize = ReportFontSize();
-    TReportWriter writer(*FNetwork, settings, FPanelLabels, bytes);
-    writer.FStatus = [this](const QString& text) { ShowStatus(text); };
-    writer.WriteReport(TickedKeys());
+    const bool written = WriteReportFile(bytes);
     pnlBrowser->setCurrentIndex(0);
     // Shown only as written: a report that could not be written shows nothing, never an older one.
-    if (FReportFolder.isEmpty() || !ReplaceFileContents(GetReportFileName(), bytes)) {
+    if (!written) {
         WebBrowser->clear();
         MessageDlg(QStringLiteral("Unable to write the file \"") + GetReportFileName() + QStringLiteral("\"."),
                    TMsgDlgType::mtError, mbOK, this);
         return;
     }
     ShowReport(bytes);
+}
+
+bool TfrmPrint::WriteReportFile(QByteArray& bytes)
+{
+    TReportSettings settings = FSettings;
+    settings.FontSize = ReportFontSize();
+    TReportWriter writer(*FNetwork, settings, FPanelLabels, bytes);
+    writer.FStatus = [this](const QString& text) { ShowStatus(text); };
+    writer.WriteReport(TickedKeys());
+    return !FReportFolder.isEmpty() && ReplaceFileContents(GetReportFileName(), bytes);
 }
 
 void TfrmPrint::ShowReport(const QByteArray& bytes)

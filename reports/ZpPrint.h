@@ -78,6 +78,9 @@ public:
 
     // How many times the report was built, for the check that a click changing nothing builds none.
     int FBuildCount = 0;
+    // The report of the ticked keys written to its file (`bytes` as written); false when it could
+    // not be.
+    bool WriteReportFile(QByteArray& bytes);
 
 private:
     QListWidgetItem* AddOption(const QString& caption, const QString& key, int icon, int indent, bool ticked);
