@@ -2,9 +2,11 @@
 // What every benchmark starts with: the program's identity, the largest sub-device table, a
 // project at the limits written by the generator beside the benchmark, and the proof that it opens
 // as it was written, so that no figure times a repair.
+#include <algorithm>
 #include <cstdio>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -33,14 +35,29 @@ inline void PrepareBenchmarkProgram()
     gCapacityMode = 2;
 }
 
-// Runs genproject with its defaults into `out` (a folder, or a project file ending in .avl).
-inline bool GenerateProject(const char* benchmark, const QString& out)
+// Runs genproject into `out` (a folder, or a project file ending in .avl), with its defaults
+// unless options are given.
+inline bool GenerateProject(const char* benchmark, const QString& out, const QStringList& options = {})
 {
     const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/genproject");
-    if (QProcess::execute(generator, {QStringLiteral("--out"), out}) == 0)
+    if (QProcess::execute(generator, QStringList{QStringLiteral("--out"), out} + options) == 0)
         return true;
     std::fprintf(stderr, "%s: %s failed\n", benchmark, qPrintable(generator));
     return false;
+}
+
+// The best of `rounds` runs of `work`, in milliseconds.
+template <typename Work>
+double BestMilliseconds(int rounds, Work work)
+{
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        best = std::min(best, clock.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 // Notes every call the open makes to say it mended something.

@@ -23,28 +23,6 @@ constexpr int kRounds = 3;
 constexpr double kPlainLimit = 3.0;
 constexpr double kGrowthLimit = 5.0;
 
-template <typename Work>
-double bestOf(Work work)
-{
-    double best = 1e300;
-    for (int i = 0; i < kRounds; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        best = std::min(best, clock.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-bool generate(const QString& folder, const QStringList& options)
-{
-    const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/genproject");
-    if (QProcess::execute(generator, QStringList{QStringLiteral("--out"), folder} + options) == 0)
-        return true;
-    std::fprintf(stderr, "bench_export: %s failed\n", qPrintable(generator));
-    return false;
-}
-
 // The export into a file, whole, as the command writes it.
 bool exportTo(TNetwork& net, const QString& path, qint64* size = nullptr)
 {
@@ -61,14 +39,15 @@ bool exportTo(TNetwork& net, const QString& path, qint64* size = nullptr)
 double timeExport(QTemporaryDir& dir, const QString& name, const QStringList& options, QByteArray* bytes = nullptr)
 {
     const QString folder = dir.filePath(name);
-    if (!generate(folder, options) || !OpensWithoutRepair("bench_export", folder + "/Generated.qzp", "Generated.avl"))
+    if (!GenerateProject("bench_export", folder, options)
+        || !OpensWithoutRepair("bench_export", folder + "/Generated.qzp", "Generated.avl"))
         return -1;
     TNetwork net;
     if (net.OpenProjectFiles(folder + "/Generated.qzp", "Generated.avl", "", false) != 0)
         return -1;
     const QString out = dir.filePath(name + ".pn9");
     bool ok = true;
-    const double ms = bestOf([&] { ok = ok && exportTo(net, out); });
+    const double ms = BestMilliseconds(kRounds, [&] { ok = ok && exportTo(net, out); });
     net.CloseProject();
     QFile file(out);
     if (bytes && file.open(QIODevice::ReadOnly))
@@ -92,7 +71,7 @@ int main(int argc, char** argv)
     // The same bytes, in the pieces of its lines, appended and written at once.
     const QList<QByteArray> lines = written.split('\n');
     const QString plainPath = dir.filePath(QStringLiteral("plain.pn9"));
-    const double plain = bestOf([&] {
+    const double plain = BestMilliseconds(kRounds, [&] {
         QByteArray all;
         for (const QByteArray& line : lines)
             all.append(line).append('\n');

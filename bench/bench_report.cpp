@@ -25,23 +25,8 @@
 #include "reports/ZpPrint.h"
 
 namespace {
-double Best(int runs, const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
-    }
-    return best;
-}
-
-bool Generate(const QString& folder, const QStringList& extra)
-{
-    const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/genproject");
-    return QProcess::execute(generator, QStringList{QStringLiteral("--out"), folder} + extra) == 0;
-}
+// The best of the runs, in seconds.
+double Best(int runs, const std::function<void()>& work) { return BestMilliseconds(runs, work) / 1e3; }
 
 struct TOpened {
     TNetwork Net;
@@ -76,7 +61,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString full = dir.filePath(QStringLiteral("full"));
     const QString sixteen = dir.filePath(QStringLiteral("sixteen"));
-    if (!Generate(full, {}) || !Generate(sixteen, {QStringLiteral("--panels"), QStringLiteral("16")})) {
+    if (!GenerateProject("bench_report", full)
+        || !GenerateProject("bench_report", sixteen, {QStringLiteral("--panels"), QStringLiteral("16")})) {
         std::fprintf(stderr, "bench_report: genproject failed\n");
         return 1;
     }

@@ -19,20 +19,6 @@ namespace {
 constexpr int kRounds = 7;
 constexpr double kLimit = 2.0;
 
-// The best of the rounds, in milliseconds.
-template <typename Work>
-double bestOf(Work work)
-{
-    double best = 1e300;
-    for (int i = 0; i < kRounds; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        best = std::min(best, clock.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 // A project at the limits holds 64 panels already: the last one is kept out of the snapshot (a
 // virtual node is never in it) and then brought back, so the report finds it, with its loops,
 // devices and modules, as a read that added it would leave it.
@@ -67,11 +53,11 @@ int main(int argc, char** argv)
     TConfigSnapshot snapshot;
     if (!setLastPanelVirtual(net, true))
         return 1;
-    const double take = bestOf([&] { snapshot.Take(net); });
+    const double take = BestMilliseconds(kRounds, [&] { snapshot.Take(net); });
     if (!setLastPanelVirtual(net, false))
         return 1;
     QStringList lines;
-    const double report = bestOf([&] { lines = snapshot.NewItems(net); });
+    const double report = BestMilliseconds(kRounds, [&] { lines = snapshot.NewItems(net); });
     net.CloseProject();
     if (lines.isEmpty() || !lines.first().startsWith(QStringLiteral("Node "))) {
         std::fprintf(stderr, "bench_snapshot: the report does not list the panel\n");
