@@ -11,6 +11,7 @@
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
+#include "tests/support/FileBytes.h"
 
 void ReportFixture::SetUp()
 {
@@ -141,4 +142,21 @@ QStringList ReportLines(const QByteArray& bytes)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QString GoldenPath(const char* name)
+{
+    return QStringLiteral(REPORTS_FIXTURE_DIR "/") + QString::fromLatin1(name);
+}
+
+void ExpectSameLines(const QByteArray& actual, const QString& goldenPath)
+{
+    const QByteArray golden = ReadBytes(goldenPath);
+    ASSERT_FALSE(golden.isEmpty()) << goldenPath.toStdString();
+    const QStringList want = ReportLines(golden);
+    const QStringList got = ReportLines(actual);
+    for (int i = 0; i < qMin(want.size(), got.size()); ++i)
+        ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_EQ(actual, golden);
 }

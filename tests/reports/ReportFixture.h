@@ -52,3 +52,8 @@ protected:
 
 // The report's lines, CR LF ends taken off.
 QStringList ReportLines(const QByteArray& bytes);
+// A file of the golden folder.
+QString GoldenPath(const char* name);
+// Compares with the golden file line by line, so a failure names the first line that differs,
+// then byte for byte.
+void ExpectSameLines(const QByteArray& actual, const QString& goldenPath);

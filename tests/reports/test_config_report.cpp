@@ -49,23 +49,6 @@ QString Describe(const std::vector<Option>& options)
     return out.join(u'\n');
 }
 
-QString GoldenPath(const char* name)
-{
-    return QStringLiteral(REPORTS_FIXTURE_DIR "/") + QString::fromLatin1(name);
-}
-
-// Compares line by line, so a failure names the first line that differs.
-void ExpectSameLines(const QByteArray& actual, const QString& goldenPath)
-{
-    const QByteArray golden = ReadBytes(goldenPath);
-    ASSERT_FALSE(golden.isEmpty()) << goldenPath.toStdString();
-    const QStringList want = ReportLines(golden);
-    const QStringList got = ReportLines(actual);
-    for (int i = 0; i < qMin(want.size(), got.size()); ++i)
-        ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
-    EXPECT_EQ(got.size(), want.size());
-    EXPECT_EQ(actual, golden);
-}
 }  // namespace
 
 // ---- Option list

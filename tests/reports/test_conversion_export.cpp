@@ -23,6 +23,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "reports/ZpConversionExport.h"
 #include "reports/ZpReportCommands.h"
+#include "tests/reports/ReportFixture.h"
 #include "tests/support/DiskFull.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/FileBytes.h"
@@ -143,6 +144,35 @@ protected:
         nodes.SetLoopCount(0, protocol.at(0).toLatin1());
         nodes.GotoRecord(recNo);
         return recNo;
+    }
+
+    // An action with zones 1029 and 7, a device, a module channel in a slot and a panel output; a
+    // disablement with zone 12.0, a loop, two panel points and a module input (-1: none); a test.
+    void addEntries(int point, int loop, int input, int output, std::pair<int, int> actionChannel,
+                    int disabledInput)
+    {
+        ASSERT_TRUE(net.AddAction("Evacuate"));
+        RActionRec& action = net.FActions->FRecord;
+        action.InputZones.SetZone(0, 1029);
+        action.InputZones.SetZone(3, 7);
+        action.InputDevices.Set(0, point);
+        action.OutputChannels.Set(actionChannel.first, actionChannel.second);
+        action.OutputLocalIO.Set(0, output);
+        action.InputCount = 3, action.OutputCount = 2;
+        action.DelayHours = 1, action.DelayMinutes = 30;
+        ASSERT_TRUE(net.FActions->Post());
+        ASSERT_TRUE(net.AddDisablement("Isolate"));
+        RDisableRec& disable = net.FDisablements->FRecord;
+        disable.DisabledZones.Set(0, 12.0);
+        disable.DisabledLoops.Set(0, loop);
+        disable.DisabledLocalIO.Set(0, input);
+        disable.DisabledLocalIO.Set(1, output);
+        if (disabledInput >= 0)
+            disable.InputChannels.Set(0, disabledInput);
+        disable.OutputCount = 4;
+        ASSERT_TRUE(net.FDisablements->Post());
+        ASSERT_TRUE(net.AddTest("Weekly"));
+        ASSERT_TRUE(net.FTests->Post());
     }
 
     QTemporaryDir dir;
@@ -298,25 +328,7 @@ TEST_F(ConversionProject, ASmallNetworkReadsBackLineByLine)
     // The plain panel has both points (a variant panel has no type 12).
     const int input3 = localIO(net, h, 3);
     const int output12 = localIO(net, h, 12);
-    ASSERT_TRUE(net.AddAction("Evacuate"));
-    RActionRec& action = net.FActions->FRecord;
-    action.InputZones.SetZone(0, 1029);
-    action.InputZones.SetZone(3, 7);
-    action.InputDevices.Set(0, first);
-    action.OutputChannels.Set(0, channelOf(net, relays, 1));
-    action.OutputLocalIO.Set(0, output12);
-    action.DelayHours = 1, action.DelayMinutes = 30;
-    ASSERT_TRUE(net.FActions->Post());
-    ASSERT_TRUE(net.AddDisablement("Isolate"));
-    RDisableRec& disable = net.FDisablements->FRecord;
-    disable.DisabledZones.Set(0, 12.0);
-    disable.DisabledLoops.Set(0, loopA);
-    disable.DisabledLocalIO.Set(0, input3);
-    disable.DisabledLocalIO.Set(1, output12);
-    disable.InputChannels.Set(0, channelOf(net, sounders, 15));
-    ASSERT_TRUE(net.FDisablements->Post());
-    ASSERT_TRUE(net.AddTest("Weekly"));
-    ASSERT_TRUE(net.FTests->Post());
+    addEntries(first, loopA, input3, output12, {0, channelOf(net, relays, 1)}, channelOf(net, sounders, 15));
     (void)l;
 
     const QByteArray file = exported();
@@ -402,6 +414,76 @@ TEST_F(ConversionProject, GroupsAloneGiveNoEntriesAndPanel64ZonesAreWritten)
     ASSERT_TRUE(c.Problems.isEmpty()) << c.Problems.join('\n').toStdString();
     EXPECT_EQ(c.ValuesOf("effect_item[0]/node_address"), QStringList{"64"});
     EXPECT_EQ(c.ValuesOf("effect_item[0]/zone_number"), QStringList{"3"});
+}
+
+// The small network of the golden file: a variant "A" panel with a loop, a display repeater and a
+// virtual "H" panel; a device whose type has three sub-addresses with 0 and 2 on record; modules
+// of types 3, 4 and 6; an action, a disablement and a test whose members reach every item form.
+class ConversionGolden : public ConversionProject {
+protected:
+    void Build()
+    {
+        const int a = addPanel("A", 1, true, 1);
+        addPanel("L", 2, false, 0);
+        const int h = addPanel("H", 5, false, 0);
+        TNetNode& nodes = *net.FNodes;
+        ASSERT_TRUE(nodes.GotoRecord(h));
+        nodes.FRecord.VirtualNode() = 1;
+        nodes.FRecord.Name.setBytes("Annex");
+        nodes.FRecord.NetworkEvent(4, 1) = 0;
+        nodes.FRecord.NetworkEvent(0, 5) = 65535;
+        ASSERT_TRUE(nodes.Post());
+        ASSERT_TRUE(nodes.GotoRecord(a));
+        nodes.FRecord.PanelText.setBytes("Main building");
+        nodes.FRecord.CalibrationHour = 2, nodes.FRecord.CalibrationMinute = 30;
+        nodes.FRecord.MarineMode() = 1;
+        nodes.FRecord.HideDisablementForDelays() = 1;
+        nodes.FRecord.NetworkEvent(0, 2) = 12;
+        ASSERT_TRUE(nodes.Post());
+
+        TLoop& loops = *nodes.FLoops;
+        ASSERT_TRUE(loops.FindLoop(a, 0));
+        loopA = loops.FRecNo;
+        const int threePoint = typeWith('A', 3);
+        ASSERT_GE(threePoint, 0);
+        ASSERT_TRUE(nodes.AddDevice({a}, {loopA}, {threePoint}, 7, 3, QStringLiteral("Plant room")));
+        TDevice& devices = *loops.FDevices;
+        firstPoint = devices.FRecord.FirstSubDevice;
+        TSubDevice& points = *devices.FSubDevices;
+        points.At(firstPoint + 1).Deleted = 1;
+        RSubDeviceRec& s0 = points.At(firstPoint);
+        s0.DaySensitivity = 250, s0.NightSensitivity = uint16_t(-1);
+        s0.DelayStage1 = 0.7f, s0.DelayStage2 = 1.5f;
+        s0.Latching = 1;
+        points.At(firstPoint + 2).Location.setBytes("Boiler");
+
+        ASSERT_TRUE(nodes.AddIOModule(a, "Sounders", 1, 3, false));
+        ASSERT_TRUE(nodes.AddIOModule(a, "Relays", 2, 4, false));
+        relays = nodes.FIOModules->FRecNo;
+        ASSERT_TRUE(nodes.AddIOModule(a, "Repeater", 3, 6, false));
+
+        TLocalIO& io = *nodes.FLocalIO;
+        input3 = localIO(net, h, 3);
+        io.FRecord.Zone = 4, io.FRecord.Latching = 1;
+        ASSERT_TRUE(io.Post());
+        output12 = localIO(net, h, 12);
+        io.FRecord.Zone = 65535, io.FRecord.DelayStage1 = 1.5f, io.FRecord.LedColour = 2;
+        ASSERT_TRUE(io.Post());
+
+        addEntries(firstPoint, loopA, input3, output12, {1, channelOf(net, relays, 3)}, -1);
+    }
+    int loopA = -1, firstPoint = -1, relays = -1, input3 = -1, output12 = -1;
+};
+
+// The expected file was written line by line from the tables of the line forms, with the values
+// the records hold; the checker and an XML parser accept it as it stands.
+TEST_F(ConversionGolden, ASmallNetworkGivesItsGoldenFileByteForByte)
+{
+    Build();
+    const QString golden = GoldenPath("small_conversion.pn9");
+    const TPn9Check check = CheckPn9(ReadBytes(golden));
+    EXPECT_TRUE(check.Problems.isEmpty()) << check.Problems.join('\n').toStdString();
+    ExpectSameLines(exported(), golden);
 }
 
 // The command: the chooser's suffix, Cancel, a folder that cannot be written and a disk that
