@@ -25,6 +25,10 @@
 #include "reports/ZpPrint.h"
 
 namespace {
+// A build and its anchor each take the best of this many runs: one run swings with the machine's
+// other work.
+constexpr int kBuildRuns = 5;
+
 // The best of the runs, in seconds.
 double Best(int runs, const std::function<void()>& work) { return BestMilliseconds(runs, work) / 1e3; }
 
@@ -46,8 +50,7 @@ double BuildSeconds(TfrmPrint& form, TNetwork& net, int runs)
     form.SetupForPanel(net, -1);
     form.mnuCheckAllClick();
     return Best(runs, [&form] {
-        QByteArray bytes;
-        if (!form.WriteReportFile(bytes))
+        if (!form.WriteReportFile())
             std::fprintf(stderr, "bench_report: the report was not written\n");
     });
 }
@@ -78,7 +81,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_report: the generated project did not open\n");
             return 1;
         }
-        build64 = BuildSeconds(form, project.Net, 2);
+        build64 = BuildSeconds(form, project.Net, kBuildRuns);
         report = FileBytes(form.GetReportFileName());
 
         // Opening builds once; a click that ticks nothing builds none.
@@ -95,13 +98,13 @@ int main(int argc, char** argv)
         TOpened project(sixteen);
         if (!project.Ok)
             return 1;
-        build16 = BuildSeconds(form, project.Net, 2);
+        build16 = BuildSeconds(form, project.Net, kBuildRuns);
     }
 
     // The same bytes appended line by line to one array and written at once.
     const QList<QByteArray> lines = report.split('\n');
     const QString plainPath = dir.filePath(QStringLiteral("plain.htm"));
-    bytesOnly = Best(2, [&] {
+    bytesOnly = Best(kBuildRuns, [&] {
         QByteArray all;
         for (const QByteArray& line : lines) {
             all += line;

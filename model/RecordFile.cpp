@@ -152,7 +152,8 @@ bool TRecordFile::Truncate(qint64 records)
     return true;
 }
 
-bool ReplaceFileContents(const QString& path, const char* data, qint64 size)
+namespace {
+bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool durable)
 {
     const QString target = ReplacementTarget(path);
     const QFileInfo existing(target);
@@ -165,14 +166,29 @@ bool ReplaceFileContents(const QString& path, const char* data, qint64 size)
         return false;
     // Every byte must be on the disk, and read back as written, before the old file goes: a disk that
     // fills up reports it at one of these steps, and the old file then stays as it was.
-    const bool written = WriteFileAt(out.get(), target, 0, data, size) && ::fsync(out.get()) == 0
-                         && FileReadsBackAs(out.get(), data, size) && out.close();
+    const bool written = WriteFileAt(out.get(), target, 0, data, size)
+                         && (!durable || (::fsync(out.get()) == 0 && FileReadsBackAs(out.get(), data, size)))
+                         && out.close();
     if (!written || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         ::unlink(QFile::encodeName(temp).constData());
         return false;
     }
-    NoteWrittenFile(target, DigestOf(data, size));
+    if (durable)
+        NoteWrittenFile(target, DigestOf(data, size));
+    else
+        DropWrittenFile(target);
     return true;
+}
+}  // namespace
+
+bool ReplaceFileContents(const QString& path, const char* data, qint64 size)
+{
+    return ReplaceWholeFile(path, data, size, true);
+}
+
+bool ReplaceScratchFileContents(const QString& path, const QByteArray& data)
+{
+    return ReplaceWholeFile(path, data.constData(), data.size(), false);
 }
 
 bool ReplaceFileContents(const QString& path, const QByteArray& data)

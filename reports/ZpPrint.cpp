@@ -280,12 +280,7 @@ QStringList TfrmPrint::TickedKeys() const
 
 void TfrmPrint::ShowStatus(const QString& text)
 {
-    // A large report passes hundreds of thousands of rows: the line is drawn a few times a second,
-    // not once a row, and its last text (empty at the end of a build) always shows.
-    constexpr qint64 kStatusPauseMs = 100;
-    if (!text.isEmpty() && FStatusShown.isValid() && FStatusShown.elapsed() < kStatusPauseMs)
-        return;
-    FStatusShown.start();
+    // The writer passes a text a few times a second, not once a row.
     StatusBar->SetPanelText(0, text);
     StatusBar->repaint();
 }
@@ -297,8 +292,7 @@ void TfrmPrint::BuildReport()
     ++FBuildCount;
     pnlBrowser->setCurrentWidget(lblWait);
     repaint();
-    QByteArray bytes;
-    const bool written = WriteReportFile(bytes);
+    const bool written = WriteReportFile();
     pnlBrowser->setCurrentIndex(0);
     // Shown only as written: a report that could not be written shows nothing, never an older one.
     if (!written) {
@@ -307,23 +301,27 @@ void TfrmPrint::BuildReport()
                    TMsgDlgType::mtError, mbOK, this);
         return;
     }
-    ShowReport(bytes);
+    ShowReport();
 }
 
-bool TfrmPrint::WriteReportFile(QByteArray& bytes)
+bool TfrmPrint::WriteReportFile()
 {
     TReportSettings settings = FSettings;
     settings.FontSize = ReportFontSize();
-    TReportWriter writer(*FNetwork, settings, FPanelLabels, bytes);
-    writer.FStatus = [this](const QString& text) { ShowStatus(text); };
-    writer.WriteReport(TickedKeys());
-    return !FReportFolder.isEmpty() && ReplaceFileContents(GetReportFileName(), bytes);
+    FReportBytes.resize(0);  // keeps its room
+    {
+        TReportWriter writer(*FNetwork, settings, FPanelLabels, FReportBytes);
+        writer.FStatus = [this](const QString& text) { ShowStatus(text); };
+        writer.WriteReport(TickedKeys());
+    }
+    // The report is made again whenever it is shown: written whole and put in place, not kept safe.
+    return !FReportFolder.isEmpty() && ReplaceScratchFileContents(GetReportFileName(), FReportBytes);
 }
 
-void TfrmPrint::ShowReport(const QByteArray& bytes)
+void TfrmPrint::ShowReport()
 {
     // Qt would guess the file's character set; the report is Windows-1252 and is read as such.
-    WebBrowser->setHtml(FromWin1252(bytes));
+    WebBrowser->setHtml(FromWin1252(FReportBytes));
 }
 
 int TfrmPrint::ShowModal()

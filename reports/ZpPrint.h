@@ -5,7 +5,6 @@
 #include <functional>
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -78,20 +77,22 @@ public:
 
     // How many times the report was built, for the check that a click changing nothing builds none.
     int FBuildCount = 0;
-    // The report of the ticked keys written to its file (`bytes` as written); false when it could
-    // not be.
-    bool WriteReportFile(QByteArray& bytes);
+    // The report of the ticked keys written to its file (its bytes then in FReportBytes); false when
+    // it could not be.
+    bool WriteReportFile();
+    // The report last written. Kept between builds: each tick rebuilds, and writing into memory the
+    // program already holds costs a fraction of asking the system for it again.
+    QByteArray FReportBytes;
 
 private:
     QListWidgetItem* AddOption(const QString& caption, const QString& key, int icon, int indent, bool ticked);
     void AddLoopOptions(int panelRecNo, int loopOffset, bool ticked);
     void AddModuleOptions(int panelRecNo, bool ticked);
-    void ShowReport(const QByteArray& bytes);
+    void ShowReport();
 
     TNetwork* FNetwork = nullptr;
     TPanelLabels FPanelLabels;
     bool FFilling = false;
-    QElapsedTimer FStatusShown;
 };
 
 // The window's single instance, made on first use and kept for the run.

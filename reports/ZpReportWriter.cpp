@@ -1,5 +1,8 @@
 #include "reports/ZpReportWriter.h"
 
+#include <charconv>
+#include <cstring>
+
 #include <QLocale>
 
 #include "model/TextCodec.h"
@@ -76,6 +79,26 @@ QString LogicName(int op)
     }
 }
 
+// "%.0Nd": the digits of the magnitude, zero-filled to the width, after any sign; the end of the
+// text written at `at` (room for 20 digits, a sign and the width, at most 24 here).
+char* IntText(char* at, qint64 value, int width)
+{
+    char digits[20];
+    int n = 0;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *at++ = '-';
+    for (int k = n; k < std::min(width, 24); ++k)
+        *at++ = '0';
+    while (n > 0)
+        *at++ = digits[--n];
+    return at;
+}
+
 bool IsPlainSounder(int type)
 {
     switch (type) {
@@ -119,19 +142,34 @@ TReportSettings TReportSettings::FromLocale()
 
 TReportWriter::TReportWriter(TNetwork& network, const TReportSettings& settings, const TPanelLabels& labels,
                              QByteArray& out)
-    : m_network(network), m_settings(settings), m_labels(labels), m_out(out), m_single(GetProductMode() == 1),
+    : m_network(network), m_settings(settings), m_labels(labels), m_out(out), m_used(out.size()), m_single(GetProductMode() == 1),
       m_lite(network.Host().IsLiteProject())
 {
     const QString size = QString::number(settings.FontSize) + u'>';
     m_cell = QStringLiteral("<td>") + kFont + size;
     m_headerCell = QStringLiteral("<th align = left bgcolor=\"#C0C0C0\">") + kFont + size;
     m_wideHeaderCell = QStringLiteral("<th align = left bgcolor=\"#C0C0C0\" colspan=2>") + kFont + size;
+    m_cellBytes = m_cell.toLatin1();
+    m_emptyCell = m_cellBytes + "</td>";
+    m_thousandBytes = ToWin1252(QString(settings.ThousandSeparator));
+    m_decimalBytes = ToWin1252(QString(settings.DecimalSeparator));
     BuildHeaderRows();
 }
 
 TReportWriter::~TReportWriter()
 {
-    Flush();
+    Settle();
+}
+
+void TReportWriter::Grow(qsizetype n)
+{
+    constexpr qsizetype kLeastRoom = 1 << 16;
+    m_out.resize(std::max(m_used + n + kLeastRoom, m_out.size() * 2));
+}
+
+void TReportWriter::Settle()
+{
+    m_out.truncate(m_used);
 }
 
 QString TReportWriter::TableStart()
@@ -158,12 +196,26 @@ QString TReportWriter::Esc(const QString& text)
 
 QString TReportWriter::Fmt(QStringView pattern, std::initializer_list<double> args) const
 {
-    QString out;
+    std::string out;
+    FormatTo(out, pattern, args);
+    return FromWin1252(QByteArrayView(out.data(), qsizetype(out.size())));
+}
+
+void TReportWriter::PutFormat(QStringView pattern, std::initializer_list<double> args)
+{
+    // Most numbers fit the string's own room, so formatting one allocates nothing.
+    std::string text;
+    FormatTo(text, pattern, args);
+    Put(QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
+void TReportWriter::FormatTo(std::string& out, QStringView pattern, std::initializer_list<double> args) const
+{
     auto arg = args.begin();
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
         if (c != u'%' || i + 1 >= pattern.size()) {
-            out += c;
+            out += char(c.unicode());
             continue;
         }
         int precision = -1;
@@ -174,62 +226,117 @@ QString TReportWriter::Fmt(QStringView pattern, std::initializer_list<double> ar
                 precision = precision * 10 + pattern[j].digitValue();
         }
         if (j >= pattern.size() || arg == args.end()) {
-            out += c;
+            out += char(c.unicode());
             continue;
         }
         const QChar kind = pattern[j].toLower();
         const double value = *arg++;
         if (kind == u'd') {
-            const qint64 v = qint64(value);
-            QString digits = QString::number(v < 0 ? -v : v);
-            if (digits.size() < precision)
-                digits.prepend(QString(precision - digits.size(), u'0'));
-            out += (v < 0 ? QStringLiteral("-") : QString()) + digits;
+            char digits[48];
+            out.append(digits, size_t(IntText(digits, qint64(value), precision) - digits));
         } else {
             // A number with its decimals and the thousands grouped, in the user's separators.
             const int decimals = precision < 0 ? 2 : precision;
-            const QString plain = QString::number(value < 0 ? -value : value, 'f', decimals);
-            const qsizetype dot = plain.indexOf(u'.');
-            const QString whole = dot < 0 ? plain : plain.left(dot);
-            QString grouped;
-            for (qsizetype k = 0; k < whole.size(); ++k) {
-                if (k > 0 && (whole.size() - k) % 3 == 0)
-                    grouped += m_settings.ThousandSeparator;
-                grouped += whole[k];
+            char plain[400];
+            const auto made = std::to_chars(plain, plain + sizeof plain, value < 0 ? -value : value,
+                                            std::chars_format::fixed, decimals);
+            const qsizetype size = made.ec == std::errc() ? made.ptr - plain : 0;
+            const char* dotAt = static_cast<const char*>(std::memchr(plain, '.', size_t(size)));
+            const qsizetype whole = dotAt ? dotAt - plain : size;
+            bool nonZero = false;
+            for (qsizetype k = 0; k < size; ++k)
+                nonZero = nonZero || (plain[k] >= '1' && plain[k] <= '9');
+            if (value < 0 && nonZero)
+                out += '-';
+            for (qsizetype k = 0; k < whole; ++k) {
+                if (k > 0 && (whole - k) % 3 == 0)
+                    out.append(m_thousandBytes.constData(), size_t(m_thousandBytes.size()));
+                out += plain[k];
             }
-            if (value < 0 && plain.toDouble() != 0)
-                grouped.prepend(u'-');
-            out += grouped;
-            if (dot >= 0)
-                out += m_settings.DecimalSeparator + plain.mid(dot + 1);
+            if (dotAt) {
+                out.append(m_decimalBytes.constData(), size_t(m_decimalBytes.size()));
+                out.append(dotAt + 1, size_t(size - whole - 1));
+            }
         }
         i = j;
     }
-    return out;
 }
 
 void TReportWriter::Line(const QString& text)
 {
-    // Encoded a block at a time: opening the converter for each of a large report's lines would
-    // cost more than writing them.
-    constexpr qsizetype kBlockChars = 1 << 20;
-    m_text += text;
-    m_text += QStringLiteral("\r\n");
-    if (m_text.size() >= kBlockChars)
-        Flush();
+    PutText(text, false);
+    Eol();
 }
 
-void TReportWriter::Flush()
+void TReportWriter::PutText(QStringView text, bool escaped)
 {
-    if (m_text.isEmpty())
-        return;
-    m_out += ToWin1252(m_text);
-    m_text.clear();
+    // Most text is plain ASCII and goes in as it stands; the rest through the codec.
+    const qsizetype start = m_used;
+    char* d = Room(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80 || (escaped && (u == u'&' || u == u'<' || u == u'>'))) {
+            m_used = start + i;
+            const QString rest = text.mid(i).toString();
+            Put(ToWin1252(escaped ? Esc(rest) : rest));
+            return;
+        }
+        d[i] = char(u);
+    }
+}
+
+template <int N>
+void TReportWriter::PutStored(const char (&data)[N], int length, bool escaped)
+{
+    // A record's text is already in the report's code: its bytes go in as stored.
+    for (int i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (escaped && c == '&')
+            Put("&amp;");
+        else if (escaped && c == '<')
+            Put("&lt;");
+        else if (escaped && c == '>')
+            Put("&gt;");
+        else
+            Put(c);
+    }
+}
+
+void TReportWriter::PutInt(qint64 value, int width)
+{
+    char digits[48];
+    Put(QByteArrayView(digits, IntText(digits, value, width) - digits));
+}
+
+void TReportWriter::PutFixed(double value, int decimals)
+{
+    PutFormat(decimals == 2 ? u"%.02n" : u"%.01n", {value});
+}
+
+void TReportWriter::PutCell(QByteArrayView content)
+{
+    Put(m_cellBytes);
+    Put(content);
+    Put("</td>");
+}
+
+bool TReportWriter::StatusDue()
+{
+    // The status line is drawn a few times a second, not once a row; the clock is read every few
+    // hundred rows.
+    constexpr qint64 kStatusPauseMs = 100;
+    constexpr int kAsksPerLook = 256;
+    if (!FStatus || (m_statusShown.isValid() && ++m_statusAsks % kAsksPerLook != 0))
+        return false;
+    if (m_statusShown.isValid() && m_statusShown.elapsed() < kStatusPauseMs)
+        return false;
+    m_statusShown.start();
+    return true;
 }
 
 void TReportWriter::Status(const QString& text)
 {
-    if (FStatus)
+    if (StatusDue())
         FStatus(text);
 }
 
@@ -288,9 +395,10 @@ void TReportWriter::WriteReport(const QStringList& tickedKeys)
     }
     if (legend)
         WriteLegend();
-    Status(QString());
+    if (FStatus)
+        FStatus(QString());
     Line(QStringLiteral("</table></font></body></html>"));
-    Flush();
+    Settle();
 }
 
 void TReportWriter::WriteTitle()
@@ -427,6 +535,15 @@ void TReportWriter::WritePanelMatrix(const RNodeRec& p, const QString& name)
     Line(QStringLiteral("<tr>") + m_panelHeaderRow + QStringLiteral("</td></tr>"));
     Line(QStringLiteral("<tr>"));
     static const char* const kinds[5] = {"Process", "Display", "Log", "Print", "Buzz "};
+    // Up to 63 panels of five rows of ten cells for every panel: the rows are put together from
+    // ready-made cells.
+    QByteArray kindRows[5];
+    for (int k = 0; k < 5; ++k) {
+        kindRows[k] = "<tr>";
+        kindRows[k] += m_cellBytes + kinds[k] + "</td>";
+    }
+    const QByteArray yes = m_cellBytes + "Yes</td>";
+    const QByteArray no = m_cellBytes + "No</td>";
     for (int i = 1; i <= 64; ++i) {
         if (m_labels[size_t(i)] == kNoPanelLabel || i == ownNode)
             continue;
@@ -435,10 +552,11 @@ void TReportWriter::WritePanelMatrix(const RNodeRec& p, const QString& name)
             if (repeater && (k == 2 || k == 3))
                 continue;
             const uint16_t mask = p.NetworkEvents[k][i - 1];
-            QString line = QStringLiteral("<tr>") + Td(QString::fromLatin1(kinds[k]));
+            Put(kindRows[k]);
             for (int bit = 0; bit < 10; ++bit)
-                line += Td((mask >> bit) & 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
-            Line(line + QStringLiteral("</tr>"));
+                Put((mask >> bit) & 1 ? yes : no);
+            Put("</tr>");
+            Eol();
         }
     }
     Line(QStringLiteral("</table></td></tr>"));
@@ -668,13 +786,12 @@ void TReportWriter::WriteLoop(int loopRecNo)
         const int device = m_deviceIndex->DeviceAt(loopRecNo, address);
         if (device >= 0 && devices.GotoRecord(device)) {
             ++found;
-            RDeviceTemplateV2 t;
-            GetDeviceTemplate(devices.FRecord.DeviceType, t);
             const int deviceRecNo = devices.FRecNo;
-            for (int sub = 0; sub < t.SubAddressCount; ++sub) {
-                Line(QStringLiteral("<tr>"));
+            const int points = TypeInfo(devices.FRecord.DeviceType).SubAddressCount;
+            for (int sub = 0; sub < points; ++sub) {
+                Put("<tr>\r\n");
                 WriteDeviceRow(deviceRecNo, sub);
-                Line(QStringLiteral("</tr>"));
+                Put("</tr>\r\n");
             }
         }
         if (found >= loop.DeviceCount)
@@ -696,6 +813,29 @@ void TReportWriter::WriteLoop(int loopRecNo)
     }
 }
 
+const TReportWriter::TTypeInfo& TReportWriter::TypeInfo(int deviceType)
+{
+    auto it = m_types.find(deviceType);
+    if (it == m_types.end()) {
+        RDeviceTemplateV2 t;
+        GetDeviceTemplate(deviceType, t);
+        TTypeInfo info;
+        info.SubAddressCount = t.SubAddressCount;
+        info.Family = t.Family;
+        info.NameCell = m_cellBytes + ToWin1252(Padded(t.ShortName, 10)) + "</td>";
+        it = m_types.insert(deviceType, info);
+    }
+    return *it;
+}
+
+const QByteArray& TReportWriter::NameCell(QHash<int, QByteArray>& cells, int key, const std::function<QString()>& name)
+{
+    auto it = cells.find(key);
+    if (it == cells.end())
+        it = cells.insert(key, m_cellBytes + ToWin1252(name()) + "</td>");
+    return *it;
+}
+
 void TReportWriter::WriteDeviceRow(int deviceRecNo, int subAddress)
 {
     TNetNode& nodes = *m_network.FNodes;
@@ -707,107 +847,175 @@ void TReportWriter::WriteDeviceRow(int deviceRecNo, int subAddress)
     const RSubDeviceRec& s = points.FRecord;
     const int type = d.DeviceType;
     const RNodeRec& p = nodes.FRecord;  // the loop section made the panel current
-    Status(QStringLiteral("Device") + Fmt(u"%.3d.%.2d", {double(d.Address), double(subAddress)}));
-    RDeviceTemplateV2 t;
-    GetDeviceTemplate(type, t);
-    QString kind;
-    GetDeviceKindName(s.Kind, kind);
-    QString flags;
-    const auto flag = [&flags](bool on, char16_t letter) {
+    if (StatusDue())
+        FStatus(QStringLiteral("Device") + Fmt(u"%.3d.%.2d", {double(d.Address), double(subAddress)}));
+    char flags[12];
+    int n = 0;
+    const auto flag = [&flags, &n](bool on, char letter) {
         if (on)
-            flags += QChar(letter);
+            flags[n++] = letter;
     };
-    flag(s.Evacuatable, u'E');
-    flag(s.DefRingMode, u'M');
-    flag(s.Silenceable, u'S');
-    flag(s.FaultOutput, u'F');
-    flag(s.PreAlarmOutput, u'A');
-    flag(!m_single && s.Latching, u'L');
-    flag(s.PreAlarm, u'P');
-    flag(!m_single && s.OutputDelayBypass, u'B');
-    flag(m_single && s.DayNight, u'D');
-    flag(type == 80 ? !s.FlashPollLed : s.FlashPollLed != 0, u'H');
-    flag(m_single && s.Resettable, u'R');
-    QString line = Td(Fmt(u"%.03d.%.02d", {double(d.Address), double(subAddress)})) + Td(Padded(t.ShortName, 10))
-                   + Td(Padded(kind, 15)) + Td(Fmt(u"%.02d", {double(s.Zone)})) + Td(flags);
-    const QString delays = Td(Fmt(u"%.02n", {s.DelayStage1})) + Td(Fmt(u"%.02n", {s.DelayStage2}));
+    flag(s.Evacuatable, 'E');
+    flag(s.DefRingMode, 'M');
+    flag(s.Silenceable, 'S');
+    flag(s.FaultOutput, 'F');
+    flag(s.PreAlarmOutput, 'A');
+    flag(!m_single && s.Latching, 'L');
+    flag(s.PreAlarm, 'P');
+    flag(!m_single && s.OutputDelayBypass, 'B');
+    flag(m_single && s.DayNight, 'D');
+    flag(type == 80 ? !s.FlashPollLed : s.FlashPollLed != 0, 'H');
+    flag(m_single && s.Resettable, 'R');
+
+    Put(m_cellBytes);
+    PutInt(d.Address, 3);
+    Put(".");
+    PutInt(subAddress, 2);
+    Put("</td>");
+    Put(TypeInfo(type).NameCell);
+    Put(NameCell(m_kindCells, s.Kind, [&s] {
+        QString kind;
+        GetDeviceKindName(s.Kind, kind);
+        return Padded(kind, 15);
+    }));
+    Put(m_cellBytes);
+    PutInt(s.Zone, 2);
+    Put("</td>");
+    PutCell(QByteArrayView(flags, n));
+    const auto delays = [this, &s] {
+        Put(m_cellBytes);
+        PutFixed(s.DelayStage1, 2);
+        Put("</td>");
+        Put(m_cellBytes);
+        PutFixed(s.DelayStage2, 2);
+        Put("</td>");
+    };
+    const auto inputDelay = [this, &s] {
+        Put(m_cellBytes);
+        Put(" ");
+        PutInt(s.InputDelay, 2);
+        Put("</td>");
+        PutEmptyCell();
+    };
     switch (s.Kind) {
     case 2:
-        WriteSensorSetting(line, s, type, p.Protocol);
-        line += u'\t';
+        WriteSensorSetting(s, type, p.Protocol);
+        Put("\t");
         if (!m_single)
-            line += Td(Fmt(u" %.02d", {double(s.InputDelay)})) + Td(QString());
+            inputDelay();
         break;
     case 7:
-        WriteSounderCells(line, s, type, p.DefaultVolume);
+        WriteSounderCells(s, type, p.DefaultVolume);
         if (!m_single)
-            line += delays;
+            delays();
         break;
     case 6:
-        line += Td(QString()) + Td(type == 19 || type == 105 || type == 136 ? ReportPatternText(s.Data1) : QString());
+        PutEmptyCell();
+        Put(m_cellBytes);
+        if (type == 19 || type == 105 || type == 136)
+            PutText(ReportPatternText(s.Data1), false);
+        Put("</td>");
         if (!m_single)
-            line += delays;
+            delays();
         break;
     case 3:
     case 4:
     case 5:
-        line += Td(InputActionName(s.InputAction)) + Td(QString());
+        Put(NameCell(m_actionCells, s.InputAction, [&s] { return InputActionName(s.InputAction); }));
+        PutEmptyCell();
         if (!m_single)
-            line += Td(Fmt(u" %.02d", {double(s.InputDelay)})) + Td(QString());
+            inputDelay();
         break;
     case 1:
         for (int i = 0; i < (m_single ? 2 : 4); ++i)
-            line += Td(QString());
+            PutEmptyCell();
         break;
     default:
         break;
     }
-    Line(line + Td(Esc(s.Location.str())));
+    Put(m_cellBytes);
+    PutStored(s.Location.Data, s.Location.length(), true);
+    Put("</td>");
+    Eol();
 }
 
-void TReportWriter::WriteSensorSetting(QString& line, const RSubDeviceRec& s, int type, char panelType)
+void TReportWriter::WriteSensorSetting(const RSubDeviceRec& s, int type, char panelType)
 {
     const double day = s.DaySensitivity / 100.0;
     const double night = s.NightSensitivity / 100.0;
-    const QString fire = Td(QStringLiteral("Fire"));
+    const auto cell = [this](QStringView pattern, std::initializer_list<double> args) {
+        Put(m_cellBytes);
+        PutFormat(pattern, args);
+        Put("</td>");
+    };
+    const auto fire = [this] { PutCell("Fire"); };
     if (panelType == 'H') {
-        if (type == 80)
-            line += fire
-                    + Td((s.Data1 > 0 ? QStringLiteral("D-Rise ") : Fmt(u"D%.02n ", {day}))
-                         + (s.Data2 > 0 ? QStringLiteral("N-Rise") : Fmt(u"N%.02n ", {night})));
-        else if (m_single)
-            line += fire + Td(Fmt(u"%.02n ", {day}));
-        else
-            line += fire + Td(Fmt(u"D%.02n N%.02n", {day, night}));
+        fire();
+        if (type == 80) {
+            Put(m_cellBytes);
+            if (s.Data1 > 0)
+                Put("D-Rise ");
+            else
+                PutFormat(u"D%.02n ", {day});
+            if (s.Data2 > 0)
+                Put("N-Rise");
+            else
+                PutFormat(u"N%.02n ", {night});
+            Put("</td>");
+        } else if (m_single) {
+            cell(u"%.02n ", {day});
+        } else {
+            cell(u"D%.02n N%.02n", {day, night});
+        }
     } else if (panelType == 'A') {
-        RDeviceTemplateV2 t;
-        GetDeviceTemplate(type, t);
-        line += fire;
-        if (t.Family == 1)
-            line += m_single ? Td(Fmt(u"Mode %.01d ", {double(s.Data1)}))
-                             : Td(Fmt(u"DM%.01d NM%.01d", {double(s.Data1), double(s.Data2)}));
-        else if (type != 60)
-            line += m_single ? Td(Fmt(u"%.01d", {double(s.DaySensitivity / 100)}))
-                             : Td(Fmt(u"D%.01d N%.01d", {double(s.DaySensitivity / 100), double(s.NightSensitivity / 100)}));
-        else
-            line += Td(QString()) + (m_single ? QString() : QStringLiteral("\t"));
+        fire();
+        if (TypeInfo(type).Family == 1) {
+            if (m_single)
+                cell(u"Mode %.01d ", {double(s.Data1)});
+            else
+                cell(u"DM%.01d NM%.01d", {double(s.Data1), double(s.Data2)});
+        } else if (type != 60) {
+            if (m_single)
+                cell(u"%.01d", {double(s.DaySensitivity / 100)});
+            else
+                cell(u"D%.01d N%.01d", {double(s.DaySensitivity / 100), double(s.NightSensitivity / 100)});
+        } else {
+            PutEmptyCell();
+            if (!m_single)
+                Put("\t");
+        }
     }
 }
 
-void TReportWriter::WriteSounderCells(QString& line, const RSubDeviceRec& s, int type, int defaultVolume)
+void TReportWriter::WriteSounderCells(const RSubDeviceRec& s, int type, int defaultVolume)
 {
-    QString setting;
+    // The setting cells follow the pattern cell of the two tone types, so they are made first.
+    std::string volume;
+    enum { None, Volume, Fixed, Empty } setting = None;
     if (IsPlainSounder(type)) {
-        line += Td(QString());
-        setting = s.Data1 == 0 ? Td(Fmt(u"%.02ddB (Def.)", {double(defaultVolume)})) : Td(Fmt(u"%.02ddB", {double(s.Data1)}));
+        PutEmptyCell();
+        FormatTo(volume, s.Data1 == 0 ? u"%.02ddB (Def.)" : u"%.02ddB",
+                 {double(s.Data1 == 0 ? defaultVolume : s.Data1)});
+        setting = Volume;
     }
     if (type == 16)
-        setting = Td(QStringLiteral("100 dB")) + Td(QString());
+        setting = Fixed;
     else if (!IsPlainSounder(type) && type != 114)
-        setting = Td(QString()) + Td(QString());
-    if (type == 71 || type == 72)
-        line += QStringLiteral("</td>") + m_cell + ReportPatternText(s.Data1);
-    line += setting;
+        setting = Empty;
+    if (type == 71 || type == 72) {
+        Put("</td>");
+        Put(m_cellBytes);
+        PutText(ReportPatternText(s.Data1), false);
+    }
+    if (setting == Volume) {
+        PutCell(QByteArrayView(volume.data(), qsizetype(volume.size())));
+    } else if (setting == Fixed) {
+        PutCell("100 dB");
+        PutEmptyCell();
+    } else if (setting == Empty) {
+        PutEmptyCell();
+        PutEmptyCell();
+    }
 }
 
 // ---- Cause-and-effect sections
@@ -822,15 +1030,30 @@ void TReportWriter::WriteDeviceMember(int subDeviceRecNo)
     TNetNode& nodes = *m_network.FNodes;
     TDevice& devices = *nodes.FLoops->FDevices;
     TSubDevice& points = *devices.FSubDevices;
-    if (!points.GotoRecord(subDeviceRecNo) || !devices.GotoRecord(points.FRecord.DeviceKey)
-        || !nodes.FLoops->GotoRecord(devices.FRecord.LoopKey) || !nodes.GotoRecord(nodes.FLoops->FRecord.NodeKey))
+    if (!points.GotoRecord(subDeviceRecNo) || !devices.GotoRecord(points.FRecord.DeviceKey))
         return;
-    Line(QStringLiteral("<tr>") + m_cell);
-    Line(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - Loop ")
-         + QString::number(int(nodes.FLoops->FRecord.LoopNumber) + int(nodes.FRecord.LoopOffset) + 1)
-         + QStringLiteral(" Address ")
-         + Fmt(u"%.3d.%.2d", {double(devices.FRecord.Address), double(points.FRecord.SubAddress)}));
-    Line(QStringLiteral("</td></tr>"));
+    // The members of many entries lie on a few loops: each loop's part of the line is made once.
+    const int loopRecNo = devices.FRecord.LoopKey;
+    auto loop = m_loopMemberTexts.find(loopRecNo);
+    if (loop == m_loopMemberTexts.end()) {
+        QByteArray text;
+        if (nodes.FLoops->GotoRecord(loopRecNo) && nodes.GotoRecord(nodes.FLoops->FRecord.NodeKey))
+            text = ToWin1252(QStringLiteral("\t") + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - Loop ")
+                             + QString::number(int(nodes.FLoops->FRecord.LoopNumber) + int(nodes.FRecord.LoopOffset) + 1)
+                             + QStringLiteral(" Address "));
+        loop = m_loopMemberTexts.insert(loopRecNo, text);
+    }
+    if (loop->isEmpty())
+        return;
+    Put("<tr>");
+    Put(m_cellBytes);
+    Eol();
+    Put(*loop);
+    PutInt(devices.FRecord.Address, 3);
+    Put('.');
+    PutInt(points.FRecord.SubAddress, 2);
+    Eol();
+    Put("</td></tr>\r\n");
 }
 
 void TReportWriter::WriteZoneMember(int v)

@@ -3,12 +3,17 @@
 // separators in, the report's bytes out (Windows-1252, CR LF lines). It knows nothing of windows,
 // so the report can be built, timed and compared without one.
 #include <array>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -59,10 +64,9 @@ public:
     void WriteLocalIOMember(int localIORecNo);
     void WriteChannelMember(int channelRecNo);
 
-    // Hands what was written so far to the output (the destructor does it too).
-    void Flush();
 
-    // The progress of the sections, as the window's status line shows it.
+    // The progress of the sections for the window's status line: a few times a second, and an empty
+    // text at the end.
     std::function<void(const QString&)> FStatus;
 
     // A Format-style pattern ("%.02d", "%.3d", "%.02n", "%.01d", "%.02D" and literal text) with
@@ -77,7 +81,35 @@ public:
     static QString TableStart();
 
 private:
+    // The output is written in bytes as it goes: a large report is mostly the same few fragments, and
+    // turning each row into text and back would cost many times the writing.
     void Line(const QString& text);
+    // The output is kept longer than what was written (m_used bytes) and cut to it when the writer
+    // is done, so that a put is a copy into place rather than a call into the array.
+    char* Room(qsizetype n)
+    {
+        if (m_used + n > m_out.size())
+            Grow(n);
+        char* at = m_out.data() + m_used;
+        m_used += n;
+        return at;
+    }
+    void Grow(qsizetype n);
+    void Settle();
+    void Put(QByteArrayView bytes) { std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size())); }
+    void Put(char c) { *Room(1) = c; }
+    void PutText(QStringView text, bool escaped);
+    template <int N>
+    void PutStored(const char (&data)[N], int length, bool escaped);
+    void PutInt(qint64 value, int width = 0);
+    void PutFixed(double value, int decimals);
+    void PutFormat(QStringView pattern, std::initializer_list<double> args);
+    void FormatTo(std::string& out, QStringView pattern, std::initializer_list<double> args) const;
+    void PutCell(QByteArrayView content);
+    void PutEmptyCell() { Put(m_emptyCell); }
+    void Eol() { Put("\r\n"); }
+    // True when the status line is due a new text; the text is made only then.
+    bool StatusDue();
     void Status(const QString& text);
     QString Th(const QString& caption) const { return m_headerCell + caption + QStringLiteral("</font></th>"); }
     QString Td(const QString& text) const { return m_cell + text + QStringLiteral("</td>"); }
@@ -85,8 +117,16 @@ private:
     void WriteTitle();
     void WriteLegend();
     void WritePanelMatrix(const RNodeRec& panel, const QString& name);
-    void WriteSensorSetting(QString& line, const RSubDeviceRec& point, int deviceType, char panelType);
-    void WriteSounderCells(QString& line, const RSubDeviceRec& point, int deviceType, int defaultVolume);
+    void WriteSensorSetting(const RSubDeviceRec& point, int deviceType, char panelType);
+    void WriteSounderCells(const RSubDeviceRec& point, int deviceType, int defaultVolume);
+    // What the rows need of a device type, looked up once per type.
+    struct TTypeInfo {
+        int SubAddressCount = 0;
+        int Family = -1;
+        QByteArray NameCell;
+    };
+    const TTypeInfo& TypeInfo(int deviceType);
+    const QByteArray& NameCell(QHash<int, QByteArray>& cells, int key, const std::function<QString()>& name);
     QString IOFlags(bool e, bool m, bool s, bool f, bool u, bool a) const;
     QString CauseHeading(int op) const;
     template <typename Rec>
@@ -96,7 +136,9 @@ private:
     TReportSettings m_settings;
     const TPanelLabels& m_labels;
     QByteArray& m_out;
-    QString m_text;  // written lines not yet encoded into m_out
+    qsizetype m_used;
+    QElapsedTimer m_statusShown;
+    int m_statusAsks = 0;
     bool m_single;
     bool m_lite;
     QString m_cell;
@@ -107,6 +149,15 @@ private:
     QString m_deviceHeaderRow;
     QString m_channelHeaderRow;
     std::unique_ptr<TLoopDeviceIndex> m_deviceIndex;  // made by the first loop section
+    // Fragments of the rows that repeat by the thousand, made once.
+    QByteArray m_cellBytes;       // m_cell in bytes
+    QByteArray m_emptyCell;       // an empty cell
+    QByteArray m_thousandBytes;   // the separators in the report's bytes
+    QByteArray m_decimalBytes;
+    QHash<int, TTypeInfo> m_types;
+    QHash<int, QByteArray> m_kindCells;    // by point kind: its name cell
+    QHash<int, QByteArray> m_actionCells;  // by input action: its name cell
+    QHash<int, QByteArray> m_loopMemberTexts;  // by loop: a device member's text up to its address
 };
 
 // The pattern texts of an output's or sounder's tone pattern, empty for other values.
