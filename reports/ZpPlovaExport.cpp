@@ -1,0 +1,301 @@
+#include "reports/ZpPlovaExport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <QIODevice>
+
+#include "model/TextCodec.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+#include "reports/ZpConversionExport.h"
+#include "reports/ZpProjectView.h"
+
+QByteArray PlovaTimeText(double stamp)
+{
+    // A damaged record may hold no number at all: it is written as 0 so that the line keeps its form.
+    if (!std::isfinite(stamp))
+        stamp = 0;
+    char digits[40];
+    std::snprintf(digits, sizeof digits, "%.14E", std::fabs(stamp));
+    const char* e = std::strchr(digits, 'E');
+    const int exponent = std::atoi(e + 1);
+    QByteArray text;
+    text.reserve(23);
+    text.append(stamp < 0 ? '-' : ' ');
+    text.append(digits, int(e - digits));
+    text.append('E').append(exponent < 0 ? '-' : '+');
+    text.append(QByteArray::number(std::abs(exponent)).rightJustified(4, '0'));
+    return text;
+}
+
+int PlovaChannelCount(int moduleType)
+{
+    // As many as the module type has channels, though they are written numbered 1 on.
+    int count = 0;
+    for (const int number : ConversionChannels(moduleType))
+        count += number != 0;
+    return count;
+}
+
+void CorrectIOModuleCounts(TNetwork& network)
+{
+    TNetNode* nodes = network.FNodes.get();
+    if (!nodes)
+        return;
+    const TProjectView view = ProjectViewOf(network);
+    const int keptRecNo = nodes->FRecNo;
+    RNodeRec kept = nodes->FRecord;
+    for (const int panel : view.LivePanels) {
+        const int16_t stored = int16_t(view.Panels[size_t(panel)].IOModuleCount);
+        const int held = int(view.ModulesOfPanel[size_t(panel)].size());
+        if (stored <= 0 || held == 0 || stored == held || !nodes->GotoRecord(panel))
+            continue;
+        nodes->FRecord.IOModuleCount = uint16_t(held);
+        nodes->Post();
+        if (panel == keptRecNo)
+            kept.IOModuleCount = uint16_t(held);
+    }
+    nodes->FRecNo = keptRecNo;
+    nodes->FRecord = kept;
+}
+
+namespace {
+
+constexpr int kVersion1MaxType = 70;
+constexpr int kControlFirst = 25;
+constexpr int kControlLast = 29;
+constexpr qsizetype kFlushAt = 1 << 16;
+
+class TPlovaWriter {
+public:
+    TPlovaWriter(TNetwork& network, QIODevice& out, const TPlovaOptions& options, QStringList* unsupported)
+        : m_view(ProjectViewOf(network)), m_out(out), m_options(options), m_unsupported(unsupported)
+    {
+        m_buffer.reserve(kFlushAt + 1024);
+    }
+
+    bool Write()
+    {
+        text("Pellorin");
+        if (m_options.Version1) {
+            text("4.00");
+        } else {
+            text(ToWin1252(gProgramVersion));
+            text("PLOVA");
+        }
+        text(ToWin1252(gReleaseDate));
+        text("[PANELS]");
+        number(int64_t(m_view.LivePanels.size()));
+        text("[PANEL]");
+        for (const int panel : m_view.LivePanels)
+            writePanel(panel);
+        if (!m_options.Version1)
+            writeTemplates();
+        return flush();
+    }
+
+private:
+    // One value a line. A CR or LF inside a text would break the line: it becomes a blank.
+    void text(QByteArrayView value)
+    {
+        const qsizetype at = m_buffer.size();
+        m_buffer.append(value);
+        for (qsizetype i = at; i < m_buffer.size(); ++i)
+            if (m_buffer[i] == '\r' || m_buffer[i] == '\n')
+                m_buffer[i] = ' ';
+        m_buffer.append("\r\n", 2);
+        if (m_buffer.size() >= kFlushAt)
+            flush();
+    }
+    void number(int64_t value) { text(QByteArray::number(value)); }
+    void flag(bool value) { text(value ? QByteArrayView("TRUE") : QByteArrayView("FALSE")); }
+    bool flush()
+    {
+        if (m_failed)
+            return false;
+        if (!m_buffer.isEmpty() && m_out.write(m_buffer) != m_buffer.size())
+            m_failed = true;
+        m_buffer.clear();
+        return !m_failed;
+    }
+
+    bool written(int deviceType) const { return !m_options.Version1 || deviceType <= kVersion1MaxType; }
+
+    // The live sub-device of that sub-address of the device, -1 when there is none.
+    int subAddress(int device, int s) const
+    {
+        for (const int sub : m_view.SubsOfDevice[size_t(device)])
+            if (m_view.Subs->At(sub).SubAddress == s)
+                return sub;
+        return -1;
+    }
+
+    void writePanel(int panel)
+    {
+        const RNodeRec& p = m_view.Panels[size_t(panel)];
+        text(p.Name.bytes());
+        text(p.PanelText.bytes());
+        number(int16_t(p.NodeNumber));
+        text(QByteArrayView(&p.Protocol, 1));
+        text(PlovaTimeText(p.ChangeTime));
+
+        text("[LOOPS]");
+        const std::vector<int>& loops = m_view.LoopsOfPanel[size_t(panel)];
+        const size_t loopCount = std::min(loops.size(), size_t(std::max<int16_t>(int16_t(p.LoopCount), 0)));
+        number(int64_t(loopCount));
+        for (size_t i = 0; i < loopCount; ++i)
+            writeLoop(p, loops[i]);
+
+        text("[PANEL I/O]");
+        writePoints(panel, p.Protocol);
+
+        text("[IO MODULES]");
+        const std::vector<int>& modules = m_view.ModulesOfPanel[size_t(panel)];
+        number(int64_t(modules.size()));
+        for (const int module : modules)
+            writeModule(module);
+    }
+
+    void writeLoop(const RNodeRec& panel, int loop)
+    {
+        const RLoopRec& l = m_view.Loops[size_t(loop)];
+        text("[LOOP]");
+        number(int64_t(int16_t(l.LoopNumber)) + int16_t(panel.LoopOffset) + 1);
+        text("[DEVICES]");
+        const std::vector<int>& devices = m_view.DevicesOfLoop[size_t(loop)];
+        // The count is of the entries that follow: sub-addresses that exist, of the devices written.
+        int64_t points = 0;
+        for (const int device : devices) {
+            const RDeviceRec& d = m_view.Devices->At(device);
+            if (!written(d.DeviceType)) {
+                if (m_unsupported)
+                    m_unsupported->append(QStringLiteral("Node = ") + QString::number(int16_t(panel.NodeNumber))
+                                          + QStringLiteral(", ") + l.Name.str() + QStringLiteral(" Address = ")
+                                          + QString::number(int16_t(d.Address)) + QStringLiteral(".0"));
+                continue;
+            }
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(d.DeviceType, t);
+            for (int s = 0; s < t.SubAddressCount; ++s)
+                points += subAddress(device, s) >= 0;
+        }
+        number(points);
+        for (const int device : devices) {
+            const RDeviceRec& d = m_view.Devices->At(device);
+            if (!written(d.DeviceType))
+                continue;
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(d.DeviceType, t);
+            for (int s = 0; s < t.SubAddressCount; ++s) {
+                const int sub = subAddress(device, s);
+                if (sub < 0)
+                    continue;
+                const RSubDeviceRec& r = m_view.Subs->At(sub);
+                text("[DEVICE]");
+                number(d.DeviceType);
+                number(int16_t(d.Address));
+                text(QByteArray::number(s).rightJustified(2, '0'));
+                flag(d.HasBaseSounder != 0);
+                number(r.Zone);
+                number(int16_t(r.InputAction));
+                text(r.Location.bytes());
+            }
+        }
+    }
+
+    void writePoints(int panel, char protocol)
+    {
+        // A display repeater writes none; a repeater without loops only the points it has.
+        std::vector<int> points;
+        if (protocol != 'L')
+            for (const int n : m_view.LocalIOOfPanel[size_t(panel)])
+                if (protocol != '0' || IsZeroLoopPanelLocalIO(m_view.LocalIO[size_t(n)].LIOType))
+                    points.push_back(n);
+        const bool control = m_options.PanelControl && protocol != 'L' && !m_view.LocalIOOfPanel[size_t(panel)].empty();
+        number(int64_t(points.size()) + (control ? kControlLast - kControlFirst + 1 : 0));
+        for (const int n : points) {
+            const RLocalIORec& r = m_view.LocalIO[size_t(n)];
+            number(r.Zone);
+            text(r.Location.bytes());
+            number(r.LIOType);
+            flag(r.IsOutput != 0);
+            number(int16_t(r.InputAction));
+        }
+        if (!control)
+            return;
+        for (int type = kControlFirst; type <= kControlLast; ++type) {
+            text("0");
+            text(ToWin1252(GetLocalIOName(type, false)));
+            number(type);
+            flag(false);
+            text("0");
+        }
+    }
+
+    void writeModule(int module)
+    {
+        const RIOModuleRec& m = m_view.Modules[size_t(module)];
+        text(m.Name.bytes());
+        number(int16_t(m.Address));
+        number(int16_t(m.ModuleType));
+        text("[IO CHANNELS]");
+        const int count = PlovaChannelCount(int16_t(m.ModuleType));
+        number(count);
+        for (int n = 1; n <= count; ++n) {
+            text("[IO CHANNEL]");
+            const int channel = m_view.ChannelOfModule[size_t(module)][size_t(n)];
+            if (channel < 0) {
+                // A module that lacks the channel still gives its entry, empty, to keep the count.
+                text("0");
+                text("");
+                number(n);
+                flag(false);
+                text("0");
+                continue;
+            }
+            const RIOChannelRec& c = m_view.Channels[size_t(channel)];
+            number(c.Zone);
+            text(c.Location.bytes());
+            number(int16_t(c.Number));
+            flag(c.IsOutput != 0);
+            number(int16_t(c.InputAction));
+        }
+    }
+
+    void writeTemplates()
+    {
+        text("[DATA]");
+        number(MaxDeviceType);
+        text("[TEMPLATES]");
+        for (int type = 0; type <= MaxDeviceType; ++type) {
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(type, t);
+            number(type);
+            number(t.Code);
+            number(t.Kind);
+            number(t.Family);
+            number(t.SubAddressCount);
+            text(ToWin1252(t.ShortName));
+            text(QByteArrayView(&t.Protocol, 1));
+            text(ToWin1252(t.LongName));
+        }
+    }
+
+    const TProjectView m_view;
+    QIODevice& m_out;
+    const TPlovaOptions m_options;
+    QStringList* m_unsupported;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
+
+}  // namespace
+
+bool WritePlovaFile(TNetwork& network, QIODevice& out, const TPlovaOptions& options, QStringList* unsupported)
+{
+    return TPlovaWriter(network, out, options, unsupported).Write();
+}
