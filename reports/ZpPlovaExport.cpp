@@ -1,6 +1,8 @@
 #include "reports/ZpPlovaExport.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <QIODevice>
 
 #include "model/TextCodec.h"
+#include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "reports/ZpConversionExport.h"
@@ -70,27 +73,39 @@ constexpr int kControlFirst = 25;
 constexpr int kControlLast = 29;
 constexpr qsizetype kFlushAt = 1 << 16;
 
+// A record's text as it is stored, without a copy.
+template <int N>
+QByteArrayView stored(const ShortString<N>& text)
+{
+    return QByteArrayView(text.Data, text.length());
+}
+
 class TPlovaWriter {
 public:
     TPlovaWriter(TNetwork& network, QIODevice& out, const TPlovaOptions& options, QStringList* unsupported)
         : m_view(ProjectViewOf(network)), m_out(out), m_options(options), m_unsupported(unsupported)
     {
         m_buffer.reserve(kFlushAt + 1024);
+        for (int type = 0; type <= MaxDeviceType; ++type) {
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(type, t);
+            m_subAddresses[size_t(type)] = t.SubAddressCount;
+        }
     }
 
     bool Write()
     {
-        text("Pellorin");
+        line("Pellorin");
         if (m_options.Version1) {
-            text("4.00");
+            line("4.00");
         } else {
             text(ToWin1252(gProgramVersion));
-            text("PLOVA");
+            line("PLOVA");
         }
         text(ToWin1252(gReleaseDate));
-        text("[PANELS]");
+        line("[PANELS]");
         number(int64_t(m_view.LivePanels.size()));
-        text("[PANEL]");
+        line("[PANEL]");
         for (const int panel : m_view.LivePanels)
             writePanel(panel);
         if (!m_options.Version1)
@@ -107,12 +122,33 @@ private:
         for (qsizetype i = at; i < m_buffer.size(); ++i)
             if (m_buffer[i] == '\r' || m_buffer[i] == '\n')
                 m_buffer[i] = ' ';
+        endLine();
+    }
+    // Section lines and the program's own words hold no line breaks.
+    void line(QByteArrayView value)
+    {
+        m_buffer.append(value);
+        endLine();
+    }
+    void number(int64_t value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        line(QByteArrayView(digits, end - digits));
+    }
+    void twoDigits(int value)
+    {
+        if (value < 10)
+            m_buffer.append('0');
+        number(value);
+    }
+    void flag(bool value) { line(value ? QByteArrayView("TRUE") : QByteArrayView("FALSE")); }
+    void endLine()
+    {
         m_buffer.append("\r\n", 2);
         if (m_buffer.size() >= kFlushAt)
             flush();
     }
-    void number(int64_t value) { text(QByteArray::number(value)); }
-    void flag(bool value) { text(value ? QByteArrayView("TRUE") : QByteArrayView("FALSE")); }
     bool flush()
     {
         if (m_failed)
@@ -121,6 +157,12 @@ private:
             m_failed = true;
         m_buffer.clear();
         return !m_failed;
+    }
+
+    // The catalogue's sub-address count of a device type; none for a type outside it.
+    int subAddresses(int deviceType) const
+    {
+        return deviceType >= 0 && deviceType <= MaxDeviceType ? m_subAddresses[size_t(deviceType)] : 0;
     }
 
     bool written(int deviceType) const { return !m_options.Version1 || deviceType <= kVersion1MaxType; }
@@ -137,23 +179,23 @@ private:
     void writePanel(int panel)
     {
         const RNodeRec& p = m_view.Panels[size_t(panel)];
-        text(p.Name.bytes());
-        text(p.PanelText.bytes());
+        text(stored(p.Name));
+        text(stored(p.PanelText));
         number(int16_t(p.NodeNumber));
         text(QByteArrayView(&p.Protocol, 1));
-        text(PlovaTimeText(p.ChangeTime));
+        line(PlovaTimeText(p.ChangeTime));
 
-        text("[LOOPS]");
+        line("[LOOPS]");
         const std::vector<int>& loops = m_view.LoopsOfPanel[size_t(panel)];
         const size_t loopCount = std::min(loops.size(), size_t(std::max<int16_t>(int16_t(p.LoopCount), 0)));
         number(int64_t(loopCount));
         for (size_t i = 0; i < loopCount; ++i)
             writeLoop(p, loops[i]);
 
-        text("[PANEL I/O]");
+        line("[PANEL I/O]");
         writePoints(panel, p.Protocol);
 
-        text("[IO MODULES]");
+        line("[IO MODULES]");
         const std::vector<int>& modules = m_view.ModulesOfPanel[size_t(panel)];
         number(int64_t(modules.size()));
         for (const int module : modules)
@@ -163,9 +205,9 @@ private:
     void writeLoop(const RNodeRec& panel, int loop)
     {
         const RLoopRec& l = m_view.Loops[size_t(loop)];
-        text("[LOOP]");
+        line("[LOOP]");
         number(int64_t(int16_t(l.LoopNumber)) + int16_t(panel.LoopOffset) + 1);
-        text("[DEVICES]");
+        line("[DEVICES]");
         const std::vector<int>& devices = m_view.DevicesOfLoop[size_t(loop)];
         // The count is of the entries that follow: sub-addresses that exist, of the devices written.
         int64_t points = 0;
@@ -178,9 +220,7 @@ private:
                                           + QString::number(int16_t(d.Address)) + QStringLiteral(".0"));
                 continue;
             }
-            RDeviceTemplateV2 t;
-            GetDeviceTemplate(d.DeviceType, t);
-            for (int s = 0; s < t.SubAddressCount; ++s)
+            for (int s = 0; s < subAddresses(d.DeviceType); ++s)
                 points += subAddress(device, s) >= 0;
         }
         number(points);
@@ -188,21 +228,19 @@ private:
             const RDeviceRec& d = m_view.Devices->At(device);
             if (!written(d.DeviceType))
                 continue;
-            RDeviceTemplateV2 t;
-            GetDeviceTemplate(d.DeviceType, t);
-            for (int s = 0; s < t.SubAddressCount; ++s) {
+            for (int s = 0; s < subAddresses(d.DeviceType); ++s) {
                 const int sub = subAddress(device, s);
                 if (sub < 0)
                     continue;
                 const RSubDeviceRec& r = m_view.Subs->At(sub);
-                text("[DEVICE]");
+                line("[DEVICE]");
                 number(d.DeviceType);
                 number(int16_t(d.Address));
-                text(QByteArray::number(s).rightJustified(2, '0'));
+                twoDigits(s);
                 flag(d.HasBaseSounder != 0);
                 number(r.Zone);
                 number(int16_t(r.InputAction));
-                text(r.Location.bytes());
+                text(stored(r.Location));
             }
         }
     }
@@ -220,7 +258,7 @@ private:
         for (const int n : points) {
             const RLocalIORec& r = m_view.LocalIO[size_t(n)];
             number(r.Zone);
-            text(r.Location.bytes());
+            text(stored(r.Location));
             number(r.LIOType);
             flag(r.IsOutput != 0);
             number(int16_t(r.InputAction));
@@ -228,38 +266,38 @@ private:
         if (!control)
             return;
         for (int type = kControlFirst; type <= kControlLast; ++type) {
-            text("0");
+            line("0");
             text(ToWin1252(GetLocalIOName(type, false)));
             number(type);
             flag(false);
-            text("0");
+            line("0");
         }
     }
 
     void writeModule(int module)
     {
         const RIOModuleRec& m = m_view.Modules[size_t(module)];
-        text(m.Name.bytes());
+        text(stored(m.Name));
         number(int16_t(m.Address));
         number(int16_t(m.ModuleType));
-        text("[IO CHANNELS]");
+        line("[IO CHANNELS]");
         const int count = PlovaChannelCount(int16_t(m.ModuleType));
         number(count);
         for (int n = 1; n <= count; ++n) {
-            text("[IO CHANNEL]");
+            line("[IO CHANNEL]");
             const int channel = m_view.ChannelOfModule[size_t(module)][size_t(n)];
             if (channel < 0) {
                 // A module that lacks the channel still gives its entry, empty, to keep the count.
-                text("0");
-                text("");
+                line("0");
+                line("");
                 number(n);
                 flag(false);
-                text("0");
+                line("0");
                 continue;
             }
             const RIOChannelRec& c = m_view.Channels[size_t(channel)];
             number(c.Zone);
-            text(c.Location.bytes());
+            text(stored(c.Location));
             number(int16_t(c.Number));
             flag(c.IsOutput != 0);
             number(int16_t(c.InputAction));
@@ -268,9 +306,9 @@ private:
 
     void writeTemplates()
     {
-        text("[DATA]");
+        line("[DATA]");
         number(MaxDeviceType);
-        text("[TEMPLATES]");
+        line("[TEMPLATES]");
         for (int type = 0; type <= MaxDeviceType; ++type) {
             RDeviceTemplateV2 t;
             GetDeviceTemplate(type, t);
@@ -289,6 +327,7 @@ private:
     QIODevice& m_out;
     const TPlovaOptions m_options;
     QStringList* m_unsupported;
+    std::array<int, MaxDeviceType + 1> m_subAddresses{};
     QByteArray m_buffer;
     bool m_failed = false;
 };
