@@ -155,7 +155,7 @@ private:
             return false;
         if (!m_buffer.isEmpty() && m_out.write(m_buffer) != m_buffer.size())
             m_failed = true;
-        m_buffer.clear();
+        m_buffer.resize(0);  // keeps its room for the next lines
         return !m_failed;
     }
 

@@ -503,6 +503,43 @@ TEST_F(PlovaProject, ADamagedProjectKeepsEveryCountEqualToItsEntries)
     EXPECT_EQ(empty.Action, 0);
 }
 
+// A device that takes `room` bytes and fails every write after them.
+class TFailingDevice : public QBuffer {
+public:
+    explicit TFailingDevice(qint64 room) : m_room(room) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (size() + length > m_room)
+            return -1;
+        return QBuffer::writeData(data, length);
+    }
+
+private:
+    qint64 m_room;
+};
+
+// A device failing on the way fails the export, at the start, in the middle and at the last line.
+TEST_F(PlovaProject, AWriteThatFailsFailsTheExport)
+{
+    for (const int node : {1, 2}) {
+        const int panel = addPanel("A", node, 1);
+        for (int address = 1; address <= 500; ++address)
+            addDevice(panel, typeWith('A', 1), address % 126 + 1, 1, QString(40, u'x'));
+    }
+    const qint64 whole = exported({false, true}).size();
+    ASSERT_GT(whole, 1 << 16);  // more than one piece is written
+    for (const qint64 room : {qint64(0), whole / 2, whole - 1}) {
+        TFailingDevice device(room);
+        device.open(QIODevice::WriteOnly);
+        EXPECT_FALSE(WritePlovaFile(net(), device, {false, true})) << room;
+    }
+    TFailingDevice enough(whole);
+    enough.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WritePlovaFile(net(), enough, {false, true}));
+}
+
 // A repeater without loops writes only its own points.
 TEST_F(PlovaProject, ARepeaterWithoutLoopsWritesItsNinePoints)
 {
