@@ -16,6 +16,7 @@
 #include "bench/BenchSupport.h"
 #include "model/RecordFile.h"
 #include "reports/ZpConversionExport.h"
+#include "reports/ZpPlovaExport.h"
 
 namespace {
 
@@ -86,5 +87,39 @@ int main(int argc, char** argv)
     std::printf("export %.1f ms, plain %.1f ms (%lld bytes; best of %d): %.2f x (limit %.1f)\n", full, plain,
                 static_cast<long long>(written.size()), kRounds, ratio, kPlainLimit);
     std::printf("64 panels %.1f ms, 16 panels %.1f ms: %.2f x (limit %.1f)\n", large, small, growth, kGrowthLimit);
-    return ratio <= kPlainLimit && growth <= kGrowthLimit ? 0 : 2;
+
+    // PLOVA export, version 2 with the panels' control points, of the same generated project,
+    // against its own bytes appended line by line and written at once.
+    double plovaRatio = 0;
+    {
+        TNetwork net;
+        if (net.OpenProjectFiles(dir.filePath(QStringLiteral("full")) + "/Generated.qzp", "Generated.avl", "", false) != 0)
+            return 1;
+        const QString path = dir.filePath(QStringLiteral("plova.pn2"));
+        QByteArray bytes;
+        bool ok = true;
+        const double plova = BestMilliseconds(kRounds, [&] {
+            bytes.clear();
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            ok = ok && WritePlovaFile(net, buffer, {false, true}) && ReplaceFileContents(path, bytes);
+        });
+        net.CloseProject();
+        if (!ok || bytes.isEmpty()) {
+            std::fprintf(stderr, "bench_export: the PLOVA export of the generated project failed\n");
+            return 1;
+        }
+        const QList<QByteArray> plovaLines = bytes.split('\n');
+        const QString plainPlova = dir.filePath(QStringLiteral("plain.pn2"));
+        const double anchor = BestMilliseconds(kRounds, [&] {
+            QByteArray all;
+            for (const QByteArray& line : plovaLines)
+                all.append(line).append('\n');
+            ReplaceFileContents(plainPlova, all);
+        });
+        plovaRatio = plova / anchor;
+        std::printf("PLOVA %.1f ms, plain %.1f ms (%lld bytes; best of %d): %.2f x (limit %.1f)\n", plova, anchor,
+                    static_cast<long long>(bytes.size()), kRounds, plovaRatio, kPlainLimit);
+    }
+    return ratio <= kPlainLimit && growth <= kGrowthLimit && plovaRatio <= kPlainLimit ? 0 : 2;
 }

@@ -55,6 +55,15 @@ public:
     // The conversion file for the second panel generation ("pn9").
     virtual void ExportConversionXML();
 
+    // PLOVA export: version 1 ("pnx"), or version 2 ("pn2") with or without the panels' control
+    // points, as the last handler chose (off from start-up). Version 1 then lists the devices it
+    // left out.
+    void mnuPLOVAVersion1Click();
+    void mnuPLOVAVersion2Click();
+    void mnuPlovaControlClick();
+    virtual void ExportPlovaFile(bool Version1);
+    bool FPanelControlExport = false;
+
     // The picker and the report window; tests and the units that build them set their own.
     std::function<std::unique_ptr<IPanelPicker>()> FPanelPickers;
     std::function<std::unique_ptr<IPanelReport>()> FPanelReports;

@@ -397,6 +397,13 @@ void TfrmMain::buildCommands()
     mnuExportPNX->setObjectName(QStringLiteral("mnuExportPNX"));
     mnuFile->insertMenu(mnuExit, mnuExportPNX);
     FCommandItems->Register(QStringLiteral("mnuExportPNX"), mnuExportPNX);
+    // PLOVA export: version 1, version 2, and version 2 with the panels' control points.
+    connect(FCommandItems->MenuItem(mnuExportPNX, "mnuPLOVAVersion1", QStringLiteral("PLOVA (Version 1 Only)")),
+            &QAction::triggered, this, [this] { FReports->mnuPLOVAVersion1Click(); });
+    connect(FCommandItems->MenuItem(mnuExportPNX, "mnuPLOVAVersion2", QStringLiteral("PLOVA")), &QAction::triggered,
+            this, [this] { FReports->mnuPLOVAVersion2Click(); });
+    connect(FCommandItems->MenuItem(mnuExportPNX, "mnuPlovaControl", QStringLiteral("PLOVA (with panel control)")),
+            &QAction::triggered, this, [this] { FReports->mnuPlovaControlClick(); });
     run(FCommandItems->MenuItem(mnuExportPNX, "PN2ImportFile1", QStringLiteral("PN2 Import File")),
         &TfrmMain::PN2ImportFile1Click);
     QAction* mnuCreateEmulator = FCommandItems->NewAction("mnuCreateEmulator", QStringLiteral("Create Loop Emulator File..."));
@@ -634,7 +641,6 @@ void TfrmMain::FormCreate()
     }
     FProjectFiles->FProjectOpen = false;
     EmptyWorkingFolder(WorkingRootPath());
-    FPanelControlExport = false;
     tmrPoll->start();
 }
 

@@ -311,7 +311,6 @@ public:
     bool FModified = false;
     bool FLiteProject = false;
     bool FStartMaximized = false;
-    bool FPanelControlExport = false;
 
 protected:
     bool event(QEvent* event) override;

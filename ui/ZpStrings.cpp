@@ -103,6 +103,8 @@ void TfrmStrings::SetReport(const QString& heading, const QStringList& lines)
 {
     Clear();
     cmdcancel->hide();
+    cmdRemove->hide();
+    cmdOK->show();
     SetMessage(heading);
     // In one go: a damaged project can list thousands of lines.
     rtfStrings->setPlainText(lines.join(u'\n'));

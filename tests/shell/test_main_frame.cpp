@@ -313,6 +313,12 @@ TEST_F(MainFrame, MenusShowTheirKeysAndTheToolBarItsCommands)
     EXPECT_EQ(exportMenu->title(), "Export Pellorin Config...");
     ASSERT_FALSE(exportMenu->actions().isEmpty());
     EXPECT_EQ(exportMenu->actions().last()->text(), "PN2 Import File");
+    // PLOVA export: its three items, before the conversion file.
+    QStringList exportItems;
+    for (QAction* item : exportMenu->actions())
+        exportItems << item->objectName() + u'=' + item->text();
+    EXPECT_EQ(exportItems.mid(0, 3), (QStringList{"mnuPLOVAVersion1=PLOVA (Version 1 Only)", "mnuPLOVAVersion2=PLOVA",
+                                                  "mnuPlovaControl=PLOVA (with panel control)"}));
     EXPECT_FALSE(main->CommandItem("New2")->isVisible());
     EXPECT_FALSE(exportMenu->menuAction()->isVisible());
     auto* connect = main->findChild<QToolButton*>("cmdPCConnect");

@@ -1,0 +1,340 @@
+#include "reports/ZpPlovaExport.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <QIODevice>
+
+#include "model/TextCodec.h"
+#include "model/WNetwork.h"
+#include "model/unBaseConsts.h"
+#include "model/unWTGeneralUtils.h"
+#include "reports/ZpConversionExport.h"
+#include "reports/ZpProjectView.h"
+
+QByteArray PlovaTimeText(double stamp)
+{
+    // A damaged record may hold no number at all: it is written as 0 so that the line keeps its form.
+    if (!std::isfinite(stamp))
+        stamp = 0;
+    char digits[40];
+    std::snprintf(digits, sizeof digits, "%.14E", std::fabs(stamp));
+    const char* e = std::strchr(digits, 'E');
+    const int exponent = std::atoi(e + 1);
+    QByteArray text;
+    text.reserve(23);
+    text.append(stamp < 0 ? '-' : ' ');
+    text.append(digits, int(e - digits));
+    text.append('E').append(exponent < 0 ? '-' : '+');
+    text.append(QByteArray::number(std::abs(exponent)).rightJustified(4, '0'));
+    return text;
+}
+
+int PlovaChannelCount(int moduleType)
+{
+    // As many as the module type has channels, though they are written numbered 1 on.
+    int count = 0;
+    for (const int number : ConversionChannels(moduleType))
+        count += number != 0;
+    return count;
+}
+
+void CorrectIOModuleCounts(TNetwork& network)
+{
+    TNetNode* nodes = network.FNodes.get();
+    if (!nodes)
+        return;
+    const TProjectView view = ProjectViewOf(network);
+    const int keptRecNo = nodes->FRecNo;
+    RNodeRec kept = nodes->FRecord;
+    for (const int panel : view.LivePanels) {
+        const int16_t stored = int16_t(view.Panels[size_t(panel)].IOModuleCount);
+        const int held = int(view.ModulesOfPanel[size_t(panel)].size());
+        if (stored <= 0 || held == 0 || stored == held || !nodes->GotoRecord(panel))
+            continue;
+        nodes->FRecord.IOModuleCount = uint16_t(held);
+        nodes->Post();
+        if (panel == keptRecNo)
+            kept.IOModuleCount = uint16_t(held);
+    }
+    nodes->FRecNo = keptRecNo;
+    nodes->FRecord = kept;
+}
+
+namespace {
+
+constexpr int kVersion1MaxType = 70;
+constexpr int kControlFirst = 25;
+constexpr int kControlLast = 29;
+constexpr qsizetype kFlushAt = 1 << 16;
+
+// A record's text as it is stored, without a copy.
+template <int N>
+QByteArrayView stored(const ShortString<N>& text)
+{
+    return QByteArrayView(text.Data, text.length());
+}
+
+class TPlovaWriter {
+public:
+    TPlovaWriter(TNetwork& network, QIODevice& out, const TPlovaOptions& options, QStringList* unsupported)
+        : m_view(ProjectViewOf(network)), m_out(out), m_options(options), m_unsupported(unsupported)
+    {
+        m_buffer.reserve(kFlushAt + 1024);
+        for (int type = 0; type <= MaxDeviceType; ++type) {
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(type, t);
+            m_subAddresses[size_t(type)] = t.SubAddressCount;
+        }
+    }
+
+    bool Write()
+    {
+        line("Pellorin");
+        if (m_options.Version1) {
+            line("4.00");
+        } else {
+            text(ToWin1252(gProgramVersion));
+            line("PLOVA");
+        }
+        text(ToWin1252(gReleaseDate));
+        line("[PANELS]");
+        number(int64_t(m_view.LivePanels.size()));
+        line("[PANEL]");
+        for (const int panel : m_view.LivePanels)
+            writePanel(panel);
+        if (!m_options.Version1)
+            writeTemplates();
+        return flush();
+    }
+
+private:
+    // One value a line. A CR or LF inside a text would break the line: it becomes a blank.
+    void text(QByteArrayView value)
+    {
+        const qsizetype at = m_buffer.size();
+        m_buffer.append(value);
+        for (qsizetype i = at; i < m_buffer.size(); ++i)
+            if (m_buffer[i] == '\r' || m_buffer[i] == '\n')
+                m_buffer[i] = ' ';
+        endLine();
+    }
+    // Section lines and the program's own words hold no line breaks.
+    void line(QByteArrayView value)
+    {
+        m_buffer.append(value);
+        endLine();
+    }
+    void number(int64_t value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        line(QByteArrayView(digits, end - digits));
+    }
+    void twoDigits(int value)
+    {
+        if (value < 10)
+            m_buffer.append('0');
+        number(value);
+    }
+    void flag(bool value) { line(value ? QByteArrayView("TRUE") : QByteArrayView("FALSE")); }
+    void endLine()
+    {
+        m_buffer.append("\r\n", 2);
+        if (m_buffer.size() >= kFlushAt)
+            flush();
+    }
+    bool flush()
+    {
+        if (m_failed)
+            return false;
+        if (!m_buffer.isEmpty() && m_out.write(m_buffer) != m_buffer.size())
+            m_failed = true;
+        m_buffer.resize(0);  // keeps its room for the next lines
+        return !m_failed;
+    }
+
+    // The catalogue's sub-address count of a device type; none for a type outside it.
+    int subAddresses(int deviceType) const
+    {
+        return deviceType >= 0 && deviceType <= MaxDeviceType ? m_subAddresses[size_t(deviceType)] : 0;
+    }
+
+    bool written(int deviceType) const { return !m_options.Version1 || deviceType <= kVersion1MaxType; }
+
+    // The live sub-device of that sub-address of the device, -1 when there is none.
+    int subAddress(int device, int s) const
+    {
+        for (const int sub : m_view.SubsOfDevice[size_t(device)])
+            if (m_view.Subs->At(sub).SubAddress == s)
+                return sub;
+        return -1;
+    }
+
+    void writePanel(int panel)
+    {
+        const RNodeRec& p = m_view.Panels[size_t(panel)];
+        text(stored(p.Name));
+        text(stored(p.PanelText));
+        number(int16_t(p.NodeNumber));
+        text(QByteArrayView(&p.Protocol, 1));
+        line(PlovaTimeText(p.ChangeTime));
+
+        line("[LOOPS]");
+        const std::vector<int>& loops = m_view.LoopsOfPanel[size_t(panel)];
+        const size_t loopCount = std::min(loops.size(), size_t(std::max<int16_t>(int16_t(p.LoopCount), 0)));
+        number(int64_t(loopCount));
+        for (size_t i = 0; i < loopCount; ++i)
+            writeLoop(p, loops[i]);
+
+        line("[PANEL I/O]");
+        writePoints(panel, p.Protocol);
+
+        line("[IO MODULES]");
+        const std::vector<int>& modules = m_view.ModulesOfPanel[size_t(panel)];
+        number(int64_t(modules.size()));
+        for (const int module : modules)
+            writeModule(module);
+    }
+
+    void writeLoop(const RNodeRec& panel, int loop)
+    {
+        const RLoopRec& l = m_view.Loops[size_t(loop)];
+        line("[LOOP]");
+        number(int64_t(int16_t(l.LoopNumber)) + int16_t(panel.LoopOffset) + 1);
+        line("[DEVICES]");
+        const std::vector<int>& devices = m_view.DevicesOfLoop[size_t(loop)];
+        // The count is of the entries that follow: sub-addresses that exist, of the devices written.
+        int64_t points = 0;
+        for (const int device : devices) {
+            const RDeviceRec& d = m_view.Devices->At(device);
+            if (!written(d.DeviceType)) {
+                if (m_unsupported)
+                    m_unsupported->append(QStringLiteral("Node = ") + QString::number(int16_t(panel.NodeNumber))
+                                          + QStringLiteral(", ") + l.Name.str() + QStringLiteral(" Address = ")
+                                          + QString::number(int16_t(d.Address)) + QStringLiteral(".0"));
+                continue;
+            }
+            for (int s = 0; s < subAddresses(d.DeviceType); ++s)
+                points += subAddress(device, s) >= 0;
+        }
+        number(points);
+        for (const int device : devices) {
+            const RDeviceRec& d = m_view.Devices->At(device);
+            if (!written(d.DeviceType))
+                continue;
+            for (int s = 0; s < subAddresses(d.DeviceType); ++s) {
+                const int sub = subAddress(device, s);
+                if (sub < 0)
+                    continue;
+                const RSubDeviceRec& r = m_view.Subs->At(sub);
+                line("[DEVICE]");
+                number(d.DeviceType);
+                number(int16_t(d.Address));
+                twoDigits(s);
+                flag(d.HasBaseSounder != 0);
+                number(r.Zone);
+                number(int16_t(r.InputAction));
+                text(stored(r.Location));
+            }
+        }
+    }
+
+    void writePoints(int panel, char protocol)
+    {
+        // A display repeater writes none; a repeater without loops only the points it has.
+        std::vector<int> points;
+        if (protocol != 'L')
+            for (const int n : m_view.LocalIOOfPanel[size_t(panel)])
+                if (protocol != '0' || IsZeroLoopPanelLocalIO(m_view.LocalIO[size_t(n)].LIOType))
+                    points.push_back(n);
+        const bool control = m_options.PanelControl && protocol != 'L' && !m_view.LocalIOOfPanel[size_t(panel)].empty();
+        number(int64_t(points.size()) + (control ? kControlLast - kControlFirst + 1 : 0));
+        for (const int n : points) {
+            const RLocalIORec& r = m_view.LocalIO[size_t(n)];
+            number(r.Zone);
+            text(stored(r.Location));
+            number(r.LIOType);
+            flag(r.IsOutput != 0);
+            number(int16_t(r.InputAction));
+        }
+        if (!control)
+            return;
+        for (int type = kControlFirst; type <= kControlLast; ++type) {
+            line("0");
+            text(ToWin1252(GetLocalIOName(type, false)));
+            number(type);
+            flag(false);
+            line("0");
+        }
+    }
+
+    void writeModule(int module)
+    {
+        const RIOModuleRec& m = m_view.Modules[size_t(module)];
+        text(stored(m.Name));
+        number(int16_t(m.Address));
+        number(int16_t(m.ModuleType));
+        line("[IO CHANNELS]");
+        const int count = PlovaChannelCount(int16_t(m.ModuleType));
+        number(count);
+        for (int n = 1; n <= count; ++n) {
+            line("[IO CHANNEL]");
+            const int channel = m_view.ChannelOfModule[size_t(module)][size_t(n)];
+            if (channel < 0) {
+                // A module that lacks the channel still gives its entry, empty, to keep the count.
+                line("0");
+                line("");
+                number(n);
+                flag(false);
+                line("0");
+                continue;
+            }
+            const RIOChannelRec& c = m_view.Channels[size_t(channel)];
+            number(c.Zone);
+            text(stored(c.Location));
+            number(int16_t(c.Number));
+            flag(c.IsOutput != 0);
+            number(int16_t(c.InputAction));
+        }
+    }
+
+    void writeTemplates()
+    {
+        line("[DATA]");
+        number(MaxDeviceType);
+        line("[TEMPLATES]");
+        for (int type = 0; type <= MaxDeviceType; ++type) {
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(type, t);
+            number(type);
+            number(t.Code);
+            number(t.Kind);
+            number(t.Family);
+            number(t.SubAddressCount);
+            text(ToWin1252(t.ShortName));
+            text(QByteArrayView(&t.Protocol, 1));
+            text(ToWin1252(t.LongName));
+        }
+    }
+
+    const TProjectView m_view;
+    QIODevice& m_out;
+    const TPlovaOptions m_options;
+    QStringList* m_unsupported;
+    std::array<int, MaxDeviceType + 1> m_subAddresses{};
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
+
+}  // namespace
+
+bool WritePlovaFile(TNetwork& network, QIODevice& out, const TPlovaOptions& options, QStringList* unsupported)
+{
+    return TPlovaWriter(network, out, options, unsupported).Write();
+}
