@@ -1,5 +1,6 @@
 #include "reports/ZpConversionExport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
+#include "reports/ZpProjectView.h"
 
 int64_t TextChecksum(QByteArrayView bytes)
 {
@@ -126,125 +128,17 @@ std::array<int, 17> ConversionChannels(int moduleType)
     return channels;
 }
 
+int ExportChannelCount(int moduleType)
+{
+    const std::array<int, 17> channels = ConversionChannels(moduleType);
+    return int(std::find(channels.begin(), channels.end(), 0) - channels.begin());
+}
+
 namespace {
 
 constexpr int kMaxNode = 64;
 constexpr int kUserMessageFirst = 10;
 constexpr int kUserMessages = 10;
-
-// The tables read once, with each child indexed under its parent, so that the walk and every
-// member lookup go straight to their records.
-struct TProjectView {
-    std::vector<RNodeRec> Panels;        // by record number
-    std::vector<int> LivePanels;         // record numbers, in record order
-    std::vector<RLoopRec> Loops;
-    std::vector<std::vector<int>> LoopsOfPanel;
-    std::vector<std::vector<int>> DevicesOfLoop;
-    std::vector<std::vector<int>> SubsOfDevice;  // live sub-devices, record order
-    std::vector<RLocalIORec> LocalIO;
-    std::vector<std::vector<int>> LocalIOOfPanel;
-    std::vector<RIOModuleRec> Modules;
-    std::vector<std::vector<int>> ModulesOfPanel;
-    std::vector<RIOChannelRec> Channels;
-    std::vector<std::array<int, 17>> ChannelOfModule;  // channel record by number 1 to 16, -1 none
-    const TDevice* Devices = nullptr;
-    const TSubDevice* Subs = nullptr;
-
-    bool PanelLive(int n) const { return n >= 0 && n < int(Panels.size()) && Panels[size_t(n)].Deleted == 0; }
-    bool LoopLive(int n) const
-    {
-        return n >= 0 && n < int(Loops.size()) && Loops[size_t(n)].Deleted == 0 && PanelLive(Loops[size_t(n)].NodeKey);
-    }
-    bool DeviceLive(int n) const
-    {
-        return Devices && n >= 0 && n < Devices->FCount && Devices->At(n).Deleted == 0 && LoopLive(Devices->At(n).LoopKey);
-    }
-    bool SubLive(int64_t n) const
-    {
-        return Subs && n >= 0 && n < Subs->FCount && Subs->At(int(n)).Deleted == 0 && DeviceLive(Subs->At(int(n)).DeviceKey);
-    }
-    bool ModuleLive(int n) const
-    {
-        return n >= 0 && n < int(Modules.size()) && Modules[size_t(n)].Deleted == 0
-               && PanelLive(Modules[size_t(n)].NodeKey);
-    }
-    bool ChannelLive(int64_t n) const
-    {
-        return n >= 0 && n < int64_t(Channels.size()) && ModuleLive(Channels[size_t(n)].ModuleKey);
-    }
-    bool LocalIOLive(int64_t n) const
-    {
-        return n >= 0 && n < int64_t(LocalIO.size()) && PanelLive(LocalIO[size_t(n)].NodeKey);
-    }
-};
-
-template <typename Table, typename Rec>
-void readAll(Table* table, std::vector<Rec>& out)
-{
-    out.clear();
-    if (!table || !table->IsOpen())
-        return;
-    out.resize(size_t(table->RecordCount()));
-    for (int n = 0; n < int(out.size()); ++n)
-        if (!table->ReadRecord(n, out[size_t(n)]))
-            std::memset(static_cast<void*>(&out[size_t(n)]), 0xFF, sizeof(Rec));  // unreadable: deleted
-}
-
-TProjectView viewOf(TNetwork& network)
-{
-    TProjectView v;
-    TNetNode* nodes = network.FNodes.get();
-    if (!nodes)
-        return v;
-    readAll(nodes, v.Panels);
-    for (int n = 0; n < int(v.Panels.size()); ++n)
-        if (v.PanelLive(n))
-            v.LivePanels.push_back(n);
-    v.LoopsOfPanel.resize(v.Panels.size());
-    v.LocalIOOfPanel.resize(v.Panels.size());
-    v.ModulesOfPanel.resize(v.Panels.size());
-
-    readAll(nodes->FLoops.get(), v.Loops);
-    for (int n = 0; n < int(v.Loops.size()); ++n)
-        if (v.LoopLive(n))
-            v.LoopsOfPanel[v.Loops[size_t(n)].NodeKey].push_back(n);
-    v.DevicesOfLoop.resize(v.Loops.size());
-    if (nodes->FLoops && nodes->FLoops->FDevices) {
-        v.Devices = nodes->FLoops->FDevices.get();
-        v.Subs = v.Devices->FSubDevices.get();
-    }
-    if (v.Devices) {
-        v.SubsOfDevice.resize(size_t(v.Devices->FCount));
-        for (int n = 0; n < v.Devices->FCount; ++n)
-            if (v.DeviceLive(n))
-                v.DevicesOfLoop[v.Devices->At(n).LoopKey].push_back(n);
-    }
-    if (v.Subs)
-        for (int n = 0; n < v.Subs->FCount; ++n)
-            if (v.SubLive(n))
-                v.SubsOfDevice[v.Subs->At(n).DeviceKey].push_back(n);
-
-    readAll(nodes->FLocalIO.get(), v.LocalIO);
-    for (int n = 0; n < int(v.LocalIO.size()); ++n)
-        if (v.LocalIOLive(n))
-            v.LocalIOOfPanel[v.LocalIO[size_t(n)].NodeKey].push_back(n);
-
-    readAll(nodes->FIOModules.get(), v.Modules);
-    for (int n = 0; n < int(v.Modules.size()); ++n)
-        if (v.ModuleLive(n))
-            v.ModulesOfPanel[v.Modules[size_t(n)].NodeKey].push_back(n);
-    v.ChannelOfModule.assign(v.Modules.size(), {});
-    for (auto& byNumber : v.ChannelOfModule)
-        byNumber.fill(-1);
-    if (nodes->FIOModules)
-        readAll(nodes->FIOModules->FChannels.get(), v.Channels);
-    for (int n = 0; n < int(v.Channels.size()); ++n) {
-        const RIOChannelRec& c = v.Channels[size_t(n)];
-        if (v.ChannelLive(n) && c.Number >= 1 && c.Number <= 16 && v.ChannelOfModule[c.ModuleKey][c.Number] < 0)
-            v.ChannelOfModule[c.ModuleKey][c.Number] = n;
-    }
-    return v;
-}
 
 // Entries read one at a time through a scratch record: they are large.
 template <typename Table, typename Visit>
@@ -273,7 +167,7 @@ QString hourMinute(uint16_t hour, uint16_t minute)
 
 class TConversionWriter {
 public:
-    TConversionWriter(TNetwork& network, QIODevice& out) : m_network(network), m_view(viewOf(network)), m_x(&out)
+    TConversionWriter(TNetwork& network, QIODevice& out) : m_network(network), m_view(ProjectViewOf(network)), m_x(&out)
     {
         m_x.setAutoFormatting(false);
         for (int i = 0; i < int(m_indent.size()); ++i)
@@ -642,13 +536,9 @@ void TConversionWriter::writeDevice(int deviceRecNo)
     value(14, QStringLiteral("fitted"), QStringLiteral("true"));
     value(14, QStringLiteral("numberofsubdevices"), num(t.SubAddressCount));
     open(14, QStringLiteral("loopsubdevices"));
-    const std::vector<int>& subs = m_view.SubsOfDevice[size_t(deviceRecNo)];
     for (int s = 0; s < t.SubAddressCount; ++s)
-        for (const int n : subs)
-            if (m_view.Subs->At(n).SubAddress == s) {
-                writeSubDevice(m_view.Subs->At(n), t.Code);
-                break;
-            }
+        if (const int n = m_view.SubAt(deviceRecNo, s); n >= 0)
+            writeSubDevice(m_view.Subs->At(n), t.Code);
     close(14);
     close(12);
 }

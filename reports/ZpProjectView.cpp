@@ -1,0 +1,88 @@
+#include "reports/ZpProjectView.h"
+
+#include <cstring>
+
+#include "model/WNetwork.h"
+
+int TProjectView::SubAt(int deviceRecNo, int subAddress) const
+{
+    if (deviceRecNo < 0 || deviceRecNo >= int(SubsOfDevice.size()))
+        return -1;
+    for (const int n : SubsOfDevice[size_t(deviceRecNo)])
+        if (Subs->At(n).SubAddress == subAddress)
+            return n;
+    return -1;
+}
+
+namespace {
+
+template <typename Table, typename Rec>
+void readAll(Table* table, std::vector<Rec>& out)
+{
+    out.clear();
+    if (!table || !table->IsOpen())
+        return;
+    out.resize(size_t(table->RecordCount()));
+    for (int n = 0; n < int(out.size()); ++n)
+        if (!table->ReadRecord(n, out[size_t(n)]))
+            std::memset(static_cast<void*>(&out[size_t(n)]), 0xFF, sizeof(Rec));  // unreadable: deleted
+}
+
+}  // namespace
+
+TProjectView ProjectViewOf(TNetwork& network)
+{
+    TProjectView v;
+    TNetNode* nodes = network.FNodes.get();
+    if (!nodes)
+        return v;
+    readAll(nodes, v.Panels);
+    for (int n = 0; n < int(v.Panels.size()); ++n)
+        if (v.PanelLive(n))
+            v.LivePanels.push_back(n);
+    v.LoopsOfPanel.resize(v.Panels.size());
+    v.LocalIOOfPanel.resize(v.Panels.size());
+    v.ModulesOfPanel.resize(v.Panels.size());
+
+    readAll(nodes->FLoops.get(), v.Loops);
+    for (int n = 0; n < int(v.Loops.size()); ++n)
+        if (v.LoopLive(n))
+            v.LoopsOfPanel[v.Loops[size_t(n)].NodeKey].push_back(n);
+    v.DevicesOfLoop.resize(v.Loops.size());
+    if (nodes->FLoops && nodes->FLoops->FDevices) {
+        v.Devices = nodes->FLoops->FDevices.get();
+        v.Subs = v.Devices->FSubDevices.get();
+    }
+    if (v.Devices) {
+        v.SubsOfDevice.resize(size_t(v.Devices->FCount));
+        for (int n = 0; n < v.Devices->FCount; ++n)
+            if (v.DeviceLive(n))
+                v.DevicesOfLoop[v.Devices->At(n).LoopKey].push_back(n);
+    }
+    if (v.Subs)
+        for (int n = 0; n < v.Subs->FCount; ++n)
+            if (v.SubLive(n))
+                v.SubsOfDevice[v.Subs->At(n).DeviceKey].push_back(n);
+
+    readAll(nodes->FLocalIO.get(), v.LocalIO);
+    for (int n = 0; n < int(v.LocalIO.size()); ++n)
+        if (v.LocalIOLive(n))
+            v.LocalIOOfPanel[v.LocalIO[size_t(n)].NodeKey].push_back(n);
+
+    readAll(nodes->FIOModules.get(), v.Modules);
+    for (int n = 0; n < int(v.Modules.size()); ++n)
+        if (v.ModuleLive(n))
+            v.ModulesOfPanel[v.Modules[size_t(n)].NodeKey].push_back(n);
+    v.ChannelOfModule.assign(v.Modules.size(), {});
+    for (auto& byNumber : v.ChannelOfModule)
+        byNumber.fill(-1);
+    if (nodes->FIOModules)
+        readAll(nodes->FIOModules->FChannels.get(), v.Channels);
+    for (int n = 0; n < int(v.Channels.size()); ++n) {
+        const RIOChannelRec& c = v.Channels[size_t(n)];
+        if (v.ChannelLive(n) && c.Number >= 1 && c.Number <= 16 && v.ChannelOfModule[c.ModuleKey][c.Number] < 0)
+            v.ChannelOfModule[c.ModuleKey][c.Number] = n;
+    }
+    return v;
+}
+
