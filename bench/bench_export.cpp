@@ -16,6 +16,7 @@
 #include "bench/BenchSupport.h"
 #include "model/RecordFile.h"
 #include "reports/ZpConversionExport.h"
+#include "reports/ZpVidiDazizurExport.h"
 
 namespace {
 
@@ -55,6 +56,42 @@ double timeExport(QTemporaryDir& dir, const QString& name, const QStringList& op
     return ok ? ms : -1;
 }
 
+// -- Vidi Dazizur export --
+// The export of the generated project in `folder`, against its bytes, in the pieces of its lines,
+// appended to one QByteArray and written at once: false when it fails or is over the limit.
+bool benchVidiDazizur(QTemporaryDir& dir, const QString& folder)
+{
+    TNetwork net;
+    if (net.OpenProjectFiles(folder + "/Generated.qzp", "Generated.avl", "", false) != 0)
+        return false;
+    const QString out = dir.filePath(QStringLiteral("vidi.xml"));
+    QByteArray written;
+    bool ok = true;
+    const double ms = BestMilliseconds(kRounds, [&] {
+        written.clear();
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        ok = ok && WriteVidiDazizurXML(net, buffer) && ReplaceFileContents(out, written);
+    });
+    net.CloseProject();
+    if (!ok || written.isEmpty()) {
+        std::fprintf(stderr, "bench_export: the Vidi Dazizur export failed\n");
+        return false;
+    }
+    const QList<QByteArray> lines = written.split('\n');
+    const QString plainPath = dir.filePath(QStringLiteral("vidi-plain.xml"));
+    const double plain = BestMilliseconds(kRounds, [&] {
+        QByteArray all;
+        for (const QByteArray& line : lines)
+            all.append(line).append('\n');
+        ReplaceFileContents(plainPath, all);
+    });
+    const double ratio = ms / plain;
+    std::printf("Vidi Dazizur %.1f ms, plain %.1f ms (%lld bytes; best of %d): %.2f x (limit %.1f)\n", ms, plain,
+                static_cast<long long>(written.size()), kRounds, ratio, kPlainLimit);
+    return ratio <= kPlainLimit;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -86,5 +123,7 @@ int main(int argc, char** argv)
     std::printf("export %.1f ms, plain %.1f ms (%lld bytes; best of %d): %.2f x (limit %.1f)\n", full, plain,
                 static_cast<long long>(written.size()), kRounds, ratio, kPlainLimit);
     std::printf("64 panels %.1f ms, 16 panels %.1f ms: %.2f x (limit %.1f)\n", large, small, growth, kGrowthLimit);
-    return ratio <= kPlainLimit && growth <= kGrowthLimit ? 0 : 2;
+    // -- Vidi Dazizur export --
+    const bool vidiWithin = benchVidiDazizur(dir, dir.filePath(QStringLiteral("full")));
+    return ratio <= kPlainLimit && growth <= kGrowthLimit && vidiWithin ? 0 : 2;
 }

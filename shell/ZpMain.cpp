@@ -46,6 +46,7 @@
 #include "platform/ShellLaunch.h"
 #include "platform/StatusBar.h"
 #include "reports/ZpReportCommands.h"
+#include "reports/ZpVidiDazizurExport.h"
 #include "ruzuroda/ZpAddBar.h"
 #include "ruzuroda/ZpConfigCommands.h"
 #include "shell/ZpAddBarPanel.h"
@@ -405,6 +406,11 @@ void TfrmMain::buildCommands()
         FCommandItems->NewAction("mnuCreateLoopCalculation", QStringLiteral("Create Loop Calculation File..."));
     mnuCreateLoopCalculation->setVisible(false);
     mnuFile->insertAction(mnuExit, mnuCreateLoopCalculation);
+    // -- Loop emulator and calculator files, Vidi Dazizur export --
+    run(FCommandItems->MenuItem(mnuExportPNX, "VidiDazizur1", QStringLiteral("Vidi Dazizur")), &TfrmMain::VidiDazizur1Click);
+    run(mnuCreateEmulator, &TfrmMain::mnuCreateEmulatorClick);
+    run(mnuCreateLoopCalculation, &TfrmMain::mnuCreateLoopCalculationClick);
+    connect(mnuFile, &QMenu::aboutToShow, this, &TfrmMain::mnuFileClick);
     mnuFile->insertSeparator(mnuExit);
     for (QAction* item : {mnuSaveAs, mnuClose})
         FCommandItems->Register(item->objectName(), item);
@@ -502,8 +508,10 @@ void TfrmMain::buildCommands()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopTreeView, "mnuTreeDevChange", QString()), actChangeDevType);
     QMenu* panelOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuPanelOperations", QStringLiteral("Panel Operations"));
     TCommandItems::BindItem(FCommandItems->MenuItem(panelOps, "mnuTreeQuickConfig", QString()), actQuickConfig);
-    FCommandItems->MenuItem(panelOps, "mnuTLEFile", QStringLiteral("Create Loop Emulator File..."));
-    FCommandItems->MenuItem(panelOps, "mnuCreateLoopCalculationFile", QStringLiteral("Create Loop Calculation File..."));
+    run(FCommandItems->MenuItem(panelOps, "mnuTLEFile", QStringLiteral("Create Loop Emulator File...")),
+        &TfrmMain::mnuTLEFileClick);
+    run(FCommandItems->MenuItem(panelOps, "mnuCreateLoopCalculationFile", QStringLiteral("Create Loop Calculation File...")),
+        &TfrmMain::mnuCreateLoopCalculationClick);
     QMenu* loopOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuLoopOperations", QStringLiteral("Loop Operations"));
     connect(mnuPopTreeView, &QMenu::aboutToShow, this, &TfrmMain::mnuPopTreeViewPopup);
     mnuMoveLooptoItems = new QMenu(this);
@@ -949,6 +957,12 @@ void TfrmMain::UpgradeNetworkCode() { FConfig->UpgradeNetworkCode(); }
 void TfrmMain::mnuGetLoopFromPanelClick() { FPanels->mnuGetLoopFromPanelClick(); }
 void TfrmMain::actPrintExecute() { FReports->actPrintExecute(); }
 void TfrmMain::PN2ImportFile1Click() { FReports->ExportConversionXML(); }
+// -- Loop emulator and calculator files, Vidi Dazizur export --
+void TfrmMain::mnuTLEFileClick() { FReports->CreateLoopEmulatorFile(false); }
+void TfrmMain::mnuCreateEmulatorClick() { mnuTLEFileClick(); }
+void TfrmMain::mnuCreateLoopCalculationClick() { FReports->CreateLoopEmulatorFile(true); }
+void TfrmMain::VidiDazizur1Click() { FReports->ExportVidiDazizurXML(); }
+void TfrmMain::mnuFileClick() { CommandItem(QStringLiteral("VidiDazizur1"))->setEnabled(VidiDazizurOffered(*FNetwork)); }
 bool TfrmMain::ImportSinglePanelFile(const QString& path) { return FReports->ImportSinglePanelFile(path); }
 
 // ---- The context the controllers see ----
