@@ -1,7 +1,8 @@
 // The conversion export of a project at the limits, against the same bytes appended to one
 // QByteArray and written at once, timed in the same run: the export is to stay within three times
 // that. Then a 64-panel export against a 16-panel one (the same fill): within five times, so that
-// no part of the walk grows with the square of the project. Run by hand:
+// no part of the walk grows with the square of the project. Then the Vidi Dazizur export of the
+// same project against its own bytes written at once, within three times. Run by hand:
 // build/bench/bench_export; it ends with 2 when a figure is over.
 #include <algorithm>
 #include <cstdio>

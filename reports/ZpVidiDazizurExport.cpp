@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <unordered_map>
 
 #include <QIODevice>
 #include <QXmlStreamWriter>
@@ -41,67 +42,78 @@ constexpr int kNone = 65535;
 
 class TVidiDazizurWriter {
 public:
-    TVidiDazizurWriter(TNetwork& network, QIODevice& out) : m_view(ProjectViewOf(network)), m_x(&out)
+    // The text is made in a string and written to the device a container at a time: the writer's
+    // many small pieces would each go through the device and its encoder.
+    TVidiDazizurWriter(TNetwork& network, QIODevice& out) : m_view(ProjectViewOf(network)), m_out(out), m_x(&m_text)
     {
         m_x.setAutoFormatting(false);
+        for (int i = 0; i < int(m_lineStarts.size()); ++i)
+            m_lineStarts[size_t(i)] = QStringLiteral("\r\n") + QString(i, u' ');
     }
 
     bool Write();
 
 private:
-    void indent(int n) { m_x.writeCharacters(QString(n, u' ')); }
-    void endLine() { m_x.writeCharacters(QStringLiteral("\r\n")); }
+    // Every line but the first begins with the line break before it and its indentation, in one
+    // piece: the writer's calls are what the export's time goes on.
+    void lineStart(int n) { m_x.writeCharacters(m_lineStarts[size_t(n)]); }
     void open(int n, const QString& tag)
     {
-        indent(n);
+        lineStart(n);
         m_x.writeStartElement(tag);
-        endLine();
     }
     // An element with a description, its children on the lines that follow.
     void openDescribed(int n, const QString& tag, const QString& description)
     {
-        indent(n);
+        lineStart(n);
         m_x.writeStartElement(tag);
         m_x.writeAttribute(QStringLiteral("Description"), description);
-        endLine();
     }
     void close(int n)
     {
-        indent(n);
+        lineStart(n);
         m_x.writeEndElement();
-        endLine();
     }
     void empty(int n, const QString& tag)
     {
-        indent(n);
+        lineStart(n);
         m_x.writeEmptyElement(tag);
-        endLine();
+    }
+    // Numbers as text; those of addresses and zones, and the filler, made once.
+    QString num(int value)
+    {
+        if (value == kNone)
+            return m_none;
+        if (value < 0 || value >= int(m_numbers.size()))
+            return QString::number(value);
+        QString& text = m_numbers[size_t(value)];
+        if (text.isNull())
+            text = QString::number(value);
+        return text;
     }
     void address(int n, int panel, int loopZone, int dev, int subAddress)
     {
-        indent(n);
+        lineStart(n);
         m_x.writeEmptyElement(QStringLiteral("AddressID"));
-        m_x.writeAttribute(QStringLiteral("SysPanel"), QString::number(panel));
-        m_x.writeAttribute(QStringLiteral("LoopZone"), QString::number(loopZone));
-        m_x.writeAttribute(QStringLiteral("Dev"), QString::number(dev));
-        m_x.writeAttribute(QStringLiteral("SubAddr"), QString::number(subAddress));
-        endLine();
+        m_x.writeAttribute(QStringLiteral("SysPanel"), num(panel));
+        m_x.writeAttribute(QStringLiteral("LoopZone"), num(loopZone));
+        m_x.writeAttribute(QStringLiteral("Dev"), num(dev));
+        m_x.writeAttribute(QStringLiteral("SubAddr"), num(subAddress));
     }
     void zone(int n, int z)
     {
-        openDescribed(n, QStringLiteral("Zone"), QStringLiteral("Zone ") + QString::number(z));
+        openDescribed(n, QStringLiteral("Zone"), QStringLiteral("Zone ") + num(z));
         address(n + 2, kNone, z, kNone, kNone);
         close(n);
     }
     void device(const QString& label, int type, const QString& typeLabel, int panel, int loopZone, int dev,
                 int subAddress, int z)
     {
-        indent(6);
+        lineStart(6);
         m_x.writeStartElement(QStringLiteral("Device"));
         m_x.writeAttribute(QStringLiteral("Label"), label);
-        m_x.writeAttribute(QStringLiteral("DeviceType"), QString::number(type));
+        m_x.writeAttribute(QStringLiteral("DeviceType"), num(type));
         m_x.writeAttribute(QStringLiteral("TypeLabel"), typeLabel);
-        endLine();
         address(8, panel, loopZone, dev, subAddress);
         open(8, QStringLiteral("Zones"));
         zone(10, z);
@@ -114,24 +126,44 @@ private:
         if (z >= 0 && z <= kMaxZone)
             m_zones[size_t(z)] = true;
     }
+    void flush()
+    {
+        const QByteArray bytes = m_text.toUtf8();
+        m_written = m_written && m_out.write(bytes) == bytes.size();
+        m_text.resize(0);  // keeps its room for the next piece
+    }
     void markZones(int panelRecNo);
     void writeContainers(int panelRecNo);
+    // The catalogue entry of a device type, read once per type.
+    const RDeviceTemplateV2& templateOf(int deviceType)
+    {
+        auto [at, added] = m_templates.try_emplace(deviceType);
+        if (added)
+            GetDeviceTemplate(deviceType, at->second);
+        return at->second;
+    }
 
     TProjectView m_view;
+    QIODevice& m_out;
+    QString m_text;
+    bool m_written = true;
     QXmlStreamWriter m_x;
+    std::array<QString, 13> m_lineStarts;
+    std::array<QString, 1024> m_numbers;
+    const QString m_none = QString::number(kNone);
+    std::unordered_map<int, RDeviceTemplateV2> m_templates;
     std::array<bool, kMaxZone + 1> m_zones{};
 };
 
 bool TVidiDazizurWriter::Write()
 {
     m_x.writeProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version= \"1.0\" encoding=\"utf-8\""));
-    endLine();
+    lineStart(0);
     m_x.writeDTD(QStringLiteral("<!DOCTYPE Interface SYSTEM \"VidiDazizurXML.dtd\">"));
-    endLine();
+    lineStart(0);
     m_x.writeStartElement(QStringLiteral("Interface"));
     m_x.writeAttribute(QStringLiteral("MultiPanel"), QStringLiteral("True"));
     m_x.writeAttribute(QStringLiteral("OrdIdxSupport"), QStringLiteral("False"));
-    endLine();
     open(2, QStringLiteral("Panels"));
     open(4, QStringLiteral("PanelList"));
     for (const int n : m_view.LivePanels) {
@@ -155,15 +187,16 @@ bool TVidiDazizurWriter::Write()
         writeContainers(n);
     close(2);
     close(0);
-    return !m_x.hasError();
+    m_x.writeCharacters(QStringLiteral("\r\n"));
+    flush();
+    return m_written && !m_x.hasError();
 }
 
 void TVidiDazizurWriter::markZones(int panelRecNo)
 {
     for (const int loop : m_view.LoopsOfPanel[size_t(panelRecNo)])
         for (const int d : m_view.DevicesOfLoop[size_t(loop)]) {
-            RDeviceTemplateV2 t;
-            GetDeviceTemplate(m_view.Devices->At(d).DeviceType, t);
+            const RDeviceTemplateV2& t = templateOf(m_view.Devices->At(d).DeviceType);
             for (int s = 0; s < t.SubAddressCount; ++s)
                 if (const int n = m_view.SubAt(d, s); n >= 0)
                     mark(m_view.Subs->At(n).Zone);
@@ -212,6 +245,7 @@ void TVidiDazizurWriter::writeContainers(int panelRecNo)
             }
         }
         close(4);
+        flush();
     }
     for (const int loop : m_view.LoopsOfPanel[size_t(panelRecNo)]) {
         const int loopZone = m_view.Loops[size_t(loop)].LoopNumber + 1;
@@ -219,8 +253,7 @@ void TVidiDazizurWriter::writeContainers(int panelRecNo)
         address(6, node, loopZone, kNone, kNone);
         for (const int d : m_view.DevicesOfLoop[size_t(loop)]) {
             const RDeviceRec& r = m_view.Devices->At(d);
-            RDeviceTemplateV2 t;
-            GetDeviceTemplate(r.DeviceType, t);
+            const RDeviceTemplateV2& t = templateOf(r.DeviceType);
             const int type = VidiDazizurDeviceType(t.Code);
             for (int s = 0; s < t.SubAddressCount; ++s) {
                 const int n = m_view.SubAt(d, s);
@@ -232,6 +265,7 @@ void TVidiDazizurWriter::writeContainers(int panelRecNo)
             }
         }
         close(4);
+        flush();
     }
 }
 
