@@ -1,10 +1,13 @@
 // The conversion export of a project at the limits, against the same bytes appended to one
 // QByteArray and written at once, timed in the same run: the export is to stay within three times
 // that. Then a 64-panel export against a 16-panel one (the same fill): within five times, so that
-// no part of the walk grows with the square of the project. Run by hand:
+// no part of the walk grows with the square of the project. Then the PLOVA (version 2 with control)
+// and Vidi Dazizur exports of the same project, each against its own bytes written at once, within
+// three times. Run by hand:
 // build/bench/bench_export; it ends with 2 when a figure is over.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 #include "model/RecordFile.h"
 #include "reports/ZpConversionExport.h"
 #include "reports/ZpPlovaExport.h"
+#include "reports/ZpVidiDazizurExport.h"
 
 namespace {
 
@@ -56,6 +60,43 @@ double timeExport(QTemporaryDir& dir, const QString& name, const QStringList& op
     return ok ? ms : -1;
 }
 
+// A further export format of the generated project in `folder` (PLOVA, Vidi Dazizur), against its
+// own bytes, in the pieces of its lines, appended to one QByteArray and written at once: false when
+// it fails or is over the limit.
+bool benchFormat(QTemporaryDir& dir, const QString& folder, const char* name, const QString& file,
+                 const std::function<bool(TNetwork&, QIODevice&)>& write)
+{
+    TNetwork net;
+    if (net.OpenProjectFiles(folder + "/Generated.qzp", "Generated.avl", "", false) != 0)
+        return false;
+    const QString out = dir.filePath(file);
+    QByteArray written;
+    bool ok = true;
+    const double ms = BestMilliseconds(kRounds, [&] {
+        written.clear();
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        ok = ok && write(net, buffer) && ReplaceFileContents(out, written);
+    });
+    net.CloseProject();
+    if (!ok || written.isEmpty()) {
+        std::fprintf(stderr, "bench_export: the %s export failed\n", name);
+        return false;
+    }
+    const QList<QByteArray> lines = written.split('\n');
+    const QString plainPath = dir.filePath(QStringLiteral("plain-") + file);
+    const double plain = BestMilliseconds(kRounds, [&] {
+        QByteArray all;
+        for (const QByteArray& line : lines)
+            all.append(line).append('\n');
+        ReplaceFileContents(plainPath, all);
+    });
+    const double ratio = ms / plain;
+    std::printf("%s %.1f ms, plain %.1f ms (%lld bytes; best of %d): %.2f x (limit %.1f)\n", name, ms, plain,
+                static_cast<long long>(written.size()), kRounds, ratio, kPlainLimit);
+    return ratio <= kPlainLimit;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,38 +129,11 @@ int main(int argc, char** argv)
                 static_cast<long long>(written.size()), kRounds, ratio, kPlainLimit);
     std::printf("64 panels %.1f ms, 16 panels %.1f ms: %.2f x (limit %.1f)\n", large, small, growth, kGrowthLimit);
 
-    // PLOVA export, version 2 with the panels' control points, of the same generated project,
-    // against its own bytes appended line by line and written at once.
-    double plovaRatio = 0;
-    {
-        TNetwork net;
-        if (net.OpenProjectFiles(dir.filePath(QStringLiteral("full")) + "/Generated.qzp", "Generated.avl", "", false) != 0)
-            return 1;
-        const QString path = dir.filePath(QStringLiteral("plova.pn2"));
-        QByteArray bytes;
-        bool ok = true;
-        const double plova = BestMilliseconds(kRounds, [&] {
-            bytes.clear();
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            ok = ok && WritePlovaFile(net, buffer, {false, true}) && ReplaceFileContents(path, bytes);
-        });
-        net.CloseProject();
-        if (!ok || bytes.isEmpty()) {
-            std::fprintf(stderr, "bench_export: the PLOVA export of the generated project failed\n");
-            return 1;
-        }
-        const QList<QByteArray> plovaLines = bytes.split('\n');
-        const QString plainPlova = dir.filePath(QStringLiteral("plain.pn2"));
-        const double anchor = BestMilliseconds(kRounds, [&] {
-            QByteArray all;
-            for (const QByteArray& line : plovaLines)
-                all.append(line).append('\n');
-            ReplaceFileContents(plainPlova, all);
-        });
-        plovaRatio = plova / anchor;
-        std::printf("PLOVA %.1f ms, plain %.1f ms (%lld bytes; best of %d): %.2f x (limit %.1f)\n", plova, anchor,
-                    static_cast<long long>(bytes.size()), kRounds, plovaRatio, kPlainLimit);
-    }
-    return ratio <= kPlainLimit && growth <= kGrowthLimit && plovaRatio <= kPlainLimit ? 0 : 2;
+    // PLOVA version 2 with the panels' control points, and Vidi Dazizur, of the same project.
+    const QString project = dir.filePath(QStringLiteral("full"));
+    const bool plovaWithin =
+        benchFormat(dir, project, "PLOVA", QStringLiteral("plova.pn2"),
+                    [](TNetwork& net, QIODevice& out) { return WritePlovaFile(net, out, {false, true}); });
+    const bool vidiWithin = benchFormat(dir, project, "Vidi Dazizur", QStringLiteral("vidi.xml"), WriteVidiDazizurXML);
+    return ratio <= kPlainLimit && growth <= kGrowthLimit && plovaWithin && vidiWithin ? 0 : 2;
 }

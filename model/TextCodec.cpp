@@ -11,6 +11,10 @@ constexpr const char* kCodecName = "windows-1252";
 
 QString FromWin1252(QByteArrayView bytes)
 {
+    // Most stored text is ASCII, which reads the same in this code as in Latin-1: only the rest
+    // needs the converter.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     // Opening the converter costs far more than converting a record's short string: a list
     // filled from thousands of records would spend most of its time here. A single-byte code
     // carries no state from one call to the next, so one decoder per thread serves them all.

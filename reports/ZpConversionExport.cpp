@@ -1,5 +1,6 @@
 #include "reports/ZpConversionExport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -125,6 +126,12 @@ std::array<int, 17> ConversionChannels(int moduleType)
     default: add(1, 16); break;
     }
     return channels;
+}
+
+int ExportChannelCount(int moduleType)
+{
+    const std::array<int, 17> channels = ConversionChannels(moduleType);
+    return int(std::find(channels.begin(), channels.end(), 0) - channels.begin());
 }
 
 namespace {
@@ -529,13 +536,9 @@ void TConversionWriter::writeDevice(int deviceRecNo)
     value(14, QStringLiteral("fitted"), QStringLiteral("true"));
     value(14, QStringLiteral("numberofsubdevices"), num(t.SubAddressCount));
     open(14, QStringLiteral("loopsubdevices"));
-    const std::vector<int>& subs = m_view.SubsOfDevice[size_t(deviceRecNo)];
     for (int s = 0; s < t.SubAddressCount; ++s)
-        for (const int n : subs)
-            if (m_view.Subs->At(n).SubAddress == s) {
-                writeSubDevice(m_view.Subs->At(n), t.Code);
-                break;
-            }
+        if (const int n = m_view.SubAt(deviceRecNo, s); n >= 0)
+            writeSubDevice(m_view.Subs->At(n), t.Code);
     close(14);
     close(12);
 }

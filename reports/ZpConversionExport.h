@@ -39,6 +39,9 @@ int64_t ConversionDelaySeconds(float minutes);
 QString ConversionEventText(uint16_t value);
 // The channel numbers (1 to 16) a module of that type writes, ascending; 0 ends the list.
 std::array<int, 17> ConversionChannels(int moduleType);
+// How many channels the export files give a module of that type (as many as the list above holds):
+// they write channels 1 to that count.
+int ExportChannelCount(int moduleType);
 
 // Writes the project onto `out` (open for writing). False when a write failed. Reads the tables
 // without moving their cursors and writes nothing back.

@@ -1,9 +1,15 @@
 #include <QBuffer>
 
 #include "model/RecordFile.h"
+#include "model/WNetNode.h"
+#include "model/WNetwork.h"
 #include "platform/Dialogs.h"
 #include "reports/ZpConversionExport.h"
+#include "reports/ZpLoopEmulatorFile.h"
+#include "reports/ZpProjectView.h"
 #include "reports/ZpReportCommands.h"
+#include "reports/ZpVidiDazizurExport.h"
+#include "ui/ZpKeys.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpMainSettings.h"
 
@@ -34,4 +40,78 @@ void TReportCommands::ExportConversionXML()
 {
     ExportToFile(QStringLiteral("Save As"), QStringLiteral("PN1 to PN2 (*.pn9)"), QStringLiteral("pn9"),
                  [this](QIODevice& out) { return WriteConversionXML(m_context.Network(), out); });
+}
+
+// -- Loop emulator and calculator files, Vidi Dazizur export --
+
+int TReportCommands::LoopFilePanel(const QString& key)
+{
+    const TProjectView v = ProjectViewOf(m_context.Network());
+    const int n = KeyNumber(key);
+    const auto moduleByRecNo = [&v](int recNo) {
+        for (int m = 0; m < int(v.Modules.size()); ++m)
+            if (v.ModuleLive(m) && v.Modules[size_t(m)].RecNo == recNo)
+                return m;
+        return -1;
+    };
+    int panel = -1;
+    switch (KeyKind(key).unicode()) {
+    case 'B': case 'o': case 'q': case 'v': panel = n; break;
+    case 'C':
+        if (v.LoopLive(n))
+            panel = v.Loops[size_t(n)].NodeKey;
+        break;
+    case 'E':
+        if (!v.SubLive(n))
+            break;
+        panel = v.Loops[v.Devices->At(v.Subs->At(n).DeviceKey).LoopKey].NodeKey;
+        break;
+    case 'D':
+        if (v.DeviceLive(n))
+            panel = v.Loops[v.Devices->At(n).LoopKey].NodeKey;
+        break;
+    case 'H':
+        if (const int m = moduleByRecNo(n); m >= 0)
+            panel = v.Modules[size_t(m)].NodeKey;
+        break;
+    case 'I':
+        if (v.ChannelLive(n))
+            if (const int m = moduleByRecNo(v.Channels[size_t(n)].ModuleKey); m >= 0)
+                panel = v.Modules[size_t(m)].NodeKey;
+        break;
+    case 'p':
+        if (v.LocalIOLive(n))
+            panel = v.LocalIO[size_t(n)].NodeKey;
+        break;
+    default: break;
+    }
+    return v.PanelLive(panel) ? panel : -1;
+}
+
+void TReportCommands::CreateLoopEmulatorFile(bool calculator)
+{
+    const QString listKey = m_context.ListSelectedKey();
+    const int panel = LoopFilePanel(listKey.isEmpty() ? m_context.SelectedKey() : listKey);
+    RNodeRec p{};
+    if (panel < 0 || !m_context.Network().FNodes->ReadRecord(panel, p) || LoopFileKindOf(p.Protocol, p.PointCount) == TLoopFileKind::None) {
+        m_context.Message(QStringLiteral("Cannot create export file, due to no Devices on Loops"),
+                          TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    const auto write = [this, panel, calculator](QIODevice& out) {
+        return WriteLoopEmulatorFile(m_context.Network(), panel, calculator, out);
+    };
+    const QString caption = QStringLiteral("Save As");
+    if (p.Protocol == 'H')
+        ExportToFile(caption, QStringLiteral("Maviro Loop Emulator (*.mvx)"), QStringLiteral("mvx"), write, QString());
+    else if (calculator)
+        ExportToFile(caption, QStringLiteral("Rurevu Loop Calculator (*.alc)"), QStringLiteral("alc"), write, QString());
+    else
+        ExportToFile(caption, QStringLiteral("Rurevu Loop Emulator (*.asy)"), QStringLiteral("asy"), write, QString());
+}
+
+void TReportCommands::ExportVidiDazizurXML()
+{
+    ExportToFile(QStringLiteral("Save As"), QStringLiteral("Vidi Dazizur Export (*.xml)"), QStringLiteral("xml"),
+                 [this](QIODevice& out) { return WriteVidiDazizurXML(m_context.Network(), out); });
 }

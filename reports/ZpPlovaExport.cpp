@@ -35,15 +35,6 @@ QByteArray PlovaTimeText(double stamp)
     return text;
 }
 
-int PlovaChannelCount(int moduleType)
-{
-    // As many as the module type has channels, though they are written numbered 1 on.
-    int count = 0;
-    for (const int number : ConversionChannels(moduleType))
-        count += number != 0;
-    return count;
-}
-
 void CorrectIOModuleCounts(TNetwork& network)
 {
     TNetNode* nodes = network.FNodes.get();
@@ -281,7 +272,7 @@ private:
         number(int16_t(m.Address));
         number(int16_t(m.ModuleType));
         line("[IO CHANNELS]");
-        const int count = PlovaChannelCount(int16_t(m.ModuleType));
+        const int count = ExportChannelCount(int16_t(m.ModuleType));
         number(count);
         for (int n = 1; n <= count; ++n) {
             line("[IO CHANNEL]");

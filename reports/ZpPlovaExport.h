@@ -19,9 +19,6 @@ struct TPlovaOptions {
 // digits, "E", the exponent's sign and four digits.
 QByteArray PlovaTimeText(double stamp);
 
-// The channel entries a module of that type writes, numbered from 1.
-int PlovaChannelCount(int moduleType);
-
 // Gives every panel whose stored module count is above 0 and which holds modules the number of
 // modules it holds, posting the panel record; the panel cursor is left where it was.
 void CorrectIOModuleCounts(TNetwork& network);

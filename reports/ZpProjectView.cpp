@@ -4,6 +4,16 @@
 
 #include "model/WNetwork.h"
 
+int TProjectView::SubAt(int deviceRecNo, int subAddress) const
+{
+    if (deviceRecNo < 0 || deviceRecNo >= int(SubsOfDevice.size()))
+        return -1;
+    for (const int n : SubsOfDevice[size_t(deviceRecNo)])
+        if (Subs->At(n).SubAddress == subAddress)
+            return n;
+    return -1;
+}
+
 namespace {
 
 template <typename Table, typename Rec>

@@ -16,6 +16,8 @@
 
 class TNetwork;
 
+// The tables read once, with each child indexed under its parent, so that the walk and every
+// member lookup go straight to their records.
 struct TProjectView {
     std::vector<RNodeRec> Panels;        // by record number
     std::vector<int> LivePanels;         // record numbers, in record order
@@ -54,6 +56,8 @@ struct TProjectView {
     {
         return n >= 0 && n < int64_t(Channels.size()) && ModuleLive(Channels[size_t(n)].ModuleKey);
     }
+    // The live sub-device of a device at that sub-address, -1 when there is none.
+    int SubAt(int deviceRecNo, int subAddress) const;
     bool LocalIOLive(int64_t n) const
     {
         return n >= 0 && n < int64_t(LocalIO.size()) && PanelLive(LocalIO[size_t(n)].NodeKey);

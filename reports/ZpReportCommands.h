@@ -54,6 +54,14 @@ public:
                       const QString& waitHeading = QStringLiteral("Saving Project, Please Wait..."));
     // The conversion file for the second panel generation ("pn9").
     virtual void ExportConversionXML();
+    // -- Loop emulator and calculator files, Vidi Dazizur export --
+    // The loop emulator file (the calculator file when `calculator`) of the selected item's panel:
+    // the list's selection, else the navigator's.
+    virtual void CreateLoopEmulatorFile(bool calculator);
+    // The panel record of the item with that key, found through the key's own record (never the
+    // current panel); -1 when the key names nothing of a live panel.
+    int LoopFilePanel(const QString& key);
+    virtual void ExportVidiDazizurXML();
 
     // PLOVA export: version 1 ("pnx"), or version 2 ("pn2") with or without the panels' control
     // points, as the last handler chose (off from start-up). Version 1 then lists the devices it

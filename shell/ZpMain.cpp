@@ -46,6 +46,7 @@
 #include "platform/ShellLaunch.h"
 #include "platform/StatusBar.h"
 #include "reports/ZpReportCommands.h"
+#include "reports/ZpVidiDazizurExport.h"
 #include "ruzuroda/ZpAddBar.h"
 #include "ruzuroda/ZpConfigCommands.h"
 #include "shell/ZpAddBarPanel.h"
@@ -404,6 +405,8 @@ void TfrmMain::buildCommands()
             this, [this] { FReports->mnuPLOVAVersion2Click(); });
     connect(FCommandItems->MenuItem(mnuExportPNX, "mnuPlovaControl", QStringLiteral("PLOVA (with panel control)")),
             &QAction::triggered, this, [this] { FReports->mnuPlovaControlClick(); });
+    run(FCommandItems->MenuItem(mnuExportPNX, "VidiDazizur1", QStringLiteral("Vidi Dazizur")), &TfrmMain::VidiDazizur1Click);
+    // The conversion file is the submenu's last item.
     run(FCommandItems->MenuItem(mnuExportPNX, "PN2ImportFile1", QStringLiteral("PN2 Import File")),
         &TfrmMain::PN2ImportFile1Click);
     QAction* mnuCreateEmulator = FCommandItems->NewAction("mnuCreateEmulator", QStringLiteral("Create Loop Emulator File..."));
@@ -412,6 +415,10 @@ void TfrmMain::buildCommands()
         FCommandItems->NewAction("mnuCreateLoopCalculation", QStringLiteral("Create Loop Calculation File..."));
     mnuCreateLoopCalculation->setVisible(false);
     mnuFile->insertAction(mnuExit, mnuCreateLoopCalculation);
+    // -- Loop emulator and calculator files, Vidi Dazizur export --
+    run(mnuCreateEmulator, &TfrmMain::mnuCreateEmulatorClick);
+    run(mnuCreateLoopCalculation, &TfrmMain::mnuCreateLoopCalculationClick);
+    connect(mnuFile, &QMenu::aboutToShow, this, &TfrmMain::mnuFileClick);
     mnuFile->insertSeparator(mnuExit);
     for (QAction* item : {mnuSaveAs, mnuClose})
         FCommandItems->Register(item->objectName(), item);
@@ -509,8 +516,10 @@ void TfrmMain::buildCommands()
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopTreeView, "mnuTreeDevChange", QString()), actChangeDevType);
     QMenu* panelOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuPanelOperations", QStringLiteral("Panel Operations"));
     TCommandItems::BindItem(FCommandItems->MenuItem(panelOps, "mnuTreeQuickConfig", QString()), actQuickConfig);
-    FCommandItems->MenuItem(panelOps, "mnuTLEFile", QStringLiteral("Create Loop Emulator File..."));
-    FCommandItems->MenuItem(panelOps, "mnuCreateLoopCalculationFile", QStringLiteral("Create Loop Calculation File..."));
+    run(FCommandItems->MenuItem(panelOps, "mnuTLEFile", QStringLiteral("Create Loop Emulator File...")),
+        &TfrmMain::mnuTLEFileClick);
+    run(FCommandItems->MenuItem(panelOps, "mnuCreateLoopCalculationFile", QStringLiteral("Create Loop Calculation File...")),
+        &TfrmMain::mnuCreateLoopCalculationClick);
     QMenu* loopOps = FCommandItems->SubMenu(mnuPopTreeView, "mnuLoopOperations", QStringLiteral("Loop Operations"));
     connect(mnuPopTreeView, &QMenu::aboutToShow, this, &TfrmMain::mnuPopTreeViewPopup);
     mnuMoveLooptoItems = new QMenu(this);
@@ -955,6 +964,12 @@ void TfrmMain::UpgradeNetworkCode() { FConfig->UpgradeNetworkCode(); }
 void TfrmMain::mnuGetLoopFromPanelClick() { FPanels->mnuGetLoopFromPanelClick(); }
 void TfrmMain::actPrintExecute() { FReports->actPrintExecute(); }
 void TfrmMain::PN2ImportFile1Click() { FReports->ExportConversionXML(); }
+// -- Loop emulator and calculator files, Vidi Dazizur export --
+void TfrmMain::mnuTLEFileClick() { FReports->CreateLoopEmulatorFile(false); }
+void TfrmMain::mnuCreateEmulatorClick() { mnuTLEFileClick(); }
+void TfrmMain::mnuCreateLoopCalculationClick() { FReports->CreateLoopEmulatorFile(true); }
+void TfrmMain::VidiDazizur1Click() { FReports->ExportVidiDazizurXML(); }
+void TfrmMain::mnuFileClick() { CommandItem(QStringLiteral("VidiDazizur1"))->setEnabled(VidiDazizurOffered(*FNetwork)); }
 bool TfrmMain::ImportSinglePanelFile(const QString& path) { return FReports->ImportSinglePanelFile(path); }
 
 // ---- The context the controllers see ----

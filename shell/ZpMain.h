@@ -199,6 +199,13 @@ public:
     void mnuGetLoopFromPanelClick();
     void actPrintExecute();
     void PN2ImportFile1Click();
+    // -- Loop emulator and calculator files, Vidi Dazizur export --
+    void mnuTLEFileClick();
+    void mnuCreateEmulatorClick();
+    void mnuCreateLoopCalculationClick();
+    void VidiDazizur1Click();
+    // Each time the File menu opens.
+    void mnuFileClick();
     bool ImportSinglePanelFile(const QString& path);
 
     // The context the controllers see.

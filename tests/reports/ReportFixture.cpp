@@ -136,6 +136,15 @@ QStringList ReportFixture::Written(const std::function<void(TReportWriter&)>& wr
     return ReportLines(bytes);
 }
 
+bool MakeSiteProject(TNetwork& net, const QTemporaryDir& dir)
+{
+    SetProgramIdentity(QStringLiteral("Pellorin"));
+    gProductMode = 0;
+    const QString folder = dir.filePath(QStringLiteral("site"));
+    return dir.isValid() && QDir().mkpath(folder)
+           && net.CreateProjectFiles(folder + QStringLiteral("/Site.qzp"), "site.avl", 0, "");
+}
+
 QStringList ReportLines(const QByteArray& bytes)
 {
     QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));

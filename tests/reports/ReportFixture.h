@@ -50,6 +50,10 @@ protected:
     TPanelLabels labels;
 };
 
+// A new network project "site.avl" in the folder "site" of `dir`, as the export tests start from
+// (program identity set, network product mode); false when it could not be made.
+bool MakeSiteProject(TNetwork& net, const QTemporaryDir& dir);
+
 // The report's lines, CR LF ends taken off.
 QStringList ReportLines(const QByteArray& bytes);
 // A file of the golden folder.

@@ -110,12 +110,7 @@ class ConversionProject : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetProgramIdentity(QStringLiteral("Pellorin"));
-        gProductMode = 0;
-        ASSERT_TRUE(dir.isValid());
-        const QString folder = dir.filePath(QStringLiteral("site"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(net.CreateProjectFiles(folder + QStringLiteral("/Site.qzp"), "site.avl", 0, ""));
+        ASSERT_TRUE(MakeSiteProject(net, dir));
         net.FUserMessages = QStringList(20, QString());
         net.FUserMessages[10] = QStringLiteral("Fire");
         for (int i = 2; i < 10; ++i)

@@ -19,6 +19,7 @@
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "reports/ZpConversionExport.h"
 #include "reports/ZpPlovaExport.h"
 #include "reports/ZpReportCommands.h"
 #include "tests/support/DiskFull.h"
@@ -255,7 +256,7 @@ TEST(PlovaExport, ChannelCountsByModuleType)
         int type, channels;
     } cases[] = {{3, 10}, {4, 8}, {8, 8}, {6, 0}, {16, 0}, {32, 0}, {1, 16}, {2, 16}, {9, 16}};
     for (const auto& c : cases)
-        EXPECT_EQ(PlovaChannelCount(c.type), c.channels) << c.type;
+        EXPECT_EQ(ExportChannelCount(c.type), c.channels) << c.type;
 }
 
 // ---- Files of a project ----

@@ -108,6 +108,12 @@ class RecordingReports : public TReportCommands {
 public:
     RecordingReports(IMainContext& context, TCallLog& log) : TReportCommands(context), m_log(log) {}
     void actPrintExecute() override { m_log.calls << QStringLiteral("print"); }
+    // -- Loop emulator and calculator files, Vidi Dazizur export --
+    void CreateLoopEmulatorFile(bool calculator) override
+    {
+        m_log.calls << (calculator ? QStringLiteral("loop calculation file") : QStringLiteral("loop emulator file"));
+    }
+    void ExportVidiDazizurXML() override { m_log.calls << QStringLiteral("vidi dazizur"); }
 
 private:
     TCallLog& m_log;

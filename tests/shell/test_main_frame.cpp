@@ -319,6 +319,7 @@ TEST_F(MainFrame, MenusShowTheirKeysAndTheToolBarItsCommands)
         exportItems << item->objectName() + u'=' + item->text();
     EXPECT_EQ(exportItems.mid(0, 3), (QStringList{"mnuPLOVAVersion1=PLOVA (Version 1 Only)", "mnuPLOVAVersion2=PLOVA",
                                                   "mnuPlovaControl=PLOVA (with panel control)"}));
+    EXPECT_TRUE(exportItems.contains("VidiDazizur1=Vidi Dazizur")) << exportItems.join(", ").toStdString();
     EXPECT_FALSE(main->CommandItem("New2")->isVisible());
     EXPECT_FALSE(exportMenu->menuAction()->isVisible());
     auto* connect = main->findChild<QToolButton*>("cmdPCConnect");
@@ -351,6 +352,39 @@ TEST_F(MainFrame, ToolsFlashRunsTheFirmwareCommand)
     EXPECT_EQ(flash->statusTip(), "Flash Panel Firmware");
     flash->trigger();
     EXPECT_EQ(main.calls, QStringList{"flash"});
+}
+
+// -- Loop emulator and calculator files, Vidi Dazizur export --
+TEST_F(MainFrame, LoopFileAndVidiDazizurItemsRunTheirCommands)
+{
+    RecordingMain main;
+    for (const char* name :
+         {"mnuCreateEmulator", "mnuTLEFile", "mnuCreateLoopCalculation", "mnuCreateLoopCalculationFile", "VidiDazizur1"}) {
+        QAction* item = main->CommandItem(name);
+        ASSERT_NE(item, nullptr) << name;
+        item->setEnabled(true);
+        item->trigger();
+    }
+    EXPECT_EQ(main.calls, (QStringList{"loop emulator file", "loop emulator file", "loop calculation file",
+                                       "loop calculation file", "vidi dazizur"}));
+}
+
+TEST_F(MainFrame, TheFileMenuOffersVidiDazizurOnlyWithoutHOrUPanels)
+{
+    QTemporaryDir dir;
+    TfrmMain main;
+    DialogScript script;
+    ASSERT_TRUE(main.CreateProject(dir.filePath("Site.avl"), 0));
+    QAction* item = main.CommandItem("VidiDazizur1");
+    ASSERT_NE(item, nullptr);
+    item->setEnabled(false);
+    emit main.mnuFile->aboutToShow();
+    EXPECT_TRUE(item->isEnabled());
+    ASSERT_TRUE(main.Network().AddNode("Panel", "H", false, false));
+    emit main.mnuFile->aboutToShow();
+    EXPECT_FALSE(item->isEnabled());
+    main.FModified = false;
+    main.CloseProject();
 }
 
 TEST_F(MainFrame, TheSaveStatePanelFitsItsTextsAndTheSaveBlocksGo)
