@@ -1,5 +1,7 @@
 #include "shell/ZpNotes.h"
 
+#include <memory>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -93,7 +95,12 @@ QString TNotesEdit::DragKeyFormat()
 
 QMimeData* TNotesEdit::createMimeDataFromSelection() const
 {
-    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    // The editor's own data lists a fixed set of formats until one is read, and the system's drag
+    // offers only what is listed: its formats are copied into plain data that lists the key too.
+    const std::unique_ptr<QMimeData> selection(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    for (const QString& format : selection->formats())
+        data->setData(format, selection->data(format));
     const QString key = DragKey(textCursor().selectedText());
     if (DragKeySet)
         DragKeySet(key);

@@ -82,8 +82,12 @@ TEST_F(Notes, DragCarriesAtMostFortyCharactersAsOneLine)
         using TNotesEdit::createMimeDataFromSelection;
     };
     std::unique_ptr<QMimeData> data(static_cast<Probe&>(edit).createMimeDataFromSelection());
+    // The system's drag offers a target only the formats the data lists, asked before any is read.
+    EXPECT_TRUE(data->hasFormat(TNotesEdit::DragKeyFormat())) << data->formats().join(", ").toStdString();
     EXPECT_EQ(QString::fromUtf8(data->data(TNotesEdit::DragKeyFormat())), "|room level");
     EXPECT_EQ(dragKey, "|room level");
+    // The text still goes along for other programs.
+    EXPECT_EQ(data->text(), "room\nlevel");
 }
 
 TEST_F(Notes, BoldTwiceRestoresAndNothingSelectedDoesNothing)
