@@ -1,6 +1,7 @@
 #include "tests/reports/ReportFixture.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "model/TimeStamp.h"
 #include "model/WDevice.h"
@@ -10,6 +11,9 @@
 #include "model/WNetNode.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/support/DiskFull.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "tests/support/FileBytes.h"
 
@@ -143,6 +147,28 @@ bool MakeSiteProject(TNetwork& net, const QTemporaryDir& dir)
     const QString folder = dir.filePath(QStringLiteral("site"));
     return dir.isValid() && QDir().mkpath(folder)
            && net.CreateProjectFiles(folder + QStringLiteral("/Site.qzp"), "site.avl", 0, "");
+}
+
+void ExpectExportFailuresKeepFiles(const QTemporaryDir& dir, const QString& suffix, qint64 room,
+                                   const std::function<void()>& run, const std::function<void()>& afterMissingFolder)
+{
+    const QString bad = dir.filePath("no such folder/out." + suffix);
+    {
+        DialogScript script;
+        script.File(TFileChoice::Save, bad).Message("Unable to write the file \"" + bad + "\".");
+        run();
+    }
+    EXPECT_FALSE(QFile::exists(bad));
+    if (afterMissingFolder)
+        afterMissingFolder();
+
+    const QString old = dir.filePath("old." + suffix);
+    WriteBytes(old, "the old file");
+    TDiskFull full("old." + suffix, room);
+    DialogScript script;
+    script.File(TFileChoice::Save, old).Message("Unable to write the file \"" + old + "\".");
+    run();
+    EXPECT_EQ(ReadBytes(old), QByteArray("the old file"));
 }
 
 QStringList ReportLines(const QByteArray& bytes)

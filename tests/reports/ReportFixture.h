@@ -54,6 +54,14 @@ protected:
 // (program identity set, network product mode); false when it could not be made.
 bool MakeSiteProject(TNetwork& net, const QTemporaryDir& dir);
 
+// An export command's two failures: `run` is pointed by the save chooser at a file in a missing
+// folder of `dir`, then at an existing file "old.<suffix>" on a disk that fills after `room` bytes.
+// Each time the failure box names the file; no file is made, and the old one keeps its bytes.
+// `afterMissingFolder` checks what the first failure left, before the second.
+void ExpectExportFailuresKeepFiles(const QTemporaryDir& dir, const QString& suffix, qint64 room,
+                                   const std::function<void()>& run,
+                                   const std::function<void()>& afterMissingFolder = {});
+
 // The report's lines, CR LF ends taken off.
 QStringList ReportLines(const QByteArray& bytes);
 // A file of the golden folder.

@@ -526,26 +526,8 @@ TEST_F(ConversionCommand, CancelWritesNothing)
 
 TEST_F(ConversionCommand, AFailureIsReportedAndLeavesNoFileOrTheOldOne)
 {
-    const QString bad = temp.filePath("no such folder/out.pn9");
-    {
-        DialogScript script;
-        script.File(TFileChoice::Save, bad).Message("Unable to write the file \"" + bad + "\".");
-        context.Reports().ExportConversionXML();
-    }
-    EXPECT_FALSE(QFile::exists(bad));
-    EXPECT_EQ(context.calls.last(), "wait closed");
-
-    const QString old = temp.filePath("old.pn9");
-    {
-        QFile f(old);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("the old file");
-    }
-    TDiskFull full(QStringLiteral("old.pn9"), 100);
-    DialogScript script;
-    script.File(TFileChoice::Save, old).Message("Unable to write the file \"" + old + "\".");
-    context.Reports().ExportConversionXML();
-    EXPECT_EQ(ReadBytes(old), QByteArray("the old file"));
+    ExpectExportFailuresKeepFiles(temp, QStringLiteral("pn9"), 100, [this] { context.Reports().ExportConversionXML(); },
+                                  [this] { EXPECT_EQ(context.calls.last(), "wait closed"); });
 }
 
 }  // namespace

@@ -283,21 +283,7 @@ TEST_F(LoopFileCommand, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept)
 {
     const int a = aPanel();
     context.listKey = QStringLiteral("B%1").arg(a);
-    const QString bad = temp.filePath("no such folder/out.asy");
-    {
-        DialogScript script;
-        script.File(TFileChoice::Save, bad).Message("Unable to write the file \"" + bad + "\".");
-        context.Reports().CreateLoopEmulatorFile(false);
-    }
-    EXPECT_FALSE(QFile::exists(bad));
-
-    const QString old = temp.filePath("old.asy");
-    WriteBytes(old, "the old file");
-    TDiskFull full(QStringLiteral("old.asy"), 40);
-    DialogScript script;
-    script.File(TFileChoice::Save, old).Message("Unable to write the file \"" + old + "\".");
-    context.Reports().CreateLoopEmulatorFile(false);
-    EXPECT_EQ(ReadBytes(old), QByteArray("the old file"));
+    ExpectExportFailuresKeepFiles(temp, QStringLiteral("asy"), 40, [this] { context.Reports().CreateLoopEmulatorFile(false); });
 }
 
 }  // namespace

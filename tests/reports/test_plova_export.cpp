@@ -22,6 +22,7 @@
 #include "reports/ZpConversionExport.h"
 #include "reports/ZpPlovaExport.h"
 #include "reports/ZpReportCommands.h"
+#include "tests/reports/ReportFixture.h"
 #include "tests/support/DiskFull.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/FileBytes.h"
@@ -678,25 +679,7 @@ TEST_F(PlovaProject, AFailureIsReportedKeepsTheOldFileAndShowsNoList)
 {
     const int a = addPanel("A", 1, 1);
     addDevice(a, 71, 5, 1, QStringLiteral("Base"));
-    const QString bad = dir.filePath("no such folder/out.pnx");
-    {
-        DialogScript script;
-        script.File(TFileChoice::Save, bad).Message("Unable to write the file \"" + bad + "\".");
-        context.Reports().mnuPLOVAVersion1Click();
-    }
-    EXPECT_FALSE(QFile::exists(bad));
-
-    const QString old = dir.filePath("old.pnx");
-    {
-        QFile f(old);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("the old file");
-    }
-    TDiskFull full(QStringLiteral("old.pnx"), 100);
-    DialogScript script;
-    script.File(TFileChoice::Save, old).Message("Unable to write the file \"" + old + "\".");
-    context.Reports().mnuPLOVAVersion1Click();
-    EXPECT_EQ(ReadBytes(old), QByteArray("the old file"));
+    ExpectExportFailuresKeepFiles(dir, QStringLiteral("pnx"), 100, [this] { context.Reports().mnuPLOVAVersion1Click(); });
 }
 
 }  // namespace

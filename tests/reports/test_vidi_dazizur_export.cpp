@@ -288,21 +288,7 @@ TEST_F(VidiDazizurProject, TheCommandWritesTheChosenFileAndKeepsAnOldOneOnFailur
     EXPECT_EQ(ReadBytes(temp.filePath("bms.xml")), exported());
     EXPECT_TRUE(context.calls.contains("wait Saving Project, Please Wait...")) << context.calls.join(", ").toStdString();
 
-    const QString bad = temp.filePath("no such folder/out.xml");
-    {
-        DialogScript script;
-        script.File(TFileChoice::Save, bad).Message("Unable to write the file \"" + bad + "\".");
-        context.Reports().ExportVidiDazizurXML();
-    }
-    EXPECT_FALSE(QFile::exists(bad));
-
-    const QString old = temp.filePath("old.xml");
-    WriteBytes(old, "the old file");
-    TDiskFull full(QStringLiteral("old.xml"), 200);
-    DialogScript script;
-    script.File(TFileChoice::Save, old).Message("Unable to write the file \"" + old + "\".");
-    context.Reports().ExportVidiDazizurXML();
-    EXPECT_EQ(ReadBytes(old), QByteArray("the old file"));
+    ExpectExportFailuresKeepFiles(temp, QStringLiteral("xml"), 200, [this] { context.Reports().ExportVidiDazizurXML(); });
 }
 
 }  // namespace
