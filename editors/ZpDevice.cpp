@@ -302,7 +302,7 @@ void TfrmDevice::AddEntry(QTreeWidget* list, int type)
     item->setText(0, t.LongName);
     item->setText(1, kind);
     item->setText(2, QString::number(t.SubAddressCount - 1));
-    item->setIcon(0, TNavigatorView::Picture(TNavigator::DeviceImageIndex(t.Kind, type)));
+    item->setIcon(0, TNavigatorView::Picture(TNavigator::DeviceTypePicture(type)));
     item->setData(0, kTypeRole, QString::number(type));
 }
 

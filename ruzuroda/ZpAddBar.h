@@ -10,7 +10,7 @@ class TNetwork;
 
 struct TAddBarItem {
     QString Caption;
-    int Image = -1;  // index into the device picture list
+    int Image = -1;  // the program's picture of what the item adds (AddBarItemPicture of its key)
     QString Key;
     bool operator==(const TAddBarItem&) const = default;
 };
@@ -49,6 +49,9 @@ std::vector<TAddBarItem> RadioCodeListItems(char panelType);
 std::vector<TAddBarItem> StartPageAddItems();
 // Sorted by caption without regard to case, as the add list keeps them.
 void SortAddBarItems(std::vector<TAddBarItem>& items);
+// The picture of an item of that key: the one the panel, module, device or entry it adds shows in
+// the tree, the list and the device dialog; -1 for a key that adds nothing.
+int AddBarItemPicture(const QString& key);
 
 // Whether the navigator node of `nodeKey` takes a drop of `dragKey`.
 bool TreeViewDragOver(const QString& dragKey, const QString& nodeKey);

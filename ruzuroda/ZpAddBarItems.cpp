@@ -10,6 +10,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "ruzuroda/ZpAddBar.h"
 #include "ui/ZpKeys.h"
+#include "ui/ZpNavigator.h"
 
 namespace {
 
@@ -18,11 +19,17 @@ bool IsOneOf(int value, std::initializer_list<int> set)
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
+// Every item is made here: its picture follows from its key, so no list gives one of its own.
+TAddBarItem Item(const QString& caption, const QString& key)
+{
+    return {caption, AddBarItemPicture(key), key};
+}
+
 TAddBarItem DeviceItem(char protocol, int type)
 {
     RDeviceTemplateV2 t;
     GetDeviceTemplate(type, t);
-    return {t.LongName, t.ImageIndex, QStringLiteral("!D") + QChar::fromLatin1(protocol) + QString::number(type)};
+    return Item(t.LongName, QStringLiteral("!D") + QChar::fromLatin1(protocol) + QString::number(type));
 }
 
 // The radio types a single-loop panel, or a Lite project's panel other than the variant, cannot take.
@@ -36,43 +43,41 @@ std::vector<TAddBarItem> RootItems(TNetwork& net, bool lite)
     std::vector<TAddBarItem> items;
     if (GetProductMode() == 1) {
         if (net.NodeCount() == 0)
-            items = {{QStringLiteral("Rurevu Panel"), 69, QStringLiteral("!BA1")},
-                     {QStringLiteral("Maviro Panel"), 69, QStringLiteral("!BH1")}};
+            items = {Item(QStringLiteral("Rurevu Panel"), QStringLiteral("!BA1")),
+                     Item(QStringLiteral("Maviro Panel"), QStringLiteral("!BH1"))};
         return items;
     }
-    const auto add = [&items](const QString& caption, int image, const char* key) {
-        items.push_back({caption, image, QLatin1String(key)});
-    };
+    const auto add = [&items](const QString& caption, const char* key) { items.push_back(Item(caption, QLatin1String(key))); };
     if (gProtocolAEnabled) {
-        add(lite ? QStringLiteral("Arvel Lite Rurevu 2 Loop") : QStringLiteral("Arvel Rurevu 2 Loop"), 55, "!BA2");
+        add(lite ? QStringLiteral("Arvel Lite Rurevu 2 Loop") : QStringLiteral("Arvel Rurevu 2 Loop"), "!BA2");
         if (!lite)
-            add(QStringLiteral("Arvel Rurevu 4 Loop"), 56, "!BA4");
+            add(QStringLiteral("Arvel Rurevu 4 Loop"), "!BA4");
     }
     if (gProtocolUEnabled) {
-        add(QStringLiteral("Arvel Rurir 2 Loop"), 55, "!BU2");
-        add(QStringLiteral("Arvel Rurir 4 Loop"), 56, "!BU4");
-        add(QStringLiteral("Arvel AS Rurir"), 55, "!BU1N");
+        add(QStringLiteral("Arvel Rurir 2 Loop"), "!BU2");
+        add(QStringLiteral("Arvel Rurir 4 Loop"), "!BU4");
+        add(QStringLiteral("Arvel AS Rurir"), "!BU1N");
     }
     if (gProtocolHEnabled) {
-        add(lite ? QStringLiteral("Arvel Lite Maviro 2 Loop") : QStringLiteral("Arvel Maviro 2 Loop"), 55, "!BH2");
+        add(lite ? QStringLiteral("Arvel Lite Maviro 2 Loop") : QStringLiteral("Arvel Maviro 2 Loop"), "!BH2");
         if (!lite)
-            add(QStringLiteral("Arvel Maviro 4 Loop"), 56, "!BH4");
+            add(QStringLiteral("Arvel Maviro 4 Loop"), "!BH4");
     }
     if (!gProtocolUEnabled) {
         if (gProtocolAEnabled)
-            add(lite ? QStringLiteral("Arvel AS Lite Rurevu") : QStringLiteral("Arvel AS/ASM Rurevu"), 82, "!BA1N");
+            add(lite ? QStringLiteral("Arvel AS Lite Rurevu") : QStringLiteral("Arvel AS/ASM Rurevu"), "!BA1N");
         if (gProtocolHEnabled)
-            add(lite ? QStringLiteral("Arvel AS Lite Maviro") : QStringLiteral("Arvel AS/ASM Maviro"), 82, "!BH1N");
+            add(lite ? QStringLiteral("Arvel AS Lite Maviro") : QStringLiteral("Arvel AS/ASM Maviro"), "!BH1N");
     }
     if (!lite) {
-        add(GetNetworkRepeaterName(), 57, "!B0");
-        add(QStringLiteral("Arvel Tarsk Repeater (3 or 6 button)"), 58, "!BL");
+        add(GetNetworkRepeaterName(), "!B0");
+        add(QStringLiteral("Arvel Tarsk Repeater (3 or 6 button)"), "!BL");
     }
     // A Lite project holds one panel at most.
     if (lite && net.NodeCount() > 0)
         items.clear();
     if (!lite)
-        add(QStringLiteral("Pryx Repeater"), 78, "!H6");
+        add(QStringLiteral("Pryx Repeater"), "!H6");
     return items;
 }
 
@@ -83,21 +88,20 @@ std::vector<TAddBarItem> PanelItems(TNetwork& net, int panelRecNo, bool lite)
     if (!nodes.GotoRecord(panelRecNo))
         return items;
     if (GetProductMode() == 1)
-        return {{QStringLiteral("Repeater"), 58, QStringLiteral("!r")}};
+        return {Item(QStringLiteral("Repeater"), QStringLiteral("!r"))};
     if (nodes.FRecord.Protocol == 'L')
         return items;
     if (nodes.FRecord.IOModuleCount < 32 && !(lite && nodes.IsVariantPanel())) {
         const struct {
             const char* Caption;
-            int Image;
             int Type;
-        } modules[] = {{"I/O Module", 59, 1},   {"I/O Sounder Brd", 67, 3}, {"I/O Relay Board", 68, 4},
-                       {"I/O Zone Board", 70, 5}, {"Mimic 08 Zone", 66, 8},  {"Mimic 16 Zone", 66, 9}};
+        } modules[] = {{"I/O Module", 1},     {"I/O Sounder Brd", 3}, {"I/O Relay Board", 4},
+                       {"I/O Zone Board", 5}, {"Mimic 08 Zone", 8},   {"Mimic 16 Zone", 9}};
         for (const auto& m : modules)
-            items.push_back({QLatin1String(m.Caption), m.Image, QStringLiteral("!H") + QString::number(m.Type)});
+            items.push_back(Item(QLatin1String(m.Caption), QStringLiteral("!H") + QString::number(m.Type)));
     }
     if (!nodes.FRecord.ModemAttached)
-        items.push_back({QStringLiteral("Modem"), 60, QStringLiteral("!q")});
+        items.push_back(Item(QStringLiteral("Modem"), QStringLiteral("!q")));
     return items;
 }
 
@@ -136,7 +140,6 @@ void LoopItems(TNetwork& net, int loopRecNo, bool lite, TAddBarView& view)
                 continue;
             view.Items.push_back(DeviceItem('U', type));
         }
-        SortAddBarItems(view.Items);
         break;
     case 'A':
         view.Family = view.FamilyShown ? TFamilyColumn::Shown : TFamilyColumn::SlideIn;
@@ -175,9 +178,7 @@ std::vector<TAddBarItem> DeviceItems(TNetwork& net, int deviceRecNo)
             break;
         offer('H', 7);
         if (GetProductMode() != 1) {
-            TAddBarItem sounder = DeviceItem('H', 112);
-            sounder.Image = items.front().Image;
-            items.push_back(sounder);
+            items.push_back(DeviceItem('H', 112));
             items.push_back(DeviceItem('H', 113));
         }
         break;
@@ -191,9 +192,9 @@ std::vector<TAddBarItem> CauseEffectItems(TNetwork& net)
     std::vector<TAddBarItem> items;
     if (net.NodeCount() == 0)
         return items;
-    items = {{QStringLiteral("Action"), 63, QStringLiteral("!G")}, {QStringLiteral("Disablement"), 64, QStringLiteral("!F")}};
+    items = {Item(QStringLiteral("Action"), QStringLiteral("!G")), Item(QStringLiteral("Disablement"), QStringLiteral("!F"))};
     if (GetProductMode() != 1)
-        items.push_back({QStringLiteral("Test Mode"), 65, QStringLiteral("!g")});
+        items.push_back(Item(QStringLiteral("Test Mode"), QStringLiteral("!g")));
     return items;
 }
 
@@ -225,7 +226,29 @@ TAddBarView AddBarItems(TNetwork& net, const QString& selectedKey, bool lite, bo
     case 'J': view.Items = CauseEffectItems(net); break;
     default: break;
     }
+    // The list keeps its items in caption order, whatever the view built them in.
+    SortAddBarItems(view.Items);
     return view;
+}
+
+int AddBarItemPicture(const QString& key)
+{
+    if (key == u"%1")
+        return TNavigator::KindPicture(u'A');
+    if (key == u"%2")
+        return TNavigator::PanelKindPicture('H', 2, false);
+    if (key.size() < 2 || !key.startsWith(u'!'))
+        return -1;
+    switch (key.at(1).toLatin1()) {
+    case 'B': {
+        const char protocol = key.size() > 2 ? key.at(2).toLatin1() : '\0';
+        const int loops = key.size() > 3 ? std::max(0, key.at(3).digitValue()) : 0;
+        return TNavigator::PanelKindPicture(protocol, loops, key.size() > 4 && key.at(4) == u'N');
+    }
+    case 'H': return TNavigator::ModuleTypePicture(key.mid(2).toInt());
+    case 'D': return TNavigator::DeviceTypePicture(key.mid(3).toInt());
+    default: return TNavigator::KindPicture(key.at(1));
+    }
 }
 
 std::vector<TAddBarItem> FamilyListItems(TFamilyButtons& b, bool restrictRadio)
@@ -266,8 +289,10 @@ std::vector<TAddBarItem> RadioCodeListItems(char panelType)
 
 std::vector<TAddBarItem> StartPageAddItems()
 {
-    return {{QStringLiteral("Arvel Network"), 56, QStringLiteral("%1")},
-            {QStringLiteral("Arvel Lite Project"), 57, QStringLiteral("%2")}};
+    std::vector<TAddBarItem> items = {Item(QStringLiteral("Arvel Network"), QStringLiteral("%1")),
+                                      Item(QStringLiteral("Arvel Lite Project"), QStringLiteral("%2"))};
+    SortAddBarItems(items);
+    return items;
 }
 
 bool TreeViewDragOver(const QString& dragKey, const QString& nodeKey)

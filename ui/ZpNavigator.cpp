@@ -284,6 +284,49 @@ int TNavigator::DeviceImageIndex(int kind, int deviceType)
     }
 }
 
+int TNavigator::DeviceTypePicture(int deviceType)
+{
+    RDeviceTemplateV2 t;
+    GetDeviceTemplate(deviceType, t);
+    int picture = -1;
+    switch (t.Kind) {
+    case DeviceKindSensor:
+    case DeviceKindBase: picture = 7; break;
+    case DeviceKindCallPoint: picture = 8; break;
+    case DeviceKindSounder: picture = 9; break;
+    case DeviceKindCommon:
+    case DeviceKindInput:
+    case DeviceKindOutput: picture = 6; break;
+    default: break;
+    }
+    switch (deviceType) {
+    case 16: return 32;
+    case 43:
+    case 99: return 68;
+    case 26:
+    case 44:
+    case 103:
+    case 104: return 6;
+    case 114: return 75;
+    case 18:
+    case 138:
+    case 139:
+    case 140:
+    case 141: return 45;
+    case 76:
+    case 77:
+    case 146: return 51;
+    case 81:
+    case 149: return 67;
+    case 116:
+    case 124:
+    case 130:
+    case 147: return 74;
+    case 127: return 9;
+    default: return picture;
+    }
+}
+
 int TNavigator::DevicePicture(int deviceRecNo)
 {
     const TDevice& devices = *m_net.FNodes->FLoops->FDevices;
@@ -342,39 +385,73 @@ int TNavigator::PanelPicture(int panelRecNo)
         nodes.Post();
         RecordRepaired();
     }
-    const bool variant = nodes.IsVariantPanel();
-    int picture = 0;
-    if (r.Protocol == 'L') {
-        picture = 25;
-    } else {
-        switch (r.LoopCount) {
-        case 0: picture = 37; break;
-        case 1:
-            if (r.Protocol == 'A')
-                picture = 36;
-            if (r.Protocol == 'H' || variant)
-                picture = 1;
-            break;
-        case 2:
-            if (r.Protocol == 'A')
-                picture = 36;
-            else if (r.Protocol == 'H' || r.Protocol == 'U')
-                picture = 1;
-            break;
-        case 4:
-            if (r.Protocol == 'A')
-                picture = 35;
-            else if (r.Protocol == 'H' || r.Protocol == 'U')
-                picture = 34;
-            break;
-        default: break;
-        }
-        if (GetProductMode() == 1)
-            picture = 43;
-    }
+    return PanelKindPicture(char(r.Protocol), r.LoopCount, nodes.IsVariantPanel());
+}
+
+int TNavigator::PanelKindPicture(char protocol, int loopCount, bool variant)
+{
     if (variant)
-        picture = 70;
-    return picture;
+        return 70;
+    if (protocol == 'L')
+        return 25;
+    if (GetProductMode() == 1)
+        return 43;
+    switch (loopCount) {
+    case 0: return 37;
+    case 1:
+        if (protocol == 'H')
+            return 1;
+        return protocol == 'A' ? 36 : 0;
+    case 2:
+        if (protocol == 'A')
+            return 36;
+        return protocol == 'H' || protocol == 'U' ? 1 : 0;
+    case 4:
+        if (protocol == 'A')
+            return 35;
+        return protocol == 'H' || protocol == 'U' ? 34 : 0;
+    default: return 0;
+    }
+}
+
+int TNavigator::ModuleTypePicture(int moduleType)
+{
+    using namespace ModuleKind;
+    switch (moduleType) {
+    case IOModule: return 3;
+    case NAC: case Mimic8: case Mimic16: case Extinguishant: return 29;
+    case SounderBoard: return 46;
+    case RelayBoard: case FOP: return 47;
+    case ZoneBoard: return 49;
+    case Repeater: return 57;
+    case Tobric: return 76;
+    case Zorvik: return 53;
+    default: return 0;
+    }
+}
+
+int TNavigator::KindPicture(QChar kind)
+{
+    switch (kind.unicode()) {
+    case 'A': return 0;
+    case 'F':
+    case 'Y': return 14;
+    case 'G': return 13;
+    case 'J': return 12;
+    case 'g': return 20;
+    case 'y': return 54;
+    case '1': return 59;
+    case '3': return 60;
+    case 'o': return 23;
+    case 'q': return 28;
+    case 'r': return 25;
+    case 'v': return 50;
+    case 'w': return 53;
+    case 'x': return 52;
+    case '*': return 55;
+    case '^': return 56;
+    default: return -1;
+    }
 }
 
 template <typename Table>
@@ -437,9 +514,6 @@ int TNavigator::PictureOf(const QString& key)
     }
     case 'D': return DevicePicture(n);
     case 'E': return SubDevicePicture(*m_net.FNodes->FLoops->FDevices->FSubDevices, n);
-    case 'F':
-    case 'Y': return 14;
-    case 'G': return 13;
     case 'H': {
         TIOModule& modules = *m_net.FNodes->FIOModules;
         if (!(modules.FRecord.RecNo == n && modules.FRecNo == n) && !modules.FindRecNo(n))
@@ -449,18 +523,7 @@ int TNavigator::PictureOf(const QString& key)
             modules.Post();
             RecordRepaired();
         }
-        using namespace ModuleKind;
-        switch (modules.FRecord.ModuleType) {
-        case IOModule: return 3;
-        case NAC: case Mimic8: case Mimic16: case Extinguishant: return 29;
-        case SounderBoard: return 46;
-        case RelayBoard: case FOP: return 47;
-        case ZoneBoard: return 49;
-        case Repeater: return 57;
-        case Tobric: return 76;
-        case Zorvik: return 53;
-        default: return 0;
-        }
+        return ModuleTypePicture(modules.FRecord.ModuleType);
     }
     case 'I': {
         RIOChannelRec ch;
@@ -470,12 +533,6 @@ int TNavigator::PictureOf(const QString& key)
             return 33;
         return ch.IsOutput ? 41 : 40;
     }
-    case 'J': return 12;
-    case 'g': return 20;
-    case 'y': return 54;
-    case '1': return 59;
-    case '3': return 60;
-    case 'o': return 23;
     case 'p': {
         RLocalIORec p;
         if (!m_net.FNodes->FLocalIO->ReadRecord(n, p))
@@ -484,16 +541,9 @@ int TNavigator::PictureOf(const QString& key)
             return 69;
         return p.IsOutput ? 38 : 39;
     }
-    case 'q': return 28;
-    case 'r': return 25;
-    case 'v': return 50;
-    case 'w': return 53;
-    case 'x': return 52;
-    case '*': return 55;
-    case '^': return 56;
     case 'K': case 'P': case 'U': case 'h': case 'l': case 'z': case '(': case '2':
         return CEEntryPicture(char(key.at(0).unicode()), n);
-    default: return 0;
+    default: return key.isEmpty() ? 0 : std::max(0, KindPicture(key.at(0)));
     }
 }
 

@@ -150,6 +150,15 @@ public:
     QString FormatLoopCaption(const QString& caption) const;
     // The picture of a loop device by its catalogue kind; sounders of some types have their own.
     static int DeviceImageIndex(int kind, int deviceType);
+    // The picture of a device type on its own, as the device dialog, the list's device rows and
+    // the add bar show it (a base sounder fitted is the list's to add).
+    static int DeviceTypePicture(int deviceType);
+    // The picture of a panel of that protocol letter and loop count (the variant panel's own).
+    static int PanelKindPicture(char protocol, int loopCount, bool variant);
+    // The picture of an I/O module of that type; 0 for a type the program does not know.
+    static int ModuleTypePicture(int moduleType);
+    // The picture of a node kind that needs no record to choose it; -1 for one that does.
+    static int KindPicture(QChar kind);
     // The picture a node of that key gets now, from the current records (may repair a record).
     int PictureOf(const QString& key);
 

@@ -138,53 +138,7 @@ int TRuzurodaList::DeviceTypeAtAddress(int loopRecNo, int address)
 
 int TRuzurodaList::DeviceImage(const RDeviceRec& device) const
 {
-    const int type = device.DeviceType;
-    RDeviceTemplateV2 tmpl;
-    GetDeviceTemplate(type, tmpl);
-    if (m_style == TListViewStyle::LargeIcon)
-        return tmpl.ImageIndex;
-    int image = -1;
-    if (type == 76 || type == 77 || type == 146)
-        image = 51;
-    else if (type == 149)
-        image = 67;
-    switch (tmpl.Kind) {
-    case 2:
-    case 4: image = 7; break;
-    case 3: image = 8; break;
-    case 7: image = 9; break;
-    case 1:
-    case 5:
-    case 6: image = 6; break;
-    default: break;
-    }
-    switch (type) {
-    case 16: image = 32; break;
-    case 43:
-    case 99: image = 68; break;
-    case 44:
-    case 26:
-    case 103:
-    case 104: image = 6; break;
-    case 114: image = 75; break;
-    case 18:
-    case 138:
-    case 139:
-    case 140:
-    case 141: image = 45; break;
-    case 76:
-    case 77:
-    case 146: image = 51; break;
-    case 81:
-    case 149: image = 67; break;
-    case 116:
-    case 124:
-    case 130:
-    case 147: image = 74; break;
-    case 127: image = 9; break;
-    default: break;
-    }
-    return image;
+    return TNavigator::DeviceTypePicture(device.DeviceType);
 }
 
 void TRuzurodaList::AddDeviceListItem(int deviceRecNo)

@@ -1,6 +1,7 @@
 // The add bar: what each navigator view offers, which node takes which dragged key, the one
 // dispatcher every way of adding ends in, and location texts dropped from the notes. Driven through
 // a fake main window with a real project and tree, and a fake add list.
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpKeys.h"
+#include "ui/ZpNavModel.h"
 #include "ui/ZpNavigator.h"
 
 namespace {
@@ -29,6 +31,13 @@ QStringList Keys(const std::vector<TAddBarItem>& items)
     for (const TAddBarItem& item : items)
         keys << item.Key;
     return keys;
+}
+
+bool InCaptionOrder(const std::vector<TAddBarItem>& items)
+{
+    return std::is_sorted(items.begin(), items.end(), [](const TAddBarItem& a, const TAddBarItem& b) {
+        return a.Caption.compare(b.Caption, Qt::CaseInsensitive) < 0;
+    });
 }
 
 class AddBar : public ConfigFixture {
@@ -131,12 +140,13 @@ TEST_F(AddBar, TheRootOffersThePanelKindsOfTheProject)
         bool WithPanel;
         QStringList Keys;
     } cases[] = {
+        // In caption order: "Arvel AS/ASM Maviro", "Arvel AS/ASM Rurevu", "Arvel Maviro 2 Loop", ...
         {"network", 0, false, false, false,
-         {"!BA2", "!BA4", "!BH2", "!BH4", "!BA1N", "!BH1N", "!B0", "!BL", "!H6"}},
-        {"network of 'U' panels", 0, false, true, true, {"!BU2", "!BU4", "!BU1N", "!B0", "!BL", "!H6"}},
-        {"Lite, no panel", 0, true, false, false, {"!BA2", "!BH2", "!BA1N", "!BH1N"}},
+         {"!BH1N", "!BA1N", "!BH2", "!BH4", "!B0", "!BA2", "!BA4", "!BL", "!H6"}},
+        {"network of 'U' panels", 0, false, true, true, {"!BU1N", "!B0", "!BU2", "!BU4", "!BL", "!H6"}},
+        {"Lite, no panel", 0, true, false, false, {"!BH1N", "!BA1N", "!BH2", "!BA2"}},
         {"Lite with its panel", 0, true, false, true, {}},
-        {"single panel, none yet", 1, false, false, false, {"!BA1", "!BH1"}},
+        {"single panel, none yet", 1, false, false, false, {"!BH1", "!BA1"}},
         {"single panel with it", 1, false, false, true, {}},
     };
     for (const auto& c : cases) {
@@ -150,13 +160,15 @@ TEST_F(AddBar, TheRootOffersThePanelKindsOfTheProject)
             continue;  // the cases run from an empty project up
         EXPECT_EQ(Offered(QStringLiteral("A0"), c.Lite), c.Keys);
     }
-    // The first Lite item names the Lite panel.
+    // A Lite project names its panels so.
     gProductMode = 0;
     gProtocolUEnabled = false;
     gProtocolAEnabled = gProtocolHEnabled = true;
-    const std::vector<TAddBarItem> lite = AddBarItems(net(), QStringLiteral("A0"), false, false, {}).Items;
-    EXPECT_EQ(lite.front().Caption, "Arvel Rurevu 2 Loop");
-    EXPECT_EQ(lite.front().Image, 55);
+    QStringList captions;
+    for (const TAddBarItem& item : AddBarItems(net(), QStringLiteral("A0"), true, false, {}).Items)
+        captions << item.Caption;
+    EXPECT_EQ(captions, QStringList({"Arvel AS Lite Maviro", "Arvel AS Lite Rurevu", "Arvel Lite Maviro 2 Loop",
+                                     "Arvel Lite Rurevu 2 Loop"}));
 }
 
 TEST_F(AddBar, PanelsDevicesAndTheFolderOfferWhatFits)
@@ -165,7 +177,8 @@ TEST_F(AddBar, PanelsDevicesAndTheFolderOfferWhatFits)
     EXPECT_EQ(Offered(QStringLiteral("J0")), QStringList()) << "no panel: no entries";
     const int panel = AddPanelWithLoop('H');
     const QString panelKey = MakeKey('B', panel);
-    EXPECT_EQ(Offered(panelKey), QStringList({"!H1", "!H3", "!H4", "!H5", "!H8", "!H9", "!q"}));
+    // "I/O Module", "I/O Relay Board", "I/O Sounder Brd", "I/O Zone Board", "Mimic 08 Zone", ...
+    EXPECT_EQ(Offered(panelKey), QStringList({"!H1", "!H4", "!H3", "!H5", "!H8", "!H9", "!q"}));
     nodes().GotoRecord(panel);
     nodes().FRecord.IOModuleCount = 32;
     nodes().FRecord.ModemAttached = 1;
@@ -191,12 +204,115 @@ TEST_F(AddBar, PanelsDevicesAndTheFolderOfferWhatFits)
     devices().Post();
     EXPECT_EQ(Offered(MakeKey('D', sensor)), QStringList()) << "a base sounder fitted already";
 
-    // The loop: 'H' devices with the quantity items.
+    // The loop: 'H' devices with the quantity items, in caption order as every list of the bar.
     const TAddBarView loopView = AddBarItems(net(), MakeKey('C', loop), false, false, {});
     EXPECT_TRUE(loopView.QuantityItems);
     EXPECT_FALSE(loopView.Items.empty());
     for (const TAddBarItem& item : loopView.Items)
         EXPECT_TRUE(item.Key.startsWith("!DH")) << item.Key.toStdString();
+    EXPECT_TRUE(InCaptionOrder(loopView.Items));
+}
+
+// Every item shows the picture of what it adds: the node a panel, module or modem item adds, the
+// picture the device dialog and the list give a device item's type, the node of an entry kind.
+TEST_F(AddBar, EveryItemShowsThePictureOfWhatItAdds)
+{
+    MakeProject();
+    TNavigator& nav = *ctx->navigator;
+    // The node a dispatch of `key` adds below the node of `parentKey`.
+    const auto added = [&](const QString& parentKey, const QString& key) -> const TNavNode* {
+        QSet<QString> before;
+        for (const TNavNode* child : nav.Model().FindKey(parentKey)->Children)
+            before << child->Key();
+        nav.SelectNode(nav.Model().FindKey(parentKey));
+        Dispatch(key);
+        for (const TNavNode* child : nav.Model().FindKey(parentKey)->Children)
+            if (!before.contains(child->Key()))
+                return child;
+        return nullptr;
+    };
+    const std::vector<TAddBarItem> root = AddBarItems(net(), QStringLiteral("A0"), false, false, {}).Items;
+    for (const TAddBarItem& item : root) {
+        if (!item.Key.startsWith(u"!B"))
+            continue;
+        SCOPED_TRACE(item.Key.toStdString());
+        const TNavNode* node = added(QStringLiteral("A0"), item.Key);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(item.Image, node->Picture);
+    }
+    // A plain panel takes each module and the modem (the 16-zone mimic follows an 8-zone one).
+    const int hPanel = AddPanelWithLoop('H');
+    const QString panelKey = MakeKey('B', hPanel);
+    std::vector<TAddBarItem> panelItems = AddBarItems(net(), panelKey, false, false, {}).Items;
+    panelItems.push_back(*std::find_if(root.begin(), root.end(), [](const TAddBarItem& i) { return i.Key == u"!H6"; }));
+    for (const TAddBarItem& item : panelItems) {
+        if (item.Key == u"!H9")
+            continue;
+        SCOPED_TRACE(item.Key.toStdString());
+        const TNavNode* node = added(panelKey, item.Key);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(item.Image, node->Picture);
+    }
+    // Device items of every loop protocol and base sounders.
+    const int hLoop = FirstLoopOf(hPanel);
+    std::vector<TAddBarItem> devices = AddBarItems(net(), MakeKey('C', hLoop), false, false, {}).Items;
+    const std::vector<TAddBarItem> bases = AddBarItems(net(), MakeKey('D', AddSensor(hPanel, hLoop)), false, false, {}).Items;
+    devices.insert(devices.end(), bases.begin(), bases.end());
+    TFamilyButtons all{true, true, true, true, true, true};
+    const std::vector<TAddBarItem> families = FamilyListItems(all, false);
+    devices.insert(devices.end(), families.begin(), families.end());
+    ASSERT_GT(devices.size(), 40u);
+    for (const TAddBarItem& item : devices) {
+        EXPECT_EQ(item.Image, TNavigator::DeviceTypePicture(item.Key.mid(3).toInt())) << item.Key.toStdString();
+        EXPECT_GE(item.Image, 0) << item.Key.toStdString();
+    }
+    // The entries, as their nodes show them.
+    for (const TAddBarItem& item : AddBarItems(net(), QStringLiteral("J0"), false, false, {}).Items)
+        EXPECT_EQ(item.Image, nav.PictureOf(MakeKey(char(item.Key.at(1).unicode()), 0))) << item.Key.toStdString();
+    for (const TAddBarItem& item : StartPageAddItems())
+        EXPECT_GE(item.Image, 0) << item.Key.toStdString();
+}
+
+TEST(AddBarOrder, CaptionsSortWithoutRegardToCaseAndKeepTheOrderOfEqualOnes)
+{
+    std::vector<TAddBarItem> items = {{"beta", 1, "!1"},  {"Alpha", 2, "!2"}, {"alpha2", 3, "!3"},
+                                      {"BETA", 4, "!4"},  {"gamma", 5, "!5"}, {"Alpha 1", 6, "!6"}};
+    SortAddBarItems(items);
+    EXPECT_EQ(Keys(items), QStringList({"!2", "!6", "!3", "!1", "!4", "!5"}));
+    EXPECT_EQ(Keys(StartPageAddItems()), QStringList({"%2", "%1"})) << "\"Arvel Lite Project\" first";
+}
+
+TEST(AddBarTips, EachKindOfKeyHasItsTip)
+{
+    const struct {
+        const char* Key;
+        const char* Text;  // what follows " " + caption + "\r"
+    } cases[] = {
+        {"!BA2", " Type: Fire Alarm Panel\r Adds To: Network"},
+        {"!CA", " Type: Panel Loops\r Adds To: Protocol Panel"},
+        {"!H3", " Type: Input/Output Module\r Adds To: Panel"},
+        {"!DA74", " Type: Device\r Adds To: Loop"},
+        {"!DH7", " Type:Base Sounder Device\rAdds To: Maviro Sensor"},
+        {"!DH112", " Type: Device\r Adds To: Loop"},
+        {"!F", " Type: Cause And Effect Disablement\r Adds To: Cause And Effects"},
+        {"!G", " Type: Cause And Effect Action\r Adds To: Cause And Effects"},
+        {"!g", " Type: Cause And Effect Test Mode\r Adds To: Cause And Effects"},
+        {"!q", " Type: Panel Modem\r Adds To: Panel"},
+        {"!v", " Type: Dialer\r Adds To: Panel"},
+        {"!r", " Type: Repeater\r Adds To: Panel"},
+        {"!w", " Type: Area\r Adds To: Extinguishant Areas"},
+        {"!y", " Type: Cause and Effect AAF Action\r Adds To: Cause And Effects"},
+        {"!1", " Type: Sensor Mode Change\r Adds To: Cause And Effects"},
+        {"%1", "  Type: New Configuration Project"},
+        {"%2", "  Type: New Configuration Project"},
+        {"!Z", ""},
+        {"!", ""},
+        {"|Room 2", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AddBarInfoTip(QStringLiteral("Item"), QLatin1String(c.Key)),
+                  QStringLiteral(" Item\r") + QLatin1String(c.Text) + QStringLiteral("\r"))
+            << c.Key;
 }
 
 TEST_F(AddBar, AFamilyListWithNoFamilyDownShowsDodedaziv)
@@ -210,9 +326,7 @@ TEST_F(AddBar, AFamilyListWithNoFamilyDownShowsDodedaziv)
         GetDeviceTemplate(item.Key.mid(3).toInt(), t);
         EXPECT_EQ(t.Family, 1) << item.Caption.toStdString();
     }
-    EXPECT_TRUE(std::is_sorted(items.begin(), items.end(), [](const TAddBarItem& a, const TAddBarItem& b) {
-        return a.Caption.compare(b.Caption, Qt::CaseInsensitive) < 0;
-    }));
+    EXPECT_TRUE(InCaptionOrder(items));
     // The quantity items stand for devices, except the 'H' base sounder.
     for (const auto& [key, shown] : std::vector<std::pair<const char*, bool>>{
              {"!DA74", true}, {"!DH7", false}, {"!DH112", true}, {"!BA2", false}, {"!H1", false}, {"!G", false}})

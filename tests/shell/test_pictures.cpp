@@ -32,6 +32,7 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "ruzuroda/ZpAddBar.h"
 #include "ui/ZpRuzurodaList.h"
 #include "ui/ZpLoad.h"
 #include "shell/ZpMain.h"
@@ -370,6 +371,8 @@ TEST_F(MainWindowPictures, EveryItemOfTheTreeTheListAndTheToolBarsShowsADrawing)
         main->Navigator().SelectNode(node);
         for (const TRuzurodaRow& row : main->RuzurodaList().Rows())
             note(row.Image, QStringLiteral("list of ") + node->Key() + QStringLiteral(" row ") + row.Key);
+        for (const TAddBarItem& item : AddBarItems(main->Network(), node->Key(), false, false, {}).Items)
+            note(item.Image, QStringLiteral("add bar of ") + node->Key() + QStringLiteral(" item ") + item.Key);
         toolBarImages(node->Key());
         for (TNavNode* child : node->Children)
             visit(child);
@@ -377,6 +380,12 @@ TEST_F(MainWindowPictures, EveryItemOfTheTreeTheListAndTheToolBarsShowsADrawing)
     TNavNode* root = main->Navigator().Model().FirstTopNode();
     ASSERT_NE(root, nullptr);
     visit(root);
+    // Every device family of the add bar's 'A' loops, and the start page's items.
+    TFamilyButtons families{true, true, true, true, true, true};
+    for (const TAddBarItem& item : FamilyListItems(families, false))
+        note(item.Image, QStringLiteral("add bar family item ") + item.Key);
+    for (const TAddBarItem& item : StartPageAddItems())
+        note(item.Image, QStringLiteral("start item ") + item.Key);
 
     std::set<int> drawn;
     for (const TDrawn& d : kDrawn)
