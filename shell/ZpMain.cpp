@@ -186,7 +186,7 @@ void TfrmMain::SetReports(std::unique_ptr<TReportCommands> controller) { FReport
 
 TRecentWidgets TfrmMain::RecentWidgets() const
 {
-    return {CommandItem(QStringLiteral("mnuTaskPane")), mnuReopen, frmTask, FRuzurodaList};
+    return {CommandItem(QStringLiteral("mnuTaskPane")), mnuReopen, frmTask, FRuzurodaList, FAddBar};
 }
 
 void TfrmMain::buildComponents()
@@ -634,6 +634,7 @@ void TfrmMain::FormCreate()
     SetPanelServices(FHosts.get());
     wireNavigator();
     FRecent->SetList(FRuzurodaList);
+    FRecent->SetAddBar(FAddBar);
     // The commands start in the state of no project; the settings then show what they name.
     UpdateCommandState();
     ReadSettings();
@@ -889,8 +890,6 @@ void TfrmMain::actUpdateExecute() { FHelp->actUpdateExecute(); }
 void TfrmMain::ShowStartPage()
 {
     FRecent->ShowStartPage();
-    if (!NavigatorHasNodes())
-        FAddBar->ShowStartItems();
 }
 void TfrmMain::PrepareStartDialog() { FRecent->PrepareStartDialog(); }
 void TfrmMain::mnuLoadConfigClick() { FRecent->mnuLoadConfigClick(); }
@@ -1010,6 +1009,7 @@ bool TfrmMain::ListHasFocus() const
 void TfrmMain::ClearList()
 {
     FRuzurodaList->Clear();
+    FAddBar->ClearAddList();
     // No add bar is left standing over a list that shows nothing.
     pnlRurevu->hide();
 }

@@ -21,6 +21,7 @@
 #include "ui/ZpMainContext.h"
 #include "ui/ZpMainSettings.h"
 #include "ui/ZpNavigator.h"
+#include "shell/ZpAddBarPanel.h"
 #include "shell/ZpNew.h"
 #include "shell/ZpProjectFiles.h"
 #include "shell/ZpTask.h"
@@ -289,6 +290,8 @@ void TRecentProjects::ShowStartPage()
         return;
     w.List->SetStartPageColumns();
     RefreshRecentLists(true);
+    if (w.AddBar)
+        w.AddBar->ShowStartItems();
 }
 
 void TRecentProjects::PrepareStartDialog()

@@ -7,6 +7,7 @@
 class IMainContext;
 class QAction;
 class QMenu;
+class TAddBarPanel;
 class TRuzurodaList;
 class TfrmTaskPane;
 
@@ -16,6 +17,7 @@ struct TRecentWidgets {
     QMenu* mnuReopen = nullptr;
     TfrmTaskPane* frmTask = nullptr;
     TRuzurodaList* List = nullptr;  // the list beside the tree, which shows the start page
+    TAddBarPanel* AddBar = nullptr;  // the add bar, which offers the start page's new projects
 };
 
 class TRecentProjects {
@@ -24,6 +26,7 @@ public:
     virtual ~TRecentProjects() = default;
     // The list beside the tree exists only once the window's create handler has run.
     void SetList(TRuzurodaList* list) { w.List = list; }
+    void SetAddBar(TAddBarPanel* addBar) { w.AddBar = addBar; }
 
     // File > New and the start without arguments: the start dialog and what it chose.
     virtual void mnuNewConfigClick();

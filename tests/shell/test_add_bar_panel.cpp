@@ -22,6 +22,7 @@
 #include "tests/shell/ShellFixtures.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpNavigator.h"
+#include "ui/ZpNavigatorView.h"
 
 namespace {
 
@@ -114,6 +115,44 @@ TEST_F(AddBarWindow, AnItemDroppedOnALoopAddsADeviceThereOnlyWhenItCarriesThePro
     EXPECT_EQ(DropOn(loop, device), std::make_pair(true, true));
     EXPECT_EQ(DevicesOn(loop), before + 1);
     EXPECT_TRUE(main->Config().FDragKey.isEmpty()) << "the drag's key is let go when it ends";
+}
+
+// What the list shows of each view: its items in caption order, each with its tip and the picture
+// of what it adds.
+TEST_F(AddBarWindow, TheListShowsEachViewInCaptionOrderWithTipsAndPictures)
+{
+    BuildProject();
+    for (TNavNode* node : {Node('A'), Node('B', QStringLiteral("Panel 1")), Node('C'), Node('J')}) {
+        ASSERT_NE(node, nullptr);
+        SCOPED_TRACE(node->Key().toStdString());
+        Select(node);
+        QListWidget* list = bar().lstAdd;
+        ASSERT_GT(list->count(), 1);
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem* item = list->item(i);
+            const QString key = item->data(TAddList::KeyRole).toString();
+            if (i > 0)
+                EXPECT_LE(list->item(i - 1)->text().compare(item->text(), Qt::CaseInsensitive), 0) << key.toStdString();
+            EXPECT_EQ(item->toolTip(), AddBarInfoTip(item->text(), key));
+            EXPECT_EQ(item->icon().cacheKey(), TNavigatorView::Picture(AddBarItemPicture(key)).cacheKey());
+        }
+    }
+}
+
+// Close Current Project leaves the bar as the start page has it: no item of the closed project's
+// loop, whose keys would add nothing, but the two new projects.
+TEST_F(AddBarWindow, CloseLeavesTheStartItems)
+{
+    BuildProject();
+    Select(Node('C'));
+    ASSERT_TRUE(bar().lstAdd->item(0)->data(TAddList::KeyRole).toString().startsWith(u"!D"));
+    main->FModified = false;
+    main->mnuCloseClick();
+    QStringList keys;
+    for (int i = 0; i < bar().lstAdd->count(); ++i)
+        keys << bar().lstAdd->item(i)->data(TAddList::KeyRole).toString();
+    EXPECT_EQ(keys, (QStringList{"%2", "%1"}));
+    EXPECT_TRUE(main->pnlRurevu->isHidden());
 }
 
 // A drop only reads what it is given: taken as a move, the notes editor would cut the dragged
