@@ -76,7 +76,8 @@ protected:
             case MoveNext:
                 if (onZone)
                     return model()->index(row, TfrmQConf::colLocationText);
-                return row + 1 < rowCount() ? model()->index(row + 1, TfrmQConf::colZone) : current;
+                // The last row's location text goes back to the row's own zone.
+                return model()->index(row + 1 < rowCount() ? row + 1 : row, TfrmQConf::colZone);
             case MovePrevious:
                 if (!onZone)
                     return model()->index(row, TfrmQConf::colZone);
@@ -123,6 +124,14 @@ public:
     {
         if (auto* line = qobject_cast<QLineEdit*>(editor))
             m_form->CellEdited(index.row(), index.column(), line->text());
+    }
+
+    // The editor's keys reach this filter before the editor or the grid acts on them.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            m_form->GridKeyPressed(static_cast<QKeyEvent*>(event)->key());
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
     QLineEdit* OpenEditor() const { return m_editor; }
@@ -272,6 +281,10 @@ void TfrmQConf::BuildWindow()
             mnuSortBy[c]->setChecked(c == m_sortColumn);
     });
     layout->setMenuBar(menus);
+    popGrid = Named(new QMenu(this), "popGrid");
+    popGrid->addAction(actCopy);
+    popGrid->addAction(actCut);
+    popGrid->addAction(actPaste);
 
     auto* tools = Named(new QToolBar(this), "tlbQConf");
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -372,6 +385,10 @@ QTableWidget* TfrmQConf::MakeGrid(int loop)
     // One delegate per grid: a delegate's commit and close signals go to every view that uses it.
     grid->setItemDelegate(new TQConfDelegate(this));
     grid->setWordWrap(false);
+    grid->installEventFilter(this);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint& at) { popGrid->popup(grid->viewport()->mapToGlobal(at)); });
     connect(header, &QHeaderView::sectionClicked, this, &TfrmQConf::SortBy);
     connect(grid, &QTableWidget::currentCellChanged, this,
             [this, grid](int row, int column) {
@@ -391,7 +408,24 @@ void TfrmQConf::showEvent(QShowEvent* event)
     FormShow();
 }
 
-bool TfrmQConf::eventFilter(QObject* watched, QEvent* event) { return QDialog::eventFilter(watched, event); }
+bool TfrmQConf::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == ActiveGrid())
+        GridKeyPressed(static_cast<QKeyEvent*>(event)->key());
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmQConf::GridKeyPressed(int key)
+{
+    m_typing = true;
+    const QTableWidget* grid = ActiveGrid();
+    const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    // Tab on the last row's location text only goes back to its zone: still typing on that row.
+    if (tab && grid->currentColumn() == colLocationText && grid->currentRow() == grid->rowCount() - 1)
+        return;
+    if (tab || key == Qt::Key_Up || key == Qt::Key_Down)
+        m_typing = false;
+}
 
 void TfrmQConf::FormShow()
 {
@@ -401,6 +435,7 @@ void TfrmQConf::FormShow()
         FillLoopGrid(loop);
     lblPanel->setVisible(!singlePanel());
     cmbPanel->setVisible(!singlePanel());
+    m_typing = false;
     ShowFirstZoneCell();
 }
 
@@ -651,13 +686,14 @@ void TfrmQConf::SortBy(int column)
 
 // ---- Cell stores ----
 
-std::optional<int> TfrmQConf::CheckedZone(const QString& text)
+std::optional<int> TfrmQConf::CheckedZone(const QString& text, bool sayNotANumber)
 {
     bool ok = false;
     const int zone = text.trimmed().toInt(&ok);
     // A negative zone is no zone number at all, refused as a word is.
     if (!ok || zone < 0) {
-        MessageDlg(QStringLiteral("Zone must be numeric"), TMsgDlgType::mtError, mbOK, this);
+        if (sayNotANumber)
+            MessageDlg(QStringLiteral("Zone must be numeric"), TMsgDlgType::mtError, mbOK, this);
         return std::nullopt;
     }
     const int highest = highestZone();
@@ -698,6 +734,18 @@ bool TfrmQConf::SetRowZone(int loop, int row, int zone)
     return true;
 }
 
+void TfrmQConf::FollowPartner(int loop, int row)
+{
+    if (m_typing || PartnerRow(loop, row) < 0)
+        return;
+    // The partner of sub-address 0 stands below it, of sub-address 1 above.
+    const int step = m_loops[loop].Rows[row].SubAddress != 0 ? -1 : 1;
+    QTableWidget* grid = m_loops[loop].Grid;
+    const int to = grid->currentRow() + step;
+    if (to >= 0 && to < grid->rowCount())
+        grid->setCurrentCell(to, grid->currentColumn());
+}
+
 void TfrmQConf::SetRowLocationText(int loop, int row, const QString& text)
 {
     TLoopView& view = m_loops[loop];
@@ -734,6 +782,7 @@ void TfrmQConf::CellEdited(int row, int column, const QString& text)
         } else if (const std::optional<int> zone = CheckedZone(text)) {
             SetRowZone(loop, row, *zone);
             MarkModified();
+            FollowPartner(loop, row);
         } else {
             SetCellText(grid, row, colZone, ZoneText(entry.Zone));
         }
@@ -800,7 +849,7 @@ void TfrmQConf::FillSelection(bool series)
     const int column = range.Column;
     const QString top = CellText(grid, range.Top, column);
     if (column == colZone) {
-        const std::optional<int> zone = CheckedZone(top);
+        const std::optional<int> zone = CheckedZone(top, false);
         if (!zone)
             return;
         for (int row = range.Top; row <= range.Bottom; ++row)
@@ -832,22 +881,18 @@ void TfrmQConf::cmdRepClick()
 
 void TfrmQConf::ReplaceReplace(const QString& find, const QString& replace)
 {
-    if (find.isEmpty())
-        return;
     const int loop = ActiveLoop();
     QTableWidget* grid = m_loops[loop].Grid;
-    bool changed = false;
-    for (int row = 0; row < grid->rowCount(); ++row) {
+    for (int row = 0; row < grid->rowCount() && !find.isEmpty(); ++row) {
         QString text = CellText(grid, row, colLocationText);
         const qsizetype at = text.indexOf(find, 0, Qt::CaseSensitive);
         if (at < 0)
             continue;
         text.replace(at, find.size(), replace);
         SetRowLocationText(loop, row, text);
-        changed = true;
     }
-    if (changed)
-        MarkModified();
+    // A replace counts as an edit of the grid whether or not a text held the find text.
+    MarkModified();
 }
 
 namespace {
@@ -897,7 +942,7 @@ void TfrmQConf::actPasteExecute()
     for (int j = 0; j < PrivateClipboard.size() && corner.y() + j < grid->rowCount(); ++j) {
         const int row = corner.y() + j;
         if (column == colZone) {
-            const std::optional<int> zone = CheckedZone(PrivateClipboard[j]);
+            const std::optional<int> zone = CheckedZone(PrivateClipboard[j], false);
             if (!zone)
                 return;
             SetRowZone(loop, row, *zone);

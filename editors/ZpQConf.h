@@ -109,6 +109,9 @@ public:
     void SetRowLocationText(int loop, int row, const QString& text);
     // The typed text of a cell, checked and stored as a user's edit would be.
     void CellEdited(int row, int column, const QString& text);
+    // A key pressed in the active grid or its editor: whether the last key was an ordinary one,
+    // which keeps the cursor where it is after a "SOM" partner's zone was stored.
+    void GridKeyPressed(int key);
 
     // ---- Tools ----
     bool UpdateFillCommands();
@@ -136,6 +139,7 @@ public:
     QAction* actBack = nullptr;
     QMenu* mnuSort = nullptr;
     std::array<QAction*, kColumns> mnuSortBy{};
+    QMenu* popGrid = nullptr;  // the grids' pop-up menu: Copy, Cut, Paste
     QStringList PrivateClipboard;
 
 protected:
@@ -160,8 +164,12 @@ private:
     static QString CellText(const QTableWidget* grid, int row, int column);
     // The zone text a row shows: what GetZone will answer.
     static QString ZoneText(int zone);
-    // The zone a text gives, or nothing with the user told why.
-    std::optional<int> CheckedZone(const QString& text);
+    // The zone a text gives, or nothing with the user told why. The tools pass over a text that
+    // is no zone number without a word (`sayNotANumber` false); a number too high is always said.
+    std::optional<int> CheckedZone(const QString& text, bool sayNotANumber = true);
+    // After a "SOM" row's zone was stored with its partner's, the cursor moves on past the pair
+    // unless an ordinary key was the last one pressed.
+    void FollowPartner(int loop, int row);
     void ShowFirstZoneCell();
     // The characters-left panel follows a location text being typed; the text the editor keeps.
     QString LocationTextTyped(const QString& text);
@@ -175,6 +183,7 @@ private:
     int m_sortColumn = 0;
     bool m_modified = false;
     bool m_inCellEdit = false;  // a message box of an edit moves the focus: the editor's second commit is ignored
+    bool m_typing = false;      // the last key pressed in a grid was an ordinary key
     TQConfReplaceDialog* m_replace = nullptr;
 };
 

@@ -78,6 +78,39 @@ TEST_F(QConfGrid, SomPartnerIsTheOtherSubAddressOfItsAddressWhateverTheSort)
     EXPECT_EQ(form.GetZone(0, 51), 12);
 }
 
+// After a "SOM" row's zone was stored with its partner's, a zone left by Up, Down or Tab moves the
+// cursor one row further the partner's way (past the pair); one left by Enter stays put.
+TEST_F(QConfGrid, TheCursorMovesPastASomPairUnlessAnOrdinaryKeyWasTheLast)
+{
+    struct Case {
+        const char* Name;
+        int Row;   // the zone typed on this row
+        int Key;   // the key that leaves the editor
+        int CurrentAfter;
+    };
+    const Case cases[] = {
+        {"sub-address 0, Down", 1, Qt::Key_Down, 3},
+        {"sub-address 1, Up", 2, Qt::Key_Up, 0},
+        {"sub-address 0, Enter", 1, Qt::Key_Return, 1},
+        {"a plain row, Down", 3, Qt::Key_Down, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open({Row(4, 0, "Optical", 1, "a", 40), Row(5, 0, "SOM", 1, "b", 50), Row(5, 1, "SOM", 1, "c", 51),
+              Row(6, 0, "Optical", 1, "d", 60), Row(7, 0, "Optical", 1, "e", 70)});
+        Grid()->setFocus();
+        QLineEdit* editor = Edit(c.Row, TfrmQConf::colZone);
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("9"));
+        KeyPress(editor, c.Key);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(form.GetZone(0, form.LoopRows(0)[c.Row].SubDeviceKey), 9);
+        EXPECT_EQ(Grid()->currentRow(), c.CurrentAfter);
+        EXPECT_EQ(Grid()->currentColumn(), int(TfrmQConf::colZone));
+    }
+}
+
 TEST_F(QConfGrid, LocationTextStopsAtFortyCharactersAndCountsDown)
 {
     Open({Row(1, 0, "Optical", 1, "Old", 10)});
@@ -206,9 +239,9 @@ TEST_F(QConfGrid, TabFromALocationTextGoesToTheNextRowsZone)
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(grid->currentColumn(), int(TfrmQConf::colZone));
     KeyPress(grid, Qt::Key_Tab);
-    KeyPress(grid, Qt::Key_Tab);  // the last row's location text: nowhere further
+    KeyPress(grid, Qt::Key_Tab);  // the last row's location text: back to that row's zone
     EXPECT_EQ(grid->currentRow(), 1);
-    EXPECT_EQ(grid->currentColumn(), int(TfrmQConf::colLocationText));
+    EXPECT_EQ(grid->currentColumn(), int(TfrmQConf::colZone));
     grid->setCurrentCell(0, TfrmQConf::colAddress);  // a click on the address
     EXPECT_EQ(grid->currentColumn(), int(TfrmQConf::colZone));
     EXPECT_EQ(form.stbPanels[2]->text(), QStringLiteral("001.00"));

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -80,17 +81,20 @@ TEST_F(QConfGrid, FillCopiesTheTopZoneDownAndSomPartnersFollow)
     EXPECT_TRUE(form.IsModified());
 }
 
+// A top text that is no zone number is passed over without a word; one above the highest zone is
+// said, as typing it is.
 TEST_F(QConfGrid, FillOfAZoneThatCannotBeStoredChangesNothing)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"600", "Zone can not be greater than 500"}, {"x", "Zone must be numeric"}, {"-2", "Zone must be numeric"}};
+        {"600", "Zone can not be greater than 500"}, {"x", nullptr}, {"", nullptr}, {"  ", nullptr}, {"-2", nullptr}};
     for (const auto& [top, message] : cases) {
         SCOPED_TRACE(top);
         Open({Row(1, 0, "Optical", 3, "a", 10), Row(2, 0, "Optical", 4, "b", 20)});
         Grid()->item(0, TfrmQConf::colZone)->setText(QString::fromLatin1(top));  // as a foreign text left it
         Select(0, 1, TfrmQConf::colZone);
         DialogScript script;
-        script.Message(QString::fromLatin1(message));
+        if (message)
+            script.Message(QString::fromLatin1(message));
         form.FillSelection(false);
         EXPECT_EQ(form.GetZone(0, 10), 3);
         EXPECT_EQ(form.GetZone(0, 20), 4);
@@ -130,6 +134,21 @@ TEST_F(QConfGrid, ReplaceChangesTheFirstMatchOfEachLocationText)
     EXPECT_EQ(form.GetLocationText(0, 10), QStringLiteral("Floor 1 Flr"));
     EXPECT_TRUE(form.IsModified());
 
+    // Each button marks the grid modified, whether or not a text held the find text.
+    for (const char* button : {"cmdReplace", "cmdReplaceAll"}) {
+        SCOPED_TRACE(button);
+        Open({Row(1, 0, "Optical", 1, "Hall", 10)});
+        ASSERT_FALSE(form.IsModified());
+        script.Form(QStringLiteral("dlgReplace"), [button](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("edtFind"))->setText(QStringLiteral("Attic"));
+            dialog->findChild<QPushButton*>(QLatin1String(button))->click();
+            dialog->reject();
+        });
+        form.actReplace->trigger();
+        EXPECT_EQ(form.GetLocationText(0, 10), QStringLiteral("Hall"));
+        EXPECT_TRUE(form.IsModified());
+    }
+
     Open({});
     EXPECT_FALSE(form.actReplace->isEnabled());
 }
@@ -153,8 +172,7 @@ TEST_F(QConfGrid, PasteFillsTheTopRowAndNeverStoresAZoneThatCannotBe)
     form.actCopy->trigger();
     Grid()->setCurrentCell(1, TfrmQConf::colZone);
     {
-        DialogScript script;
-        script.Message(QStringLiteral("Zone must be numeric"));
+        DialogScript script;  // a text is no zone: nothing is said
         form.actPaste->trigger();
     }
     EXPECT_EQ(Cell(1, TfrmQConf::colZone), QStringLiteral("2"));
@@ -164,6 +182,22 @@ TEST_F(QConfGrid, PasteFillsTheTopRowAndNeverStoresAZoneThatCannotBe)
     Grid()->setCurrentCell(1, TfrmQConf::colLocationText);
     form.actPaste->trigger();
     EXPECT_EQ(form.GetLocationText(0, 20), QStringLiteral("Hall"));
+}
+
+TEST_F(QConfGrid, ARightClickOnAGridOffersCopyCutAndPaste)
+{
+    Open({Row(1, 0, "Optical", 8, "Hall", 10)});
+    QTableWidget* grid = Grid();
+    ASSERT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
+    emit grid->customContextMenuRequested(grid->visualItemRect(grid->item(0, TfrmQConf::colZone)).center());
+    ASSERT_TRUE(form.popGrid->isVisible());
+    QStringList texts;
+    for (const QAction* item : form.popGrid->actions())
+        texts << item->text();
+    EXPECT_EQ(texts, (QStringList{"Copy", "Cut", "Paste"}));
+    // The pop-up's items are the commands themselves.
+    EXPECT_EQ(form.popGrid->actions(), (QList<QAction*>{form.actCopy, form.actCut, form.actPaste}));
+    form.popGrid->close();
 }
 
 TEST_F(QConfGrid, CutCopiesTheCellAndPutsTheEditorsSelectionOnTheSystemClipboard)
