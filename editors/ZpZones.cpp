@@ -386,6 +386,27 @@ void TfrmZone::FormShow()
     SortItems();
 }
 
+bool TfrmZone::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+void TfrmZone::FormActivate()
+{
+    QTreeWidgetItem* first = lstZone->topLevelItem(0);
+    if (!first || (SelectedZone() == 0 && lstZone->currentItem() == first))
+        return;
+    {
+        const QSignalBlocker block(lstZone);
+        lstZone->clearSelection();
+        SelectZone(0);
+    }
+    // The items shown belong to the zone selected, as after a click on it.
+    lstZoneSelectItem();
+}
+
 void TfrmZone::closeEvent(QCloseEvent* event)
 {
     lstZoneItmList->clearSelection();

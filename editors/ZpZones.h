@@ -43,6 +43,8 @@ public:
     bool FBoldFonts = false;
 
     void FormShow();
+    // Each activation of the window starts at zone 0 again, with its items shown.
+    void FormActivate();
     void MarkUsedZones();
     void FillZoneItems(int zone);
     enum class TMoveMode { Move, Detail };
@@ -85,6 +87,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

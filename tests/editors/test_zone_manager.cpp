@@ -111,6 +111,24 @@ TEST_F(ZoneManager, TwoPointsDroppedOnZone7MoveWithTheBaseSounderOfTheirHost)
     EXPECT_EQ(form->ItemCount(), 2);
 }
 
+TEST_F(ZoneManager, EachActivationSelectsZone0AgainWithItsItems)
+{
+    MakeProject({'H'});
+    AddPoint(0, 0, kHeat, 5, 3);
+    AddPoint(0, 0, kHeat, 9, 0);
+    Open();
+    form->SelectZone(3);
+    ASSERT_EQ(form->SelectedZone(), 3);
+    ASSERT_EQ(Captions(), QStringList{QStringLiteral("L1 005 - ") + LongName(kHeat)});
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form.get(), &activate);
+    EXPECT_EQ(form->SelectedZone(), 0);
+    EXPECT_EQ(form->lstZone->currentItem(), form->lstZone->topLevelItem(0));
+    EXPECT_EQ(form->lblZnDesc->text(), QStringLiteral("Viewing Zone 0"));
+    EXPECT_EQ(Captions(), QStringList{QStringLiteral("L1 009 - ") + LongName(kHeat)});
+    EXPECT_EQ(form->ZoneIcon(3), TfrmZone::kUsedZoneIcon);
+}
+
 TEST_F(ZoneManager, RefusedDropsStoreNothing)
 {
     struct Case {
