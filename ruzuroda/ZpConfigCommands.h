@@ -199,8 +199,9 @@ private:
     };
     bool PlaceDevice(int deviceRecNo, TDevicePlace& at);
     // What stops a device's deletion before anything is asked or shown (the user was told): a
-    // base sounder on it, a sensor mode change row ending at it, the radio master rule.
-    bool DeviceDeletionRefused(const TDevicePlace& at);
+    // base sounder on it, a sensor mode change row ending at it and, with `master`, the radio
+    // master rule (Delete asks that one after the where-used list).
+    bool DeviceDeletionRefused(const TDevicePlace& at, bool master = true);
     // The device leaves with its node and list row; a base sounder's host loses its mark, the
     // loop node shows its new state and the project is marked modified.
     void FinishDeviceDeletion(const TItemSelection& item, const TDevicePlace& at);

@@ -91,7 +91,7 @@ bool TConfigCommands::PlaceDevice(int deviceRecNo, TDevicePlace& at)
     return true;
 }
 
-bool TConfigCommands::DeviceDeletionRefused(const TDevicePlace& at)
+bool TConfigCommands::DeviceDeletionRefused(const TDevicePlace& at, bool master)
 {
     TNetwork& net = m_context.Network();
     TNetNode& nodes = *net.FNodes;
@@ -109,7 +109,7 @@ bool TConfigCommands::DeviceDeletionRefused(const TDevicePlace& at)
         m_context.Message(kModeRowEnd, TMsgDlgType::mtWarning, mbOK);
         return true;
     }
-    return !CanDeleteVidadaveMaster(net, {at.Panel}, {at.Loop}, {device.DeviceType});
+    return master && !CanDeleteVidadaveMaster(net, {at.Panel}, {at.Loop}, {device.DeviceType});
 }
 
 bool TConfigCommands::DeviceStillUsed(const TDevicePlace& at)
@@ -158,10 +158,14 @@ void TConfigCommands::DeleteDeviceItem(const TItemSelection& item)
     TNetwork& net = m_context.Network();
     ListWindow(m_context).SetDeleteKind(kDeleteDevice);
     TDevicePlace at;
-    if (!PlaceDevice(item.Number, at) || DeviceDeletionRefused(at))
+    if (!PlaceDevice(item.Number, at) || DeviceDeletionRefused(at, false))
         return;
     const RDeviceRec device = net.FNodes->FLoops->FDevices->FRecord;
     const QList<TWhereUsedFinding> uses = MemberUses(m_context, MakeKey('D', at.Device));
+    PlaceDevice(at.Device, at);
+    const TPanelRecNo panelRec{at.Panel};
+    const TLoopRecNo loopRec{at.Loop};
+    const TDeviceType type{device.DeviceType};
     if (!uses.isEmpty()) {
         QStringList lines;
         bool inArea = false;
@@ -172,12 +176,19 @@ void TConfigCommands::DeleteDeviceItem(const TItemSelection& item)
             lines << QStringLiteral("Address ") + QString::number(device.Address) + QStringLiteral(".")
                          + TwoDigits(f.Number) + dash + TWhereUsed::EntryLine(net, f.Key);
         }
+        // A radio master that must stay is said after its list, which then offers no Delete: the
+        // device would leave its entries for a deletion that cannot follow.
+        const bool masterStays = !VidadaveMasterDeletable(net, panelRec, loopRec, type);
         ShowDeletionUses(kDeleteDevice,
                          QStringLiteral("Are you sure you want to permanently delete device which is used in the "
                                         "following Cause and Effects?:-"),
-                         lines, inArea);
+                         lines, inArea || masterStays);
+        if (masterStays && PlaceDevice(at.Device, at))
+            CanDeleteVidadaveMaster(net, panelRec, loopRec, type);
         return;
     }
+    if (!CanDeleteVidadaveMaster(net, panelRec, loopRec, type))
+        return;
     PlaceDevice(at.Device, at);
     RDeviceTemplateV2 t;
     GetDeviceTemplate(device.DeviceType, t);

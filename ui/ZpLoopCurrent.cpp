@@ -265,19 +265,21 @@ bool CheckRadioAddA(TNetwork& net, [[maybe_unused]] TPanelRecNo panel, TLoopRecN
     return false;
 }
 
-bool CanDeleteVidadaveMaster(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type)
+bool VidadaveMasterDeletable(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type)
 {
     if (net.FNodes->FLoops->FDevices->FRecord.DeviceType != kRadioMaster)
         return true;
-    bool allowed = false;
-    {
-        TKeptCursors kept(net);
-        if (HasCatalogueProtocol(type.Value, 'U') && PanelAndLoopReadable(net, panel, loop)) {
-            const int masters = CountLoopDevices(net, loop.Value, [](int t) { return t == kRadioMaster; });
-            const int radios = CountLoopDevices(net, loop.Value, IsMasterServedRadio);
-            allowed = radios <= kRadiosPerMaster * (masters - 1);
-        }
-    }
+    TKeptCursors kept(net);
+    if (!HasCatalogueProtocol(type.Value, 'U') || !PanelAndLoopReadable(net, panel, loop))
+        return false;
+    const int masters = CountLoopDevices(net, loop.Value, [](int t) { return t == kRadioMaster; });
+    const int radios = CountLoopDevices(net, loop.Value, IsMasterServedRadio);
+    return radios <= kRadiosPerMaster * (masters - 1);
+}
+
+bool CanDeleteVidadaveMaster(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type)
+{
+    const bool allowed = VidadaveMasterDeletable(net, panel, loop, type);
     if (!allowed)
         MessageDlg(QStringLiteral("You can not delete the Radio Vidadave Master - You must delete enough Radio "
                                   "devices first."),

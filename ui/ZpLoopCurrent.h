@@ -51,3 +51,5 @@ bool CheckRadioAddA(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceTy
 // Whether the current device, of `type`, may be deleted: a Radio Vidadave Master only while the
 // masters left serve every radio device of the loop (32 each). Tells the user when not.
 bool CanDeleteVidadaveMaster(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type);
+// The same answer without a word to the user.
+bool VidadaveMasterDeletable(TNetwork& net, TPanelRecNo panel, TLoopRecNo loop, TDeviceType type);

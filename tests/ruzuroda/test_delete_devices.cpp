@@ -354,6 +354,44 @@ TEST_F(DeleteDevices, RefusalsChangeNothing)
     }
 }
 
+// A Radio Vidadave Master still serving radio devices: its where-used list comes first, offering
+// Close alone (nothing may leave its entries for a deletion that cannot follow), then the master
+// rule's message; unused, the message alone.
+TEST_F(DeleteDevices, AUsedRadioMasterShowsItsListBeforeTheMasterRule)
+{
+    const QString masterStays =
+        QStringLiteral("You can not delete the Radio Vidadave Master - You must delete enough Radio devices first.");
+    for (const bool used : {true, false}) {
+        SCOPED_TRACE(used ? "used" : "unused");
+        TearDown();
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        SetUp();
+        MakePanel('U');
+        const int master = Device(5, 98);
+        Device(6, 91);  // a radio device only the master serves
+        const int fire = used ? Action(QStringLiteral("Fire"), {Point(master)}) : -1;
+        ShowTree();
+        SelectInTree(MakeKey('D', master));
+        Shown shown;
+        {
+            DialogScript script;
+            if (used)
+                script.Form(QStringLiteral("frmStrings"), Answer(shown, false));
+            script.Message(masterStays);
+            DeleteSelectedDeviceItem();
+        }
+        if (used) {
+            EXPECT_EQ(shown.Lines, QStringList{QStringLiteral("Address 5.00 - Action - Fire")});
+            EXPECT_FALSE(shown.DeleteOffered);
+            EXPECT_TRUE(shown.CloseOffered);
+            EXPECT_TRUE(ActionHolds(fire, Point(master)));
+        }
+        EXPECT_TRUE(devices().GotoRecord(master));
+        EXPECT_FALSE(ctx->modified);
+        EXPECT_TRUE(ProjectInvariantsHold(net()));
+    }
+}
+
 TEST_F(DeleteDevices, AnUnusedDeviceGoesAfterItsConfirmationWithItsPointsAndCurrent)
 {
     MakePanel('H');
