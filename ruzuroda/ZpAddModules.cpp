@@ -185,11 +185,11 @@ void TConfigCommands::actNewRepeaterExecute()
     TNetNode& nodes = *m_context.Network().FNodes;
     // The panel's one module stands for its repeaters, a channel each.
     TIOModule& modules = *nodes.FIOModules;
-    if (!modules.FindFirstOfNode(uint16_t(nodes.FRecord.RecNo)))
-        return;
+    const bool hasModule = modules.FindFirstOfNode(uint16_t(nodes.FRecord.RecNo));
     const uint16_t module = modules.FRecord.RecNo;
     TIOChannel& channels = *modules.FChannels;
-    for (bool found = channels.FindFirstOfModule(module); found; found = channels.FindNextOfModule(module)) {
+    for (bool found = hasModule && channels.FindFirstOfModule(module); found;
+         found = channels.FindNextOfModule(module)) {
         if (channels.FRecord.RepeaterFitted != 0)
             continue;
         channels.FRecord.RepeaterFitted = 1;
@@ -200,9 +200,10 @@ void TConfigCommands::actNewRepeaterExecute()
         }
         TNavigator& navigator = m_context.Navigator();
         navigator.AddRepeaterNode(PanelNode(navigator, nodes, panel), channels.FRecNo);
-        m_context.EndEdit({.Steps = {TEditStep::Sort, TEditStep::List, TEditStep::Modified}});
-        return;
+        break;
     }
+    // Sorted, refreshed and marked modified also when every channel had its repeater already.
+    m_context.EndEdit({.Steps = {TEditStep::Sort, TEditStep::List, TEditStep::Modified}});
 }
 
 void TConfigCommands::AddRepeater(const QString&, const QString& targetKey, const QString&)

@@ -353,17 +353,22 @@ TEST_F(AddModules, BothRepeaterCommandsMarkTheFirstFreeChannel)
         EXPECT_EQ(channels.FRecord.RepeaterFitted, 0);
         EXPECT_TRUE(ctx->modified);
 
-        // Every channel a repeater already: nothing is added and nothing marked modified.
+        // Every channel a repeater already: nothing is added, yet the command ends as always.
         for (int rec : channelRecs) {
             ASSERT_TRUE(channels.GotoRecord(rec));
             channels.FRecord.RepeaterFitted = 1;
             channels.Post();
         }
+        ctx->navigator->BuildNavigator();
+        Select(PanelKey(0));
+        const auto children = [this] { return ctx->navigator->Model().FindKey(PanelKey(0))->Children.size(); };
+        const size_t before = children();
         ctx->modified = false;
         ctx->calls.clear();
         add(config());
-        EXPECT_FALSE(ctx->modified);
-        EXPECT_TRUE(ctx->calls.isEmpty());
+        EXPECT_EQ(children(), before);
+        EXPECT_TRUE(ctx->modified);
+        EXPECT_TRUE(ctx->calls.contains(QStringLiteral("refresh list"))) << ctx->calls.join(u',').toStdString();
     }
 }
 
