@@ -131,8 +131,9 @@ TEST_F(AddBarWindow, TheListShowsEachViewInCaptionOrderWithTipsAndPictures)
         for (int i = 0; i < list->count(); ++i) {
             const QListWidgetItem* item = list->item(i);
             const QString key = item->data(TAddList::KeyRole).toString();
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(list->item(i - 1)->text().compare(item->text(), Qt::CaseInsensitive), 0) << key.toStdString();
+            }
             EXPECT_EQ(item->toolTip(), AddBarInfoTip(item->text(), key));
             EXPECT_EQ(item->icon().cacheKey(), TNavigatorView::Picture(AddBarItemPicture(key)).cacheKey());
         }
