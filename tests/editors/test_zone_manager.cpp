@@ -125,7 +125,9 @@ TEST_F(ZoneManager, EachActivationSelectsZone0AgainWithItsItems)
     EXPECT_EQ(form->SelectedZone(), 0);
     EXPECT_EQ(form->lstZone->currentItem(), form->lstZone->topLevelItem(0));
     EXPECT_EQ(form->lblZnDesc->text(), QStringLiteral("Viewing Zone 0"));
-    EXPECT_EQ(Captions(), QStringList{QStringLiteral("L1 009 - ") + LongName(kHeat)});
+    // Zone 0's items beside the panel's own inputs and outputs, which start there.
+    EXPECT_TRUE(Captions().contains(QStringLiteral("L1 009 - ") + LongName(kHeat)));
+    EXPECT_FALSE(Captions().contains(QStringLiteral("L1 005 - ") + LongName(kHeat)));
     EXPECT_EQ(form->ZoneIcon(3), TfrmZone::kUsedZoneIcon);
 }
 
