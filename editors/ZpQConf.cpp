@@ -740,10 +740,17 @@ void TfrmQConf::FollowPartner(int loop, int row)
         return;
     // The partner of sub-address 0 stands below it, of sub-address 1 above.
     const int step = m_loops[loop].Rows[row].SubAddress != 0 ? -1 : 1;
-    QTableWidget* grid = m_loops[loop].Grid;
-    const int to = grid->currentRow() + step;
-    if (to >= 0 && to < grid->rowCount())
-        grid->setCurrentCell(to, grid->currentColumn());
+    // One row on from where the key that left the cell takes the cursor: the grid may store the
+    // cell before or after its own move, so the step waits until that move is made.
+    QPointer<QTableWidget> grid = m_loops[loop].Grid;
+    QMetaObject::invokeMethod(
+        this,
+        [grid, step] {
+            const int to = grid ? grid->currentRow() + step : -1;
+            if (to >= 0 && to < grid->rowCount())
+                grid->setCurrentCell(to, grid->currentColumn());
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmQConf::SetRowLocationText(int loop, int row, const QString& text)
