@@ -37,12 +37,14 @@ TEST(ReportView, OnlyTheSectionsInSightAreMadeWhereverTheViewGoes)
     view.show();
     ASSERT_EQ(view.SectionCount(), 401);  // the title and the sections
     QScrollBar* bar = view.verticalScrollBar();
+    // Drawn at once, as the screen would show it.
+    const auto paint = [&view] { view.grab(); };
     const auto showAt = [&](int value) {
         bar->setValue(value);
-        view.viewport()->repaint();
+        paint();
     };
 
-    view.viewport()->repaint();
+    paint();
     EXPECT_EQ(view.ShownSections().first, 0);
     // The end as laid out: the estimates turn into heights as the last sections are made, and the
     // view follows until it stands at the very end.
@@ -59,7 +61,8 @@ TEST(ReportView, OnlyTheSectionsInSightAreMadeWhereverTheViewGoes)
     showAt(bar->maximum() / 2);
     const int shown = view.ShownSections().first;
     view.resize(520, 300);
-    view.viewport()->repaint();
+    QApplication::processEvents();
+    paint();
     EXPECT_EQ(view.ShownSections().first, shown);
 }
 

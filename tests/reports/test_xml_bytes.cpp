@@ -1,6 +1,7 @@
 // The exports' XML bytes against the stream writer of Qt: the same calls give the same bytes, so
 // the files the importers already take stay as they were.
 #include <functional>
+#include <vector>
 
 #include <QBuffer>
 #include <QXmlStreamWriter>
@@ -11,7 +12,7 @@
 namespace {
 struct TCase {
     const char* Name;
-    std::function<void(QXmlStreamWriter&)> Qt;
+    std::function<void(QXmlStreamWriter&)> Theirs;
     std::function<void(TXmlBytes&)> Ours;
 };
 
@@ -51,32 +52,37 @@ TEST(XmlBytes, TheSameCallsGiveTheStreamWritersBytes)
 {
     const QString awkward = QString::fromUtf8("a<b>&\"c' \u00e9\u20ac\U0001F600 ]]> x\r\n\ty");
     const std::vector<TCase> cases = {
-        Case("declaration and type", BOTH(x.writeProcessingInstruction(u"xml", u"version= \"1.0\" encoding=\"utf-8\"");
-                                          x.writeCharacters(u"\r\n");
-                                          x.writeDTD(u"<!DOCTYPE Interface SYSTEM \"network.dtd\">");
-                                          x.writeCharacters(u"\r\n"))),
+        Case("declaration and type",
+             BOTH(x.writeProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version= \"1.0\" encoding=\"utf-8\""));
+                  x.writeCharacters(QStringLiteral("\r\n"));
+                  x.writeDTD(QStringLiteral("<!DOCTYPE Interface SYSTEM \"network.dtd\">"));
+                  x.writeCharacters(QStringLiteral("\r\n")))),
         Case("nested elements with attributes",
-             BOTH(x.writeStartElement(u"network"); x.writeCharacters(u"\r\n"); x.writeStartElement(u"node");
-                  x.writeAttribute(u"id", u"12"); x.writeCharacters(u"\r\n  "); x.writeEndElement();
-                  x.writeCharacters(u"\r\n"); x.writeEndElement())),
-        Case("an element closed before any content", BOTH(x.writeStartElement(u"a"); x.writeEndElement();
-                                                          x.writeStartElement(u"b"); x.writeAttribute(u"cs", u"0");
-                                                          x.writeEndElement())),
-        Case("empty text keeps the closing tag", BOTH(x.writeStartElement(u"v"); x.writeAttribute(u"cs", u"0");
-                                                      x.writeCharacters(u""); x.writeEndElement())),
-        Case("empty elements", BOTH(x.writeStartElement(u"r"); x.writeEmptyElement(u"zones");
-                                    x.writeEmptyElement(u"text_msg"); x.writeAttribute(u"cs", u"0");
-                                    x.writeCharacters(u"\r\n"); x.writeEmptyElement(u"gui"); x.writeEndElement())),
+             BOTH(x.writeStartElement(QStringLiteral("network")); x.writeCharacters(QStringLiteral("\r\n"));
+                  x.writeStartElement(QStringLiteral("node")); x.writeAttribute(QStringLiteral("id"), QStringLiteral("12"));
+                  x.writeCharacters(QStringLiteral("\r\n  ")); x.writeEndElement();
+                  x.writeCharacters(QStringLiteral("\r\n")); x.writeEndElement())),
+        Case("an element closed before any content",
+             BOTH(x.writeStartElement(QStringLiteral("a")); x.writeEndElement(); x.writeStartElement(QStringLiteral("b"));
+                  x.writeAttribute(QStringLiteral("cs"), QStringLiteral("0")); x.writeEndElement())),
+        Case("empty text keeps the closing tag",
+             BOTH(x.writeStartElement(QStringLiteral("v")); x.writeAttribute(QStringLiteral("cs"), QStringLiteral("0"));
+                  x.writeCharacters(QStringLiteral("")); x.writeEndElement())),
+        Case("empty elements",
+             BOTH(x.writeStartElement(QStringLiteral("r")); x.writeEmptyElement(QStringLiteral("zones"));
+                  x.writeEmptyElement(QStringLiteral("text_msg")); x.writeAttribute(QStringLiteral("cs"), QStringLiteral("0"));
+                  x.writeCharacters(QStringLiteral("\r\n")); x.writeEmptyElement(QStringLiteral("gui"));
+                  x.writeEndElement())),
         Case("text, attribute and data escapes",
              [&awkward](auto& x) {
-                 x.writeStartElement(u"t");
-                 x.writeAttribute(u"name", awkward);
+                 x.writeStartElement(QStringLiteral("t"));
+                 x.writeAttribute(QStringLiteral("name"), awkward);
                  x.writeCharacters(awkward);
                  x.writeCDATA(awkward);
-                 x.writeCDATA(u"]]>]]>");
+                 x.writeCDATA(QStringLiteral("]]>]]>"));
                  x.writeEndElement();
              }),
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(ByUs(c.Ours), ByQt(c.Qt)) << c.Name;
+        EXPECT_EQ(ByUs(c.Ours), ByQt(c.Theirs)) << c.Name;
 }
