@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 
