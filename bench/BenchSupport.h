@@ -3,7 +3,12 @@
 // project at the limits written by the generator beside the benchmark, and the proof that it opens
 // as it was written, so that no figure times a repair.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,6 +39,40 @@ inline void PrepareBenchmarkProgram()
     SetProgramIdentity(QStringLiteral("Pellorin"));
     gCapacityMode = 2;
 }
+
+// The figures a benchmark holds against their limits. Each is printed at the end, one to a line, as
+// "name: R x (limit L)", and the benchmark ends with 2 when one is over its limit or never came out
+// (no figure, or not a number), so that a run by hand or by a script cannot miss it.
+class TBenchLimits {
+public:
+    void Hold(const std::string& name, double ratio, double limit) { m_figures.push_back({name, ratio, limit}); }
+    bool Within() const
+    {
+        return std::all_of(m_figures.begin(), m_figures.end(), [](const TFigure& f) { return f.Within(); });
+    }
+    // Prints the lines; the exit code.
+    int Verdict() const
+    {
+        std::fflush(stderr);
+        for (const TFigure& f : m_figures) {
+            if (std::isfinite(f.Ratio) && f.Ratio > 0)
+                std::printf("%s: %.2f x (limit %.2g)\n", f.Name.c_str(), f.Ratio, f.Limit);
+            else
+                std::printf("%s: not measured (limit %.2g)\n", f.Name.c_str(), f.Limit);
+        }
+        std::fflush(stdout);
+        return Within() ? 0 : 2;
+    }
+
+private:
+    struct TFigure {
+        std::string Name;
+        double Ratio;
+        double Limit;
+        bool Within() const { return std::isfinite(Ratio) && Ratio > 0 && Ratio <= Limit; }
+    };
+    std::vector<TFigure> m_figures;
+};
 
 // Runs genproject into `out` (a folder, or a project file ending in .avl), with its defaults
 // unless options are given.
@@ -97,6 +136,30 @@ inline QByteArray FileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The generated project in `folder` open for the time the object lives.
+struct TOpened {
+    TNetwork Net;
+    bool Ok = false;
+    explicit TOpened(const QString& folder)
+    {
+        Ok = Net.OpenProjectFiles(folder + QStringLiteral("/Generated.qzp"), QStringLiteral("Generated.avl"), QString(),
+                                  false)
+             == 0;
+    }
+    ~TOpened() { Net.CloseProject(); }
+};
+
+// The anchor of the file figures: the finished bytes written, synced and renamed, nothing more.
+inline bool DurableWrite(const QString& path, const QByteArray& bytes)
+{
+    const QString temp = path + QStringLiteral(".new");
+    QFile f(temp);
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush()
+                    && ::fsync(f.handle()) == 0;
+    f.close();
+    return ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
 // What opening the project would repair: the damage the open finds, the reports of its validation,

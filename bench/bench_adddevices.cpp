@@ -149,12 +149,12 @@ void Bare(BenchContext& ctx, int loop, int count)
     ctx.list->FillRuzurodaList(false);
 }
 
-void Report(const char* what, double command, double bare, int added, double& worst)
+constexpr double kLimit = 3.0;
+
+void Report(const char* what, double command, double bare, int added, TBenchLimits& limits)
 {
-    const double ratio = command / bare;
-    worst = std::max(worst, ratio);
-    std::printf("%s: %d devices, %.3f ms through the command, %.3f ms bare, ratio %.2f (to hold: 3.00)\n", what, added,
-                command, bare, ratio);
+    std::printf("%s: %d devices, %.3f ms through the command, %.3f ms bare\n", what, added, command, bare);
+    limits.Hold(what, command / bare, kLimit);
 }
 
 }  // namespace
@@ -198,8 +198,8 @@ int main(int argc, char** argv)
                            TimeOnce([](BenchContext& ctx, int loop) { Bare(ctx, loop, kAddBarAdds); }, bareAdded));
     }
     SetDialogHook(nullptr);
-    double worst = 0;
-    Report("New Device pass filling a loop", pass, passBare, passAdded, worst);
-    Report("ten add-bar adds", bar, barBare, barAdded, worst);
-    return worst <= 3.0 ? 0 : 2;
+    TBenchLimits limits;
+    Report("New Device pass filling a loop", pass, passBare, passAdded, limits);
+    Report("ten add-bar adds", bar, barBare, barAdded, limits);
+    return limits.Verdict();
 }

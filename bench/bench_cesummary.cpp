@@ -226,11 +226,12 @@ int main(int argc, char** argv)
     const double refreshRatio = refreshMs / anchorMs;
     std::printf("summary of %d entries: %.2f ms; one pass reading every live entry record: %.2f ms\n", 6 * kEntries,
                 summaryMs, readMs);
-    std::printf("summary ratio %.2f (to hold: 1.50)\n", summaryRatio);
-    std::printf("summary into an empty list (the window's first showing): %.2f ms, ratio %.2f (to hold: 1.50)\n",
-                firstMs, firstRatio);
+    std::printf("summary into an empty list (the window's first showing): %.2f ms\n", firstMs);
     std::printf("refresh of %d rows: %.2f ms; where-used index afresh plus inserting as many rows: %.2f ms\n", rows,
                 refreshMs, anchorMs);
-    std::printf("refresh ratio %.2f (to hold: 2.00)\n", refreshRatio);
-    return summaryRatio <= 1.5 && firstRatio <= 1.5 && refreshRatio <= 2.0 ? 0 : 2;
+    TBenchLimits limits;
+    limits.Hold("summary", summaryRatio, 1.5);
+    limits.Hold("summary into an empty list", firstRatio, 1.5);
+    limits.Hold("refresh", refreshRatio, 2.0);
+    return limits.Verdict();
 }

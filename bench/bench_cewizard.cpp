@@ -38,12 +38,10 @@ double BestOf(const std::function<void()>& before, const std::function<void()>& 
     return best;
 }
 
-void Report(const char* what, int rows, double wizard, double anchor, double& worst)
+void Report(const char* what, int rows, double wizard, double anchor, TBenchLimits& limits)
 {
-    const double ratio = wizard / anchor;
-    worst = std::max(worst, ratio);
-    std::printf("%s: %d rows, %.3f ms in the wizard, %.3f ms anchor, ratio %.2f (to hold: %.2f)\n", what, rows, wizard,
-                anchor, ratio, kToHold);
+    std::printf("%s: %d rows, %.3f ms in the wizard, %.3f ms anchor\n", what, rows, wizard, anchor);
+    limits.Hold(what, wizard / anchor, kToHold);
 }
 
 std::vector<TCheckList*> AllLists(TfrmCEActionWiz& w)
@@ -157,7 +155,7 @@ int main(int argc, char** argv)
         return 1;
     }
     TfrmCEActionWiz w;
-    double worst = 0;
+    TBenchLimits limits;
 
     // Filling: the wizard's whole fill against emptying the same lists and inserting its rows ready made.
     w.FillLists(&net, true, false);
@@ -165,7 +163,7 @@ int main(int argc, char** argv)
     const double fill = BestOf([] {}, [&] { w.FillLists(&net, true, false); });
     const std::vector<std::vector<TRowData>> prepared = PreparedRows(w);
     const double insert = BestOf([] {}, [&] { InsertPrepared(w, prepared); });
-    Report("action FillLists", rows, fill, insert, worst);
+    Report("action FillLists", rows, fill, insert, limits);
 
     // Loading: 2000 inputs and 2000 outputs against ticking the same rows by their index.
     w.FillLists(&net, true, false);
@@ -192,7 +190,7 @@ int main(int argc, char** argv)
         for (int i : outRows)
             w.lsvLoopOutputs->topLevelItem(i)->setCheckState(0, Qt::Checked);
     });
-    Report("action LoadEntry of 2000 + 2000", 2 * kMembers, load, tick, worst);
+    Report("action LoadEntry of 2000 + 2000", 2 * kMembers, load, tick, limits);
     net.CloseProject();
-    return worst <= kToHold ? 0 : 2;
+    return limits.Verdict();
 }

@@ -191,6 +191,7 @@ int main(int argc, char** argv)
     const double ratio = indexed / stubbed;
     std::printf("edit of %s: %.3f ms asking the where-used index, %.3f ms with the question stubbed\n",
                 qPrintable(host.key), indexed / kEdits, stubbed / kEdits);
-    std::printf("ratio %.2f (to hold: 2.00)\n", ratio);
-    return ratio <= 2.0 ? 0 : 2;
+    TBenchLimits limits;
+    limits.Hold("edit", ratio, 2.0);
+    return limits.Verdict();
 }

@@ -1,100 +1,57 @@
-// The conversion export of a project at the limits, against the same bytes appended to one
-// QByteArray and written at once, timed in the same run: the export is to stay within three times
-// that. Then a 64-panel export against a 16-panel one (the same fill): within five times, so that
-// no part of the walk grows with the square of the project. Then the PLOVA (version 2 with control)
-// and Vidi Dazizur exports of the same project, each against its own bytes written at once, within
-// three times. Run by hand:
-// build/bench/bench_export; it ends with 2 when a figure is over.
+// Every export of genproject's default project (64 panels), each as the command makes it (the text
+// made, then put in place whole), against a durable write of the same finished bytes (written,
+// synced, renamed), timed in the same run: each within three times. The conversion export of a
+// 64-panel project against a 16-panel one: within 4.5 times (linear growth). The export's peak
+// memory above the open project, against what the open project itself holds: within twice.
+// Run by hand: build/bench/bench_export; it ends with 2 when a figure is over.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "bench/BenchSupport.h"
-#include "model/RecordFile.h"
+#include "model/FileWrite.h"
+#include "model/WNetNode.h"
 #include "reports/ZpConversionExport.h"
+#include "reports/ZpLoopEmulatorFile.h"
 #include "reports/ZpPlovaExport.h"
+#include "reports/ZpReportCommands.h"
 #include "reports/ZpVidiDazizurExport.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
 constexpr int kRounds = 3;
-constexpr double kPlainLimit = 3.0;
-constexpr double kGrowthLimit = 5.0;
+constexpr double kLimit = 3.0;
+constexpr double kGrowthLimit = 4.5;
+constexpr double kMemoryLimit = 2.0;
 
-// The export into a file, whole, as the command writes it.
-bool exportTo(TNetwork& net, const QString& path, qint64* size = nullptr)
+using TWrite = std::function<bool(QIODevice&)>;
+
+// The export's best time and the anchor's, in milliseconds; false when the export failed.
+bool TimeExport(const QString& path, const TWrite& write, double& ms, double& anchorMs, QByteArray* written = nullptr)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const bool ok = WriteConversionXML(net, buffer) && ReplaceFileContents(path, bytes);
-    if (size)
-        *size = bytes.size();
+    bool ok = true;
+    ms = BestMilliseconds(kRounds, [&] { ok = ok && WriteExportFile(path, write); });
+    const QByteArray bytes = FileBytes(path);
+    if (!ok || bytes.isEmpty())
+        return false;
+    const QString anchorPath = path + QStringLiteral(".anchor");
+    anchorMs = BestMilliseconds(kRounds, [&] { ok = ok && DurableWrite(anchorPath, bytes); });
+    if (written)
+        *written = bytes;
     return ok;
 }
 
-// Times the export of the project generated with `options`; -1 when it fails.
-double timeExport(QTemporaryDir& dir, const QString& name, const QStringList& options, QByteArray* bytes = nullptr)
+bool Generate(const QString& folder, const QStringList& options = {})
 {
-    const QString folder = dir.filePath(name);
-    if (!GenerateProject("bench_export", folder, options)
-        || !OpensWithoutRepair("bench_export", folder + "/Generated.qzp", "Generated.avl"))
-        return -1;
-    TNetwork net;
-    if (net.OpenProjectFiles(folder + "/Generated.qzp", "Generated.avl", "", false) != 0)
-        return -1;
-    const QString out = dir.filePath(name + ".pn9");
-    bool ok = true;
-    const double ms = BestMilliseconds(kRounds, [&] { ok = ok && exportTo(net, out); });
-    net.CloseProject();
-    QFile file(out);
-    if (bytes && file.open(QIODevice::ReadOnly))
-        *bytes = file.readAll();
-    return ok ? ms : -1;
-}
-
-// A further export format of the generated project in `folder` (PLOVA, Vidi Dazizur), against its
-// own bytes, in the pieces of its lines, appended to one QByteArray and written at once: false when
-// it fails or is over the limit.
-bool benchFormat(QTemporaryDir& dir, const QString& folder, const char* name, const QString& file,
-                 const std::function<bool(TNetwork&, QIODevice&)>& write)
-{
-    TNetwork net;
-    if (net.OpenProjectFiles(folder + "/Generated.qzp", "Generated.avl", "", false) != 0)
-        return false;
-    const QString out = dir.filePath(file);
-    QByteArray written;
-    bool ok = true;
-    const double ms = BestMilliseconds(kRounds, [&] {
-        written.clear();
-        QBuffer buffer(&written);
-        buffer.open(QIODevice::WriteOnly);
-        ok = ok && write(net, buffer) && ReplaceFileContents(out, written);
-    });
-    net.CloseProject();
-    if (!ok || written.isEmpty()) {
-        std::fprintf(stderr, "bench_export: the %s export failed\n", name);
-        return false;
-    }
-    const QList<QByteArray> lines = written.split('\n');
-    const QString plainPath = dir.filePath(QStringLiteral("plain-") + file);
-    const double plain = BestMilliseconds(kRounds, [&] {
-        QByteArray all;
-        for (const QByteArray& line : lines)
-            all.append(line).append('\n');
-        ReplaceFileContents(plainPath, all);
-    });
-    const double ratio = ms / plain;
-    std::printf("%s %.1f ms, plain %.1f ms (%lld bytes; best of %d): %.2f x (limit %.1f)\n", name, ms, plain,
-                static_cast<long long>(written.size()), kRounds, ratio, kPlainLimit);
-    return ratio <= kPlainLimit;
+    return GenerateProject("bench_export", folder, options)
+           && OpensWithoutRepair("bench_export", folder + QStringLiteral("/Generated.qzp"), QStringLiteral("Generated.avl"));
 }
 
 }  // namespace
@@ -104,36 +61,104 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     PrepareBenchmarkProgram();
     QTemporaryDir dir;
-    QByteArray written;
-    const double full = timeExport(dir, QStringLiteral("full"), {}, &written);
-    if (full < 0 || written.isEmpty()) {
-        std::fprintf(stderr, "bench_export: the export of the generated project failed\n");
+    const QString full = dir.filePath(QStringLiteral("full"));
+    const QString sixteen = dir.filePath(QStringLiteral("p16"));
+    if (!Generate(full) || !Generate(sixteen, {QStringLiteral("--panels"), QStringLiteral("16")}))
+        return 1;
+    TBenchLimits limits;
+    bool failed = false;
+
+    // What the open project holds: the resident size it adds.
+    malloc_trim(0);
+    const qint64 before = ProcessStatusBytes("VmRSS");
+    auto project = std::make_unique<TOpened>(full);
+    if (!project->Ok) {
+        std::fprintf(stderr, "bench_export: the generated project did not open\n");
         return 1;
     }
-    // The same bytes, in the pieces of its lines, appended and written at once.
-    const QList<QByteArray> lines = written.split('\n');
-    const QString plainPath = dir.filePath(QStringLiteral("plain.pn9"));
-    const double plain = BestMilliseconds(kRounds, [&] {
-        QByteArray all;
-        for (const QByteArray& line : lines)
-            all.append(line).append('\n');
-        ReplaceFileContents(plainPath, all);
-    });
-    const double small = timeExport(dir, QStringLiteral("p16"), {QStringLiteral("--panels"), QStringLiteral("16")});
-    const double large = timeExport(dir, QStringLiteral("p64"), {QStringLiteral("--panels"), QStringLiteral("64")});
-    if (small < 0 || large < 0)
-        return 1;
-    const double ratio = full / plain;
-    const double growth = large / small;
-    std::printf("export %.1f ms, plain %.1f ms (%lld bytes; best of %d): %.2f x (limit %.1f)\n", full, plain,
-                static_cast<long long>(written.size()), kRounds, ratio, kPlainLimit);
-    std::printf("64 panels %.1f ms, 16 panels %.1f ms: %.2f x (limit %.1f)\n", large, small, growth, kGrowthLimit);
+    const double projectMB = (ProcessStatusBytes("VmRSS") - before) / 1e6;
+    TNetwork& net = project->Net;
 
-    // PLOVA version 2 with the panels' control points, and Vidi Dazizur, of the same project.
-    const QString project = dir.filePath(QStringLiteral("full"));
-    const bool plovaWithin =
-        benchFormat(dir, project, "PLOVA", QStringLiteral("plova.pn2"),
-                    [](TNetwork& net, QIODevice& out) { return WritePlovaFile(net, out, {false, true}); });
-    const bool vidiWithin = benchFormat(dir, project, "Vidi Dazizur", QStringLiteral("vidi.xml"), WriteVidiDazizurXML);
-    return ratio <= kPlainLimit && growth <= kGrowthLimit && plovaWithin && vidiWithin ? 0 : 2;
+    struct TFormat {
+        const char* Name;
+        QString File;
+        TWrite Write;
+    };
+    const std::vector<TFormat> formats = {
+        {"conversion", QStringLiteral("conversion.pn9"), [&net](QIODevice& out) { return WriteConversionXML(net, out); }},
+        {"PLOVA 1", QStringLiteral("plova.pnx"),
+         [&net](QIODevice& out) { return WritePlovaFile(net, out, {true, false}); }},
+        {"PLOVA 2", QStringLiteral("plova.pn2"),
+         [&net](QIODevice& out) { return WritePlovaFile(net, out, {false, false}); }},
+        {"PLOVA 2 with control", QStringLiteral("control.pn2"),
+         [&net](QIODevice& out) { return WritePlovaFile(net, out, {false, true}); }},
+        {"Vidi Dazizur", QStringLiteral("vidi.xml"), [&net](QIODevice& out) { return WriteVidiDazizurXML(net, out); }},
+    };
+    double worstMemory = 0;
+    double conversion64 = 0;
+    for (const TFormat& format : formats) {
+        double ms = 0, anchor = 0;
+        malloc_trim(0);
+        const PeakMemory peak;
+        QByteArray bytes;
+        if (!TimeExport(dir.filePath(format.File), format.Write, ms, anchor, &bytes)) {
+            std::fprintf(stderr, "bench_export: the %s export failed\n", format.Name);
+            failed = true;
+            continue;
+        }
+        const double peakMB = peak.Growth() / 1e6;
+        worstMemory = std::max(worstMemory, peakMB / projectMB);
+        if (std::string(format.Name) == "conversion")
+            conversion64 = ms;
+        // The digest tells a run before a change from one after it whether the bytes stayed the same.
+        std::printf("%s: %.1f ms, durable write %.1f ms (%lld bytes, CRC %08x; best of %d), peak %.0f MB above the "
+                    "project\n",
+                    format.Name, ms, anchor, static_cast<long long>(bytes.size()), Crc32(bytes.constData(), bytes.size()),
+                    kRounds, peakMB);
+        limits.Hold(std::string(format.Name) + " / durable write", ms / anchor, kLimit);
+    }
+
+    // Each panel's loop file, as its command makes it: the worst of them.
+    double worstLoop = 0;
+    int loopFiles = 0;
+    double loopMs = 0, loopAnchorMs = 0;
+    TNetNode& nodes = *net.FNodes;
+    for (int panel = 0; panel < nodes.RecordCount(); ++panel) {
+        RNodeRec p{};
+        if (!nodes.ReadRecord(panel, p) || p.Deleted != 0 || LoopFileKindOf(p.Protocol, p.PointCount) == TLoopFileKind::None)
+            continue;
+        double ms = 0, anchor = 0;
+        const QString file = dir.filePath(QStringLiteral("loop%1.%2").arg(panel).arg(p.Protocol == 'H' ? QStringLiteral("mvx") : QStringLiteral("asy")));
+        if (!TimeExport(file, [&net, panel](QIODevice& out) { return WriteLoopEmulatorFile(net, panel, false, out); }, ms,
+                        anchor)) {
+            std::fprintf(stderr, "bench_export: the loop file of panel %d failed\n", panel);
+            failed = true;
+            continue;
+        }
+        ++loopFiles;
+        loopMs += ms;
+        loopAnchorMs += anchor;
+        worstLoop = std::max(worstLoop, ms / anchor);
+    }
+    std::printf("%d loop files: %.1f ms in all, durable writes %.1f ms in all\n", loopFiles, loopMs, loopAnchorMs);
+    limits.Hold("worst loop file / durable write", worstLoop, kLimit);
+    project.reset();
+
+    // Growth: the conversion export of 16 panels against that of 64.
+    {
+        TOpened small(sixteen);
+        double ms16 = 0, anchor = 0;
+        if (!small.Ok
+            || !TimeExport(dir.filePath(QStringLiteral("p16.pn9")),
+                           [&small](QIODevice& out) { return WriteConversionXML(small.Net, out); }, ms16, anchor)) {
+            std::fprintf(stderr, "bench_export: the 16-panel export failed\n");
+            return 1;
+        }
+        std::printf("conversion: 64 panels %.1f ms, 16 panels %.1f ms\n", conversion64, ms16);
+        limits.Hold("conversion 64 panels / 16 panels", conversion64 / ms16, kGrowthLimit);
+    }
+    std::printf("the open project holds %.0f MB\n", projectMB);
+    limits.Hold("worst export peak / project's own", worstMemory, kMemoryLimit);
+    const int verdict = limits.Verdict();
+    return failed ? 1 : verdict;
 }

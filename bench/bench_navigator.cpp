@@ -191,7 +191,9 @@ int main(int argc, char** argv)
     const double overInflate = best.ms / inflateMs;
     std::printf("whole open %.1f ms (%d nodes, %d root rows); in-process inflate %.1f ms; unzip %.1f ms\n", best.ms,
                 best.nodes, best.rows, inflateMs, unzipMs);
-    std::printf("ratio to inflate %.2f (to hold: 1.50); ratio to unzip %.2f\n", overInflate, best.ms / unzipMs);
+    std::printf("ratio to unzip %.2f\n", best.ms / unzipMs);
     SetDialogHook(nullptr);
-    return overInflate <= 1.5 ? 0 : 2;
+    TBenchLimits limits;
+    limits.Hold("open / inflate", overInflate, 1.5);
+    return limits.Verdict();
 }

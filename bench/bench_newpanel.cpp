@@ -122,6 +122,7 @@ int main(int argc, char** argv)
     const double ratio = command / direct;
     std::printf("new panel of %d x %d devices: %.3f ms through the wizard command, %.3f ms added directly\n", kLoops,
                 kDevicesPerLoop, command, direct);
-    std::printf("ratio %.2f (to hold: 2.00)\n", ratio);
-    return ratio <= 2.0 ? 0 : 2;
+    TBenchLimits limits;
+    limits.Hold("new panel", ratio, 2.0);
+    return limits.Verdict();
 }

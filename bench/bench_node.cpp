@@ -170,6 +170,7 @@ int main(int argc, char** argv)
     const double ratio = loaded / baseline;
     std::printf("panel editor: %.3f ms to load and show, %.3f ms to fill the same widgets with prepared data\n",
                 loaded / kOpens, baseline / kOpens);
-    std::printf("ratio %.2f (to hold: 2.00)\n", ratio);
-    return ratio <= 2.0 ? 0 : 2;
+    TBenchLimits limits;
+    limits.Hold("panel editor", ratio, 2.0);
+    return limits.Verdict();
 }

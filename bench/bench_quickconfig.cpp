@@ -177,12 +177,13 @@ int main(int argc, char** argv)
     SetDialogHook(nullptr);
     const double fillRatio = fill / plain;
     const double storeRatio = store / straight;
-    std::printf("bench_quickconfig: %d rows; fill and show %.3f ms, plain table %.3f ms, ratio %.2f (to hold: 2.00)\n",
-                rows, fill, plain, fillRatio);
-    std::printf("bench_quickconfig: store %.3f ms, straight writes %.3f ms, ratio %.2f (to hold: 2.00)\n", store,
-                straight, storeRatio);
+    std::printf("bench_quickconfig: %d rows; fill and show %.3f ms, plain table %.3f ms\n", rows, fill, plain);
+    std::printf("bench_quickconfig: store %.3f ms, straight writes %.3f ms\n", store, straight);
     delete frmQConf;
     frmQConf = nullptr;
     ctx.network.CloseProject();
-    return fillRatio <= 2.0 && storeRatio <= 2.0 ? 0 : 1;
+    TBenchLimits limits;
+    limits.Hold("fill and show", fillRatio, 2.0);
+    limits.Hold("store", storeRatio, 2.0);
+    return limits.Verdict();
 }

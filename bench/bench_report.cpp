@@ -1,51 +1,55 @@
-// The configuration report on genproject's default project with every option ticked. Three ratios,
-// each measured in the same run:
-//   build  = the report written to its file (Check All done) / the same bytes appended to one QByteArray and written at once (<= 3)
-//   show   = loading the report into the view / QTextDocument::setHtml plus a full layout of the same bytes (<= 1.2)
-//   scale  = the build of a 64-panel project / the build of a 16-panel one (<= 5)
-// It also checks that opening the window builds once and that a click changing no tick builds none.
-// Run by hand: build/bench/bench_report.
+// The configuration report on genproject's default project (64 panels) with every option ticked,
+// timed as the user waits for it, each figure against an anchor or a limit measured in the same run:
+//   file    = the report written to its file (Check All done) / a durable write of the same bytes
+//             (written, synced, renamed) (<= 3)
+//   growth  = the file of a 64-panel project / that of a 16-panel one (<= 4.5)
+//   first screen = from the Check All click to the report's first screen painted in the window (<= 2 s)
+//   browsable    = from the click to the end of the report painted after a jump there (<= 10 s)
+//   longest freeze = the longest stretch the window handled no event, outside the progress window (<= 0.5 s)
+//   peak memory  = the process's highest resident size from the project's opening on (<= 400 MB)
+// `--compare` also times the report as one document (set as HTML and laid out whole), the way the
+// view once showed it, for the record: it takes minutes and gigabytes on this project.
+// Run by hand: build/bench/bench_report; it ends with 2 when a figure is over.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
-#include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "bench/BenchSupport.h"
+#include "model/FileWrite.h"
 #include "model/TextCodec.h"
 #include "model/WNetwork.h"
-#include "platform/HtmlView.h"
 #include "reports/ZpPrint.h"
+#include "reports/ZpReportView.h"
+#include "tests/support/PeakMemory.h"
+#include "ui/ZpLoad.h"
 
 namespace {
 // A build and its anchor each take the best of this many runs: one run swings with the machine's
 // other work.
 constexpr int kBuildRuns = 5;
+constexpr double kFileLimit = 3.0;
+constexpr double kGrowthLimit = 4.5;
+constexpr double kFirstScreenLimitS = 2.0;
+constexpr double kBrowsableLimitS = 10.0;
+constexpr double kFreezeLimitS = 0.5;
+constexpr double kMemoryLimitMB = 400;
 
-// The best of the runs, in seconds.
 double Best(int runs, const std::function<void()>& work) { return BestMilliseconds(runs, work) / 1e3; }
 
-struct TOpened {
-    TNetwork Net;
-    bool Ok = false;
-    explicit TOpened(const QString& folder)
-    {
-        Ok = Net.OpenProjectFiles(folder + QStringLiteral("/Generated.qzp"), QStringLiteral("Generated.avl"), QString(),
-                                  false)
-             == 0;
-    }
-    ~TOpened() { Net.CloseProject(); }
-};
-
-// Check All, then the report written to its file (its showing is the view's measure below).
-double BuildSeconds(TfrmPrint& form, TNetwork& net, int runs)
+// Check All, then the report written to its file (its showing is timed on its own below).
+double FileSeconds(TfrmPrint& form, TNetwork& net, int runs)
 {
     form.SetupForPanel(net, -1);
     form.mnuCheckAllClick();
@@ -54,6 +58,118 @@ double BuildSeconds(TfrmPrint& form, TNetwork& net, int runs)
             std::fprintf(stderr, "bench_report: the report was not written\n");
     });
 }
+
+// The longest stretch between two turns of the event loop, from a timer that fires on every turn.
+class TFreezeWatch {
+public:
+    TFreezeWatch()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    void Tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    double LongestSeconds() const { return double(m_longest) / 1e9; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Turns the event loop until `done`, at most `limitS` seconds.
+bool Until(const std::function<bool()>& done, double limitS)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitS * 1e3)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The wait window, as the program has it, while the figures are taken.
+struct TWaitWindow {
+    TfrmLoad Window;
+    TWaitWindow() { frmLoad = &Window; }
+    ~TWaitWindow() { frmLoad = nullptr; }
+};
+
+struct TViewFigures {
+    double FirstScreenS = -1;
+    double BrowsableS = -1;
+    double FreezeS = -1;
+    double PeakMB = -1;
+    int Sections = 0;
+};
+
+// The window as the user has it: the project open, the window shown, Check All clicked; the first
+// screen, then a jump to the end of the report and one to its middle.
+TViewFigures ViewFigures(const QString& folder, const QString& reportFolder)
+{
+    TViewFigures figures;
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    refs.close();
+    TOpened project(folder);
+    if (!project.Ok)
+        return figures;
+    TfrmPrint form;
+    form.FReportFolder = reportFolder;
+    form.resize(1600, 1000);
+    form.SetupForPanel(project.Net, -1);
+    form.show();
+    Until([&form] { return form.isVisible(); }, 5);
+    QApplication::processEvents();
+
+    const TWaitWindow wait;
+    TReportView& view = *form.WebBrowser;
+    TFreezeWatch watch;
+    watch.Start();
+    QElapsedTimer clock;
+    clock.start();
+    const quint64 paintsBefore = view.Paints();
+    // The click's handler is called here, outside the loop: the watch's next turn counts it whole
+    // unless the handler itself turns the loop (the progress window's).
+    watch.Tick();
+    form.mnuCheckAllClick();
+    if (!Until([&] { return view.Paints() > paintsBefore; }, 60))
+        return figures;
+    figures.FirstScreenS = clock.nsecsElapsed() / 1e9;
+
+    QScrollBar* bar = view.verticalScrollBar();
+    const auto jump = [&](int value) {
+        const quint64 before = view.Paints();
+        bar->setValue(value);
+        return Until([&] { return view.Paints() > before; }, 60);
+    };
+    // The end as laid out, not as estimated: the range settles once the last sections are made.
+    for (int jumps = 0; jumps == 0 || bar->value() != bar->maximum(); ++jumps)
+        if (jumps == 10 || !jump(bar->maximum()))
+            return figures;
+    figures.BrowsableS = clock.nsecsElapsed() / 1e9;
+    jump(bar->maximum() / 2);
+    figures.FreezeS = watch.LongestSeconds();
+    figures.PeakMB = ProcessStatusBytes("VmHWM") / 1e6;
+    figures.Sections = view.SectionCount();
+    return figures;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -61,6 +177,7 @@ int main(int argc, char** argv)
     PrepareWindowBenchmark();
     QApplication app(argc, argv);
     PrepareBenchmarkProgram();
+    const bool compare = app.arguments().contains(QStringLiteral("--compare"));
     QTemporaryDir dir;
     const QString full = dir.filePath(QStringLiteral("full"));
     const QString sixteen = dir.filePath(QStringLiteral("sixteen"));
@@ -69,69 +186,79 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_report: genproject failed\n");
         return 1;
     }
+
+    // The user's wait first, so that the peak is the window's and not the file figures'.
+    const TViewFigures view = ViewFigures(full, dir.path());
+
     TfrmPrint form;
     form.FReportFolder = dir.path();
-    form.FShowForm = [](QDialog*) { return 1; };
-
-    double build64 = 0, build16 = 0, bytesOnly = 0, show = 0, setHtml = 0;
+    double file64 = 0, file16 = 0;
     QByteArray report;
+    std::vector<qsizetype> starts;
     {
         TOpened project(full);
         if (!project.Ok) {
             std::fprintf(stderr, "bench_report: the generated project did not open\n");
             return 1;
         }
-        build64 = BuildSeconds(form, project.Net, kBuildRuns);
+        file64 = FileSeconds(form, project.Net, kBuildRuns);
         report = FileBytes(form.GetReportFileName());
-
-        // Opening builds once; a click that ticks nothing builds none.
-        const int before = form.FBuildCount;
-        form.BuildReport();
-        form.ShowModal();
-        form.lsvOptions->setCurrentRow(1);
-        if (form.FBuildCount != before + 1) {
-            std::fprintf(stderr, "bench_report: opening built %d times\n", form.FBuildCount - before);
-            return 1;
-        }
+        starts = form.FSectionStarts;
     }
     {
         TOpened project(sixteen);
         if (!project.Ok)
             return 1;
-        build16 = BuildSeconds(form, project.Net, kBuildRuns);
+        file16 = FileSeconds(form, project.Net, kBuildRuns);
     }
-
-    // The same bytes appended line by line to one array and written at once.
-    const QList<QByteArray> lines = report.split('\n');
     const QString plainPath = dir.filePath(QStringLiteral("plain.htm"));
-    bytesOnly = Best(kBuildRuns, [&] {
-        QByteArray all;
-        for (const QByteArray& line : lines) {
-            all += line;
-            all += '\n';
+    const double durable = Best(kBuildRuns, [&] {
+        if (!DurableWrite(plainPath, report))
+            std::fprintf(stderr, "bench_report: the anchor's write failed\n");
+    });
+
+    std::printf("report: %.1f MB in %d sections\n", double(report.size()) / 1e6, view.Sections);
+    std::printf("file 64 panels %.3f s, 16 panels %.3f s, durable write %.3f s\n", file64, file16, durable);
+    std::printf("window: first screen %.3f s, browsable to the end %.3f s, longest freeze %.3f s, peak %.0f MB\n",
+                view.FirstScreenS, view.BrowsableS, view.FreezeS, view.PeakMB);
+    if (compare) {
+        // Every section made and laid out at once, each a document of its own, as a view filled a
+        // section at a time would hold them in the end.
+        {
+            std::vector<std::unique_ptr<QTextDocument>> docs;
+            const PeakMemory peak;
+            const double all = Best(1, [&] {
+                for (size_t i = 0; i <= starts.size(); ++i) {
+                    const qsizetype from = i == 0 ? 0 : starts[i - 1];
+                    const qsizetype to = i == starts.size() ? report.size() : starts[i];
+                    auto doc = std::make_unique<QTextDocument>();
+                    doc->setHtml(FromWin1252(QByteArray("<html><body>") + TReportWriter::SectionFrame()
+                                             + report.mid(from, to - from) + "</table></body></html>"));
+                    doc->setTextWidth(1500);
+                    doc->documentLayout()->documentSize();
+                    docs.push_back(std::move(doc));
+                }
+            });
+            std::printf("every section made at once: %.3f s, %.0f MB more at its peak\n", all,
+                        double(peak.Growth()) / 1e6);
         }
-        QFile f(plainPath);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(all);
-    });
-
-    // The view's load against Qt's own parse and layout of the same text.
-    const QString html = FromWin1252(report);
-    show = Best(1, [&] {
-        QByteArray bytes = FileBytes(form.GetReportFileName());
-        form.WebBrowser->setHtml(FromWin1252(bytes));
-        form.WebBrowser->document()->documentLayout()->documentSize();
-    });
-    setHtml = Best(1, [&] {
+        // The report as one document, as the view once took it.
         QTextDocument doc;
-        doc.setHtml(html);
-        doc.setTextWidth(form.WebBrowser->viewport()->width());
-        doc.documentLayout()->documentSize();
-    });
-
-    std::printf("report: %.1f MB\n", double(report.size()) / 1e6);
-    std::printf("build 64 panels %.3f s, bytes only %.3f s: ratio %.2f (<= 3)\n", build64, bytesOnly, build64 / bytesOnly);
-    std::printf("show %.3f s, setHtml + layout %.3f s: ratio %.2f (<= 1.2)\n", show, setHtml, show / setHtml);
-    std::printf("build 64 panels %.3f s, 16 panels %.3f s: ratio %.2f (<= 5)\n", build64, build16, build64 / build16);
-    return 0;
+        const PeakMemory peak;
+        const double whole = Best(1, [&] {
+            doc.setHtml(FromWin1252(report));
+            doc.setTextWidth(1500);
+            doc.documentLayout()->documentSize();
+        });
+        std::printf("one document: set and laid out in %.3f s, %.0f MB more at its peak\n", whole,
+                    double(peak.Growth()) / 1e6);
+    }
+    TBenchLimits limits;
+    limits.Hold("file / durable write", file64 / durable, kFileLimit);
+    limits.Hold("64 panels / 16 panels", file64 / file16, kGrowthLimit);
+    limits.Hold("first screen / 2 s", view.FirstScreenS / kFirstScreenLimitS, 1);
+    limits.Hold("browsable / 10 s", view.BrowsableS / kBrowsableLimitS, 1);
+    limits.Hold("longest freeze / 0.5 s", view.FreezeS / kFreezeLimitS, 1);
+    limits.Hold("peak memory / 400 MB", view.PeakMB / kMemoryLimitMB, 1);
+    return limits.Verdict();
 }

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "shell/ZpSearch.h"
 
 namespace {
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     }
     const double ratio = searched / listed;
     std::printf("search %.1f ms, plain listing %.1f ms\n", searched, listed);
-    std::printf("ratio %.2f (to hold: 2.00)\n", ratio);
-    return ratio <= 2.0 ? 0 : 2;
+    TBenchLimits limits;
+    limits.Hold("search", ratio, 2.0);
+    return limits.Verdict();
 }

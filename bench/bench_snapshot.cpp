@@ -64,7 +64,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const double ratio = report / take;
-    std::printf("snapshot %.1f ms, report %.1f ms (%lld lines; best of %d): report / snapshot %.2f x (limit %.1f)\n",
-                take, report, static_cast<long long>(lines.size()), kRounds, ratio, kLimit);
-    return ratio <= kLimit ? 0 : 2;
+    std::printf("snapshot %.1f ms, report %.1f ms (%lld lines; best of %d)\n", take, report,
+                static_cast<long long>(lines.size()), kRounds);
+    TBenchLimits limits;
+    limits.Hold("report / snapshot", ratio, kLimit);
+    return limits.Verdict();
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <QIODevice>
-#include <QXmlStreamWriter>
 
 #include "model/WDevice.h"
 #include "model/WEntryMembers.h"
@@ -20,6 +19,7 @@
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "reports/ZpProjectView.h"
+#include "reports/ZpXmlBytes.h"
 
 int64_t TextChecksum(QByteArrayView bytes)
 {
@@ -167,9 +167,8 @@ QString hourMinute(uint16_t hour, uint16_t minute)
 
 class TConversionWriter {
 public:
-    TConversionWriter(TNetwork& network, QIODevice& out) : m_network(network), m_view(ProjectViewOf(network)), m_x(&out)
+    TConversionWriter(TNetwork& network, QIODevice& out) : m_network(network), m_view(ProjectViewOf(network)), m_x(out)
     {
-        m_x.setAutoFormatting(false);
         for (int i = 0; i < int(m_indent.size()); ++i)
             m_indent[size_t(i)] = QString(i, u' ');
     }
@@ -260,7 +259,7 @@ private:
 
     TNetwork& m_network;
     TProjectView m_view;
-    QXmlStreamWriter m_x;
+    TXmlBytes m_x;
     std::array<QString, 21> m_indent;
     std::array<int, kMaxNode + 1> m_typeOfNode{};
     int m_masterNode = 0;
@@ -307,7 +306,7 @@ bool TConversionWriter::Write()
     for (const char* tag : {"zones", "groups", "timers", "gui"})
         empty(4, QString::fromLatin1(tag));
     close(0);
-    return !m_x.hasError();
+    return m_x.Finish();
 }
 
 void TConversionWriter::writePanel(int panelRecNo)

@@ -13,6 +13,15 @@
 #include "ui/ZpMainContext.h"
 #include "ui/ZpMainSettings.h"
 
+bool WriteExportFile(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    const bool made = buffer.open(QIODevice::WriteOnly) && write(buffer);
+    buffer.close();
+    return made && ReplaceFileContents(path, bytes);
+}
+
 bool TReportCommands::ExportToFile(const QString& caption, const QString& filter, const QString& suffix,
                                    const std::function<bool(QIODevice&)>& write, const QString& waitHeading)
 {
@@ -21,13 +30,7 @@ bool TReportCommands::ExportToFile(const QString& caption, const QString& filter
         return false;
     if (!waitHeading.isEmpty())
         m_context.ShowWait(waitHeading);
-    // The whole text is made first and then replaces the file in one step: a failure on the way
-    // leaves any file of that name as it was, and never half a file for an importer to take.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    bool written = buffer.open(QIODevice::WriteOnly) && write(buffer);
-    buffer.close();
-    written = written && ReplaceFileContents(path, bytes);
+    const bool written = WriteExportFile(path, write);
     if (!waitHeading.isEmpty())
         m_context.CloseWait();
     if (!written)

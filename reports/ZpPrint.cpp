@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -28,9 +30,10 @@
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
-#include "platform/HtmlView.h"
 #include "platform/Printer.h"
 #include "platform/StatusBar.h"
+#include "reports/ZpReportView.h"
+#include "ui/ZpLoad.h"
 #include "ui/ZpNavigatorView.h"
 
 namespace {
@@ -142,7 +145,7 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
             BuildReport();
     });
 
-    WebBrowser = new THtmlView(this);
+    WebBrowser = new TReportView(this);
     lblWait = new QLabel(QStringLiteral("Please Wait..."), this);
     lblWait->setAlignment(Qt::AlignCenter);
     lblWait->setStyleSheet(QStringLiteral("background: white"));
@@ -290,10 +293,21 @@ void TfrmPrint::BuildReport()
     if (!FNetwork)
         return;
     ++FBuildCount;
+    // The view lets go of the last report's bytes, so the writer reuses their room.
+    WebBrowser->clear();
     pnlBrowser->setCurrentWidget(lblWait);
     repaint();
+    // The events the wait window lets through reach no tick, size or command of this window.
+    setEnabled(false);
     const bool written = WriteReportFile();
+    setEnabled(true);
+    if (frmLoad)
+        frmLoad->hide();
     pnlBrowser->setCurrentIndex(0);
+    if (FCancelled) {
+        ShowStatus(QString());
+        return;
+    }
     // Shown only as written: a report that could not be written shows nothing, never an older one.
     if (!written) {
         WebBrowser->clear();
@@ -309,19 +323,35 @@ bool TfrmPrint::WriteReportFile()
     TReportSettings settings = FSettings;
     settings.FontSize = ReportFontSize();
     FReportBytes.resize(0);  // keeps its room
+    FCancelled = false;
+    QElapsedTimer clock;
+    clock.start();
     {
         TReportWriter writer(*FNetwork, settings, FPanelLabels, FReportBytes);
-        writer.FStatus = [this](const QString& text) { ShowStatus(text); };
+        writer.FStatus = [this, &clock, &writer](const QString& text) {
+            ShowStatus(text);
+            if (!frmLoad || clock.elapsed() < FQuietBuildMs || text.isEmpty())
+                return;
+            if (!frmLoad->isVisible()) {
+                frmLoad->ShowNow(lblWait->text(), text);
+                frmLoad->ShowCancel([this] { FCancelled = true; });
+            }
+            frmLoad->lbl->setText(text);
+            QCoreApplication::processEvents();
+            writer.FStop = FCancelled;
+        };
         writer.WriteReport(TickedKeys());
+        FSectionStarts = std::move(writer.FSectionStarts);
     }
+    if (FCancelled)
+        return false;
     // The report is made again whenever it is shown: written whole and put in place, not kept safe.
     return !FReportFolder.isEmpty() && ReplaceScratchFileContents(GetReportFileName(), FReportBytes);
 }
 
 void TfrmPrint::ShowReport()
 {
-    // Qt would guess the file's character set; the report is Windows-1252 and is read as such.
-    WebBrowser->setHtml(FromWin1252(FReportBytes));
+    WebBrowser->SetReport(FReportBytes, FSectionStarts, TReportWriter::SectionFrame());
 }
 
 int TfrmPrint::ShowModal()
@@ -337,7 +367,7 @@ void TfrmPrint::actPrintExecute()
     TPrinterOrientationScope landscape(QPageLayout::Landscape);
     if (!printer.ExecPrintDialog(this))
         return;
-    if (!printer.PrintDocument(*WebBrowser->document()))
+    if (!printer.PrintDocument(*WebBrowser->WholeDocument()))
         MessageDlg(QStringLiteral("Unable to print the report."), TMsgDlgType::mtError, mbOK, this);
 }
 

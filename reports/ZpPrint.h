@@ -3,6 +3,7 @@
 // boxes, the report written as "Print.htm" in the working folder and shown beside the list, printed
 // on the application printer and saved as a copy.
 #include <functional>
+#include <vector>
 
 #include <QDialog>
 #include <QString>
@@ -19,7 +20,7 @@ class QListWidgetItem;
 class QStackedWidget;
 class QToolBar;
 class TStatusBar;
-class THtmlView;
+class TReportView;
 
 class TfrmPrint : public QDialog, public IPanelReport {
     Q_OBJECT
@@ -60,7 +61,7 @@ public:
     // Components, public for the tests as the form's own code reads them.
     QListWidget* lsvOptions = nullptr;
     QComboBox* cmbSize = nullptr;
-    THtmlView* WebBrowser = nullptr;
+    TReportView* WebBrowser = nullptr;
     QStackedWidget* pnlBrowser = nullptr;
     QLabel* lblWait = nullptr;
     TStatusBar* StatusBar = nullptr;
@@ -77,12 +78,19 @@ public:
 
     // How many times the report was built, for the check that a click changing nothing builds none.
     int FBuildCount = 0;
+    // A build that runs longer than this puts up the wait window with Cancel, and from then on lets
+    // the events through at each status text.
+    int FQuietBuildMs = 300;
+    // True when the last build was cancelled: the file is left as it was and the view shows nothing.
+    bool FCancelled = false;
     // The report of the ticked keys written to its file (its bytes then in FReportBytes); false when
-    // it could not be.
+    // it could not be, or was cancelled.
     bool WriteReportFile();
     // The report last written. Kept between builds: each tick rebuilds, and writing into memory the
     // program already holds costs a fraction of asking the system for it again.
     QByteArray FReportBytes;
+    // Where the report's sections start in those bytes, for the view.
+    std::vector<qsizetype> FSectionStarts;
 
 private:
     QListWidgetItem* AddOption(const QString& caption, const QString& key, int icon, int indent, bool ticked);

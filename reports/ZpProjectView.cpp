@@ -30,7 +30,7 @@ void readAll(Table* table, std::vector<Rec>& out)
 
 }  // namespace
 
-TProjectView ProjectViewOf(TNetwork& network)
+TProjectView ProjectViewOf(TNetwork& network, bool subDevices)
 {
     TProjectView v;
     TNetNode* nodes = network.FNodes.get();
@@ -53,16 +53,13 @@ TProjectView ProjectViewOf(TNetwork& network)
         v.Devices = nodes->FLoops->FDevices.get();
         v.Subs = v.Devices->FSubDevices.get();
     }
-    if (v.Devices) {
-        v.SubsOfDevice.resize(size_t(v.Devices->FCount));
+    if (v.Devices)
         for (int n = 0; n < v.Devices->FCount; ++n)
             if (v.DeviceLive(n))
                 v.DevicesOfLoop[v.Devices->At(n).LoopKey].push_back(n);
-    }
-    if (v.Subs)
-        for (int n = 0; n < v.Subs->FCount; ++n)
-            if (v.SubLive(n))
-                v.SubsOfDevice[v.Subs->At(n).DeviceKey].push_back(n);
+    if (v.Subs && subDevices)
+        v.SubsOfDevice.Build(v.Devices->FCount, v.Subs->FCount,
+                             [&v](int n) { return v.SubLive(n) ? int(v.Subs->At(n).DeviceKey) : -1; });
 
     readAll(nodes->FLocalIO.get(), v.LocalIO);
     for (int n = 0; n < int(v.LocalIO.size()); ++n)

@@ -172,6 +172,11 @@ void TReportWriter::Settle()
     m_out.truncate(m_used);
 }
 
+QByteArray TReportWriter::SectionFrame()
+{
+    return QByteArrayLiteral("<table width = 100% border = 0>");
+}
+
 QString TReportWriter::TableStart()
 {
     return QStringLiteral("<table align = left CELLSPACING=0 CELLPADDING=4 frame = below border = 0>");
@@ -361,10 +366,12 @@ void TReportWriter::WriteReport(const QStringList& tickedKeys)
 {
     Line(QStringLiteral("<html><body>"));
     WriteTitle();
-    Line(QStringLiteral("<table width = 100% border = 0>"));
+    Line(QString::fromLatin1(SectionFrame()));
     const QString gap = QStringLiteral("<tr>") + m_cell + QStringLiteral("<br></td></tr>");
     bool legend = false;
     for (const QString& key : tickedKeys) {
+        if (FStop)
+            break;
         if (key.isEmpty())
             continue;
         const QChar letter = key.at(0);
@@ -372,6 +379,7 @@ void TReportWriter::WriteReport(const QStringList& tickedKeys)
         const int number = key.mid(1).toInt(&ok);
         if (!ok && letter != u'J')
             continue;
+        SectionStart();
         if (letter == u'B') {
             WritePanel(number);
             Line(gap);
@@ -393,8 +401,10 @@ void TReportWriter::WriteReport(const QStringList& tickedKeys)
             WriteTests();
         }
     }
-    if (legend)
+    if (legend) {
+        SectionStart();
         WriteLegend();
+    }
     if (FStatus)
         FStatus(QString());
     Line(QStringLiteral("</table></font></body></html>"));
@@ -1139,6 +1149,7 @@ void TReportWriter::WriteActions()
         const RActionRec& r = actions.FRecord;
         const QString name = r.Name.str();
         Status(QStringLiteral("Action ") + name);
+        SectionStart();
         Line(QStringLiteral("<tr><td>"));
         Line(TableStart());
         Line(Th(QStringLiteral("Action : ") + Esc(name)));
@@ -1177,6 +1188,7 @@ void TReportWriter::WriteDisablements()
     TDisable& disablements = *m_network.FDisablements;
     for (bool ok = disablements.First(); ok; ok = disablements.Next(disablements.FRecNo)) {
         const RDisableRec& r = disablements.FRecord;
+        SectionStart();
         Line(QStringLiteral("<tr><td>"));
         Line(TableStart());
         Status(QStringLiteral("Disablement ") + r.Name.str());
@@ -1215,6 +1227,7 @@ void TReportWriter::WriteTests()
     TTest& tests = *m_network.FTests;
     for (bool ok = tests.First(); ok; ok = tests.Next(tests.FRecNo)) {
         const RTestRec& r = tests.FRecord;
+        SectionStart();
         Line(QStringLiteral("<tr><td>"));
         Line(TableStart());
         Status(Th(QStringLiteral("Test Mode ") + r.Name.str()));

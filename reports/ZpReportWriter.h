@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -68,6 +69,14 @@ public:
     // The progress of the sections for the window's status line: a few times a second, and an empty
     // text at the end.
     std::function<void(const QString&)> FStatus;
+    // Set (by the status callback) to stop the report after the section under way; the output is
+    // then a report cut short.
+    bool FStop = false;
+    // Where each row of the table that holds the sections starts (a section, an entry, the legend),
+    // as offsets into the output: a view can show the report a few rows at a time.
+    std::vector<qsizetype> FSectionStarts;
+    // The opening of that table: shown around a part of the report, it keeps the look of the whole.
+    static QByteArray SectionFrame();
 
     // A Format-style pattern ("%.02d", "%.3d", "%.02n", "%.01d", "%.02D" and literal text) with
     // its numbers: the one place the report turns numbers into text.
@@ -108,6 +117,7 @@ private:
     void PutCell(QByteArrayView content);
     void PutEmptyCell() { Put(m_emptyCell); }
     void Eol() { Put("\r\n"); }
+    void SectionStart() { FSectionStarts.push_back(m_used); }
     // True when the status line is due a new text; the text is made only then.
     bool StatusDue();
     void Status(const QString& text);

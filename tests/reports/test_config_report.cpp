@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "model/TextCodec.h"
 #include "model/WAction.h"
@@ -17,12 +19,13 @@
 #include "model/WNetNode.h"
 #include "model/WSubDev.h"
 #include "model/WTest.h"
-#include "platform/HtmlView.h"
+#include "reports/ZpReportView.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/DiskFull.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "ui/ZpLoad.h"
 
 namespace {
 struct Option {
@@ -328,6 +331,58 @@ TEST_F(ReportFile, PrintingIsLandscapeAndTheOrientationComesBack)
     f.actPrintExecute();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(printer.Orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(ReportFile, TheViewShowsTheWholeFileSectionBySectionAndPrintsItAsOneDocument)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    f.mnuCheckAllClick();
+    const QByteArray file = ReadBytes(f.GetReportFileName());
+    QTextDocument whole;
+    whole.setDefaultFont(f.WebBrowser->font());
+    whole.setHtml(FromWin1252(file));
+    ASSERT_GT(f.WebBrowser->SectionCount(), 5);
+    // Cut at its sections, the report still reads as the whole: no section is cut inside a table.
+    const auto words = [](const QString& text) { return text.simplified().remove(u' '); };
+    EXPECT_EQ(words(f.WebBrowser->toPlainText()), words(whole.toPlainText()));
+
+    RecordingPrinter printer;
+    f.actPrintExecute();
+    ASSERT_EQ(printer.Printed.size(), 1);
+    EXPECT_EQ(printer.Printed[0].PlainText, whole.toPlainText());
+}
+
+TEST_F(ReportFile, ALongBuildShowsTheWaitWindowAndItsCancelLeavesTheFileAsItWas)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    f.BuildReport();
+    const QByteArray before = ReadBytes(f.GetReportFileName());
+    TfrmLoad wait;
+    frmLoad = &wait;
+    f.FQuietBuildMs = 0;
+    bool waitShown = false;
+    // Pressed at the first turn of the events the build lets through.
+    QTimer::singleShot(0, [&] {
+        waitShown = wait.isVisible() && wait.cmdCancel->isVisible() && !f.isEnabled();
+        wait.cmdCancel->click();
+    });
+    DialogScript script;
+    f.mnuCheckAllClick();
+    frmLoad = nullptr;
+    EXPECT_TRUE(waitShown);
+    EXPECT_TRUE(f.FCancelled);
+    EXPECT_TRUE(script.Done()) << "a cancelled build is no failure to report";
+    EXPECT_EQ(ReadBytes(f.GetReportFileName()), before);
+    EXPECT_EQ(f.WebBrowser->SectionCount(), 0);
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_FALSE(wait.isVisible());
+
+    // Not cancelled, the same build writes the whole report.
+    f.mnuCheckAllClick();
+    EXPECT_FALSE(f.FCancelled);
+    EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Flash Poll LED"));
 }
 
 // ---- Section rows

@@ -1,0 +1,264 @@
+#include "reports/ZpReportView.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include "model/TextCodec.h"
+
+namespace {
+// A row's height before any section has been laid out to tell the real one.
+constexpr double kFirstRowHeight = 22;
+// A section's margin and heading, over its rows.
+constexpr int kSectionExtra = 8;
+const QByteArray kPageOpen = QByteArrayLiteral("<html><body>");
+const QByteArray kPageClose = QByteArrayLiteral("</table></body></html>");
+}  // namespace
+
+TReportView::TReportView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("WebBrowser"));
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+TReportView::~TReportView() = default;
+
+void TReportView::SetReport(const QByteArray& bytes, const std::vector<qsizetype>& sectionStarts, const QByteArray& frame)
+{
+    clear();
+    m_bytes = bytes;
+    m_frame = frame;
+    qsizetype from = 0;
+    const auto add = [this](qsizetype start, qsizetype end) {
+        TSection s;
+        s.From = start;
+        s.To = end;
+        s.Rows = int(QByteArrayView(m_bytes).sliced(start, end - start).count("<tr"));
+        m_sections.push_back(std::move(s));
+    };
+    for (const qsizetype start : sectionStarts) {
+        if (start <= from || start >= m_bytes.size())
+            continue;
+        add(from, start);
+        from = start;
+    }
+    if (from < m_bytes.size())
+        add(from, m_bytes.size());
+    for (TSection& s : m_sections)
+        s.Height = EstimatedHeight(s);
+    UpdateScrollRange();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void TReportView::clear()
+{
+    m_sections.clear();
+    m_made.clear();
+    m_tops.assign(1, 0);
+    m_bytes = QByteArray();
+    m_laidRows = 0;
+    m_laidHeight = 0;
+    m_rowHeight = 0;
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+QString TReportView::SectionHtml(const TSection& s) const
+{
+    const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(s.From, s.To - s.From);
+    QByteArray page;
+    page.reserve(bytes.size() + 128);
+    // The first section opens the page and the table itself; the others are rows of that table.
+    if (s.From > 0)
+        page.append(kPageOpen).append(m_frame);
+    page.append(bytes).append(kPageClose);
+    return FromWin1252(page);
+}
+
+std::unique_ptr<QTextDocument> TReportView::WholeDocument() const
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(font());
+    // Qt would guess the file's character set; the report is Windows-1252 and is read as such.
+    if (!m_bytes.isEmpty())
+        doc->setHtml(FromWin1252(m_bytes));
+    return doc;
+}
+
+QString TReportView::toPlainText() const
+{
+    QString text;
+    for (const TSection& s : m_sections) {
+        QTextDocument doc;
+        doc.setHtml(SectionHtml(s));
+        text += doc.toPlainText();
+    }
+    return text;
+}
+
+int TReportView::EstimatedHeight(const TSection& s) const
+{
+    const double row = m_rowHeight > 0 ? m_rowHeight : kFirstRowHeight;
+    return kSectionExtra + int(std::lround(row * s.Rows));
+}
+
+void TReportView::UpdateScrollRange()
+{
+    m_tops.resize(m_sections.size() + 1);
+    qint64 y = 0;
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        m_tops[i] = y;
+        y += m_sections[i].Height;
+    }
+    m_tops[m_sections.size()] = y;
+    const int page = viewport()->height();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(page);
+    bar->setRange(0, int(std::min<qint64>(INT_MAX, std::max<qint64>(0, y - page))));
+}
+
+int TReportView::SectionAt(qint64 y, qint64* top) const
+{
+    if (m_sections.empty())
+        return -1;
+    const auto it = std::upper_bound(m_tops.begin(), m_tops.end() - 1, y);
+    const int index = std::max(0, int(it - m_tops.begin()) - 1);
+    if (top)
+        *top = m_tops[size_t(index)];
+    return index;
+}
+
+void TReportView::Forget(int index)
+{
+    m_sections[size_t(index)].Document.reset();
+    m_made.remove(index);
+}
+
+QTextDocument& TReportView::Made(int index)
+{
+    TSection& s = m_sections[size_t(index)];
+    m_made.remove(index);
+    m_made.push_front(index);
+    const bool fresh = !s.Document;
+    if (fresh) {
+        s.Document = std::make_unique<QTextDocument>();
+        s.Document->setDefaultFont(font());
+        s.Document->setHtml(SectionHtml(s));
+    }
+    if (fresh || !s.LaidOut) {
+        s.Document->setTextWidth(m_width);
+        s.Height = int(std::ceil(s.Document->documentLayout()->documentSize().height()));
+    }
+    if (!s.LaidOut) {
+        s.LaidOut = true;
+        m_laidRows += s.Rows;
+        m_laidHeight += s.Height;
+        if (m_laidRows > 0)
+            m_rowHeight = double(m_laidHeight) / double(m_laidRows);
+    }
+    while (int(m_made.size()) > kKeptDocuments)
+        Forget(m_made.back());
+    return *s.Document;
+}
+
+void TReportView::LayOutVisible()
+{
+    if (m_sections.empty() || m_adjusting)
+        return;
+    m_adjusting = true;
+    QScrollBar* bar = verticalScrollBar();
+    // The view stays on the line it shows while the heights above it turn from estimates into
+    // laid-out ones.
+    for (int round = 0; round < 8; ++round) {
+        qint64 top = 0;
+        const int anchor = SectionAt(bar->value(), &top);
+        const qint64 into = bar->value() - top;
+        bool changed = false;
+        const qint64 bottom = qint64(bar->value()) + viewport()->height();
+        for (int i = anchor; i < int(m_sections.size()) && m_tops[size_t(i)] < bottom; ++i)
+            if (!m_sections[size_t(i)].LaidOut) {
+                Made(i);
+                changed = true;
+            }
+        if (!changed)
+            break;
+        for (TSection& s : m_sections)
+            if (!s.LaidOut)
+                s.Height = EstimatedHeight(s);
+        UpdateScrollRange();
+        bar->setValue(int(std::min<qint64>(INT_MAX, m_tops[size_t(anchor)] + into)));
+    }
+    m_adjusting = false;
+}
+
+void TReportView::paintEvent(QPaintEvent* event)
+{
+    LayOutVisible();
+    QPainter painter(viewport());
+    if (m_sections.empty())
+        return;
+    const QRect clip = event->rect();
+    const qint64 value = verticalScrollBar()->value();
+    qint64 top = 0;
+    bool first = true;
+    for (int i = SectionAt(value + clip.top(), &top); i >= 0 && i < int(m_sections.size()); ++i) {
+        top = m_tops[size_t(i)];
+        if (top - value > clip.bottom())
+            break;
+        if (first)
+            m_shown.first = i;
+        first = false;
+        m_shown.second = i;
+        QTextDocument& doc = Made(i);
+        painter.save();
+        painter.translate(0, double(top - value));
+        doc.drawContents(&painter, QRectF(clip.translated(0, int(value - top))));
+        painter.restore();
+        ++m_paints;
+    }
+}
+
+void TReportView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const int width = viewport()->width();
+    if (width != m_width) {
+        m_width = width;
+        m_laidRows = 0;
+        m_laidHeight = 0;
+        for (TSection& s : m_sections)
+            s.LaidOut = false;
+    }
+    UpdateScrollRange();
+}
+
+void TReportView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TReportView::keyPressEvent(QKeyEvent* event)
+{
+    QScrollBar* bar = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case Qt::Key_End: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The report's view: the report's bytes cut at its sections, each section made into a document of
+// its own only when it scrolls into sight, and only a few such documents kept. A 64-panel report is
+// tens of megabytes of tables: as one document it takes minutes and gigabytes to lay out, while the
+// screen never shows more than a few sections at once.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+
+class QTextDocument;
+
+class TReportView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TReportView(QWidget* parent = nullptr);
+    ~TReportView() override;
+
+    // Shows `bytes` (the report file's Windows-1252 text), cut before each offset of `sectionStarts`
+    // (ascending); each section after the first is shown inside `frame`, the opening of the table
+    // that holds the sections in the whole report. The bytes are shared, not copied.
+    void SetReport(const QByteArray& bytes, const std::vector<qsizetype>& sectionStarts, const QByteArray& frame);
+    void clear();
+
+    // The whole report as one document, as printing takes it (empty when nothing is shown).
+    std::unique_ptr<QTextDocument> WholeDocument() const;
+    // The whole report as text, section by section (for tests and small reports: it makes every
+    // section's document once).
+    QString toPlainText() const;
+    int SectionCount() const { return int(m_sections.size()); }
+    // Sections whose documents are made now; at most kKeptDocuments.
+    int MadeDocuments() const { return int(m_made.size()); }
+    // How many times a section's document was painted, for telling when the first screen is up.
+    quint64 Paints() const { return m_paints; }
+    // The first and last section of the last paint; -1 before any.
+    std::pair<int, int> ShownSections() const { return m_shown; }
+
+    static constexpr int kKeptDocuments = 24;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct TSection {
+        qsizetype From = 0;
+        qsizetype To = 0;
+        int Rows = 0;          // table rows, for a height until the section is laid out
+        int Height = 0;        // in pixels: laid out, or estimated
+        bool LaidOut = false;  // at the present width
+        std::unique_ptr<QTextDocument> Document;
+    };
+
+    QString SectionHtml(const TSection& s) const;
+    // The section's document, made and laid out at the present width when it is not; its height
+    // then replaces the estimate (and the sections above the top keep the view where it was).
+    QTextDocument& Made(int index);
+    void Forget(int index);
+    int EstimatedHeight(const TSection& s) const;
+    void UpdateScrollRange();
+    // The section at pixel `y` of the whole report, and its top.
+    int SectionAt(qint64 y, qint64* top) const;
+    void LayOutVisible();
+
+    QByteArray m_bytes;
+    QByteArray m_frame;
+    std::vector<TSection> m_sections;
+    std::vector<qint64> m_tops;  // each section's top; one more entry: the whole height
+    std::list<int> m_made;       // sections with a document, most recently used first
+    double m_rowHeight = 0;      // the mean row height of the sections laid out so far
+    qint64 m_laidRows = 0;
+    qint64 m_laidHeight = 0;
+    int m_width = 0;
+    quint64 m_paints = 0;
+    std::pair<int, int> m_shown{-1, -1};
+    bool m_adjusting = false;
+};
