@@ -130,6 +130,20 @@ constexpr int ZoneWordZone(int32_t value) { return value & 511; }
 // that is not a number or does not fit gives -1.
 int32_t TruncatedZoneValue(double v);
 
+// A slot of a zone list of numbers (not zone words) holds the empty value or a zone value a zone
+// word can carry; anything else (not a number, an infinity, a negative other than the empty -1,
+// a value past the words) names no zone.
+template <typename T>
+bool IsZoneSlot(T v)
+{
+    if (v == EmptySlot<T>())
+        return true;
+    if constexpr (std::is_floating_point_v<T>)
+        return std::isfinite(v) && v > -1.0 && v < 65535.0;
+    else
+        return v >= 0 && int64_t(v) < 65535;
+}
+
 #pragma pack(push, 1)
 template <int N>
 class TZoneWordList {

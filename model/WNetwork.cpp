@@ -1,5 +1,8 @@
 #include "model/WNetwork.h"
 
+#include <array>
+#include <iterator>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +86,8 @@ public:
         value = v;
         return true;
     }
+    // Lines not read yet.
+    int Left() const { return int(m_lines.size()) - m_pos; }
     // `count` lines into `out`; False when the file ends first.
     bool Lines(int count, QStringList* out)
     {
@@ -504,14 +509,25 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     FProjectFileName = projectFileName;
     FHeaderWriteError = false;
     FDamage.clear();
+    FHeaderDamage.clear();
+    const QString header = QFileInfo(headerPath).fileName();
 
     THeaderReader reader(headerPath);
     const QString product = reader.Line();
     if (product.isEmpty() || !(product == gProductTitle || product == gLiteTitle || product == gSinglePanelTitle))
         return orBadHeader;
     Host().SetLiteProject(product == gLiteTitle);
-    if (product == gSinglePanelTitle)
-        SetProductMode(1);
+    if (product == gSinglePanelTitle) {
+        // The project file's kind, which the open was started in, is the user's own choice; one
+        // line of the header is not.
+        if (ProductModeOfProjectFile(projectFileName) == 0 && GetProductMode() == 0)
+            FHeaderDamage.append({header, -1, 1,
+                                  QStringLiteral("product line \"%1\" in a network project file; taken as a network "
+                                                 "project")
+                                      .arg(product)});
+        else
+            SetProductMode(1);
+    }
     reader.Line();
     if (reader.Line() != kFormatVersion)
         return orBadHeader;
@@ -541,6 +557,16 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     if (tailRead) {
         reader.Next(FCodeVersionText);  // the last line, which may be missing when it was empty
         FDialInTimeout = dialIn > 3 ? 0 : dialIn;
+        // Lines past the last one: a line of the tail written twice pushes the last one down, so
+        // the code version is the last line there is.
+        if (const int extra = reader.Left(); extra > 0) {
+            while (reader.Left() > 0)
+                reader.Next(FCodeVersionText);
+            FHeaderDamage.append(
+                {header, -1, 1,
+                 QStringLiteral("%1 after its last line; dropped, the code version taken from the last")
+                     .arg(extra == 1 ? QStringLiteral("one line") : QStringLiteral("%1 lines").arg(extra))});
+        }
     } else {
         FDialInTimeout = 0;
     }
@@ -591,6 +617,8 @@ int TNetwork::OpenTables(bool tailRead, const QString& prefix)
     // A group, area or mode file the header names is opened; one it does not name is made new,
     // but never over a file of the default name when the header's end could not be read.
     const auto existing = [this](const QString& name) { return !name.isEmpty() && QFile::exists(InFolder(name)); };
+    if (tailRead)
+        OwnTailFiles(prefix);
     if (!FGroups)
         FGroups = std::make_unique<TGroup>();
     if (existing(FGroupFile)) {
@@ -626,6 +654,55 @@ int TNetwork::OpenTables(bool tailRead, const QString& prefix)
         FModes->CreateFile(InFolder(FModeHdrFile), InFolder(FModeDevFile));
     }
     return orOpen;
+}
+
+// Each of the header's last four tables on a file of its own. A line of the header's end written
+// twice gives a table the name of another table's file, or of no file: two tables on one file
+// write over each other, and a new file would be made over the table's own. Such a table takes
+// the file of its own name when the project holds one, else a new one.
+void TNetwork::OwnTailFiles(const QString& prefix)
+{
+    const QString header = QFileInfo(FHeaderFileName).fileName();
+    QString* files[] = {&FNodeFile, &FLoopFile, &FDeviceFile, &FSubDevFile, &FIOModFile, &FIOChanFile, &FActionFile,
+                        &FDisabFile, &FTestFile, &FLIOFile, &FGroupFile, &FAreaFile, &FModeHdrFile, &FModeDevFile};
+    constexpr size_t kFiles = std::size(kTableNames);
+    static_assert(sizeof(files) / sizeof(files[0]) == kFiles);
+    constexpr size_t kFirstTail = 10;
+    const char* kinds[] = {"group", "area", "mode change", "mode change rows"};
+    const auto own = [&prefix](size_t i) { return prefix + QString::fromLatin1(kTableNames[i]); };
+    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    const auto there = [this](const QString& name) { return QFile::exists(InFolder(name)); };
+    // Another table's file, or the name another table's file has in a sound project.
+    const auto others = [&](size_t i, const QString& name) {
+        for (size_t j = 0; j < kFiles; ++j)
+            if (j != i && (same(*files[j], name) || same(own(j), name)))
+                return true;
+        return false;
+    };
+    std::array<bool, kFiles> moving{};
+    for (size_t i = kFirstTail; i < kFiles; ++i) {
+        const QString& name = *files[i];
+        moving[i] = !name.isEmpty() && !same(name, own(i))
+                    && (others(i, name) || (!there(name) && there(own(i))));
+    }
+    for (size_t i = kFirstTail; i < kFiles; ++i) {
+        if (!moving[i])
+            continue;
+        // The file of its own name is another table's that stays: nothing here can tell them apart.
+        bool held = false;
+        for (size_t j = 0; j < kFiles; ++j)
+            held = held || (j != i && !moving[j] && same(*files[j], own(i)));
+        if (held)
+            continue;
+        const QString what = others(i, *files[i]) ? QStringLiteral("the file of another table")
+                                                  : QStringLiteral("a file the project lacks");
+        FHeaderDamage.append({header, -1, 1,
+                              QStringLiteral("the %1 file named \"%2\", %3; %4")
+                                  .arg(QLatin1String(kinds[i - kFirstTail]), *files[i], what,
+                                       there(own(i)) ? QStringLiteral("\"%1\" taken, the project's own").arg(own(i))
+                                                     : QStringLiteral("a new one made, \"%1\"").arg(own(i)))});
+        *files[i] = own(i);
+    }
 }
 
 void TNetwork::CloseProject()

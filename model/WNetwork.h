@@ -102,6 +102,9 @@ public:
     // What the last open (or RepairDamage) found damaged in the files as they were stored, each
     // finding saying what was done about it; empty when the open failed.
     QList<TDamageFinding> FDamage;
+    // What the open found wrong in the header before the tables were opened; RepairDamage lists it
+    // first.
+    QList<TDamageFinding> FHeaderDamage;
 
     void SetHost(INetworkHost* host);
     INetworkHost& Host() const;
@@ -203,6 +206,7 @@ private:
     bool RewriteHeader();
     bool CreateTables();
     int OpenTables(bool tailRead, const QString& prefix);
+    void OwnTailFiles(const QString& prefix);
 
     std::unique_ptr<INetworkHost> m_defaultHost;
     INetworkHost* m_host = nullptr;

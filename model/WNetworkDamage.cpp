@@ -154,6 +154,33 @@ QString SlotsText(int bad, const char* list)
                     : QStringLiteral("%1 slots of its %2 name no record").arg(bad).arg(QLatin1String(list));
 }
 
+QString ZoneSlotsText(int bad, const char* list)
+{
+    return bad == 1 ? QStringLiteral("one slot of its %1 holds no zone").arg(QLatin1String(list))
+                    : QStringLiteral("%1 slots of its %2 hold no zone").arg(bad).arg(QLatin1String(list));
+}
+
+template <typename T, int N>
+int BadZoneSlots(const TMemberList<T, N>& list)
+{
+    int bad = 0;
+    for (int i = 0; i < N; ++i)
+        bad += IsZoneSlot(list.Get(i)) ? 0 : 1;
+    return bad;
+}
+
+// Empties the slots of a zone list that hold no zone; gives how many of them a count took as
+// members, as the list's own count of used slots does.
+template <typename T, int N>
+int EmptyBadZoneSlots(TMemberList<T, N>& list)
+{
+    const int usedBefore = list.CountUsed();
+    for (int i = 0; i < N; ++i)
+        if (!IsZoneSlot(list.Get(i)))
+            list.Set(i, EmptySlot<T>());
+    return usedBefore - list.CountUsed();
+}
+
 }  // namespace
 
 TNetNode& TDamageScan::Nodes() { return *m_net.FNodes; }
@@ -181,6 +208,7 @@ void TDamageScan::Run()
     Zones();
     LoopDeviceCounts();
     PanelCounts();
+    ZoneLedCounts();
     HeaderCounts();
     Members();
 }
@@ -263,6 +291,38 @@ void TDamageScan::PanelCounts()
     }
 }
 
+// A panel's first panel I/O point carries its zone indicator LED count, one of the counts a panel
+// has; another is no count, and goes to the exports as it stands. The panel's own copy says which.
+void TDamageScan::ZoneLedCounts()
+{
+    TNetNode& nodes = Nodes();
+    TLocalIO& points = LocalIO();
+    const auto isCount = [](int n) { return n == 0 || n == 16 || n == 48 || n == 96; };
+    std::vector<bool> seen(size_t(std::max(nodes.RecordCount(), 0)), false);
+    ForEachRecord(points, [&](int n, RLocalIORec& r) {
+        if (r.NodeKey >= seen.size() || seen[r.NodeKey])
+            return;
+        seen[r.NodeKey] = true;
+        if (isCount(r.MaxZoneLeds))
+            return;
+        const RNodeRec panel = damage::ReadCopy(nodes, r.NodeKey);
+        if (panel.Deleted != 0)
+            return;
+        const bool panelsOwn = isCount(panel.NumericAccessCode2);
+        const uint16_t count = panelsOwn ? panel.NumericAccessCode2 : 0;
+        Add(m_net.FLIOFile, n,
+            QStringLiteral("zone indicator LED count %1, which no panel has; set to %2%3")
+                .arg(r.MaxZoneLeds)
+                .arg(count)
+                .arg(panelsOwn ? QStringLiteral(", its panel's") : QString()));
+        if (m_setRight) {
+            r.MaxZoneLeds = count;
+            PutBack(points, n, r);
+            Changed = true;
+        }
+    });
+}
+
 // The header counts the live records of each table it names.
 void TDamageScan::HeaderCounts()
 {
@@ -317,6 +377,21 @@ void TDamageScan::MembersOf(TFileTable<Rec>* table, const QString& file, const d
                 changed = true;
             }
         });
+        // Zone lists of numbers: a slot that is no zone is never shown, yet is sent and counted.
+        MemberLists(r, [&](auto& list, const TMemberListInfo& info) {
+            if constexpr (!IsZoneWordList<std::remove_cvref_t<decltype(list)>>) {
+                if (info.Kind != TMemberKind::Zone)
+                    return;
+                const int bad = BadZoneSlots(list);
+                if (bad == 0)
+                    return;
+                Add(file, n, ZoneSlotsText(bad, info.Name));
+                if (m_setRight) {
+                    LowerSide(r, info.Side, EmptyBadZoneSlots(list));
+                    changed = true;
+                }
+            }
+        });
         if constexpr (std::is_same_v<Rec, RActionRec>) {
             if (r.GroupRef != -1 && !limits.Groups.Names(r.GroupRef)) {
                 Add(file, n, QStringLiteral("its group cause names no record"));
@@ -364,6 +439,9 @@ bool TNetwork::RepairDamage()
 {
     TDamageScan scan(*this, true);
     scan.Run();
-    FDamage = scan.Findings;
-    return scan.Changed;
+    FDamage = FHeaderDamage + scan.Findings;
+    // The header as it was read, mended, is what the files hold from now on.
+    if (!FHeaderDamage.isEmpty())
+        WriteHeaderFile(Host().IsLiteProject() ? 1 : 0);
+    return scan.Changed || !FHeaderDamage.isEmpty();
 }

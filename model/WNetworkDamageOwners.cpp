@@ -445,6 +445,21 @@ void TDamageScan::PanelLoops()
             std::sort(own.begin(), own.end());
         }
         const int live = int(own.size());
+        // A loop of no protocol shows none of its devices and takes none: it carries its panel's.
+        for (int loop : own) {
+            RLoopRec l = damage::ReadCopy(loops, loop);
+            if (HasLoops(l.Protocol))
+                continue;
+            Add(m_net.FLoopFile, loop,
+                QStringLiteral("protocol code %1, which no loop has; set to %2, its panel's")
+                    .arg(int(uint8_t(l.Protocol)))
+                    .arg(QChar::fromLatin1(r.Protocol)));
+            if (m_setRight) {
+                l.Protocol = r.Protocol;
+                PutBack(loops, loop, l);
+                Changed = true;
+            }
+        }
         // Numbers 0 to live - 1: a loop keeps its number when it is one of them and no loop
         // before it has it; the others take the numbers left, in order.
         std::vector<bool> taken(size_t(live), false);

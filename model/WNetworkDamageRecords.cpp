@@ -8,6 +8,7 @@
 #include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryMembers.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -172,9 +173,47 @@ void TDamageScan::RecordFields()
     check(n.FGroups.get(), n.FGroupFile, none);
     check(n.FAreas.get(), n.FAreaFile, none);
     if (n.FModes) {
-        check(&n.FModes->FHeaders, n.FModeHdrFile, none);
+        const std::vector<bool> modesInUse = ModesInUse();
+        check(&n.FModes->FHeaders, n.FModeHdrFile, modesInUse);
         check(&n.FModes->FEntries, n.FModeDevFile, none);
+        // Deleting a mode change clears its header before flagging it and drops its rows, so a
+        // header flagged deleted that still holds any of them lost its flag to damage.
+        ForEachRecord(n.FModes->FHeaders, [&](int h, RModeHeaderRec& r) {
+            if (r.Deleted != 1 || h >= int(modesInUse.size()) || !modesInUse[size_t(h)])
+                return;
+            Add(n.FModeHdrFile, h,
+                QStringLiteral("flagged deleted, yet keeps its name, causes or rows, as no deleted mode change "
+                               "does; taken as live"));
+            if (m_setRight) {
+                r.Deleted = 0;
+                PutBack(n.FModes->FHeaders, h, r);
+                Changed = true;
+            }
+        });
     }
+}
+
+// Mode headers holding a name, a cause or a live row.
+std::vector<bool> TDamageScan::ModesInUse()
+{
+    TCEMode& modes = *m_net.FModes;
+    std::vector<bool> inUse(size_t(std::max(modes.FHeaders.RecordCount(), 0)), false);
+    ForEachRecord(modes.FHeaders, [&inUse](int h, const RModeHeaderRec& r) {
+        bool held = r.Name.Len > 0;
+        MemberLists(r, [&held](const auto& list, const TMemberListInfo&) {
+            for (int i = 0; i < list.SlotCount && !held; ++i)
+                if constexpr (IsZoneWordList<std::remove_cvref_t<decltype(list)>>)
+                    held = list.GetZone(i) != -1;
+                else
+                    held = !list.IsEmpty(i);
+        });
+        inUse[size_t(h)] = held;
+    });
+    ForEachRecord(modes.FEntries, [&inUse](int, const RModeEntryRec& row) {
+        if (row.Deleted == 0 && row.ModeKey < inUse.size())
+            inUse[row.ModeKey] = true;
+    });
+    return inUse;
 }
 
 // Zones outside what a panel takes are no zone: the program cannot know the one meant.

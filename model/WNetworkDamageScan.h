@@ -111,6 +111,7 @@ private:
     // WNetworkDamageRecords: what one record holds, whoever owns it.
     void RecordsCutShort();
     void RecordFields();
+    std::vector<bool> ModesInUse();
     void Zones();
 
     // WNetworkDamageOwners: what ties the records together.
@@ -129,6 +130,7 @@ private:
     // WNetworkDamage: what is derived from the records.
     void LoopDeviceCounts();
     void PanelCounts();
+    void ZoneLedCounts();
     void HeaderCounts();
     void Members();
 

@@ -34,6 +34,16 @@ void SetProductMode(uint8_t mode)
     gProductMode = mode;
 }
 
+int ProductModeOfProjectFile(const QString& path)
+{
+    const QString ext = LowerFileExt(path);
+    if (ext == u".avl" || ext == u".mvq")
+        return 0;
+    if (ext == u".drq" || ext == u".yrv")
+        return 1;
+    return -1;
+}
+
 int64_t SubDeviceCapacity()
 {
     switch (gCapacityMode) {

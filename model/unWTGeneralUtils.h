@@ -21,6 +21,9 @@ void SetProgramIdentity(const QString& applicationTitle);
 
 uint8_t GetProductMode();
 void SetProductMode(uint8_t mode);
+// The product mode a project file's extension stands for: 0 for a network project (".avl",
+// ".mvq"), 1 for a single-loop panel's (".drq", ".yrv"), -1 for any other.
+int ProductModeOfProjectFile(const QString& path);
 int64_t SubDeviceCapacity();
 
 // "E123" -> 123, "I5N" -> 5; -1 when the key holds no number.

@@ -121,6 +121,11 @@ bool readFile(const QString& path, QByteArray& data, QString* error)
             *error = QStringLiteral("The picture file %1 cannot be opened.").arg(path);
         return false;
     }
+    if (f.size() > kMaxPictureFileBytes) {
+        if (error)
+            *error = QStringLiteral("The picture file %1 is too large to show.").arg(path);
+        return false;
+    }
     data = f.readAll();
     return true;
 }

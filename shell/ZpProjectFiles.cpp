@@ -1,5 +1,6 @@
 #include "shell/ZpProjectFiles.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include <QApplication>
@@ -61,27 +62,35 @@ QString fileFilter(bool saving, QString& defaultExt)
 // The extension chooses the product mode; ".avw" keeps what closing set.
 void setProductModeFor(const QString& path)
 {
-    const QString ext = LowerFileExt(path);
-    if (ext == u".avl" || ext == u".mvq")
-        SetProductMode(0);
-    else if (ext == u".drq" || ext == u".yrv")
-        SetProductMode(1);
+    if (const int mode = ProductModeOfProjectFile(path); mode >= 0)
+        SetProductMode(uint8_t(mode));
 }
 
-// The file an open that failed with code 3 looked for in vain: one of the panel table's files, or
-// the rows of a mode change file that is there. Empty when each is there (the failure is then
-// another one).
-QString missingTableFile(const TNetwork& net)
+// The record file an open that failed looked for in vain: for code 3 one of the panel table's
+// files, or the rows of a mode change file that is there; for codes 4 to 6 the action,
+// disablement or test file. Empty when it is there (the failure is then another one).
+QString missingTableFile(const TNetwork& net, int code)
 {
     const auto present = [&net](const QString& name) { return QFileInfo(net.GetFolder() + name).isFile(); };
-    for (const QString* name : {&net.FNodeFile, &net.FLoopFile, &net.FDeviceFile, &net.FSubDevFile, &net.FIOModFile,
-                                &net.FIOChanFile, &net.FLIOFile})
-        if (!name->isEmpty() && !present(*name))
-            return *name;
-    if (!net.FModeHdrFile.isEmpty() && present(net.FModeHdrFile) && !net.FModeDevFile.isEmpty()
-        && !present(net.FModeDevFile))
-        return net.FModeDevFile;
-    return QString();
+    const auto firstMissing = [&present](std::initializer_list<const QString*> names) {
+        for (const QString* name : names)
+            if (!name->isEmpty() && !present(*name))
+                return *name;
+        return QString();
+    };
+    switch (code) {
+    case orNodeFiles: {
+        const QString missing = firstMissing({&net.FNodeFile, &net.FLoopFile, &net.FDeviceFile, &net.FSubDevFile,
+                                              &net.FIOModFile, &net.FIOChanFile, &net.FLIOFile});
+        if (!missing.isEmpty() || net.FModeHdrFile.isEmpty() || !present(net.FModeHdrFile))
+            return missing;
+        return firstMissing({&net.FModeDevFile});
+    }
+    case orActionFile: return firstMissing({&net.FActionFile});
+    case orDisableFile: return firstMissing({&net.FDisabFile});
+    case orTestFile: return firstMissing({&net.FTestFile});
+    default: return QString();
+    }
 }
 
 QString openErrorText(int code)
@@ -498,8 +507,7 @@ void TProjectFiles::HandleOpenFailure(int code, const QString& path)
     if (FRepairCount > 0 || FRepairReopen)
         return giveUp(QStringLiteral("Unable to Repair file:\r") + path);
     // A file the archive lacks is no matter of memory: the message names it.
-    if (const QString missing = code == orNodeFiles ? missingTableFile(m_context.Network()) : QString();
-        !missing.isEmpty())
+    if (const QString missing = missingTableFile(m_context.Network(), code); !missing.isEmpty())
         return giveUp(QStringLiteral("Unable to open file:\r") + path + QStringLiteral("\rThe record file \"") + missing
                       + QStringLiteral("\" is missing from it."));
     if (code == orNodeFiles || code == orCapacity || code == orNoPanel)

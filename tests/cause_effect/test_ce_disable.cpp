@@ -172,6 +172,44 @@ TEST_F(CEDisable, ZoneSevenIsStoredAsANumberAndTickedAgain)
     EXPECT_EQ(1, w->lsvDisabZones->CheckedCount());
 }
 
+// OR needs one input; AND and Coincidence need two, a weekly start counting as one.
+TEST_F(CEDisable, NextFollowsTheOperatorAndTheInputs)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    const int a = AddPoint(panel, 0, 5, DeviceKindSensor, InputActionDisablement);
+    const int b = AddPoint(panel, 0, 6, DeviceKindSensor, InputActionDisablement);
+    enum TOp { none, orOp, andOp, coincidence };
+    const struct {
+        TOp Op;
+        int Devices;
+        bool Weekday, Next;
+    } cases[] = {
+        {none, 2, false, false},       {orOp, 0, false, false},       {orOp, 1, false, true},
+        {andOp, 1, false, false},      {andOp, 2, false, true},       {andOp, 1, true, true},
+        {coincidence, 1, false, false}, {coincidence, 2, false, true}, {coincidence, 0, true, false},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        Fill();
+        DialogScript script;
+        EXPECT_EQ(mrCancel, Run(script, [&](TfrmCEDis& w) {
+                      QRadioButton* buttons[] = {nullptr, w.Cause->radOr, w.Cause->radAnd, w.Cause->radConicidence};
+                      if (buttons[c.Op])
+                          buttons[c.Op]->setChecked(true);
+                      if (c.Devices >= 1)
+                          Tick(*w.Cause->lsvLoopInputs, a);
+                      if (c.Devices >= 2)
+                          Tick(*w.Cause->lsvLoopInputs, b);
+                      if (c.Weekday)
+                          w.Cause->Timing.cmbstartday->setCurrentIndex(3);
+                      EXPECT_EQ(c.Next, w.cmdNext->isEnabled()) << "case " << i;
+                      w.cmdCancel->click();
+                  }));
+        ++i;
+    }
+}
+
 TEST_F(CEDisable, SingleLoopPanelHoldsTheMembersItsTotalShows)
 {
     MakeProject(1);

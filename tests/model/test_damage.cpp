@@ -1,6 +1,7 @@
 // The damage an open finds in the stored files: each kind listed once, with its file and record
 // and what was done about it, set right in the files by the open, and not found again once saved.
 #include <functional>
+#include <limits>
 #include <type_traits>
 
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/DeviceKinds.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
@@ -17,6 +19,7 @@
 #include "model/WIOMod.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
+#include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
@@ -45,6 +48,20 @@ QStringList LinesOf(const QList<TDamageFinding>& findings)
     for (const TDamageFinding& f : findings)
         lines << f.Line();
     return lines;
+}
+
+// Adds panel 1 of the protocol with two loops; gives its record number.
+int AddTwoLoopPanel(TNetwork& net, char protocol)
+{
+    EXPECT_TRUE(net.AddNode("Panel 1", QString(QChar::fromLatin1(protocol)), false, false));
+    TNetNode& nodes = *net.FNodes;
+    const int panel = nodes.FRecNo;
+    nodes.FRecord.NodeNumber = 1;
+    nodes.FRecord.LoopCount = 2;
+    nodes.FRecord.AlarmVerification = 5;
+    nodes.Post();
+    nodes.SetLoopCount(0, protocol);
+    return panel;
 }
 
 // One panel of two loops: three sensors on loop 1 (records 0 to 2), two on loop 2 (records 3
@@ -80,6 +97,26 @@ public:
         ASSERT_TRUE(f.resize(size));
     }
     qint64 SizeOf(const QString& name) const { return QFileInfo(File(name)).size(); }
+    // The stored header's lines, as `edit` leaves them.
+    void EditHeader(const std::function<void(QList<QByteArray>&)>& edit)
+    {
+        QFile f(Header());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        f.close();
+        ASSERT_TRUE(lines.last().isEmpty());
+        lines.removeLast();
+        edit(lines);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join('\n') + '\n');
+    }
+    // The index of the header line that reads `text`.
+    static qsizetype LineOf(const QList<QByteArray>& lines, const QByteArray& text)
+    {
+        const qsizetype at = lines.indexOf(text + '\r');
+        EXPECT_GE(at, 0) << text.constData();
+        return at;
+    }
 
     QTemporaryDir dir;
     TNetwork net;
@@ -88,14 +125,8 @@ private:
     void Build()
     {
         ASSERT_TRUE(net.CreateProjectFiles(Header(), "plant.avl", 0, ""));
-        ASSERT_TRUE(net.AddNode("Panel 1", "H", false, false));
+        const int panel = AddTwoLoopPanel(net, 'H');
         TNetNode& nodes = *net.FNodes;
-        const int panel = nodes.FRecNo;
-        nodes.FRecord.NodeNumber = 1;
-        nodes.FRecord.LoopCount = 2;
-        nodes.FRecord.AlarmVerification = 5;
-        nodes.Post();
-        nodes.SetLoopCount(0, 'H');
         const int type = SensorType();
         ASSERT_GE(type, 0);
         for (int loopNumber = 0; loopNumber < 2; ++loopNumber) {
@@ -478,6 +509,143 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_TRUE(net.FDisablements->FRecord.DisabledLoops.IsEmpty(1));
              EXPECT_EQ(net.FDisablements->FRecord.OutputCount, 1);
          }},
+        {"device clashing when only its loop's last address is free",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(loops(net).FindLoop(0, 0));
+                 const int loop = loops(net).FRecNo;
+                 for (int address = 4; address <= TLoop::MaxAddressOf('H'); ++address)
+                     ASSERT_TRUE(net.FNodes->AddDevice({0}, {loop}, {SensorType()}, address, 1, QString()));
+                 Poke(devices(net), devices(net).FCount - 1).Address = 5;
+             });
+         },
+         {"PlDevice.qdb, record 128: address 5 also held by device record 6; moved to address 127: check it against "
+          "the device fitted"},
+         [&](TNetwork& net) { EXPECT_EQ(devices(net).At(128).Address, 127); }},
+        {"loop of no protocol",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(loops(net).GotoRecord(1));
+                 loops(net).FRecord.Protocol = 0;
+                 loops(net).Post();
+             });
+         },
+         {"PlLoop.qdb, record 1: protocol code 0, which no loop has; set to H, its panel's"},
+         [&](TNetwork& net) { EXPECT_EQ(Read(loops(net), 1).Protocol, 'H'); }},
+        {"disablement zone that is no number",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FDisablements->GotoRecord(0));
+                 net.FDisablements->FRecord.DisabledZones.Set(0, -std::numeric_limits<double>::infinity());
+                 net.FDisablements->Post();
+             });
+         },
+         {"PlDisab.qdb, record 0: one slot of its disabled zones holds no zone"},
+         [](TNetwork& net) {
+             ASSERT_TRUE(net.FDisablements->GotoRecord(0));
+             EXPECT_TRUE(net.FDisablements->FRecord.DisabledZones.IsEmpty(0));
+             EXPECT_EQ(net.FDisablements->FRecord.OutputCount, 1);
+         }},
+        {"mode change zone that is no number",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FModes->AppendRecord("Night"));
+                 net.FModes->FHeader.InputZones.Set(0, 12.0);
+                 net.FModes->FHeader.InputZones.Set(1, -std::numeric_limits<double>::infinity());
+                 net.FModes->FHeader.InputCount = 1;
+                 ASSERT_TRUE(net.FModes->Post(0));
+             });
+         },
+         {"PlModeHdr.qdb, record 0: one slot of its cause zones holds no zone"},
+         [](TNetwork& net) {
+             const RModeHeaderRec h = Read(net.FModes->FHeaders, 0);
+             EXPECT_EQ(h.InputZones.Get(0), 12.0);
+             EXPECT_TRUE(h.InputZones.IsEmpty(1));
+             EXPECT_EQ(h.InputCount, 1);
+         }},
+        {"live mode change flagged deleted",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FModes->AppendRecord("Night"));
+                 const int mode = net.FModes->FHeaderRecNo;
+                 ASSERT_TRUE(net.FModes->AppendEntry(mode));
+                 net.FModes->FEntry.Node = 1, net.FModes->FEntry.FirstAddress = 1, net.FModes->FEntry.LastAddress = 3;
+                 ASSERT_TRUE(net.FModes->Post(1));
+                 ASSERT_TRUE(net.FModes->FindMode(mode));
+                 net.FModes->FHeader.Deleted = 1;
+                 ASSERT_TRUE(net.FModes->Post(0));
+             });
+         },
+         {"PlModeHdr.qdb, record 0: flagged deleted, yet keeps its name, causes or rows, as no deleted mode change "
+          "does; taken as live"},
+         [](TNetwork& net) {
+             ASSERT_TRUE(net.FModes->FindMode(0));
+             EXPECT_EQ(net.FModes->FHeader.Name.str(), "Night");
+             EXPECT_EQ(net.FModes->EntryCount(), 1);
+         }},
+        {"zone indicator LED count of a panel's first point",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FNodes->GotoRecord(0));
+                 net.FNodes->FRecord.NumericAccessCode2 = 48;
+                 net.FNodes->Post();
+                 ASSERT_TRUE(net.FNodes->FLocalIO->GotoRecord(0));
+                 net.FNodes->FLocalIO->FRecord.MaxZoneLeds = 7;
+                 net.FNodes->FLocalIO->Post();
+             });
+         },
+         {"PlLIO.qdb, record 0: zone indicator LED count 7, which no panel has; set to 48, its panel's"},
+         [](TNetwork& net) { EXPECT_EQ(Read(*net.FNodes->FLocalIO, 0).MaxZoneLeds, 48); }},
+        // The devices of the loop cut away cannot stand on the first loop, whose addresses they
+        // hold: they go, and the panel gets back an empty second loop.
+        {"loop file cut inside its second loop",
+         [](DamagedProject& p) { p.Resize("PlLoop.qdb", 61); },
+         {"PlLoop.qdb, record 1: cut short: 1 of its 60 bytes",
+          "PlDevice.qdb, records 3 to 4: owning loop not in PlLoop.qdb; dropped: add it again on its loop",
+          "PlNode.qdb, record 0: loop count 2 with 1 live loops; the loops missing added empty",
+          "PlNode.qdb, record 0: point count 5, points found 3",
+          "PlAction.qdb, record 0: one slot of its effect devices names no record"},
+         [&](TNetwork& net) {
+             EXPECT_EQ(Read(loops(net), 1).Deleted, 0);
+             EXPECT_EQ(Read(loops(net), 1).DeviceCount, 0);
+             EXPECT_EQ(devices(net).At(3).Deleted, 1);
+             EXPECT_EQ(devices(net).At(4).Deleted, 1);
+         }},
+        {"header naming the area file for the mode changes",
+         [](DamagedProject& p) {
+             p.EditHeader([](QList<QByteArray>& lines) {
+                 lines[DamagedProject::LineOf(lines, "PlModeHdr.qdb")] = "PlArea.qdb\r";
+             });
+         },
+         {"Plant.qzp: the mode change file named \"PlArea.qdb\", the file of another table; \"PlModeHdr.qdb\" "
+          "taken, the project's own"},
+         [](TNetwork& net) {
+             EXPECT_EQ(net.FModeHdrFile, "PlModeHdr.qdb");
+             EXPECT_EQ(net.FAreaFile, "PlArea.qdb");
+         }},
+        {"header line written twice",
+         [](DamagedProject& p) {
+             p.EditHeader([](QList<QByteArray>& lines) {
+                 const qsizetype areaCount = DamagedProject::LineOf(lines, "PlArea.qdb") - 1;
+                 lines.insert(areaCount, lines[areaCount]);
+             });
+         },
+         {"Plant.qzp: one line after its last line; dropped, the code version taken from the last",
+          "Plant.qzp: the area file named \"0\", a file the project lacks; \"PlArea.qdb\" taken, the project's own",
+          "Plant.qzp: the mode change file named \"PlArea.qdb\", the file of another table; \"PlModeHdr.qdb\" "
+          "taken, the project's own",
+          "Plant.qzp: the mode change rows file named \"PlModeHdr.qdb\", the file of another table; "
+          "\"PlModeDev.qdb\" taken, the project's own"},
+         [](TNetwork& net) {
+             EXPECT_EQ(net.FAreaFile, "PlArea.qdb");
+             EXPECT_EQ(net.FModeHdrFile, "PlModeHdr.qdb");
+             EXPECT_EQ(net.FModeDevFile, "PlModeDev.qdb");
+             EXPECT_EQ(net.GroupCount(), 1);
+         }},
+        {"single-loop product line in a network project",
+         [](DamagedProject& p) { p.EditHeader([](QList<QByteArray>& lines) { lines[0] = "Pellorin Yorv\r"; }); },
+         {"Plant.qzp: product line \"Pellorin Yorv\" in a network project file; taken as a network project"},
+         [](TNetwork&) { EXPECT_EQ(GetProductMode(), 0); }},
         {"group cause naming no group",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {
@@ -504,7 +672,7 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
             continue;
         }
         TNetwork& net = project.net;
-        EXPECT_EQ(LinesOf(net.FDamage), c.found);
+        EXPECT_EQ(LinesOf(net.FDamage), c.found) << LinesOf(net.FDamage).join(u'\n').toStdString();
         // Set right by the open itself: nothing is left to find, and the project is sound.
         EXPECT_EQ(LinesOf(net.FindDamage()), QStringList());
         EXPECT_EQ(BrokenProjectFacts(net), QStringList());
@@ -520,6 +688,43 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
         if (c.check)
             c.check(net);
     }
+}
+
+// Base sounders stand above the addresses a loop gives its devices, up to the highest a host can
+// name: a sound "A" loop with one above its first and one above its last device shows no damage.
+TEST(DamageFound, BaseSoundersAboveAnALoopsOwnAddressesAreNoDamage)
+{
+    SetProgramIdentity(QStringLiteral("Pellorin"));
+    gProductMode = 0;
+    QTemporaryDir dir;
+    const QString header = dir.filePath("Plant.qzp");
+    TNetwork net;
+    ASSERT_TRUE(net.CreateProjectFiles(header, "plant.avl", 0, ""));
+    const int panel = AddTwoLoopPanel(net, 'A');
+    TNetNode& nodes = *net.FNodes;
+    ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
+    const int loop = nodes.FLoops->FRecNo;
+    TDevice& devices = *nodes.FLoops->FDevices;
+    constexpr int kPhoto = 29, kBase = 74;
+    for (const int address : {1, TLoop::MaxAddressOf('A')}) {
+        ASSERT_TRUE(nodes.AddDevice({panel}, {loop}, {kPhoto}, address, 1, QString()));
+        const int host = devices.FRecNo;
+        ASSERT_TRUE(nodes.AddDevice({panel}, {loop}, {kBase}, address + BaseSounderOffset('A'), 1, QString()));
+        devices.At(host).HasBaseSounder = 1;
+        devices.At(host).BaseSounderRecNo = uint16_t(devices.FRecNo);
+        devices.FDirty = true;
+    }
+    ASSERT_EQ(devices.At(3).Address, TLoop::HighestAddressOf('A'));
+    ASSERT_TRUE(net.SaveDevices());
+    net.CloseProject();
+
+    ASSERT_EQ(net.OpenProjectFiles(header, "plant.avl", "", false), orOpen);
+    EXPECT_EQ(LinesOf(net.FDamage), QStringList());
+    EXPECT_EQ(BrokenProjectFacts(net), QStringList());
+    const TDevice& opened = *net.FNodes->FLoops->FDevices;
+    EXPECT_EQ(opened.At(1).Address, 1 + BaseSounderOffset('A'));
+    EXPECT_EQ(opened.At(3).Address, TLoop::HighestAddressOf('A'));
+    net.CloseProject();
 }
 
 TEST(DamageFound, APartialRecordIsDroppedFromTheFile)

@@ -166,6 +166,28 @@ TEST(Picture, AHugeDeclaredSizeIsRefusedBeforeDecoding)
     EXPECT_EQ(img.size(), QSize(4, kMaxPictureSide));
 }
 
+// A file of a gigabyte that starts as a sound bitmap is refused from its size: none of it is read.
+TEST(Picture, AFileLongerThanAnyPictureIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.bmp");
+    WriteBytes(path, sampleBitmap(8, 8));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.resize(qint64(1) << 30));  // sparse: takes no room on the disk
+    }
+    const PeakMemory peak;
+    QImage img;
+    QString error;
+    EXPECT_FALSE(LoadPictureFile(path, img, &error));
+    EXPECT_EQ(error, QStringLiteral("The picture file %1 is too large to show.").arg(path));
+    EXPECT_FALSE(LoadBitmapFile(path, img, &error));
+    EXPECT_TRUE(img.isNull());
+    if (peak.Growth() >= 0) {
+        EXPECT_LT(peak.Growth(), 16 * 1024 * 1024);
+    }
+}
+
 TEST(BalloonTip, IconIsTakenModuloFour)
 {
     QWidget host;

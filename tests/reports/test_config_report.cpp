@@ -537,19 +537,23 @@ TEST_F(ReportSections, MemberTexts)
     }
 
     // An action lists its zones of panel 64 and leaves an empty (0) word out; a disablement's
-    // zones are plain numbers.
+    // zones are plain numbers, and it lists loop record 0.
     ASSERT_TRUE(net.AddAction(QStringLiteral("Act")));
     net.FActions->FRecord.InputZones.SetZone(0, 64 * 512 + 2);
     net.FActions->FRecord.InputZones.SetZone(1, 0);
     net.FActions->Post();
     ASSERT_TRUE(net.AddDisablement(QStringLiteral("Dis")));
     net.FDisablements->FRecord.DisabledZones.Set(0, double(3 * 512 + 12));
+    // Record 0, the first panel's first loop, is a member like any other.
+    ASSERT_EQ(LoopRecNo(p, 0), 0);
+    net.FDisablements->FRecord.DisabledLoops.Set(0, 0);
     net.FDisablements->Post();
     const QString actions = Written([](TReportWriter& w) { w.WriteActions(); }).join(u'\n');
     EXPECT_TRUE(actions.contains(QStringLiteral("\tZone 2 Node 64")));
     EXPECT_FALSE(actions.contains(QStringLiteral("\tZone 0")));
     const QString disablements = Written([](TReportWriter& w) { w.WriteDisablements(); }).join(u'\n');
     EXPECT_TRUE(disablements.contains(QStringLiteral("\tZone 12 Node 3")));
+    EXPECT_TRUE(disablements.contains(QStringLiteral("\tFifteenCharName - Loop 3\n")));
 }
 
 TEST_F(ReportSections, FormatSpecifiers)

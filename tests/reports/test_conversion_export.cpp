@@ -82,9 +82,18 @@ TEST(ConversionExport, NumberTextsSensitivitiesDelaysAndChannels)
     const struct {
         int16_t stored;
         int code, written;
-    } sensitivities[] = {{250, 136, 25}, {250, 131, 2}, {250, 40, 250}, {0, 136, 0}, {-1, 131, -1}, {259, 250, 25}};
+    } sensitivities[] = {{250, 40, 250}, {0, 136, 0}, {-1, 131, -1}, {259, 250, 25}, {199, 197, 1}};
     for (const auto& s : sensitivities)
         EXPECT_EQ(ConversionSensitivity(s.stored, s.code), s.written) << s.stored << " code " << s.code;
+    // Every code of each scaled row, and the codes either side of them, which are written as stored.
+    const int tenths[] = {136, 137, 216, 247, 248, 250};
+    const int hundredths[] = {131, 133, 134, 141, 142, 149, 152, 153, 157, 171, 179, 196, 197};
+    for (const int code : tenths)
+        EXPECT_EQ(ConversionSensitivity(259, code), 25) << "code " << code;
+    for (const int code : hundredths)
+        EXPECT_EQ(ConversionSensitivity(259, code), 2) << "code " << code;
+    for (const int code : {130, 132, 135, 138, 198, 215, 217, 246, 249, 251})
+        EXPECT_EQ(ConversionSensitivity(259, code), 259) << "code " << code;
 
     EXPECT_EQ(ConversionDelaySeconds(1.5f), 90);
     EXPECT_EQ(ConversionDelaySeconds(0.7f), 41);  // single precision holds 0.7 just below it
@@ -434,6 +443,8 @@ protected:
         nodes.FRecord.MarineMode() = 1;
         nodes.FRecord.HideDisablementForDelays() = 1;
         nodes.FRecord.NetworkEvent(0, 2) = 12;
+        // Two different panels, so neither field can stand in for the other.
+        nodes.FRecord.NetworkStartNode = 3, nodes.FRecord.NetworkEndNode = 9;
         ASSERT_TRUE(nodes.Post());
 
         TLoop& loops = *nodes.FLoops;

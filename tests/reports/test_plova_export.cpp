@@ -567,6 +567,8 @@ TEST_F(PlovaProject, VersionOneListsTheDevicesItLeavesOutAfterTheFile)
     const int one = typeWith('A', 1);
     ASSERT_GE(one, 0);
     addDevice(a, one, 3, 1, QStringLiteral("Hall"));
+    // The last type version 1 knows, and the first it does not.
+    addDevice(a, 70, 4, 1, QStringLiteral("Switch"));
     addDevice(a, 71, 5, 1, QStringLiteral("Base"));
     const QString out = dir.filePath(QStringLiteral("site/export"));
     QStringList listed;
@@ -595,8 +597,9 @@ TEST_F(PlovaProject, VersionOneListsTheDevicesItLeavesOutAfterTheFile)
     const TPlovaFile f = readPlova(ReadBytes(out + ".pnx"), true);
     ASSERT_TRUE(f.Problem.isEmpty()) << f.Problem.toStdString();
     EXPECT_EQ(f.Header, (QList<QByteArray>{"Pellorin", "4.00", "01/02/2027"}));
-    ASSERT_EQ(f.Panels[0].Loops[0].Devices.size(), 1);
+    ASSERT_EQ(f.Panels[0].Loops[0].Devices.size(), 2);
     EXPECT_EQ(f.Panels[0].Loops[0].Devices[0].Address, 3);
+    EXPECT_EQ(f.Panels[0].Loops[0].Devices[1].Address, 4);
     EXPECT_EQ(f.Templates.size(), 0);
 
     // Version 2 carries the device; without such a device version 1 shows nothing.
@@ -605,7 +608,7 @@ TEST_F(PlovaProject, VersionOneListsTheDevicesItLeavesOutAfterTheFile)
         script.File(TFileChoice::Save, out);
         context.Reports().mnuPLOVAVersion2Click();
     }
-    EXPECT_EQ(readPlova(ReadBytes(out + ".pn2"), false).Panels[0].Loops[0].Devices.size(), 2);
+    EXPECT_EQ(readPlova(ReadBytes(out + ".pn2"), false).Panels[0].Loops[0].Devices.size(), 3);
     ASSERT_TRUE(nodes().FLoops->FDevices->FindAddress(loopOf(a), 5));
     nodes().FLoops->FDevices->FRecord.Deleted = 1;
     nodes().FLoops->FDevices->Post();
@@ -614,7 +617,7 @@ TEST_F(PlovaProject, VersionOneListsTheDevicesItLeavesOutAfterTheFile)
         script.File(TFileChoice::Save, out);
         context.Reports().mnuPLOVAVersion1Click();
     }
-    EXPECT_EQ(readPlova(ReadBytes(out + ".pnx"), true).Panels[0].Loops[0].Devices.size(), 1);
+    EXPECT_EQ(readPlova(ReadBytes(out + ".pnx"), true).Panels[0].Loops[0].Devices.size(), 2);
 }
 
 TEST_F(PlovaProject, TheHandlersSetThePanelControlChoice)

@@ -230,7 +230,8 @@ TEST_F(VidiDazizurProject, ASmallProjectByteForByte)
 }
 
 // Modules without panel points still stand in the panel's container; a channel the module lacks
-// gives no entry and no zone; module types give their channel counts.
+// gives no entry and no zone; the zone list runs to zone 500; module types give their channel
+// counts.
 TEST_F(VidiDazizurProject, ModulesWithoutPanelPointsAndMissingChannels)
 {
     const int a = addPanel("A", 5, 0, "North");
@@ -241,7 +242,9 @@ TEST_F(VidiDazizurProject, ModulesWithoutPanelPointsAndMissingChannels)
     ASSERT_TRUE(nodes.AddIOModule(a, "Sounders", 2, 3, false));
     TIOChannel& channels = *nodes.FIOModules->FChannels;
     for (bool c = channels.FindFirstOfModule(uint16_t(relays)); c; c = channels.FindNextOfModule(uint16_t(relays))) {
-        channels.FRecord.Zone = uint16_t(channels.FRecord.Number == 2 ? 7 : channels.FRecord.Number == 3 ? 9 : 0);
+        // The top zone the list takes, and one above it.
+        const QMap<int, int> zones{{2, 7}, {3, 9}, {4, 500}, {5, 501}};
+        channels.FRecord.Zone = uint16_t(zones.value(channels.FRecord.Number, 0));
         if (channels.FRecord.Number == 3)
             channels.FRecord.ModuleKey = 9999;  // channel 3 is missing
         channels.Post();
@@ -260,7 +263,7 @@ TEST_F(VidiDazizurProject, ModulesWithoutPanelPointsAndMissingChannels)
     EXPECT_EQ(relayAddresses, (QStringList{"5/0/65/0", "5/0/65/1", "5/0/65/2", "5/0/65/4", "5/0/65/5", "5/0/65/6",
                                            "5/0/65/7", "5/0/65/8"}));
     EXPECT_EQ(sounderEntries, 1 + 10);
-    EXPECT_EQ(r.Zones, (QStringList{"Zone 0", "Zone 7"}));
+    EXPECT_EQ(r.Zones, (QStringList{"Zone 0", "Zone 7", "Zone 500"}));
 }
 
 TEST_F(VidiDazizurProject, OfferedOnlyWithoutHOrUPanels)

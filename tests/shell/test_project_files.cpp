@@ -652,9 +652,12 @@ TEST_F(OpenResults, EachOpenResultGetsItsMessage)
          "Unable to open file:\r" + site + "\rThe record file \"SiSubDev.qdb\" is missing from it."},
         {"mode rows file missing", [](TNetwork& net, QStringList& names) { names.removeAll(net.FModeDevFile); },
          "Unable to open file:\r" + site + "\rThe record file \"SiModeDev.qdb\" is missing from it."},
-        {"action file missing", dropFile(6), unrecoverable},
-        {"disablement file missing", dropFile(7), unrecoverable},
-        {"test file missing", dropFile(8), unrecoverable},
+        {"action file missing", dropFile(6),
+         "Unable to open file:\r" + site + "\rThe record file \"SiAction.qdb\" is missing from it."},
+        {"disablement file missing", dropFile(7),
+         "Unable to open file:\r" + site + "\rThe record file \"SiDisab.qdb\" is missing from it."},
+        {"test file missing", dropFile(8),
+         "Unable to open file:\r" + site + "\rThe record file \"SiTest.qdb\" is missing from it."},
         {"no live panel", [](TNetwork& net, QStringList&) { DeleteEveryPanel(net); }, "Error! The File is Empty."},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "tests/support/ProjectFacts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "model/WIOMod.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
+#include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
+#include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 
@@ -81,6 +84,29 @@ void LiveMembers(TFileTable<Rec>* table, const char* kind, const std::set<int64_
         RecordNumberLists(r, [&check](const auto& list, const TMemberListInfo& info) {
             if (info.Kind == TMemberKind::Point)
                 check(list);
+        });
+    }
+}
+
+// Zone lists of numbers hold the empty -1 or a whole zone a zone word carries.
+template <typename Rec>
+void ZoneMembers(TFileTable<Rec>* table, const char* kind, QStringList& broken)
+{
+    if (!table || !table->IsOpen())
+        return;
+    for (const Rec& r : Records(*table)) {
+        if (r.Deleted != 0)
+            continue;
+        MemberLists(r, [&](const auto& list, const TMemberListInfo& info) {
+            if constexpr (!IsZoneWordList<std::remove_cvref_t<decltype(list)>>) {
+                if (info.Kind != TMemberKind::Zone)
+                    return;
+                for (int i = 0; i < list.SlotCount; ++i) {
+                    const double v = double(list.Get(i));
+                    if (v != -1.0 && !(std::isfinite(v) && v >= 0 && v < 65535))
+                        broken << QStringLiteral("%1 %2: zone slot %3").arg(QLatin1String(kind), r.Name.str()).arg(v);
+                }
+            }
         });
     }
 }
@@ -205,5 +231,36 @@ QStringList BrokenProjectFacts(TNetwork& net)
     LiveMembers(net.FActions.get(), "action", points, broken);
     LiveMembers(net.FDisablements.get(), "disablement", points, broken);
     LiveMembers(net.FGroups.get(), "group", points, broken);
+    ZoneMembers(net.FDisablements.get(), "disablement", broken);
+    ZoneMembers(net.FTests.get(), "test", broken);
+    if (net.FModes) {
+        ZoneMembers(&net.FModes->FHeaders, "mode change", broken);
+        // A deleted mode change is a cleared header without rows.
+        const auto rows = Records(net.FModes->FEntries);
+        const auto headers = Records(net.FModes->FHeaders);
+        for (size_t h = 0; h < headers.size(); ++h) {
+            const bool rowsLeft = std::any_of(rows.begin(), rows.end(), [h](const RModeEntryRec& row) {
+                return row.Deleted == 0 && row.ModeKey == h;
+            });
+            if (headers[h].Deleted != 0 && (headers[h].Name.Len > 0 || rowsLeft))
+                broken << QStringLiteral("mode change %1: deleted with its name or rows").arg(h);
+        }
+    }
+
+    // Loops carry a loop protocol; a panel's first point a zone LED count a panel has.
+    for (const RLoopRec& l : loops)
+        if (l.Deleted == 0 && !(l.Protocol == 'A' || l.Protocol == 'H' || l.Protocol == 'U'))
+            broken << QStringLiteral("loop %1: protocol code %2").arg(l.RecNo).arg(int(uint8_t(l.Protocol)));
+    std::set<int> firstSeen;
+    for (const RLocalIORec& r : local)
+        if (firstSeen.insert(r.NodeKey).second && r.NodeKey < nodes.size() && nodes[r.NodeKey].Deleted == 0
+            && !std::set<int>{0, 16, 48, 96}.count(r.MaxZoneLeds))
+            broken << QStringLiteral("panel I/O %1: zone LED count %2").arg(r.RecNo).arg(r.MaxZoneLeds);
+
+    // Every table on a file of its own.
+    const QStringList files = net.RecordFileNames();
+    for (const QString& file : files)
+        if (!file.isEmpty() && files.count(file) > 1)
+            broken << QStringLiteral("record file %1 named twice").arg(file);
     return broken;
 }

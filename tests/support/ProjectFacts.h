@@ -1,8 +1,9 @@
 #pragma once
 // What a sound project holds, checked from its records alone and written apart from the damage
 // scan it checks: record numbers, deleted flags and text lengths, the owner each record names,
-// a panel's loops, device addresses, each device's points, zones, the counts derived from the
-// records, and the members entries name.
+// a panel's loops and their protocols, device addresses, each device's points, zones, the counts
+// derived from the records, the members entries name, zone LED counts, deleted mode changes, and
+// a file of its own for each table.
 #include <QStringList>
 
 class TNetwork;
