@@ -9,6 +9,7 @@
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WNetworkCounts.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 
@@ -17,13 +18,6 @@ using B = TSinglePanelBounds;
 using TConfig = TSinglePanelConfig;
 
 const QString kAttachedLocation = QStringLiteral("Attached to address  ");
-
-int PointsOf(int type)
-{
-    RDeviceTemplateV2 t;
-    GetDeviceTemplate(type, t);
-    return t.SubAddressCount;
-}
 
 class TApply {
 public:
@@ -178,7 +172,7 @@ int TApply::addDevice(int type, int address, int zone, const QString& location)
     const int device = m_devices.FRecNo;
     if (!m_nodes.GotoRecord(m_panel))
         return -1;
-    m_nodes.FRecord.PointCount = int16_t(m_nodes.FRecord.PointCount + PointsOf(type));
+    m_nodes.FRecord.PointCount = int16_t(m_nodes.FRecord.PointCount + SubAddressCountOf(type));
     m_nodes.FRecord.RecalcNeeded = 1;
     return m_nodes.Post() ? device : -1;
 }
