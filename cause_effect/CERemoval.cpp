@@ -204,8 +204,7 @@ void TCauseEffectCommands::DeleteCEEntryByList(const QString& key)
     // Duplicates may have gone before the last one was refused: what changed is saved all the same.
     if (r.Removed > 0) {
         net.TouchAllNodes();
-        m_context.SetModified(true);
-        m_context.RefreshList(false);
+        m_context.EndEdit({.Steps = {TEditStep::Modified, TEditStep::List}});
         ShowCESummary();
     }
 }
@@ -279,7 +278,7 @@ bool TCauseEffectCommands::RemoveItemFromAllCE(const QString& key)
     }
     if (removal.Changed) {
         net.TouchAllNodes();
-        m_context.SetModified(true);
+        m_context.EndEdit({.Steps = {TEditStep::Modified}});
         ShowCESummary();
     }
     if (removal.Found && frmStrings)

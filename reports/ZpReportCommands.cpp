@@ -139,6 +139,7 @@ bool TReportCommands::ImportSinglePanelFile(const QString& path)
                           TMsgDlgType::mtError, mbOK);
         return false;
     }
+    // Save state, not an edit's end: a new project whose save fails stays marked unsaved.
     m_context.SetModified(true);
     if (!m_context.SaveProject())
         return false;

@@ -166,7 +166,7 @@ void TConfigCommands::DeletePanelItem(const TItemSelection& item)
         m_context.ShowMemoryDataError();
         return;
     }
-    m_context.SetModified(true);
+    m_context.EndEdit({.Steps = {TEditStep::Modified}});
     RemoveSelectedItem(item);
     UpdateLoopOffsets();
     RefreshLoopCaptions();
@@ -277,14 +277,14 @@ void TConfigCommands::RemoveRepeaterItem(const TItemSelection& item)
         return;
     }
     RemoveSelectedItem(item);
-    m_context.SetModified(true);
+    m_context.EndEdit({.Steps = {TEditStep::Modified}});
 }
 
 // ---- Cause-and-effect entries ----------------------------------------------------------------
 
 void TConfigCommands::EndEntryDeletion(const TItemSelection& item)
 {
-    m_context.SetModified(true);
+    m_context.EndEdit({.Steps = {TEditStep::Modified}});
     RemoveSelectedItem(item);
     m_context.CauseEffect().BuildAddToCEMenus();
 }

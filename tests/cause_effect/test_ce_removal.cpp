@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "cause_effect/ZpCECommands.h"
+#include "model/TimeStamp.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
 #include "model/WDevice.h"
@@ -390,4 +391,55 @@ TEST_F(CERemoval, ModuleRemovalTakesEveryChannelOut)
     EXPECT_EQ(r.InputCount, 1);
     EXPECT_EQ(r.OutputCount, 1);
     EXPECT_TRUE(ctx->modified);
+}
+
+// Taking members out stamps every panel and ends by marking the project; from a member row the list
+// is refilled after it, while a device's removal leaves the list to the delete that follows it.
+TEST_F(CERemoval, RemovalsEndStampedAndMarked)
+{
+    const int device = AddDevice(12, 1);
+    const int other = AddDevice(13, 1);
+    const int p = FirstPoint(device);
+    const int q = FirstPoint(other);
+    const auto endingOf = [this] {
+        QStringList ending;
+        for (const QString& call : ctx->calls)
+            if (call.startsWith(u"modified") || call.startsWith(u"stamp") || call.startsWith(u"refresh"))
+                ending << call;
+        return ending;
+    };
+    const auto changeTime = [this] {
+        EXPECT_TRUE(net.FNodes->GotoRecord(panel));
+        return net.FNodes->FRecord.ChangeTime;
+    };
+    const QDateTime later(QDate(2031, 5, 6), QTime(7, 8, 9));
+    SetClockForTests([later] { return later; });
+
+    AddAction("Row", [p, q](RActionRec& r) {
+        r.InputDevices.Set(0, p);
+        r.InputDevices.Set(1, q);
+        r.OutputDevices.Set(0, q);
+    });
+    ctx->calls.clear();
+    commands().DeleteCEEntryByList(MakeKey('L', p));
+    EXPECT_EQ(endingOf(), QStringList({QStringLiteral("modified 1"), QStringLiteral("refresh list")}));
+    EXPECT_EQ(changeTime(), DateTimeToStamp(later));
+
+    AddAction("Device", [p, q](RActionRec& r) {
+        r.InputDevices.Set(0, p);
+        r.InputDevices.Set(1, q);
+        r.OutputDevices.Set(0, q);
+    });
+    net.FNodes->GotoRecord(panel);
+    net.FNodes->FRecord.ChangeTime = 0;
+    net.FNodes->Post();
+    ctx->calls.clear();
+    StandOnDevice(device);
+    {
+        DialogScript script;  // no box expected
+        EXPECT_FALSE(commands().RemoveDeviceFromAllCE(device));
+    }
+    EXPECT_EQ(endingOf(), QStringList{QStringLiteral("modified 1")});
+    EXPECT_EQ(changeTime(), DateTimeToStamp(later));
+    SetClockForTests({});
 }

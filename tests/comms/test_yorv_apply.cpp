@@ -166,6 +166,41 @@ TEST(YorvApply, BaseSounderCountedWhereItsLineCameKeepsItsPlace)
     EXPECT_EQ(p.Devices().FRecord.BaseSounderRecNo, base);
 }
 
+// Into an open project the retrieval writes over the project's own panel, which keeps its name and
+// node number; into an empty one it makes the panel. Either way the base sounders come after every
+// device, as the panel lists them, whichever device is their host.
+TEST(YorvApply, OpenProjectKeepsItsPanelAndBaseSoundersComeAfterTheDevices)
+{
+    const QStringList replies = PanelSettings() + SensorAt(1) + SensorAt(3)
+                                + QStringList{QStringLiteral("d128~0"), QStringLiteral("s4~1~10"), QStringLiteral("b0~0")};
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "empty");
+        TYorvProject p;
+        if (open) {
+            p.BuildSmall('H', true);
+            ASSERT_TRUE(p.Nodes().First());
+            p.Nodes().FRecord.Name = QStringLiteral("Plant room");
+            p.Nodes().FRecord.NodeNumber = 5;
+            ASSERT_TRUE(p.Nodes().Post());
+        }
+        EXPECT_EQ(Retrieve(p, replies), QString());
+        ASSERT_EQ(p.Net.NodeCount(), 1);
+        ASSERT_TRUE(p.Nodes().First());
+        EXPECT_EQ(p.Nodes().FRecord.Name.str(), open ? QStringLiteral("Plant room") : QStringLiteral("Yorv"));
+        EXPECT_EQ(p.Nodes().FRecord.NodeNumber, open ? 5 : 1);
+        EXPECT_EQ(p.Nodes().FRecord.PointCount, 2 * SubAddressCountOf(kSensorType) + 1);
+        if (open)
+            continue;  // the old devices' records may be taken again
+        p.Point(1, 0);
+        const int host = p.Devices().FRecNo;
+        EXPECT_EQ(p.Devices().FRecord.BaseSounderRecNo, host + 2);
+        p.Point(3, 0);
+        EXPECT_EQ(p.Devices().FRecNo, host + 1);
+        p.Point(128, 0);
+        EXPECT_EQ(p.Devices().FRecNo, host + 2);
+    }
+}
+
 // Answers the retrieval's requests from the lines a send stored, as the panel keeps them.
 class TLineStore {
 public:

@@ -257,6 +257,23 @@ TEST(SinglePanelImport, HandWrittenFilesBecomeTheirProjectsRecordByRecord)
     }
 }
 
+// The file's order stands: a base sounder's record follows its host's, before the next device.
+TEST(SinglePanelImport, ABaseSounderFollowsItsHost)
+{
+    TImportBench bench;
+    const QString path = bench.Write("site.drq", HandWrittenH());
+    {
+        DialogScript script;
+        script.Message(kSkippedH);
+        ASSERT_TRUE(bench.Context->reports->ImportSinglePanelFile(path));
+    }
+    TNetwork& net = bench.Context->network;
+    const int host = DeviceAt(net, 12).RecNo;
+    EXPECT_EQ(DeviceAt(net, 12).BaseSounderRecNo, host + 1);
+    EXPECT_EQ(DeviceAt(net, 139).RecNo, host + 1);
+    EXPECT_EQ(DeviceAt(net, 20).RecNo, host + 2);
+}
+
 TEST(SinglePanelImport, RefusedFilesNameTheirLineAndMakeNoProject)
 {
     const QStringList good = LinesOf(HandWrittenH());

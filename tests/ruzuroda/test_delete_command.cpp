@@ -439,6 +439,66 @@ TEST_F(DeleteCommand, RepeaterLeavesItsChannelWithoutAsking)
     EXPECT_TRUE(ProjectInvariantsHold(net()));
 }
 
+// A panel, a repeater and an entry go from the tree and list where they stand: the deletion ends by
+// marking the project, with no tree rebuilt and no list refilled.
+TEST_F(DeleteCommand, DeletionsEndMarkedWithTheTreeAndListAsTheyStand)
+{
+    struct Case {
+        const char* What;
+        // Arranges the project, selects the item and deletes it; the key of its node or row.
+        std::function<QString(DeleteCommand&)> Delete;
+    };
+    const Case cases[] = {
+        {"panel",
+         [](DeleteCommand& t) {
+             t.AddPanel(1);
+             const int panel = t.AddPanel(2);
+             t.ShowTree();
+             t.Select(PanelNodeKey(panel, false));
+             t.DeleteAnswering(QStringLiteral("Are you sure you want to permanently delete Network Node\rPanel 2"), mrYes);
+             return PanelNodeKey(panel, false);
+         }},
+        {"repeater",
+         [](DeleteCommand& t) {
+             const int panel = t.AddPanel(1);
+             EXPECT_TRUE(t.nodes().AddIOModule(panel, QStringLiteral("Repeaters"), 1, 1, false));
+             TIOChannel& channels = *t.nodes().FIOModules->FChannels;
+             EXPECT_TRUE(channels.FindFirstOfModule(uint16_t(t.nodes().FIOModules->FRecNo)));
+             const int channel = channels.FRecNo;
+             channels.FRecord.RepeaterFitted = 1;
+             EXPECT_TRUE(channels.Post());
+             t.ShowTree();
+             t.SelectRow(PanelNodeKey(panel, false), MakeKey('r', channel));
+             DialogScript none;
+             t.ctx->Config().actDeleteExecute();
+             return MakeKey('r', channel);
+         }},
+        {"action",
+         [](DeleteCommand& t) {
+             t.AddPanel(1);
+             t.AddAction(QStringLiteral("Keeps"));
+             const int action = t.AddAction(QStringLiteral("Stairs"));
+             t.ShowTree();
+             t.Select(MakeKey('G', action));
+             t.DeleteAnswering(QStringLiteral("Are you sure you want to permanently delete Cause and Effect \rStairs"),
+                               mrYes);
+             return MakeKey('G', action);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TearDown();
+        SetUp();
+        const QString key = c.Delete(*this);
+        QStringList ending;
+        for (const QString& call : ctx->calls)
+            if (call.startsWith(u"modified") || call.startsWith(u"stamp") || call.startsWith(u"refresh"))
+                ending << call;
+        EXPECT_EQ(ending, QStringList{QStringLiteral("modified 1")});
+        EXPECT_EQ(Node(key), nullptr);
+    }
+}
+
 // ---- Entries and groups -------------------------------------------------------------------------
 
 TEST_F(DeleteCommand, EntriesGoAfterTheirConfirmation)
