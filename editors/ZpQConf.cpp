@@ -404,9 +404,11 @@ void TfrmQConf::FormShow()
     int columns = 0;
     for (int c = 0; c < kColumns; ++c)
         columns += grid->horizontalHeader()->sectionSize(c);
+    // Beside the columns: the window's margins, the frames of the pages and of the grid, and a
+    // vertical scroll bar.
     const QMargins margins = layout()->contentsMargins();
-    const int frame = 2 * (grid->frameWidth() + pgcQConf->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
-    const QSize needed(columns + frame + grid->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right(),
+    const int frames = 4 * (grid->frameWidth() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    const QSize needed(columns + frames + grid->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right(),
                        kRowHeight * 30);
     const QSize room = screen() ? screen()->availableGeometry().size() : needed;
     resize(qMin(qMax(width(), needed.width()), room.width()), qMin(qMax(height(), needed.height()), room.height()));
