@@ -539,6 +539,9 @@ void TfrmCEActionWiz::AddListedPoints(bool showLocationTexts, bool liteProject)
     Cause->EndFill();
     for (TCheckList* list : {lsvZoneInputs, lstvGroups, lsvLoopOutputs, lsvIOOutputs, lsvZoneOutputs, lsvLocalIOOutputs})
         list->EndFill();
+    // The type names are known only now, and a long one is read whole.
+    for (TCheckList* list : {lsvLoopInputs, lsvLoopOutputs})
+        list->resizeColumnToContents(1);
     HideFillProgress();
     if (!panels)
         return;  // nothing to act on: the wizard stays not ready

@@ -720,8 +720,12 @@ void TfrmLoops::cmdSetAttribsClick()
         if (row->isSelected())
             StoreAttributes(device, 0);
     }
-    if (FContext)
-        FContext->SetModified(true);
+    if (!FContext)
+        return;
+    // The attributes go to the loop's panel: its change time is stamped like any other edit's.
+    RLoopRec loop;
+    const int panel = FNetwork->FNodes->FLoops->ReadRecord(FLoopRecNo, loop) ? loop.NodeKey : -1;
+    FContext->EndEdit({.Steps = {TEditStep::Stamp, TEditStep::Modified}, .Panel = panel});
 }
 
 // ---- Loops and conversion ----

@@ -15,9 +15,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -429,6 +432,20 @@ void TfrmQConf::GridKeyPressed(int key)
 
 void TfrmQConf::FormShow()
 {
+    // Where no window manager maximises it the window still opens wide enough for every column
+    // of the grid, and tall enough for a screenful of rows.
+    const QTableWidget* grid = m_loops[0].Grid;
+    int columns = 0;
+    for (int c = 0; c < kColumns; ++c)
+        columns += grid->horizontalHeader()->sectionSize(c);
+    // Beside the columns: the window's margins, the frames of the pages and of the grid, and a
+    // vertical scroll bar.
+    const QMargins margins = layout()->contentsMargins();
+    const int frames = 4 * (grid->frameWidth() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    const QSize needed(columns + frames + grid->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right(),
+                       kRowHeight * 30);
+    const QSize room = screen() ? screen()->availableGeometry().size() : needed;
+    resize(qMin(qMax(width(), needed.width()), room.width()), qMin(qMax(height(), needed.height()), room.height()));
     if (!(windowState() & Qt::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
     for (int loop = 0; loop < kLoops; ++loop)

@@ -362,9 +362,13 @@ void TfrmSens::AddPanelRows(bool withDevices)
         }
     }
     nodes.GotoRecord(current);
-    for (QTreeWidgetItem* row : Rows())
+    for (QTreeWidgetItem* row : Rows()) {
         if (!lsvOptionsChanging(row))
             row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
+        // A panel, or a loop listing its sensors, shows what is ticked below it: all, none or some.
+        if (row->childCount() > 0)
+            row->setFlags(row->flags() | Qt::ItemIsAutoTristate);
+    }
     lsvOptions->expandAll();
 }
 

@@ -1,5 +1,7 @@
 #include "reports/ZpPrint.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -51,6 +54,10 @@ public:
         QStyleOptionViewItem shifted(option);
         shifted.rect.adjust(index.data(kIndentRole).toInt() * kIndentPixels, 0, 0, 0);
         QStyledItemDelegate::paint(painter, shifted, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(index.data(kIndentRole).toInt() * kIndentPixels, 0);
     }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override
@@ -140,9 +147,13 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
     lsvOptions->setContextMenuPolicy(Qt::ActionsContextMenu);
     lsvOptions->addActions({actPrint, actRefresh, actCheckAll, actSelectAll, actCopy});
     // Only a changed tick rebuilds: a click that ticks nothing leaves the report as it is.
-    connect(lsvOptions, &QListWidget::itemChanged, this, [this] {
-        if (!FFilling)
-            BuildReport();
+    connect(lsvOptions, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (FFilling)
+            return;
+        if (IsHeading(item))
+            TickUnderHeading(item);
+        ShowHeadingTicks();
+        BuildReport();
     });
 
     WebBrowser = new TReportView(this);
@@ -252,6 +263,50 @@ void TfrmPrint::FillOptions(int panelRecNo)
     if (!single)
         AddOption(QStringLiteral("Test Mode"), QStringLiteral("g0"), 20, 1, false);
     FFilling = false;
+    ShowHeadingTicks();
+    // As wide as the longest option ("I/O Relay Board - 12" under its panel), never narrower than
+    // the window's own 185 pixels.
+    const int scrollBar = lsvOptions->verticalScrollBar()->sizeHint().width();
+    lsvOptions->setFixedWidth(qMax(185, lsvOptions->sizeHintForColumn(0) + 2 * lsvOptions->frameWidth() + scrollBar));
+}
+
+bool TfrmPrint::IsHeading(const QListWidgetItem* item)
+{
+    return item->data(kKeyRole).toString().startsWith(u'J');
+}
+
+void TfrmPrint::TickUnderHeading(QListWidgetItem* heading)
+{
+    const int indent = heading->data(kIndentRole).toInt();
+    const Qt::CheckState state = heading->checkState() == Qt::Checked ? Qt::Checked : Qt::Unchecked;
+    const bool filling = std::exchange(FFilling, true);
+    for (int i = lsvOptions->row(heading) + 1; i < lsvOptions->count(); ++i) {
+        QListWidgetItem* row = lsvOptions->item(i);
+        if (row->data(kIndentRole).toInt() <= indent)
+            break;
+        row->setCheckState(state);
+    }
+    FFilling = filling;
+}
+
+void TfrmPrint::ShowHeadingTicks()
+{
+    const bool filling = std::exchange(FFilling, true);
+    for (int h = 0; h < lsvOptions->count(); ++h) {
+        QListWidgetItem* heading = lsvOptions->item(h);
+        if (!IsHeading(heading))
+            continue;
+        const int indent = heading->data(kIndentRole).toInt();
+        int ticked = 0;
+        int rows = 0;
+        for (int i = h + 1; i < lsvOptions->count() && lsvOptions->item(i)->data(kIndentRole).toInt() > indent; ++i) {
+            ++rows;
+            ticked += lsvOptions->item(i)->checkState() == Qt::Checked ? 1 : 0;
+        }
+        if (rows > 0)
+            heading->setCheckState(ticked == rows ? Qt::Checked : ticked == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
+    }
+    FFilling = filling;
 }
 
 void TfrmPrint::TickLastOptions(int count)
@@ -261,6 +316,7 @@ void TfrmPrint::TickLastOptions(int count)
     for (int i = qMax(0, n - count); i < n; ++i)
         lsvOptions->item(i)->setCheckState(Qt::Checked);
     FFilling = false;
+    ShowHeadingTicks();
 }
 
 void TfrmPrint::mnuCheckAllClick()

@@ -97,6 +97,11 @@ private:
     void AddLoopOptions(int panelRecNo, int loopOffset, bool ticked);
     void AddModuleOptions(int panelRecNo, bool ticked);
     void ShowReport();
+    // A heading with no section of its own ("Cause And Effects") stands for the rows indented
+    // under it: ticking it ticks them all, and its tick shows whether all, none or some are.
+    static bool IsHeading(const QListWidgetItem* item);
+    void TickUnderHeading(QListWidgetItem* heading);
+    void ShowHeadingTicks();
 
     TNetwork* FNetwork = nullptr;
     TPanelLabels FPanelLabels;

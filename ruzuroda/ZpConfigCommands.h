@@ -224,9 +224,6 @@ private:
     void FinishModuleDeletion(const TItemSelection& item, int panelRecNo, const std::vector<int>& modules);
     // Shows the where-used list of a deletion; Delete and Cancel offered unless `closeOnly`.
     void ShowDeletionUses(uint8_t deleteKind, const QString& heading, const QStringList& lines, bool closeOnly);
-    // The panel's tree node built again, and the node of `selectKey` selected (its loop, for a key
-    // that went).
-    void RebuildPanelNode(int panelRecNo, int loopRecNo, const QString& selectKey);
 
     // ---- Delete: the command and its items other than devices and modules (ZpDelete.cpp) ----
     void DeletePanelItem(const TItemSelection& item);
@@ -353,8 +350,9 @@ private:
     // The device of the selected item (a device or one of its points), current with its loop
     // and panel; -1 when the item is no live device.
     int SelectedDevice();
-    // The panel's node built again after its loops changed, and the node of `selectKey` selected.
-    void RebuildPanelNode(int panelRecNo, const QString& selectKey);
+    // The panel's node built again after its loops changed, with the branches the user had open
+    // open again; the node of `selectKey` selected, else the node of `fallbackKey` when given.
+    void RebuildPanelNode(int panelRecNo, const QString& selectKey, const QString& fallbackKey = QString());
     // The selected loop when it is a loop of panel `panelRecNo` holding a device; -1 otherwise.
     int SourceLoop(int panelRecNo);
 

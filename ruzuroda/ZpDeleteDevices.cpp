@@ -420,24 +420,6 @@ void TConfigCommands::ShowDeletionUses(uint8_t deleteKind, const QString& headin
 
 // ---- Delete All Devices on Loop ----
 
-void TConfigCommands::RebuildPanelNode(int panelRecNo, int loopRecNo, const QString& selectKey)
-{
-    TNavigator& navigator = m_context.Navigator();
-    TNavNode* loopNode = navigator.Model().FindKey(MakeKey('C', loopRecNo));
-    TNavNode* panelNode = loopNode ? loopNode->Parent : nullptr;
-    if (!panelNode || !panelNode->Parent)
-        return;
-    TNavNode* root = panelNode->Parent;
-    navigator.RemoveChildNodeByCode(root, panelNode->Key());
-    navigator.AddPanelNode(root, panelRecNo);
-    navigator.AlphaSort(root);
-    TNavNode* selected = navigator.Model().FindKey(selectKey);
-    if (!selected)
-        selected = navigator.Model().FindKey(MakeKey('C', loopRecNo));
-    if (selected)
-        navigator.SelectNode(selected);
-}
-
 void TConfigCommands::mnuClearLoopClick()
 {
     TNetNode& nodes = *m_context.Network().FNodes;
@@ -477,6 +459,7 @@ void TConfigCommands::mnuClearLoopClick()
         if (DeleteLoopDevice(panel, loop, device))
             ForgetDeletedDevice(at, d.Address, host);
     }
-    RebuildPanelNode(panel, loop, selectKey);
+    // A device that went leaves its loop selected.
+    RebuildPanelNode(panel, selectKey, MakeKey('C', loop));
     m_context.EndEdit({.Steps = {TEditStep::Modified}});
 }

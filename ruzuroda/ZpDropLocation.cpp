@@ -14,6 +14,7 @@
 #include "ruzuroda/ZpConfigCommands.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
 
 namespace {
 constexpr int kTextLength = 40;
@@ -109,13 +110,20 @@ void TConfigCommands::DropLocationText(const QString& key, const QString& target
     }
     if (stamped.empty() && !rebuild)
         return;
-    const int current = nodes.FRecNo;
-    for (const int panel : stamped)
-        if (panel >= 0)
-            m_context.StampPanel(panel);
-    nodes.GotoRecordAt(current, false);
-    if (rebuild)
-        m_context.RefreshTree();
-    m_context.SetModified(true);
-    m_context.RefreshList(false);
+    const auto stamp = [&] {
+        const int current = nodes.FRecNo;
+        for (const int panel : stamped)
+            if (panel >= 0)
+                m_context.StampPanel(panel);
+        nodes.GotoRecordAt(current, false);
+    };
+    if (!rebuild) {
+        m_context.EndEdit({.Steps = {TEditStep::Write, TEditStep::Modified, TEditStep::List}, .Write = stamp});
+        return;
+    }
+    // An entry's new name shows in the tree, built again with the user's open branches kept.
+    TNavigator& navigator = m_context.Navigator();
+    const TTreeState state = navigator.TreeState();
+    m_context.EndEdit({.Steps = {TEditStep::Write, TEditStep::Tree, TEditStep::Modified, TEditStep::List}, .Write = stamp});
+    navigator.RestoreTreeState(state);
 }

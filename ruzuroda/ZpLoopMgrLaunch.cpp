@@ -12,6 +12,7 @@
 #include "ruzuroda/ZpFormOf.h"
 #include "ui/ZpLoopCurrent.h"
 #include "ui/ZpMainContext.h"
+#include "ui/ZpNavigator.h"
 
 void TConfigCommands::cmdLoopMgrClick()
 {
@@ -38,8 +39,13 @@ void TConfigCommands::cmdLoopMgrClick()
     loops.GotoRecord(loop);
     form.SelectLoopChoice(loop);
     form.FillLoop(&net, loop);
+    // The whole tree is built again for what the manager changed; the user's open branches and
+    // selection are kept.
+    TNavigator& navigator = m_context.Navigator();
+    const TTreeState state = navigator.TreeState();
     m_context.ShowForm(&form);
-    m_context.RefreshTree();
+    m_context.EndEdit({.Steps = {TEditStep::Tree}});
+    navigator.RestoreTreeState(state);
 }
 
 int TConfigCommands::ReplaceLoopDevice(int deviceRecNo, int newType)

@@ -150,21 +150,25 @@ int TConfigCommands::SourceLoop(int panelRecNo)
     return loops.FRecNo;
 }
 
-void TConfigCommands::RebuildPanelNode(int panelRecNo, const QString& selectKey)
+void TConfigCommands::RebuildPanelNode(int panelRecNo, const QString& selectKey, const QString& fallbackKey)
 {
     TNavigator& navigator = m_context.Navigator();
+    // A branch built again comes back closed: the user's open nodes are opened again.
+    TTreeState state = navigator.TreeState();
     const QString panelKey = MakeKey('B', panelRecNo);
     TNavNode* panelNode = navigator.Model().FindKey(panelKey);
     if (!panelNode)
         panelNode = navigator.Model().FindKey(panelKey + QLatin1Char('N'));
-    if (panelNode) {
+    if (panelNode && panelNode->Parent) {
         TNavNode* parent = panelNode->Parent;
         navigator.RemoveChildNodeByCode(parent, panelNode->Key());
         navigator.AddPanelNode(parent, panelRecNo);
         navigator.AlphaSort(parent);
     }
-    if (TNavNode* selected = navigator.Model().FindKey(selectKey))
-        navigator.SelectNode(selected);
+    state.Selected = selectKey;
+    if (!navigator.Model().FindKey(selectKey) && !fallbackKey.isEmpty())
+        state.Selected = fallbackKey;
+    navigator.RestoreTreeState(state);
 }
 
 void TConfigCommands::MoveLoopDevices(int destLoopRecNo, int panelRecNo)

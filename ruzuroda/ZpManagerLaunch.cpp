@@ -27,9 +27,8 @@ void TConfigCommands::mnuZoneManagerClick()
     form.FillPanelList();
     m_context.ShowForm(&form);
     // The moves were written as they were made; whatever was done, the project is saved again.
-    m_context.SetModified(true);
-    m_context.Navigator().SelectRecordByCode(m_context.SelectedKey());
-    m_context.RefreshList(false);
+    m_context.EndEdit({.Steps = {TEditStep::Modified, TEditStep::Write, TEditStep::List},
+                       .Write = [this] { m_context.Navigator().SelectRecordByCode(m_context.SelectedKey()); }});
 }
 
 void TConfigCommands::cmdZonesClick()
@@ -42,6 +41,7 @@ void TConfigCommands::mnuSensClick()
     TfrmSens& form = formOf(frmSens, m_context);
     form.SetupForNetwork(m_context.Network());
     m_context.ShowForm(&form);
-    m_context.Navigator().SelectRecordByCode(m_context.SelectedKey());
-    m_context.SetModified(true);
+    // The sensitivities were written as they were set; whatever was done, the project is saved again.
+    m_context.EndEdit({.Steps = {TEditStep::Write, TEditStep::Modified},
+                       .Write = [this] { m_context.Navigator().SelectRecordByCode(m_context.SelectedKey()); }});
 }

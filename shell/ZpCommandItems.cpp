@@ -107,7 +107,7 @@ void TCommandItems::Register(const QString& name, QObject* item)
     m_items[name] = item;
 }
 
-void TCommandItems::BindItem(QAction* item, QAction* action, bool caption)
+void TCommandItems::BindCaption(QAction* item, QAction* action, bool caption)
 {
     // The menu shows the action's key beside the caption; the key itself stays with the action, so
     // that no key is claimed twice.
@@ -115,13 +115,19 @@ void TCommandItems::BindItem(QAction* item, QAction* action, bool caption)
         const QKeySequence key = action->shortcut();
         return key.isEmpty() ? text : text + u'\t' + key.toString(QKeySequence::NativeText);
     };
-    if (!caption)
+    if (!caption) {
         item->setText(withKey(item->text()));
-    const auto follow = [item, action, caption, withKey] {
-        if (caption)
-            item->setText(withKey(action->text()));
-        item->setEnabled(action->isEnabled());
-    };
+        return;
+    }
+    const auto follow = [item, action, withKey] { item->setText(withKey(action->text())); };
+    follow();
+    QObject::connect(action, &QAction::changed, item, follow);
+}
+
+void TCommandItems::BindItem(QAction* item, QAction* action, bool caption)
+{
+    BindCaption(item, action, caption);
+    const auto follow = [item, action] { item->setEnabled(action->isEnabled()); };
     follow();
     QObject::connect(action, &QAction::changed, item, follow);
     QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });

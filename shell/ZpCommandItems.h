@@ -30,6 +30,9 @@ public:
     void Register(const QString& name, QObject* item);
     // A menu item or tool button that follows an action's caption and state and runs it.
     static void BindItem(QAction* item, QAction* action, bool caption = true);
+    // A menu item that shows an action's key beside its own caption (or the action's caption,
+    // followed), but keeps its own state and command.
+    static void BindCaption(QAction* item, QAction* action, bool caption = true);
 
     // The governed item of that name: an action (a menu's or a tool button's own action), or none.
     QAction* CommandItem(const QString& name) const;

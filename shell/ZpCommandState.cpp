@@ -92,6 +92,11 @@ bool RuleValue(char rule, const TCommandContext& c)
     }
 }
 
+bool CellOn(char cell, const TCommandContext& c)
+{
+    return cell == '1' || (cell != '0' && RuleValue(cell, c));
+}
+
 void setAll(ICommandItems& items, const char* names, TProperty property, bool on)
 {
     for (const QString& name : QString::fromLatin1(names).split(u' ', Qt::SkipEmptyParts)) {
@@ -193,6 +198,17 @@ TNewCommand NewCommandFor(TSelColumn column, bool singlePanel)
     }
 }
 
+bool EditEnabledFor(const TCommandContext& context)
+{
+    const TSelColumn column = SelectionColumn(context.Key, context.PanelProtocol);
+    if (column == TSelColumn::Other)
+        return false;
+    for (const TSelectionRow& row : kSelectionTable)
+        if (QLatin1String(row.Items) == QLatin1String("actEdit"))
+            return CellOn(row.Cells[int(column)], context);
+    return false;
+}
+
 bool ApplyCommandState(const TCommandContext& context, ICommandItems& items)
 {
     applyProjectWide(context, items);
@@ -208,8 +224,7 @@ bool ApplyCommandState(const TCommandContext& context, ICommandItems& items)
             setAll(items, row.Items, TProperty::Visible, false);
             continue;
         }
-        const bool on = cell == '1' || (cell != '0' && RuleValue(cell, context));
-        setAll(items, row.Items, row.Property, on);
+        setAll(items, row.Items, row.Property, CellOn(cell, context));
     }
     // With nothing to add here the item would read "New" beside the File menu's own "New" of a
     // project: it goes until the selection offers something to add.

@@ -47,6 +47,10 @@ struct TNewCommand {
 };
 TNewCommand NewCommandFor(TSelColumn column, bool singlePanel);
 
+// Whether Edit Settings is on for a selection of `context.Key`, by the selection table; false for a
+// key the table does not list. The list's popup asks it for the row it was opened on.
+bool EditEnabledFor(const TCommandContext& context);
+
 // Applies the project-wide part and then the selection part of the rules. Returns false when the
 // selection part left everything as it was (a key the table does not list).
 bool ApplyCommandState(const TCommandContext& context, ICommandItems& items);

@@ -491,9 +491,20 @@ void TfrmMain::buildCommands()
         if (!selected.isEmpty())
             FNavigator->mnuMainExploreClick(selected.first()->data(0, TRuzurodaList::KeyRole).toString());
     });
-    TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopListWhereUsed", QStringLiteral("Where Used in Cause and Effects")),
-             actWhereUsed, false);
-    TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopEditSettings", QString()), actEdit);
+    // Where Used and Edit Settings of the list's popup act on the row it was opened on, not on the
+    // tree's node that the actions follow (a loop's node offers neither for itself).
+    QAction* popWhereUsed =
+        FCommandItems->MenuItem(mnuPopListView, "mnuPopListWhereUsed", QStringLiteral("Where Used in Cause and Effects"));
+    TCommandItems::BindCaption(popWhereUsed, actWhereUsed, false);
+    connect(popWhereUsed, &QAction::triggered, this, [this] { FCauseEffect->actWhereUsedExecute(); });
+    QAction* popEdit = FCommandItems->MenuItem(mnuPopListView, "mnuPopEditSettings", QString());
+    TCommandItems::BindCaption(popEdit, actEdit);
+    connect(popEdit, &QAction::triggered, this, [this] {
+        if (ListSelectedKey().isEmpty())
+            actEditExecute();
+        else
+            EditSelectedFromList();
+    });
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopDevChange", QString()), actChangeDevType);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopNewIOModule", QString()), actNewIOModule);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopQuickConfig", QString()), actQuickConfig);
@@ -506,6 +517,8 @@ void TfrmMain::buildCommands()
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ListView), static_cast<QAbstractItemView*>(lstIcons)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+            if (NavigatorHasNodes())
+                ShowListPopupState();
             (NavigatorHasNodes() ? mnuPopListView : mnuLoading)->popup(view->viewport()->mapToGlobal(at));
         });
     }
@@ -1144,6 +1157,20 @@ bool TfrmMain::NavigatorHasNodes() const
 }
 
 // ---- Command state and the keyboard ----
+
+void TfrmMain::ShowListPopupState()
+{
+    QAction* popEdit = CommandItem(QStringLiteral("mnuPopEditSettings"));
+    const QString row = ListSelectedKey();
+    if (row.isEmpty()) {
+        popEdit->setEnabled(CommandItem(QStringLiteral("actEdit"))->isEnabled());
+        return;
+    }
+    // The row's records are current since it was selected: its column of the table decides.
+    TCommandContext c = CommandContext();
+    c.Key = row;
+    popEdit->setEnabled(EditEnabledFor(c));
+}
 
 TCommandContext TfrmMain::CommandContext() const
 {

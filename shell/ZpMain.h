@@ -139,6 +139,8 @@ public:
     // Command state and view commands.
     // The rules' view of the project and the selection now.
     TCommandContext CommandContext() const;
+    // The list popup's Edit Settings for the row it opens on (the tree's state without a row).
+    void ShowListPopupState();
     // The governed item of that name: an action (a menu's or a tool button's own action), or none.
     QAction* CommandItem(const QString& name) const;
     void actNewItemExecute();

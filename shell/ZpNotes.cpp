@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSignalBlocker>
@@ -121,7 +122,42 @@ QMimeData* TNotesEdit::createMimeDataFromSelection() const
     if (DragKeySet)
         DragKeySet(key);
     data->setData(DragKeyFormat(), key.toUtf8());
+    m_dragStarted = true;
     return data;
+}
+
+void TNotesEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = true;
+    QTextEdit::mousePressEvent(event);
+}
+
+void TNotesEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    // A move with the left button held belongs to a press made here; any other (one the editor
+    // makes up itself to scroll) would start the drag of the selection again.
+    if ((event->buttons() & Qt::LeftButton) && !m_leftPressed)
+        return;
+    m_dragStarted = false;
+    QTextEdit::mouseMoveEvent(event);
+    if (!m_dragStarted)
+        return;
+    // The drag ran inside this move and its release went to the drop. Without a release of its own
+    // the editor stays pressed: having left its border it keeps scrolling with made-up moves of
+    // the held button, and each move starts the drag again. It is let go here, the selection kept.
+    const QTextCursor kept = textCursor();
+    QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->globalPosition(), Qt::LeftButton,
+                        Qt::NoButton, event->modifiers());
+    mouseReleaseEvent(&release);
+    setTextCursor(kept);
+}
+
+void TNotesEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = false;
+    QTextEdit::mouseReleaseEvent(event);
 }
 
 void TNotesEdit::dragEnterEvent(QDragEnterEvent* event)

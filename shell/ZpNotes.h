@@ -40,6 +40,16 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // The left button went down here and has not been let go since (a drag takes the release to
+    // where it drops).
+    bool m_leftPressed = false;
+    // Set as a drag's data is made: the move that started a drag has seen it end.
+    mutable bool m_dragStarted = false;
 };
 
 class TNotes : public QObject {

@@ -549,6 +549,8 @@ int TNavigator::PictureOf(const QString& key)
 
 void TNavigator::RecordRepaired()
 {
+    // Not an edit: the tree shows the repaired value already, only the file must be written again,
+    // so this is the save state alone.
     m_host.SetModified(true);
 }
 

@@ -174,6 +174,9 @@ private:
     };
     enum class TStop { Completed, Early };
 
+    // A stored value the fill put right is saved with the project.
+    void RecordRepaired();
+
     // Column handling: the pending set is applied to the widget in one batch.
     void ClearColumns();
     void AddColumns(std::initializer_list<TColumn> columns);

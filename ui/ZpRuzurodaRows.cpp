@@ -239,7 +239,7 @@ void TRuzurodaList::AddSubDeviceCells(RSubDeviceRec& sub, bool severalSubAddress
         const QString message = ActionMessage(Net().FUserMessages, sub.InputActionMsg, corrected);
         if (corrected) {
             Net().FNodes->FLoops->FDevices->FSubDevices->Post();
-            m_host.SetModified(true);
+            RecordRepaired();
         }
         if (network)
             cells << message << SecondsText(sub.InputDelay);
@@ -427,7 +427,7 @@ void TRuzurodaList::AddIOChannelListItem(int channelRecNo, bool wholeModule)
     if (type == 0) {
         modules.FRecord.ModuleType = ModuleKind::IOModule;
         modules.Post();
-        m_host.SetModified(true);
+        RecordRepaired();
         type = ModuleKind::IOModule;
     }
     TRuzurodaRow row{MakeKey('I', channelRecNo), {}, {}, -1};
@@ -478,7 +478,7 @@ void TRuzurodaList::AddIOChannelListItem(int channelRecNo, bool wholeModule)
             row.Image = 40;
             cells << QStringLiteral("Input");
             if (AddInputPointCells(channels, Net().FUserMessages, wholeModule, cells))
-                m_host.SetModified(true);
+                RecordRepaired();
         }
         AddRow(row);
     }
@@ -558,7 +558,7 @@ void TRuzurodaList::AddLocalIOListItem(int localIORecNo, bool wholeFolder)
     } else {
         row.Image = p.LIOType == 8 || p.LIOType == 9 ? 69 : 39;
         if (AddInputPointCells(points, Net().FUserMessages, wholeFolder, cells))
-            m_host.SetModified(true);
+            RecordRepaired();
     }
     AddRow(row);
     if (KeyIs(m_host.SelectedKey(), 'p'))
@@ -1088,4 +1088,11 @@ void TRuzurodaList::AddModeEntryRow()
     mode(e.DayMode, e.DayValue);
     mode(e.NightMode, e.NightValue);
     AddRow(row);
+}
+
+void TRuzurodaList::RecordRepaired()
+{
+    // Not an edit: nothing the user sees changes, only the file must be written again, so this is
+    // the save state alone.
+    m_host.SetModified(true);
 }

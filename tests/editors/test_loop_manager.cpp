@@ -111,6 +111,8 @@ TEST_F(LoopManager, ADeviceRowWithOneOfItsSubAddressesStoresBothAndOnlyThem)
         EXPECT_EQ(untouched.DelayStage1, before[k].DelayStage1);
     }
     EXPECT_TRUE(ctx->modified);
+    // The panel's configuration changed: its change time says so, for the next send.
+    EXPECT_TRUE(ctx->calls.contains(QStringLiteral("stamp 0"))) << ctx->calls.join(u',').toStdString();
     EXPECT_EQ(form.chbEvacuateOutput->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 

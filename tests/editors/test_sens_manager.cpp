@@ -231,6 +231,34 @@ TEST_F(SensManager, ModeFamiliesStoreModes)
     }
 }
 
+// A panel, and a loop listing its sensors, show what is ticked below them: all, none or some.
+TEST_F(SensManager, ParentsShowTheTicksOfTheirRows)
+{
+    MakeProject({'H'});
+    const int first = AddPoint(0, 0, 11, 1, 1);
+    AddPoint(0, 0, 11, 2, 1);
+    AddPoint(0, 1, 11, 3, 1);
+    Open();
+    QTreeWidgetItem* panel = Row(QStringLiteral("B%1").arg(panelRecs[0]));
+    const QString loops[] = {QStringLiteral("C%1").arg(loopRecs[0][0]), QStringLiteral("C%1").arg(loopRecs[0][1])};
+    EXPECT_EQ(panel->checkState(0), Qt::Checked);
+    Row(loops[0])->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(panel->checkState(0), Qt::PartiallyChecked);
+    Row(loops[1])->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(panel->checkState(0), Qt::Unchecked);
+    // Still a loop's own tick when it lists no devices: what the set reads.
+    EXPECT_EQ(Row(loops[0])->checkState(0), Qt::Unchecked);
+
+    form->radDevices->setChecked(true);
+    panel = Row(QStringLiteral("B%1").arg(panelRecs[0]));
+    QTreeWidgetItem* loop = Row(loops[0]);
+    EXPECT_EQ(loop->checkState(0), Qt::Checked);
+    EXPECT_EQ(panel->checkState(0), Qt::Checked);
+    Row(QStringLiteral("D%1").arg(first))->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(loop->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(panel->checkState(0), Qt::PartiallyChecked);
+}
+
 TEST_F(SensManager, ByDevicesSetsOnlyTheTickedSensor)
 {
     MakeProject({'H'});

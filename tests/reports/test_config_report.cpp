@@ -1,9 +1,11 @@
 // The configuration report: its option list, its file line by line, its sections' rows, showing,
 // saving and printing.
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -103,8 +105,62 @@ TEST_F(ReportOptions, ItemsKeysAndTicksFollowThePanelChosen)
     TfrmPrint& f = Open(a);
     f.TickLastOptions(3);
     const std::vector<Option> options = Options(f);
-    EXPECT_FALSE(options[10].Ticked);
     EXPECT_TRUE(options[11].Ticked && options[12].Ticked && options[13].Ticked);
+    // Their heading shows them all ticked.
+    EXPECT_TRUE(options[10].Ticked);
+}
+
+// The option list is as wide as its longest option, indent included: nothing is cut.
+TEST_F(ReportOptions, EveryOptionIsShownWhole)
+{
+    MakeProject();
+    const int a = AddPanel('H', 2, QStringLiteral("North Block Fire Panel"));
+    AddModule(a, QStringLiteral("I/O Relay Board Plant Room"), 12, 4);
+    TfrmPrint& f = Open(a);
+    f.show();
+    QApplication::processEvents();
+    QListWidget& list = *f.lsvOptions;
+    EXPECT_LE(static_cast<const QAbstractItemView&>(list).sizeHintForColumn(0), list.viewport()->width());
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    f.hide();
+}
+
+// "Cause And Effects" has no section of its own: its tick shows its sections' ticks, and ticking
+// it ticks them all. A panel's row is its own section and keeps its own tick.
+TEST_F(ReportOptions, TheCauseAndEffectsHeadingFollowsItsSections)
+{
+    MakeProject();
+    const int a = AddPanel('H', 2, QStringLiteral("North"));
+    TfrmPrint& f = Open(a);
+    QListWidget& list = *f.lsvOptions;
+    const auto item = [&list](const QString& key) {
+        for (int i = 0; i < list.count(); ++i)
+            if (list.item(i)->data(Qt::UserRole).toString() == key)
+                return list.item(i);
+        ADD_FAILURE() << key.toStdString();
+        return list.item(0);
+    };
+    QListWidgetItem* heading = item(QStringLiteral("J0"));
+    const QString sections[] = {QStringLiteral("G0"), QStringLiteral("F0"), QStringLiteral("g0")};
+    const auto ticks = [&] {
+        QString out;
+        for (const QString& key : sections)
+            out += item(key)->checkState() == Qt::Checked ? u'x' : u'-';
+        return out;
+    };
+    EXPECT_EQ(heading->checkState(), Qt::Unchecked);
+    item(QStringLiteral("F0"))->setCheckState(Qt::Checked);
+    EXPECT_EQ(heading->checkState(), Qt::PartiallyChecked);
+    heading->setCheckState(Qt::Checked);
+    EXPECT_EQ(ticks(), QStringLiteral("xxx"));
+    item(QStringLiteral("g0"))->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(heading->checkState(), Qt::PartiallyChecked);
+    heading->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(ticks(), QStringLiteral("---"));
+    // The loops of a panel leave the panel's own tick alone.
+    EXPECT_EQ(item(QStringLiteral("B") + QString::number(a))->checkState(), Qt::Checked);
+    item(QStringLiteral("C") + QString::number(LoopRecNo(a, 0)))->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(item(QStringLiteral("B") + QString::number(a))->checkState(), Qt::Checked);
 }
 
 TEST_F(ReportOptions, ASingleLoopProjectHasNoModulesAndNoTestMode)

@@ -24,6 +24,7 @@
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WSubDev.h"
 #include "ui/ZpNavigator.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
@@ -31,7 +32,9 @@
 #include "platform/StatusBar.h"
 #include "ui/ZpRuzurodaList.h"
 #include "ruzuroda/ZpConfigCommands.h"
+#include "ui/ZpKeys.h"
 #include "ui/ZpLoad.h"
+#include "ui/ZpStrings.h"
 #include "ui/ZpOption.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -240,6 +243,54 @@ TEST(CommandRules, ProjectKindsAndLimits)
     other.Key = "w3";
     EXPECT_FALSE(ApplyCommandState(other, items));
     EXPECT_EQ(items.enabled.count("actEdit"), 0u);
+}
+
+// The list's popup acts on the row it was opened on: with a loop selected in the tree, a device
+// row offers Edit Settings (the tree's own item does not) and Where Used finds that device's uses.
+TEST_F(CommandState, TheListPopupActsOnTheClickedRow)
+{
+    DialogScript script;
+    BuildProject();
+    const int device = KeyNumber(Node('D')->Key());
+    TSubDevice& subs = *main->Network().FNodes->FLoops->FDevices->FSubDevices;
+    ASSERT_TRUE(subs.FindSubAddress(device, 0));
+    TWAction& actions = *main->Network().FActions;
+    ASSERT_TRUE(actions.First());
+    actions.FRecord.InputDevices.Set(0, subs.FRecNo);
+    actions.Post();
+    main->SetModified(true);
+
+    main->Navigator().SelectNode(Node('C'));
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < main->ListView->topLevelItemCount() && !row; ++i)
+        if (main->ListView->topLevelItem(i)->data(0, TRuzurodaList::KeyRole).toString() == MakeKey('D', device))
+            row = main->ListView->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    QAction* popEdit = main->CommandItem("mnuPopEditSettings");
+    QAction* popWhereUsed = main->CommandItem("mnuPopListWhereUsed");
+    ASSERT_NE(popEdit, nullptr);
+    ASSERT_NE(popWhereUsed, nullptr);
+
+    // Without a row the popup is the tree's: a loop has no settings of its own.
+    main->ShowListPopupState();
+    EXPECT_FALSE(popEdit->isEnabled());
+    row->setSelected(true);
+    main->ShowListPopupState();
+    EXPECT_FALSE(Enabled("actEdit"));
+    EXPECT_TRUE(popEdit->isEnabled());
+    EXPECT_TRUE(popWhereUsed->isEnabled());
+    popEdit->trigger();
+    EXPECT_EQ(calls, QStringList{"edit " + MakeKey('D', device)});
+
+    QStringList uses;
+    script.Form("frmStrings", [&uses](QDialog* form) {
+        auto* list = static_cast<TfrmStrings*>(form);
+        uses = list->Lines();
+        list->cmdOK->click();
+    });
+    popWhereUsed->trigger();
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(uses.join(u' ').contains("Evacuate")) << uses.join(u',').toStdString();
 }
 
 TEST_F(CommandState, KeysRunTheCommandsTheirItemsAllow)

@@ -11,10 +11,12 @@
 #include "editors/ZpEditDispatcher.h"
 #include "editors/ZpEditNet.h"
 #include "editors/ZpIOMod.h"
+#include "editors/ZpLoopMgr.h"
 #include "editors/ZpNode.h"
 #include "platform/ListView.h"
 #include "platform/RadioGroup.h"
 #include "platform/StatusBar.h"
+#include "ruzuroda/ZpConfigCommands.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpRuzurodaList.h"
 #include "tests/shell/ShellFixtures.h"
@@ -32,6 +34,8 @@ protected:
         frmIOModule = nullptr;
         delete frmEditSite;
         frmEditSite = nullptr;
+        delete frmLoops;
+        frmLoops = nullptr;
         MainWindowTest::TearDown();
     }
     QString StatusPath() const { return main->stbStatusBar->PanelText(1); }
@@ -134,6 +138,68 @@ TEST_F(EditViews, ThePanelEditorsOKKeepsTheTreeOpenAndTheSelection)
         TNavNode* loop = main->Navigator().Model().FindKey(loopKey);
         ASSERT_NE(loop, nullptr) << c.name;
         EXPECT_TRUE(Expanded(loop)) << c.name;
+        main->FModified = false;
+        main->CloseProject();
+    }
+}
+
+// Closing the Loop Manager after Set Device Attributes, and Delete All Devices on Loop, build the
+// tree or the panel's branch again: the branches the user had open stay open, the loop selected.
+TEST_F(EditViews, TheLoopManagerAndClearingALoopKeepTheTreeOpenAndTheSelection)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        bool loopKeepsDevices;
+    };
+    const Case cases[] = {
+        {"Loop Manager",
+         [this] {
+             DialogScript script;
+             script.Form("frmLoops", [](QDialog* d) {
+                 auto* f = static_cast<TfrmLoops*>(d);
+                 f->TreeList->topLevelItem(0)->setSelected(true);
+                 f->cmdSetAttribs->click();
+                 f->cmdClose->click();
+             });
+             main->Config().cmdLoopMgrClick();
+             EXPECT_TRUE(script.Done());
+         },
+         true},
+        {"Delete All Devices on Loop",
+         [this] {
+             DialogScript script;
+             script.Message("Are you sure you want to Delete All the devices on this Loop?", mrOk);
+             main->Config().mnuClearLoopClick();
+             EXPECT_TRUE(script.Done());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildProject();
+        const QString panelKey = Node('B', "Panel 1")->Key();
+        const QString loopKey = Node('C')->Key();
+        const QString moduleKey = Node('H')->Key();
+        for (const QString& key : {panelKey, loopKey, moduleKey, Node('D')->Key()})
+            main->TreeView->expand(main->Navigator().Model().IndexOf(main->Navigator().Model().FindKey(key)));
+        main->Navigator().SelectNode(main->Navigator().Model().FindKey(loopKey));
+        main->FModified = false;
+        c.run();
+        EXPECT_TRUE(main->IsModified());
+        EXPECT_EQ(main->Navigator().SelectedKey(), loopKey);
+        TNavigatorModel& model = main->Navigator().Model();
+        EXPECT_EQ(model.NodeOf(main->TreeView->currentIndex()), model.FindKey(loopKey));
+        for (const QString& key : {panelKey, moduleKey}) {
+            ASSERT_NE(model.FindKey(key), nullptr) << key.toStdString();
+            EXPECT_TRUE(Expanded(model.FindKey(key))) << key.toStdString();
+        }
+        if (c.loopKeepsDevices) {
+            EXPECT_TRUE(Expanded(model.FindKey(loopKey)));
+            EXPECT_TRUE(Expanded(Node('D')));
+        } else {
+            EXPECT_EQ(Node('D'), nullptr);
+        }
         main->FModified = false;
         main->CloseProject();
     }

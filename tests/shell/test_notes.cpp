@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -88,6 +89,42 @@ TEST_F(Notes, DragCarriesAtMostFortyCharactersAsOneLine)
     EXPECT_EQ(dragKey, "|room level");
     // The text still goes along for other programs.
     EXPECT_EQ(data->text(), "room\nlevel");
+}
+
+// A drag from the notes ends with the move that started it: the release goes to the drop, yet the
+// editor is let go too. A made-up move of the held button afterwards (the editor's own scrolling,
+// once the pointer has left it) starts no second drag; the selection stays; a new press drags.
+TEST_F(Notes, ADragEndsWithItsMoveAndStartsNoOther)
+{
+    TNotesEdit edit;
+    edit.setPlainText("Plant room level 2");
+    QTextCursor c(edit.document());
+    c.setPosition(0);
+    c.setPosition(10, QTextCursor::KeepAnchor);
+    edit.setTextCursor(c);
+    edit.resize(300, 200);
+    edit.show();
+    int drags = 0;
+    edit.DragKeySet = [&drags](const QString&) { ++drags; };
+    QTextCursor inside(edit.document());
+    inside.setPosition(3);
+    const QPoint on = edit.cursorRect(inside).center();
+    const QPoint away(edit.viewport()->width() + 60, on.y());  // over the tree, beside the notes
+    const auto send = [&edit](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(edit.viewport()->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(drags, 1);
+    send(QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, on, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(edit.textCursor().selectedText(), "Plant room");
+
+    send(QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(drags, 2);
 }
 
 TEST_F(Notes, BoldTwiceRestoresAndNothingSelectedDoesNothing)
