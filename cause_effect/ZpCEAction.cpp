@@ -413,7 +413,7 @@ void TfrmCEActionWiz::FillZones()
 {
     const int zones = MaxZone(FNetwork);
     if (FNetwork)
-        ShowZoneProgress(*FNetwork, zones);
+        ShowZoneProgress(*FNetwork, zones, true);
     for (QComboBox* start : {cmbStartZ, cmbZoneStOut}) {
         const QSignalBlocker quiet(start);
         start->addItem(QStringLiteral("(Use Individual Zones)"));
@@ -458,6 +458,7 @@ void TfrmCEActionWiz::AddListedPoints(bool showLocationTexts, bool liteProject)
     TNetwork* network = FNetwork;
     const bool single = SingleLoop();
     TPanelWalk walk;
+    walk.Texts = TWalkTexts::NumberedCut;
     walk.LocalIO = [this, single, liteProject, network](const RNodeRec& panel, const RLocalIORec& point) {
         const int type = point.LIOType;
         const bool variant = network->FNodes->IsVariantPanel();
@@ -622,6 +623,9 @@ void TfrmCEActionWiz::CheckLoopInputs(bool on)
     case tabLocalIOInputs: list = lsvLocalIOInputs; break;
     default: return;
     }
+    // A zone range disables the zone rows: they stand for nothing the user can tick.
+    if (!list->isEnabled())
+        return;
     list->setFocus();
     const TBusyCursor busy;
     if (list == lsvLoopInputs && cmbchkbox->currentIndex() > 0)
