@@ -117,10 +117,12 @@ void TCommandItems::BindItem(QAction* item, QAction* action, bool caption)
     };
     if (!caption)
         item->setText(withKey(item->text()));
+    // The item's hint in the status bar is its action's.
     const auto follow = [item, action, caption, withKey] {
         if (caption)
             item->setText(withKey(action->text()));
         item->setEnabled(action->isEnabled());
+        item->setStatusTip(action->statusTip());
     };
     follow();
     QObject::connect(action, &QAction::changed, item, follow);
