@@ -13,6 +13,7 @@
 
 class QAction;
 class QComboBox;
+class QHeaderView;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -59,6 +60,7 @@ public:
 
     // Components, public for the tests as the form's own code reads them.
     QListWidget* lsvOptions = nullptr;
+    QHeaderView* hdrOptions = nullptr;  // the list's column heading
     QComboBox* cmbSize = nullptr;
     THtmlView* WebBrowser = nullptr;
     QStackedWidget* pnlBrowser = nullptr;

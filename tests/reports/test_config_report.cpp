@@ -2,6 +2,7 @@
 // saving and printing.
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTextDocument>
 
@@ -102,6 +103,15 @@ TEST_F(ReportOptions, ItemsKeysAndTicksFollowThePanelChosen)
     const std::vector<Option> options = Options(f);
     EXPECT_FALSE(options[10].Ticked);
     EXPECT_TRUE(options[11].Ticked && options[12].Ticked && options[13].Ticked);
+}
+
+TEST_F(ReportOptions, TheListsColumnIsHeadedPrintOptions)
+{
+    MakeProject();
+    TfrmPrint& f = Open(AddPanel('H', 1, QStringLiteral("North")));
+    EXPECT_EQ(f.hdrOptions->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Print Options"));
+    EXPECT_EQ(f.hdrOptions->sectionSize(0), 165);
+    EXPECT_FALSE(f.hdrOptions->isHidden());
 }
 
 TEST_F(ReportOptions, ASingleLoopProjectHasNoModulesAndNoTestMode)
@@ -345,8 +355,10 @@ TEST_F(ReportSections, PanelRowsByKind)
         QStringList Absent;
     };
     const std::vector<Case> cases = {
-        {"A", 0, false, 'A', {"Intrinsically Safe", "First Node Address</td>", "Calibration Time", "Access 2 Code", "Sunday"},
-         {"Default dB(A)", "Default Tone", "Sounders Delayed", "Global Delay Time"}},
+        {"A", 0, false, 'A',
+         {"Intrinsically Safe", "First Node Address</td><td>", "Last Node Address</td><td>", "Calibration Time",
+          "Access 2 Code", "Sunday"},
+         {"Default dB(A)", "Default Tone", "Sounders Delayed", "Global Delay Time", "Node Address</td></td>"}},
         {"H", 0, false, 'H', {"Default dB(A)", "Default Tone", "Number of Zones</td><td><font face = \"Tahoma, Arial\" size =1>500</td>"},
          {"Intrinsically Safe", "Sounders Delayed"}},
         {"L", 0, false, 'L', {"Tarsk Repeater - P", "Network Address"}, {"Ring Mode", "Sunday", "Panel Text"}},
