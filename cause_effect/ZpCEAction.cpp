@@ -623,9 +623,6 @@ void TfrmCEActionWiz::CheckLoopInputs(bool on)
     case tabLocalIOInputs: list = lsvLocalIOInputs; break;
     default: return;
     }
-    // A zone range disables the zone rows: they stand for nothing the user can tick.
-    if (!list->isEnabled())
-        return;
     list->setFocus();
     const TBusyCursor busy;
     if (list == lsvLoopInputs && cmbchkbox->currentIndex() > 0)

@@ -568,11 +568,15 @@ TEST_F(CauseEffectEditing, DisablementAndTestEditsOpenTheNewCommandsWizard)
     net().AddLocationText(QStringLiteral("Plant Room"));
     const TSingleWizards singles;
 
+    // The New commands give the two wizards the project's recent names.
     {
         DialogScript script;
         script.Message(QStringLiteral("Warning! There are no items set to Disablements"));
         script.Form(QStringLiteral("frmCEDis"), [](QDialog* d) { d->done(mrCancel); });
         context->CauseEffect().NewDisablement(false);
+        script.Message(QStringLiteral("Warning! There are no items set to Test Mode"));
+        script.Form(QStringLiteral("frmCETestWiz"), [](QDialog* d) { d->done(mrCancel); });
+        context->CauseEffect().NewTestMode(false);
         EXPECT_TRUE(script.Done());
     }
     const struct {
