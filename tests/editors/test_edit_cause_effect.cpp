@@ -271,6 +271,8 @@ TEST_F(CauseEffectViews, EntryFolderAndMemberRowsByLetter)
     a.OutputDevices.Set(0, point);
     a.OutputChannels.Set(0, channel);
     a.OutputLocalIO.Set(0, lio);
+    a.InputCount = 4;
+    a.OutputCount = 3;
     ASSERT_TRUE(net().FAreas->Post());
     const int area = net().FAreas->FRecNo;
     context->navigator->BuildNavigator();
