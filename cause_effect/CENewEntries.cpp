@@ -6,6 +6,7 @@
 #include "cause_effect/ZpCECommands.h"
 #include "cause_effect/ZpCEDis.h"
 #include "cause_effect/ZpCETest.h"
+#include "cause_effect/ZpCETotal.h"
 #include "model/WAction.h"
 #include "model/WDisable.h"
 #include "model/WGroup.h"
@@ -15,6 +16,7 @@
 #include "model/WTest.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/InputBox.h"
+#include "ui/ZpKeys.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpMainSettings.h"
 #include "ui/ZpNavigator.h"
@@ -233,8 +235,10 @@ namespace {
 
 // How every copy ends: the panels stamped, the entry's node in the tree, the list beside it shown
 // again (it may be the folder's, which names the copy too), the project modified and the totals
-// counted again, so that a send and the next limit check see the copy.
-bool EndCopy(IMainContext& context, TCauseEffectCommands& commands, void (TNavigator::*node)(int), int newRecNo)
+// counted again, so that a send and the next limit check see the copy; the summary window, which
+// may have made the copy, shows it selected.
+bool EndCopy(IMainContext& context, TCauseEffectCommands& commands, char letter, void (TNavigator::*node)(int),
+             int newRecNo)
 {
     if (newRecNo < 0)
         return false;
@@ -242,6 +246,8 @@ bool EndCopy(IMainContext& context, TCauseEffectCommands& commands, void (TNavig
     (context.Navigator().*node)(newRecNo);
     context.EndEdit({.Steps = {TEditStep::Sort, TEditStep::List, TEditStep::Modified}});
     commands.ShowCESummary();
+    if (frmCETotal)
+        frmCETotal->SelectEntryRow(MakeKey(letter, newRecNo));
     return true;
 }
 
@@ -249,7 +255,7 @@ template <typename Table>
 bool CopyOf(IMainContext& context, TCauseEffectCommands& commands, const TCETotals& totals, Table* table,
             const TCopyKind& kind, int recNo)
 {
-    return EndCopy(context, commands, kind.Node, CopyTableEntry(context, totals, table, kind, recNo));
+    return EndCopy(context, commands, kind.Letter, kind.Node, CopyTableEntry(context, totals, table, kind, recNo));
 }
 
 }  // namespace
@@ -309,5 +315,5 @@ bool TCauseEffectCommands::CopyModeCE(int recNo)
         return false;
     for (bool row = modes.FindFirstEntry(recNo); row; row = modes.FindNextEntry(recNo, modes.FEntryRecNo))
         modes.AppendEntryCopy(newRecNo, modes.FEntry);
-    return EndCopy(m_context, *this, &TNavigator::AddModeCENode, newRecNo);
+    return EndCopy(m_context, *this, '1', &TNavigator::AddModeCENode, newRecNo);
 }

@@ -29,6 +29,35 @@ QString Dots(const QString& text)
     return text + QStringLiteral("...");
 }
 
+// "3 Plant": the panel's record number + 1, then its name.
+QString NumberedName(int recNo, const QString& name)
+{
+    return QString::number(recNo + 1) + QLatin1Char(' ') + name;
+}
+
+QString PanelIOText(TWalkTexts texts, int recNo, const QString& name)
+{
+    switch (texts) {
+    case TWalkTexts::Plain: return Dots(name + QStringLiteral(" Panel I/O"));
+    case TWalkTexts::NumberedJoined: return NumberedName(recNo, name) + QStringLiteral("Panel I/O");
+    default: return NumberedName(recNo, name) + QStringLiteral(" Panel I/O");
+    }
+}
+
+QString ModuleText(TWalkTexts texts, const QString& panel, const QString& module)
+{
+    if (texts != TWalkTexts::NumberedCut)
+        return Dots(panel + QLatin1Char(' ') + module);
+    // The panel's part to 16 characters, with the module's to 31, the whole to 34.
+    return Dots((panel.left(16) + QLatin1Char(' ') + module).left(31)).left(34);
+}
+
+QString LoopText(TWalkTexts texts, int recNo, const QString& name, int loopNumber)
+{
+    const QString panel = texts == TWalkTexts::Plain ? name : NumberedName(recNo, name);
+    return Dots(panel + QStringLiteral(" Loop ") + QString::number(loopNumber));
+}
+
 }  // namespace
 
 bool WalkPanels(TNetwork& net, const TPanelWalk& walk)
@@ -44,25 +73,34 @@ bool WalkPanels(TNetwork& net, const TPanelWalk& walk)
     TSubDevice& subs = *devices.FSubDevices;
     if (!nodes.First())
         return false;
+    const bool shown = walk.Texts != TWalkTexts::Silent;
+    const auto show = [shown](const QString& message, int max) {
+        if (shown)
+            Progress(message, max);
+    };
+    const auto step = [shown] {
+        if (shown)
+            Step();
+    };
     do {
         const RNodeRec& panel = nodes.FRecord;
         const QString name = panel.Name.str();
         const uint16_t key = panel.RecNo;
         if (points.FindFirstOfNode(key)) {
-            Progress(Dots(name + QStringLiteral(" Panel I/O")), 24);
+            show(PanelIOText(walk.Texts, nodes.FRecNo, name), 24);
             do {
                 if (walk.LocalIO)
                     walk.LocalIO(panel, points.FRecord);
-                Step();
+                step();
             } while (points.FindNextOfNode(key));
         }
         for (bool m = modules.FindFirstOfNode(key); m; m = modules.FindNextOfNode(key)) {
             const RIOModuleRec& module = modules.FRecord;
-            Progress(Dots(name + QLatin1Char(' ') + module.Name.str()), 16);
+            show(ModuleText(walk.Texts, name, module.Name.str()), 16);
             for (bool c = channels.FindFirstOfModule(module.RecNo); c; c = channels.FindNextOfModule(module.RecNo)) {
                 if (walk.Channel)
                     walk.Channel(panel, module, channels.FRecord);
-                Step();
+                step();
             }
         }
         for (bool l = loops.FindFirstOfNode(key); l; l = loops.FindNextOfNode(key)) {
@@ -71,8 +109,7 @@ bool WalkPanels(TNetwork& net, const TPanelWalk& walk)
                 walk.Loop(panel, loop);
             if (loop.DeviceCount <= 0)
                 continue;
-            Progress(Dots(name + QStringLiteral(" Loop ") + QString::number(DisplayedLoopNumber(panel, loop))),
-                     loop.DeviceCount);
+            show(LoopText(walk.Texts, nodes.FRecNo, name, DisplayedLoopNumber(panel, loop)), loop.DeviceCount);
             for (bool d = devices.FindFirstOfLoop(loop.RecNo); d; d = devices.FindNextOfLoop(loop.RecNo)) {
                 const RDeviceRec& device = devices.FRecord;
                 RDeviceTemplateV2 type;
@@ -81,17 +118,21 @@ bool WalkPanels(TNetwork& net, const TPanelWalk& walk)
                     if (walk.Point && subs.GotoRecord(device.FirstSubDevice + s))
                         walk.Point(panel, loop, device, s, subs.FRecord, type);
                 }
-                Step();
+                step();
             }
         }
     } while (nodes.Next(nodes.FRecNo));
     return true;
 }
 
-void ShowZoneProgress(TNetwork& net, int zones)
+void ShowZoneProgress(TNetwork& net, int zones, bool numbered)
 {
-    const QString panel = net.FNodes && net.FNodes->IsOpen() ? net.FNodes->FRecord.Name.str() : QString();
-    Progress(Dots(panel + QStringLiteral(" Zones")), zones);
+    const bool open = net.FNodes && net.FNodes->IsOpen();
+    const QString panel = open ? net.FNodes->FRecord.Name.str() : QString();
+    if (numbered)
+        Progress(Dots(NumberedName(open ? net.FNodes->FRecNo : 0, panel) + QStringLiteral("Zones")), zones);
+    else
+        Progress(Dots(panel + QStringLiteral(" Zones")), zones);
 }
 
 void ShowFillProgress(const QString& message, int max)

@@ -19,7 +19,17 @@
 
 class TNetwork;
 
+// How the progress window names the part of a panel being read: each wizard words it its own way.
+enum class TWalkTexts {
+    Plain,           // "Plant Panel I/O...", "Plant Relays...", "Plant Loop 2..."
+    Numbered,        // "3 Plant Panel I/O", "Plant Relays...", "3 Plant Loop 2...": the panel's record number + 1 first
+    NumberedJoined,  // as Numbered, with no blank before "Panel I/O"
+    NumberedCut,     // as Numbered, the module's text cut to the window's 34 characters
+    Silent,          // the progress window keeps what the caller put there
+};
+
 struct TPanelWalk {
+    TWalkTexts Texts = TWalkTexts::Plain;
     std::function<void(const RNodeRec& panel, const RLocalIORec& point)> LocalIO;
     std::function<void(const RNodeRec& panel, const RIOModuleRec& module, const RIOChannelRec& channel)> Channel;
     // Every loop of the panel, with devices or without.
@@ -35,8 +45,9 @@ struct TPanelWalk {
 bool WalkPanels(TNetwork& net, const TPanelWalk& walk);
 
 // The progress window while the zone rows are added: the current panel's name, " Zones...", and
-// the range 1 to `zones`. Nothing happens when the program has no progress window.
-void ShowZoneProgress(TNetwork& net, int zones);
+// the range 1 to `zones`; `numbered` puts the panel's record number + 1 first and runs "Zones..."
+// on after the name. Nothing happens when the program has no progress window.
+void ShowZoneProgress(TNetwork& net, int zones, bool numbered = false);
 // The progress window with `message` and the range 1 to `max`.
 void ShowFillProgress(const QString& message, int max);
 void SetFillProgress(int position);

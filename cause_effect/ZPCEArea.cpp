@@ -226,6 +226,7 @@ void TfrmArea::FillLists(TNetwork* network, bool liteProject)
         busy = std::make_unique<TBusyCursor>();
 
     TPanelWalk walk;
+    walk.Texts = TWalkTexts::Numbered;
     walk.LocalIO = [this, network, liteProject, single](const RNodeRec& panel, const RLocalIORec& point) {
         const int type = point.LIOType;
         const bool zeroLoop = panel.Protocol == '0';

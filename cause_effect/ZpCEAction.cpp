@@ -413,7 +413,7 @@ void TfrmCEActionWiz::FillZones()
 {
     const int zones = MaxZone(FNetwork);
     if (FNetwork)
-        ShowZoneProgress(*FNetwork, zones);
+        ShowZoneProgress(*FNetwork, zones, true);
     for (QComboBox* start : {cmbStartZ, cmbZoneStOut}) {
         const QSignalBlocker quiet(start);
         start->addItem(QStringLiteral("(Use Individual Zones)"));
@@ -458,6 +458,7 @@ void TfrmCEActionWiz::AddListedPoints(bool showLocationTexts, bool liteProject)
     TNetwork* network = FNetwork;
     const bool single = SingleLoop();
     TPanelWalk walk;
+    walk.Texts = TWalkTexts::NumberedCut;
     walk.LocalIO = [this, single, liteProject, network](const RNodeRec& panel, const RLocalIORec& point) {
         const int type = point.LIOType;
         const bool variant = network->FNodes->IsVariantPanel();

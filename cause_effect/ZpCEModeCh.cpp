@@ -210,6 +210,7 @@ void TfrmCEMode::FillAvailable(bool reload)
         return;
     QList<QTreeWidgetItem*> rows;
     TPanelWalk walk;
+    walk.Texts = TWalkTexts::Silent;  // "Loading Mode..." stands for the whole pass
     walk.Point = [this, reload, &rows](const RNodeRec& panel, const RLoopRec& loop, const RDeviceRec& device, int sub,
                                        const RSubDeviceRec& point, const RDeviceTemplateV2& type) {
         if (sub != 0 || !HasSensorModes(device.DeviceType))
@@ -274,6 +275,7 @@ void TfrmCEMode::FillLists(TNetwork* network, bool liteProject)
     if (network)
         busy = std::make_unique<TBusyCursor>();
     TPanelWalk walk;
+    walk.Texts = TWalkTexts::Numbered;
     walk.LocalIO = [this, network](const RNodeRec& panel, const RLocalIORec& point) {
         if (point.IsOutput != 0 || point.InputAction >= InputActionDisablement)
             return;

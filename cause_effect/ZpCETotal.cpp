@@ -418,6 +418,18 @@ void TfrmCETotal::ShowSummary(const TCESummary& s, bool singleLoop, bool hasPane
     grpnew->setVisible(hasPanel);
 }
 
+void TfrmCETotal::SelectEntryRow(const QString& key)
+{
+    // The whole key, kind and number: an entry of another kind may carry the same number.
+    for (int i = 0; i < lstvwce->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lstvwce->topLevelItem(i);
+        if (row->data(0, Qt::UserRole).toString() == key) {
+            lstvwce->setCurrentItem(row);
+            return;
+        }
+    }
+}
+
 void TfrmCETotal::FillNewList(bool singleLoop)
 {
     lstCE->clear();

@@ -33,6 +33,8 @@ public:
     void ShowSummary(const TCESummary& summary, bool singleLoop, bool hasPanel);
     // The New list: the kinds of entry a user may create here.
     void FillNewList(bool singleLoop);
+    // Selects the entries' row of that key (a copy just made), none when no row has it.
+    void SelectEntryRow(const QString& key);
 
     // Rebuilds the used and not-used lists for the page shown.
     void RefreshUsage(TNetwork& net);

@@ -254,6 +254,7 @@ void TfrmGroup::FillLists(TNetwork* network, bool liteProject)
     std::set<QString> typeNames;
     int lastModule = -1;
     TPanelWalk walk;
+    walk.Texts = TWalkTexts::NumberedJoined;
     // An AAF panel gives only its loop devices; an HM panel its panel I/O and modules too.
     const auto hmPanel = [](const RNodeRec& panel) { return panel.HMMode() == 1; };
     walk.LocalIO = [this, network, liteProject, hmPanel](const RNodeRec& panel, const RLocalIORec& point) {

@@ -112,6 +112,25 @@ QString EntryName(TNetwork& net, char entry)
     }
 }
 
+// The program's single disablement or test-mode wizard, filled and loaded with entry n, where the
+// run made it: what it carries from one use to the next (its name drop-down, "Send to Network")
+// then carries across edits and new entries alike. Null for other kinds, and where the run made
+// none (a test's), which the dispatcher's own wizard then stands for.
+TCEWizard* PrepareSingleWizard(TNetwork& net, char entry, int n, bool lite)
+{
+    if (entry == 'F' && frmCEDis) {
+        frmCEDis->FillLists(&net, lite);
+        frmCEDis->LoadEntry(n);
+        return frmCEDis;
+    }
+    if (entry == 'g' && frmCETestWiz) {
+        frmCETestWiz->FillLists(&net, lite);
+        frmCETestWiz->LoadEntry(n);
+        return frmCETestWiz;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<TCEWizard> TEditDispatcher::PrepareCEWizard(char entry, int n, bool use)
@@ -184,7 +203,12 @@ void TEditDispatcher::EditCauseEffect(QChar letter, int n, TNavNode* node)
                           TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK);
         return;
     }
-    const std::unique_ptr<TCEWizard> wiz = PrepareCEWizard(entry, n, l->Use);
+    std::unique_ptr<TCEWizard> own;
+    TCEWizard* wiz = PrepareSingleWizard(net, entry, n, IsLiteProject());
+    if (!wiz) {
+        own = PrepareCEWizard(entry, n, l->Use);
+        wiz = own.get();
+    }
     if (!wiz)
         return;
     if (l->Page >= 0)
@@ -197,10 +221,10 @@ void TEditDispatcher::EditCauseEffect(QChar letter, int n, TNavNode* node)
         if (!PositionEntry(net, entry, n))
             return;
     }
-    // This wizard is the edit's own, not one of the single instances the summary hands its
-    // totals to: without them its limits would count from nothing.
+    // A wizard of the edit's own is not among those the summary hands its totals to: without them
+    // its limits would count from nothing.
     wiz->SetNetworkTotals(m_context.CauseEffect().SummaryTotals());
-    const int result = m_context.ShowForm(wiz.get());
+    const int result = m_context.ShowForm(wiz);
     const bool saved = entry == '1' ? result != mrCancel : result == mrOk;
     if (!saved)
         return;

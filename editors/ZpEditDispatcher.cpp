@@ -1,5 +1,6 @@
 // The edit dispatcher's frame: the main window's entry points, the head every dispatch runs and
-// the table of key letters. The cases of other editors are placeholders until those editors exist.
+// the table of key letters that hands each key to its case (ZpEditDispatcher.h says where each
+// case lives).
 #include "editors/ZpEditDispatcher.h"
 
 #include <QApplication>
@@ -261,7 +262,3 @@ void TEditDispatcher::actActionTextExecute()
     if (::actActionTextExecute(m_context))
         RefreshEditActionMessages();
 }
-
-// ---- Placeholders -----------------------------------------------------------------------------
-// The editors of these cases are built with their own subsystems; until then nothing opens.
-

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolBar>
@@ -139,9 +141,23 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
     ToolBar->addWidget(cmbSize);
     connect(cmbSize, &QComboBox::currentIndexChanged, this, [this] { BuildReport(); });
 
-    lsvOptions = new QListWidget(this);
+    // The list and its one column's heading above it.
+    auto* options = new QWidget(this);
+    options->setFixedWidth(185);
+    auto* optionsLayout = new QVBoxLayout(options);
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    optionsLayout->setSpacing(0);
+    auto* headings = new QStandardItemModel(0, 1, options);
+    headings->setHorizontalHeaderLabels({QStringLiteral("Print Options")});
+    hdrOptions = new QHeaderView(Qt::Horizontal, options);
+    hdrOptions->setObjectName(QStringLiteral("hdrOptions"));
+    hdrOptions->setModel(headings);
+    hdrOptions->setSectionsClickable(false);
+    hdrOptions->resizeSection(0, 165);
+    optionsLayout->addWidget(hdrOptions);
+    lsvOptions = new QListWidget(options);
     lsvOptions->setObjectName(QStringLiteral("lsvOptions"));
-    lsvOptions->setFixedWidth(185);
+    optionsLayout->addWidget(lsvOptions, 1);
     lsvOptions->setItemDelegate(new TIndentDelegate(lsvOptions));
     lsvOptions->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsvOptions->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -170,7 +186,7 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
     pnlBrowser->addWidget(lblWait);
 
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(lsvOptions);
+    splitter->addWidget(options);
     splitter->addWidget(pnlBrowser);
     splitter->setStretchFactor(1, 1);
 

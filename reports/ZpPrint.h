@@ -14,6 +14,7 @@
 
 class QAction;
 class QComboBox;
+class QHeaderView;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -60,6 +61,7 @@ public:
 
     // Components, public for the tests as the form's own code reads them.
     QListWidget* lsvOptions = nullptr;
+    QHeaderView* hdrOptions = nullptr;  // the list's column heading
     QComboBox* cmbSize = nullptr;
     TReportView* WebBrowser = nullptr;
     QStackedWidget* pnlBrowser = nullptr;

@@ -56,6 +56,8 @@ private:
 };
 
 constexpr int kTickedOptions = 3;
+// What ChoosePrintPanel gives when the command ends: no panel at all, or the picker cancelled.
+constexpr int kNoReport = -2;
 }  // namespace
 
 TReportCommands::TReportCommands(IMainContext& context) : m_context(context)
@@ -76,7 +78,7 @@ int TReportCommands::ChoosePrintPanel(const QString& key)
     TNetwork& network = m_context.Network();
     TNetNode* nodes = network.FNodes.get();
     if (!nodes || network.NodeCount() <= 0)
-        return -1;
+        return kNoReport;
     if (GetProductMode() == 1)
         return nodes->RecNoOfNode(1);
     if (key.startsWith(u'B'))
@@ -86,14 +88,15 @@ int TReportCommands::ChoosePrintPanel(const QString& key)
     std::unique_ptr<IPanelPicker> picker = FPanelPickers();
     picker->FillPanels(network, true);
     if (picker->ShowModal() == mrCancel)
-        return -1;
+        return kNoReport;
     return picker->SelectedPanel();
 }
 
 void TReportCommands::PrintPanelOf(const QString& key)
 {
+    // No one panel (-1) still opens the report, with every panel's loops and I/O ticked.
     const int panel = ChoosePrintPanel(key);
-    if (panel < 0)
+    if (panel == kNoReport)
         return;
     std::unique_ptr<IPanelReport> report = FPanelReports();
     report->SetupForPanel(m_context.Network(), panel);

@@ -45,7 +45,7 @@ public:
     // Print/Pre View for the selected item: its panel, or one the user picks.
     virtual void actPrintExecute();
     void PrintPanelOf(const QString& key);
-    // The panel the report is for, from the key of the selected item; -1 ends the command.
+    // The report's panel from the selected item's key, -1 for none (every panel's); -2 ends the command.
     int ChoosePrintPanel(const QString& key);
     // Makes the single-panel text file "site.drq" the new project "site.yrv" beside it, saved;
     // false, with no project made, when the file is refused or the user keeps an existing project.

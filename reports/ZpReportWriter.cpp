@@ -491,9 +491,8 @@ void TReportWriter::WritePanel(int panelRecNo)
         if (m_single)
             row(QStringLiteral("Sounders Delayed"), p.DefaultTone == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
         if (!m_single) {
-            // The label cell carries its own closing tag, so the row has one "</td>" too many.
-            row(QStringLiteral("First Node Address</td>"), QString::number(p.NetworkStartNode));
-            row(QStringLiteral("Last Node Address</td>"), QString::number(p.NetworkEndNode));
+            row(QStringLiteral("First Node Address"), QString::number(p.NetworkStartNode));
+            row(QStringLiteral("Last Node Address"), QString::number(p.NetworkEndNode));
         }
         if (p.Protocol != 'A')
             row(QStringLiteral("Default dB(A)"), QString::number(p.DefaultVolume));

@@ -127,7 +127,11 @@ void TCommandItems::BindCaption(QAction* item, QAction* action, bool caption)
 void TCommandItems::BindItem(QAction* item, QAction* action, bool caption)
 {
     BindCaption(item, action, caption);
-    const auto follow = [item, action] { item->setEnabled(action->isEnabled()); };
+    // The item's hint in the status bar is its action's.
+    const auto follow = [item, action] {
+        item->setEnabled(action->isEnabled());
+        item->setStatusTip(action->statusTip());
+    };
     follow();
     QObject::connect(action, &QAction::changed, item, follow);
     QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });

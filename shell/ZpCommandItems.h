@@ -28,7 +28,7 @@ public:
     QToolButton* ToolButton(const char* name, const QString& caption);
     // Registers an item made elsewhere.
     void Register(const QString& name, QObject* item);
-    // A menu item or tool button that follows an action's caption and state and runs it.
+    // A menu item or tool button that follows an action's caption, state and hint and runs it.
     static void BindItem(QAction* item, QAction* action, bool caption = true);
     // A menu item that shows an action's key beside its own caption (or the action's caption,
     // followed), but keeps its own state and command.

@@ -15,8 +15,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -359,7 +361,8 @@ void TfrmMain::buildCommands()
     QAction* actNewPanel = command("actNewPanel", QStringLiteral("New Panel..."), &TfrmMain::actNewPanelExecute);
     QAction* actNewDevice = command("actNewDevice", QStringLiteral("New Device..."), &TfrmMain::actNewDeviceExecute);
     QAction* actNewIOModule = command("actNewIOModule", QStringLiteral("New I/O Module..."), &TfrmMain::actNewIOModuleExecute);
-    command("actNewCE", QStringLiteral("New Cause and Effect..."), &TfrmMain::actNewCEExecute);
+    command("actNewCE", QStringLiteral("New Cause and Effect..."), &TfrmMain::actNewCEExecute)
+        ->setStatusTip(QStringLiteral("New C & E|Add new Cause & Effect logic"));
     QAction* actEdit = command("actEdit", QStringLiteral("Edit Settings..."), &TfrmMain::actEditExecute);
     actEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     QAction* actDelete = command("actDelete", QStringLiteral("Delete"), &TfrmMain::actDeleteExecute);
@@ -373,11 +376,13 @@ void TfrmMain::buildCommands()
     actQuickConfig->setStatusTip(QStringLiteral("Make Zone & Location text changes to the loop"));
     QAction* actWhereUsed = command("actWhereUsed", QStringLiteral("Where Used"), &TfrmMain::actWhereUsedExecute);
     actWhereUsed->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    actWhereUsed->setStatusTip(QStringLiteral("Where Used|Show where used"));
     QAction* actPrint = command("actPrint", QStringLiteral("Print/Pre View"), &TfrmMain::actPrintExecute);
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     QAction* actPCConnect = command("actPCConnect", QStringLiteral("P. C. Connect"), &TfrmMain::actPCConnectExecute);
     QAction* actActionText =
         command("actActionText", QStringLiteral("Action Messages..."), &TfrmMain::actActionTextExecute);
+    actActionText->setStatusTip(QStringLiteral("Action Messages|Edit input action messages"));
     QAction* actFullExpand = command("actFullExpand", QStringLiteral("Full Expand"), &TfrmMain::actFullExpandExecute);
     QAction* actFullContract = command("actFullContract", QStringLiteral("Full Contract"), &TfrmMain::actFullContractExecute);
     // The shortcuts work wherever the focus is in the window.
@@ -798,8 +803,37 @@ void TfrmMain::MainWindowProc(const QString& message)
     activateWindow();
 }
 
+namespace {
+
+// A left click on the window's own surface, where no control is: the press and the release both
+// there. A press a control lets through to the window is still that control's.
+bool SurfaceClick(QWidget& window, QEvent* event)
+{
+    static QPointer<QWidget> pressed;  // the window whose surface the button went down on
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    const bool onSurface = mouse->button() == Qt::LeftButton && window.rect().contains(at) && !window.childAt(at);
+    if (event->type() == QEvent::MouseButtonPress) {
+        pressed = onSurface ? &window : nullptr;
+        return false;
+    }
+    const bool click = onSurface && pressed == &window;
+    pressed = nullptr;
+    return click;
+}
+
+}  // namespace
+
 bool TfrmMain::event(QEvent* event)
 {
+    // A click on the window's own surface opens the action messages.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        const bool click = SurfaceClick(*this, event);
+        const bool handled = QMainWindow::event(event);
+        if (click)
+            actActionTextExecute();
+        return handled;
+    }
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     if (event->type() == QEvent::StatusTip) {

@@ -19,8 +19,8 @@ struct RDeviceRec;
 // The picture of a cause-and-effect entry's cause side, by its operator (OR for any code without one).
 int InputLogicPicture(int op);
 
-// What the navigator asks of the main window. The operations marked "placeholder" belong to
-// subsystems built elsewhere; until they exist their default does nothing.
+// What the navigator asks of the main window, whose hosts (shell/ZpMainHosts) answer all of it; an
+// operation with a body does nothing for a host that leaves it out, as a test's may.
 class INavigatorHost {
 public:
     virtual ~INavigatorHost() = default;
@@ -41,13 +41,13 @@ public:
     virtual void SetWaitStatus(const QString& text) { (void)text; }
     virtual void CloseWait() {}
 
-    // Placeholders.
-    virtual void UpdateNavigatorCaption() {}
-    virtual void BuildAddToCEMenus() {}
-    virtual void UpdateCommandState() {}
-    virtual void FillRuzurodaList(bool columnsChanged) { (void)columnsChanged; }
-    virtual void EditSelectedFromList() {}
-    virtual void OpenProject(const QString& fileName, bool quickLoad)
+    // What follows a new selection or a changed entry, and a double-click on the list's row.
+    virtual void UpdateNavigatorCaption() {}  // the caption above the tree: upgraded panel code or not
+    virtual void BuildAddToCEMenus() {}       // the entries' "Add to" submenus built again
+    virtual void UpdateCommandState() {}      // menus, tool buttons and New follow the selection
+    virtual void FillRuzurodaList(bool columnsChanged) { (void)columnsChanged; }  // the list filled again
+    virtual void EditSelectedFromList() {}    // the list's selected row opened in its editor
+    virtual void OpenProject(const QString& fileName, bool quickLoad)  // a recent project's row opened
     {
         (void)fileName;
         (void)quickLoad;
@@ -56,7 +56,7 @@ public:
     virtual void ClearAddList() {}
     // The list beside the tree loses its selection (a click on the tree).
     virtual void ClearListSelection() {}
-    // The loop's sounder current in mA; the placeholder knows none.
+    // The loop's sounder current in mA; a host that computes none answers 0.
     virtual double LoopSounderCurrent(int loopRecNo, bool recompute)
     {
         (void)loopRecNo;

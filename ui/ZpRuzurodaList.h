@@ -33,8 +33,8 @@ class TNetwork;
 struct RDeviceRec;
 struct RSubDeviceRec;
 
-// What the list needs of the main window. The operations marked "placeholder" stand for parts of
-// the main window built elsewhere; their defaults do nothing.
+// What the list needs of the main window, whose hosts (shell/ZpMainHosts) answer all of it; an
+// operation with a body does nothing for a host that leaves it out, as a test's may.
 class IRuzurodaHost {
 public:
     virtual ~IRuzurodaHost() = default;
@@ -65,8 +65,8 @@ public:
     virtual void SetTreeBusy(bool busy) { (void)busy; }
     // The wait window's status line, when that window is showing.
     virtual void ShowLoadStatus(const QString& text) { (void)text; }
-    // Placeholders: the add bar below the list (its list, its device-family panel, its quantity
-    // menu items and the items each view offers).
+    // The add bar below the list: its list emptied, its device-family panel hidden (a loop's view
+    // keeps it), its quantity menu items shown or hidden, its list filled with the view's items.
     virtual void ClearAddList() {}
     virtual void HideFamilyPanel() {}
     virtual void SetAddQuantityItemsVisible(bool visible) { (void)visible; }

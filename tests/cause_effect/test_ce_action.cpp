@@ -638,6 +638,12 @@ TEST_F(CEAction, AChosenRangeStandsForTheZoneRows)
     w->cmbStartZ->setCurrentIndex(6);  // zone 6: the end follows to zone 7
     EXPECT_EQ(QStringLiteral("Zone 007"), w->cmbEndZ->currentText());
     EXPECT_FALSE(w->lsvZoneInputs->isEnabled());
+    // Check and UnCheck leave the zone rows the range stands for as they are.
+    w->ShowPage(0, 2);
+    w->Cause->cmdSelAll->click();
+    EXPECT_EQ(1, w->lsvZoneInputs->CheckedCount());
+    w->Cause->cmdUnCheckAll->click();
+    EXPECT_TRUE(Ticked(*w->lsvZoneInputs, 4));
     w->cmbEndZ->setCurrentIndex(0);  // an end before the start is put after it again
     EXPECT_EQ(QStringLiteral("Zone 007"), w->cmbEndZ->currentText());
     w->cmbDevType->setCurrentIndex(3);

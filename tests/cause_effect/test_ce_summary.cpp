@@ -308,6 +308,29 @@ TEST_F(CESummaryTest, CopyHandsTheSelectedEntryToTheCopyCommand)
     EXPECT_TRUE(w.FRefreshNeeded);
 }
 
+// The real copy, from the window: the copy's own row is selected afterwards, not a row of another
+// kind that carries the same number.
+TEST_F(CESummaryTest, CopySelectsTheCopysRow)
+{
+    MakeProject();
+    AddPanel(QStringLiteral("H"), 1);
+    AddAction(1, 1);
+    AddAction(1, 1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(net.AddDisablement(QStringLiteral("Dis %1").arg(i)));  // F2 below the copy G2
+    CEProjectFixture::context.navigator->BuildNavigator();
+    TCauseEffectCommands& real = CEProjectFixture::context.CauseEffect();
+    frmCETotal->Bind(real);
+    real.ShowCESummary();
+    SelectRow(QStringLiteral("G0"));
+    frmCETotal->cmdCopy->click();
+    ASSERT_EQ(net.ActionCount(), 3);
+    const QList<QTreeWidgetItem*> selected = frmCETotal->lstvwce->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0]->data(0, Qt::UserRole).toString(), QStringLiteral("G2"));
+    EXPECT_EQ(selected[0]->text(0), QStringLiteral("Action 1 (3)"));
+}
+
 namespace {
 // The Delete command as the summary runs it: notes the navigator's selection and deletes that
 // action from the project.

@@ -2,6 +2,8 @@
 // tree, and the edit dispatcher opening their wizards at the page and tab of the key's letter.
 #include <utility>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -9,11 +11,16 @@
 #include "cause_effect/CEWizard.h"
 #include "cause_effect/CEWizardKit.h"
 #include "cause_effect/ZpCECommands.h"
+#include "cause_effect/ZpCEDis.h"
+#include "cause_effect/ZpCETest.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
 #include "model/WGroup.h"
+#include "model/WIOChan.h"
+#include "model/WIOMod.h"
+#include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
@@ -24,6 +31,7 @@
 #include "tests/editors/DispatchFixture.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpNavModel.h"
+#include "ui/ZpNavigator.h"
 
 namespace {
 
@@ -170,6 +178,174 @@ TEST_F(CauseEffectViews, ZoneRangeReplacesTheZoneRows)
     ASSERT_EQ(effect.size(), 1u);
     EXPECT_EQ(effect[0].Caption, QStringLiteral("Zones 002 - 004"));
     EXPECT_EQ(effect[0].Cells.last(), QStringLiteral("AND"));
+}
+
+// Every row as the test reads it: key, caption, cells and "#" + the picture.
+static QStringList RowWithPicture(const TRuzurodaRow& r)
+{
+    return RowText(r) << QStringLiteral("#%1").arg(r.Image);
+}
+
+struct TViewCase {
+    QString Key;
+    QList<QStringList> Rows;
+};
+
+// The rows of the entry views, the folder and the member lists, one table of view letters against
+// their rows: one entry of every kind over one loop point, one relay channel and one panel input.
+TEST_F(CauseEffectViews, EntryFolderAndMemberRowsByLetter)
+{
+    MakeProject({'H', false});
+    const int type = SensorType('H');
+    const int point = SubRecNo(AddDevice(type, 5, 1, QStringLiteral("Hall")), 0);
+    AddModules({4});
+    const int channel = ChannelRecNo(4, 2);
+    ASSERT_TRUE(channels().GotoRecord(channel));
+    channels().FRecord.Location = QStringLiteral("Bell");
+    ASSERT_TRUE(channels().Post());
+    TIOModule& modules = *nodes().FIOModules;
+    ASSERT_TRUE(modules.FindRecNo(channels().FRecord.ModuleKey));
+    modules.FRecord.Name = QStringLiteral("Relays");
+    ASSERT_TRUE(modules.Post());
+    const int lio = LocalIORecNo(8);
+    ASSERT_GE(lio, 0);
+    ASSERT_TRUE(localIO().GotoRecord(lio));
+    localIO().FRecord.Location = QStringLiteral("Door");
+    ASSERT_TRUE(localIO().Post());
+    ASSERT_TRUE(nodes().First());
+    ASSERT_TRUE(nodes().FLoops->FindLoop(nodes().FRecNo, 0));
+    const int loop = nodes().FLoops->FRecNo;
+
+    const int group = AddGroup(QStringLiteral("Stairs"));
+    net().FGroups->FRecord.Operator = 8;
+    net().FGroups->FRecord.InputDevices.Set(0, point);
+    ASSERT_TRUE(net().FGroups->Post());
+
+    ASSERT_TRUE(net().FActions->AppendRecord());
+    net().FActions->FRecord.Name = QStringLiteral("Sounders");
+    net().FActions->FRecord.Operator = 4;
+    net().FActions->FRecord.OutputType = int16_t(OutputModeContinuous());
+    net().FActions->FRecord.InputCount = 1;
+    net().FActions->FRecord.OutputCount = 1;
+    ASSERT_TRUE(net().FActions->Post());
+    const int action = net().FActions->FRecNo;
+
+    ASSERT_TRUE(net().FDisablements->AppendRecord());
+    RDisableRec& d = net().FDisablements->FRecord;
+    d.Name = QStringLiteral("Night");
+    d.Operator = 1;
+    d.InputDevices.Set(0, point);
+    d.DisabledLoopInputs.Set(0, point);
+    d.DisabledIOInputs.Set(0, channel);
+    d.DisabledLoops.Set(0, loop);
+    d.DisabledZones.Set(3, 7.0);
+    d.DisabledLocalIO.Set(0, lio);
+    d.InputCount = 1;
+    d.OutputCount = 5;
+    ASSERT_TRUE(net().FDisablements->Post());
+    const int disablement = net().FDisablements->FRecNo;
+
+    ASSERT_TRUE(net().FTests->AppendRecord());
+    RTestRec& t = net().FTests->FRecord;
+    t.Name = QStringLiteral("Weekly");
+    t.Operator = 2;
+    t.OutputType = 1;
+    t.IncludeCallPoints = 1;
+    t.InputChannels.Set(0, channel);
+    t.InputLocalIO.Set(0, lio);
+    t.TestZones.Set(0, 12.0);
+    t.InputCount = 2;
+    t.OutputCount = 1;
+    ASSERT_TRUE(net().FTests->Post());
+    const int test = net().FTests->FRecNo;
+
+    ASSERT_TRUE(net().FAreas->AppendRecord());
+    RAreaRec& a = net().FAreas->FRecord;
+    a.Name = QStringLiteral("Plant");
+    a.Operator = 2;
+    a.OutputType = int16_t(OutputModeIntermittent());
+    a.InputDevices.Set(0, point);
+    a.InputLocalIO.Set(0, lio);
+    a.InputChannels.Set(0, channel);
+    a.ActionGroups.Set(0, group);
+    a.OutputDevices.Set(0, point);
+    a.OutputChannels.Set(0, channel);
+    a.OutputLocalIO.Set(0, lio);
+    a.InputCount = 4;
+    a.OutputCount = 3;
+    ASSERT_TRUE(net().FAreas->Post());
+    const int area = net().FAreas->FRecNo;
+    context->navigator->BuildNavigator();
+
+    ASSERT_TRUE(subs().GotoRecord(point));
+    RDeviceTemplateV2 tmpl;
+    GetDeviceTemplate(type, tmpl);
+    const QString sensorPicture = QStringLiteral("#%1").arg(TNavigator::DeviceImageIndex(subs().FRecord.Kind, type));
+    const QString panel = QStringLiteral("01 - Panel 1");
+    const auto device = [&](char prefix, const QString& text) {
+        return QStringList{MakeKey(prefix, point), QStringLiteral("Loop 1 005.00 ") + tmpl.ShortName, panel,
+                           QStringLiteral("Hall"), text, sensorPicture};
+    };
+    const auto relay = [&](char prefix, const QString& text) {
+        return QStringList{MakeKey(prefix, channel), QStringLiteral("Relays Channel 02"), panel, QStringLiteral("Bell"),
+                           text, QStringLiteral("#3")};
+    };
+    const auto input = [&](char prefix, const QString& text) {
+        return QStringList{MakeKey(prefix, lio), GetLocalIOName(8, false), panel, QStringLiteral("Door"), text,
+                           QStringLiteral("#23")};
+    };
+    const auto entry = [](char key, int recNo, const char* caption, QStringList cells, int picture) {
+        return QStringList{MakeKey(key, recNo), QString::fromLatin1(caption)} + cells << QStringLiteral("#%1").arg(picture);
+    };
+    const QString disable = QStringLiteral("Disable");
+
+    const TViewCase cases[] = {
+        {MakeKey('G', action),
+         {entry('K', action, "Cause", {"Coincidence", "The inputs used to cause the Action"}, 17),
+          entry('P', action, "Effect", {"Continuous", "The outputs operated by the Action"}, 19)}},
+        {MakeKey('F', disablement),
+         {entry('U', disablement, "Cause", {"AND", "The inputs used to cause the Disablement"}, 16),
+          entry('Y', disablement, "Effect", {"Disable", "The outputs isolated by the Disablement"}, 14)}},
+        {MakeKey('g', test),
+         {entry('h', test, "Cause", {"OR", "The inputs used to start the Test Mode"}, 15),
+          entry('l', test, "Effect", {"Audible", "The areas put into Test Mode", "Call Points included in Test"}, 22)}},
+        {MakeKey('y', group),
+         {entry('z', group, "Cause", {"NOT", "The inputs used to cause the AAF/HM Group"}, 62),
+          entry('(', group, "AAF/HM Outputs", {"Continuous", "The outputs operated by the AAF/HM Group"}, 19)}},
+        {MakeKey('x', area),
+         {entry('*', area, "Area Inputs", {"The inputs used to cause the Action"}, 55),
+          entry('^', area, "Area Outputs", {"The outputs operated by the Area"}, 56)}},
+        {QStringLiteral("J0"),
+         {entry('G', action, "Action", {"Sounders"}, 13), entry('F', disablement, "Disablement", {"Night"}, 14),
+          entry('g', test, "Test Mode", {"Weekly"}, 20), entry('y', group, "AAF/HM Group", {"Stairs"}, 54)}},
+        {MakeKey('U', disablement), {device('V', "AND")}},
+        {MakeKey('Y', disablement),
+         {device('Z', disable), relay('b', disable),
+          {MakeKey('d', loop), "Loop 1", panel, QString(), disable, "#2"},
+          {"e4", "Zone 007", QString(), QString(), disable, "#24"}, input('f', disable)}},
+        {MakeKey('h', test), {relay('j', "OR"), input('k', "OR")}},
+        {MakeKey('l', test), {{"m1", "Zone 012", QString(), "Audible", "#24"}}},
+        {MakeKey('z', group), {device('+', "NOT")}},
+        {MakeKey('*', area),
+         {device('*', "OR"), input('*', "OR"), relay('*', "OR"), {MakeKey('*', group), "Stairs", QString(), "#54"}}},
+        {MakeKey('^', area), {device('^', "Intermittent"), relay('^', "Intermittent"), input('^', "Intermittent")}},
+    };
+    TNavigatorModel& model = context->navigator->Model();
+    for (const TViewCase& c : cases) {
+        SCOPED_TRACE(c.Key.toStdString());
+        // The tree has no areas folder: a bare node with the key stands in for an area's.
+        TNavNode* node = model.FindKey(c.Key);
+        if (!node)
+            node = model.AddChild(model.InvisibleRoot(), c.Key, QString(), 0);
+        const int refills = context->refills;
+        context->navigator->SelectNode(node);
+        if (context->refills == refills)
+            context->list->FillRuzurodaList(true);
+        QList<QStringList> rows;
+        for (const TRuzurodaRow& r : context->list->Rows())
+            rows << RowWithPicture(r);
+        EXPECT_EQ(rows, c.Rows);
+    }
 }
 
 struct TModeRowCase {
@@ -364,4 +540,76 @@ TEST_F(CauseEffectEditing, OkRebuildsTheEntryNodeAndMarksTheProject)
     EXPECT_TRUE(context->modified);
     EXPECT_NE(context->navigator->Model().FindKey(QStringLiteral("g0")), nullptr);
     EXPECT_EQ(net().FLocationTexts.value(0), QStringLiteral("Test"));
+}
+
+// The program's single disablement and test-mode wizards, made for one test as start-up makes them.
+struct TSingleWizards {
+    TSingleWizards()
+    {
+        frmCEDis = new TfrmCEDis;
+        frmCETestWiz = new TfrmCETestWiz;
+    }
+    ~TSingleWizards()
+    {
+        delete frmCEDis;
+        frmCEDis = nullptr;
+        delete frmCETestWiz;
+        frmCETestWiz = nullptr;
+    }
+};
+
+// An edit opens the same wizard New does: the name drop-down keeps the recent names the last New
+// gave it, and "Send to Network" carries from an edited test mode to the next new one.
+TEST_F(CauseEffectEditing, DisablementAndTestEditsOpenTheNewCommandsWizard)
+{
+    MakeEntries(0);
+    ASSERT_TRUE(net().FTests->GotoRecord(0));
+    net().FTests->FRecord.Flags = 0x80;
+    ASSERT_TRUE(net().FTests->Post());
+    net().AddLocationText(QStringLiteral("Stairs"));
+    net().AddLocationText(QStringLiteral("Plant Room"));
+    const TSingleWizards singles;
+
+    // The New commands give the two wizards the project's recent names.
+    {
+        DialogScript script;
+        script.Message(QStringLiteral("Warning! There are no items set to Disablements"));
+        script.Form(QStringLiteral("frmCEDis"), [](QDialog* d) { d->done(mrCancel); });
+        context->CauseEffect().NewDisablement(false);
+        script.Message(QStringLiteral("Warning! There are no items set to Test Mode"));
+        script.Form(QStringLiteral("frmCETestWiz"), [](QDialog* d) { d->done(mrCancel); });
+        context->CauseEffect().NewTestMode(false);
+        EXPECT_TRUE(script.Done());
+    }
+    const struct {
+        const char* Key;
+        const char* Form;
+        QDialog* Single;
+    } opened[] = {{"F0", "frmCEDis", frmCEDis}, {"g0", "frmCETestWiz", frmCETestWiz}};
+    for (const auto& c : opened) {
+        SCOPED_TRACE(c.Key);
+        QDialog* shown = nullptr;
+        int names = -1;
+        DialogScript script;
+        script.Form(QString::fromLatin1(c.Form), [&](QDialog* d) {
+            shown = d;
+            names = static_cast<TCEWizard*>(d)->cmbLocation->count();
+            d->done(mrCancel);
+        });
+        edits().EditRecord(QString::fromLatin1(c.Key), nullptr);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(shown, c.Single);
+        EXPECT_EQ(names, int(net().FLocationTexts.size()));
+    }
+
+    bool sendToNetwork = false;
+    DialogScript script;
+    script.Message(QStringLiteral("Warning! There are no items set to Test Mode"));
+    script.Form(QStringLiteral("frmCETestWiz"), [&](QDialog* d) {
+        sendToNetwork = static_cast<TfrmCETestWiz*>(d)->chkSendtoNet->isChecked();
+        d->done(mrCancel);
+    });
+    context->CauseEffect().NewTestMode(false);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(sendToNetwork);
 }

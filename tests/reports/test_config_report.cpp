@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -161,6 +162,15 @@ TEST_F(ReportOptions, TheCauseAndEffectsHeadingFollowsItsSections)
     EXPECT_EQ(item(QStringLiteral("B") + QString::number(a))->checkState(), Qt::Checked);
     item(QStringLiteral("C") + QString::number(LoopRecNo(a, 0)))->setCheckState(Qt::Unchecked);
     EXPECT_EQ(item(QStringLiteral("B") + QString::number(a))->checkState(), Qt::Checked);
+}
+
+TEST_F(ReportOptions, TheListsColumnIsHeadedPrintOptions)
+{
+    MakeProject();
+    TfrmPrint& f = Open(AddPanel('H', 1, QStringLiteral("North")));
+    EXPECT_EQ(f.hdrOptions->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Print Options"));
+    EXPECT_EQ(f.hdrOptions->sectionSize(0), 165);
+    EXPECT_FALSE(f.hdrOptions->isHidden());
 }
 
 TEST_F(ReportOptions, ASingleLoopProjectHasNoModulesAndNoTestMode)
@@ -456,8 +466,10 @@ TEST_F(ReportSections, PanelRowsByKind)
         QStringList Absent;
     };
     const std::vector<Case> cases = {
-        {"A", 0, false, 'A', {"Intrinsically Safe", "First Node Address</td>", "Calibration Time", "Access 2 Code", "Sunday"},
-         {"Default dB(A)", "Default Tone", "Sounders Delayed", "Global Delay Time"}},
+        {"A", 0, false, 'A',
+         {"Intrinsically Safe", "First Node Address</td><td>", "Last Node Address</td><td>", "Calibration Time",
+          "Access 2 Code", "Sunday"},
+         {"Default dB(A)", "Default Tone", "Sounders Delayed", "Global Delay Time", "Node Address</td></td>"}},
         {"H", 0, false, 'H', {"Default dB(A)", "Default Tone", "Number of Zones</td><td><font face = \"Tahoma, Arial\" size =1>500</td>"},
          {"Intrinsically Safe", "Sounders Delayed"}},
         {"L", 0, false, 'L', {"Tarsk Repeater - P", "Network Address"}, {"Ring Mode", "Sunday", "Panel Text"}},

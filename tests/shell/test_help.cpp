@@ -193,12 +193,15 @@ TEST_F(Help, PrintChoosesThePanelFromTheKeyThePickerOrNodeOne)
         const char* Key;  // "B#" stands for the second panel's key
         int Pick;         // the picker's answer, -1 Cancel
         const char* Want;
+        int FirstNode = 1;  // the lowest node number; the records count down to it
     } cases[] = {
         {"panel key, three panels", 3, 0, "B#", 0, "report 1|tick 3|build|show"},
         {"loop key, one panel", 1, 0, "C5", 0, "report 0|tick 3|build|show"},
         {"loop key, three panels, picked", 3, 0, "C5", 2, "picker with repeaters|report 2|tick 3|build|show"},
         {"loop key, three panels, Cancel", 3, 0, "0", -1, "picker with repeaters"},
         {"single-panel project", 3, 1, "C5", 0, "report 2|tick 3|build|show"},
+        // No node 1: the report opens for no one panel, with every panel's loops and I/O.
+        {"single-panel project without node 1", 1, 1, "C5", 0, "report -1|tick 3|build|show", 2},
         {"no panel", 0, 0, "0", 0, ""},
     };
     for (const auto& c : cases) {
@@ -211,7 +214,7 @@ TEST_F(Help, PrintChoosesThePanelFromTheKeyThePickerOrNodeOne)
         // Node numbers 3, 2, 1: node 1 is the third record.
         for (int i = 0; i < c.Panels; ++i) {
             ASSERT_TRUE(context.network.AddNode(QString("Panel %1").arg(i), "H", false, false));
-            nodes.FRecord.NodeNumber = uint8_t(c.Panels - i);
+            nodes.FRecord.NodeNumber = uint8_t(c.FirstNode + c.Panels - 1 - i);
             nodes.Post();
         }
         QStringList log;

@@ -3,7 +3,9 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QStatusTipEvent>
@@ -14,6 +16,7 @@
 
 #include "comms/ZpPC.h"
 #include "comms/Zpflash.h"
+#include "editors/ZpEditDispatcher.h"
 #include "editors/ZpQConf.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
@@ -31,6 +34,28 @@ public:
 public slots:
     void open(const QUrl& url) { urls << url; }
 };
+
+// The action messages command, counted instead of run.
+class ActionMessageEdits : public TEditDispatcher {
+public:
+    ActionMessageEdits(IMainContext& context, int& runs) : TEditDispatcher(context), m_runs(runs) {}
+    void actActionTextExecute() override { ++m_runs; }
+
+private:
+    int& m_runs;
+};
+
+// A left click at `at` in the window's coordinates, as the window gets it when no control there
+// keeps it.
+void ClickWindow(QWidget& window, const QPoint& at)
+{
+    const QPointF global = window.mapToGlobal(QPointF(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+}
 
 const QString kQuestion = QStringLiteral("Do you want to save the current project\r/projects/Site.avl?");
 
@@ -246,6 +271,49 @@ TEST_F(MainFrame, ShellOpenReportsAFileItCannotOpen)
     EXPECT_GT(main->ShellOpen("https://example.org/", QString(), QString(), 1), 32);
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl("https://example.org/")}));
+}
+
+// The cause-and-effect commands' hints reach the status bar from their actions and from the menu
+// items that run them.
+TEST_F(MainFrame, CauseEffectCommandsShowTheirHints)
+{
+    RecordingMain main;
+    const struct {
+        const char* item;
+        const char* hint;
+    } items[] = {
+        {"actNewCE", "Add new Cause & Effect logic"},   {"actWhereUsed", "Show where used"},
+        {"mnuWhereUsed", "Show where used"},             {"mnuPopListWhereUsed", "Show where used"},
+        {"mnuPopTreeWhereUsed", "Show where used"},      {"actActionText", "Edit input action messages"},
+        {"mnuActionMessage", "Edit input action messages"},
+    };
+    for (const auto& i : items) {
+        QAction* item = main->CommandItem(i.item);
+        ASSERT_NE(item, nullptr) << i.item;
+        main->ApplicationHint(QString());
+        item->showStatusText(&main.window);
+        EXPECT_EQ(main->stbStatusBar->PanelText(0), i.hint) << i.item;
+    }
+}
+
+TEST_F(MainFrame, AClickOnTheWindowsOwnSurfaceOpensTheActionMessages)
+{
+    RecordingMain main;
+    int opened = 0;
+    main->SetEdits(std::make_unique<ActionMessageEdits>(main.window, opened));
+    main->resize(800, 600);
+    main->layout()->activate();
+    // Where the splitter stood, once it is hidden, nothing covers the window.
+    const QPoint surface = main->centralWidget()->geometry().center();
+    main->centralWidget()->hide();
+    ASSERT_EQ(main->childAt(surface), nullptr);
+    ClickWindow(main.window, surface);
+    EXPECT_EQ(opened, 1);
+    // The status bar lets its clicks through to the window: they are still the status bar's.
+    const QPoint bar = main->stbStatusBar->geometry().center();
+    ASSERT_NE(main->childAt(bar), nullptr);
+    ClickWindow(main.window, bar);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(MainFrame, HintsShowTheirLongPartAndPathAndLiteFlagAreKept)
