@@ -640,6 +640,39 @@ TEST_F(Sync, NothingTickedAsksTheAttachedNodeAndScans)
     EXPECT_FALSE(pc->PanelsWereRead());
 }
 
+// A group numbered past what a panel takes stops the whole run before its first frame, reads
+// included: one line, the window usable again, the panels and the marks as they were.
+TEST_F(Sync, AGroupNumberNoPanelTakesRefusesTheRunBeforeItsFirstFrame)
+{
+    Stock(Behind, "Store Room", 12);
+    ASSERT_TRUE(net.AddGroup("Hall"));
+    net.FGroups->FRecord.GroupNumber = 100;
+    ASSERT_TRUE(net.FGroups->Post());
+    size_t from = 0;
+    qint64 bytes = 0;
+    Show(
+        [&] {
+            FullCompare();
+            ASSERT_EQ(Mark(Configured), "-->");
+            Tick(Configured);
+            Tick(Behind);
+            from = emu.Requests.size();
+            bytes = sentBytes;
+            Synchronize();
+            EXPECT_EQ(sentBytes, bytes);
+            EXPECT_TRUE(pc->isEnabled());
+            EXPECT_EQ(Mark(Configured), "-->");
+            EXPECT_EQ(Mark(Behind), "<--");
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    EXPECT_EQ(emu.Requests.size(), from);
+    EXPECT_EQ(shownHeading, kHeading);
+    EXPECT_EQ(shownLines, QStringList{"Configuration not sent to any panel: a panel takes group numbers 1 to 99 only, "
+                                      "and these groups have other numbers: Hall (100)"});
+    EXPECT_EQ(panel(Configured).Written(0x13), nullptr);
+    EXPECT_FALSE(pc->PanelsWereRead());
+}
+
 // After the closing scan, a variant panel found last carries the variant marker on its own record;
 // another kind of panel found last changes nothing.
 TEST_F(Sync, TheVariantPanelFoundLastIsMarked)
