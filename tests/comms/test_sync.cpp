@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "comms/ZpPCRecords.h"
+#include "model/WGroup.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "ui/ZpStrings.h"
