@@ -269,6 +269,31 @@ int fillZones(List& list, int first, int count)
 
 bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m);
 
+// Entry i's times, none of them zero, so that a send and read back shows a time that goes astray:
+// a start day 1 to 8 (8 is every day), an hour and a minute, and a duration and delay each of
+// hours and minutes within the day.
+struct TTimes {
+    int Day, Hour, Minute, DurationHours, DurationMinutes, DelayHours, DelayMinutes;
+};
+TTimes timesOf(int i)
+{
+    return {1 + i % 8, 1 + i % 23, 1 + (7 * i) % 59, 1 + i % 23, 1 + (11 * i) % 59, 1 + i % 5, 1 + (13 * i) % 59};
+}
+template <typename Rec>
+void setTimes(Rec& r, int i)
+{
+    const TTimes t = timesOf(i);
+    r.StartDay = t.Day;
+    r.StartHour = t.Hour;
+    r.StartMinute = t.Minute;
+    r.DurationHours = t.DurationHours;
+    r.DurationMinutes = t.DurationMinutes;
+    if constexpr (requires { r.DelayHours; }) {
+        r.DelayHours = t.DelayHours;
+        r.DelayMinutes = t.DelayMinutes;
+    }
+}
+
 // Each entry as its editor stores it: distinct members, and counts that are the members of each side.
 bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collected& m)
 {
@@ -296,6 +321,7 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
         a.OutputCount = int16_t(fillList(a.OutputDevices, m.points.outputs, 40, rng)
                                 + fillList(a.OutputChannels, m.channels.outputs, 8, rng)
                                 + fillList(a.OutputLocalIO, m.localIO.outputs, 2, rng));
+        setTimes(a, i);
         net.FActions->Post();
 
         if (!net.AddDisablement(QStringLiteral("Disablement %1").arg(i + 1)))
@@ -306,6 +332,7 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
         d.OutputCount = int16_t(fillList(d.DisabledLoopInputs, m.points.inputs, 40, rng)
                                 + fillList(d.DisabledLoopOutputs, m.points.outputs, 20, rng)
                                 + fillList(d.DisabledLocalIO, m.localIO.outputs, 2, rng));
+        setTimes(d, i);
         net.FDisablements->Post();
 
         if (!net.AddTest(QStringLiteral("Test %1").arg(i + 1)))
@@ -314,6 +341,7 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
         t.InputCount = int16_t(fillList(t.InputDevices, m.points.inputs, 2, rng)
                                + fillList(t.InputLocalIO, m.localIO.inputs, 1, rng));
         t.OutputCount = int16_t(fillZones(t.TestZones, 1 + i % 13, 4));  // zones the devices are in
+        setTimes(t, i);
         net.FTests->Post();
 
         if (!net.AddArea(QStringLiteral("Area %1").arg(i + 1)))
@@ -335,7 +363,7 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
     return true;
 }
 
-// The last of the entries: a sensor mode change with a few causes, a duration and, where the
+// The last of the entries: a sensor mode change with a few causes, its times and, where the
 // project has switching sensors, one row for a single sensor and one for a range from the next.
 bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m)
 {
@@ -345,7 +373,7 @@ bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m)
     const int mode = modes.FHeader.RecNo;
     RModeHeaderRec& h = modes.FHeader;
     h.Operator = 2;
-    h.DurationHours = 1 + i % 8;
+    setTimes(h, i);
     h.InputCount = fillList(h.InputDevices, m.points.inputs, 4, rng) + fillZones(h.InputZones, 1 + i % 13, 2);
     const size_t n = m.sensors.size();
     h.RowCount = n == 0 ? 0 : 2;

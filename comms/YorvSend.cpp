@@ -1,5 +1,7 @@
 #include "comms/YorvSend.h"
 
+#include <set>
+
 #include "model/SinglePanelCodes.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
@@ -26,8 +28,10 @@ constexpr int kFamilyFour = 4;
 constexpr int kExtendedCode = 128;
 // A base sounder line carries only the delayed, silenceable, evacuate and ring-mode bits.
 constexpr int kBaseSounderFlags = 0x4D;
-// A sensor line carries only the day/night and pre-alarm bits.
+// A sensor line carries only the day/night and pre-alarm bits, and on "A" loops the high bit for
+// the base attached to it.
 constexpr int kSensorFlags = 0x30;
+constexpr int kAttachedBaseFlag = 0x80;
 constexpr int kHighestLoopAddress = 127;
 // Device type 64 has a code of its own on this panel.
 constexpr int kType64 = 64;
@@ -67,6 +71,9 @@ private:
     bool settings(const RNodeRec& r);
     void repeatersAndPoints(uint16_t module);
     void devices();
+    // The record of the base attached to an "A" sensor at its address + 126, or -1. The panel
+    // knows such a base only by the sensor's flags: it has no address of its own there.
+    int attachedBaseOf(const RDeviceRec& host);
     void subAddress(const RDeviceRec& device, int k);
     void actions();
     void disablements();
@@ -178,8 +185,17 @@ void TBuild::devices()
     if (!loops.FindFirstOfNode(uint16_t(m_panel)))
         return;
     const int loop = loops.FRecNo;
+    std::set<int> attached;
+    for (bool d = m_devices.FindFirstOfLoop(loop); d; d = m_devices.FindNextOfLoop(loop)) {
+        const RDeviceRec host = m_devices.FRecord;
+        if (const int base = attachedBaseOf(host); base >= 0)
+            attached.insert(base);
+        m_devices.GotoRecord(host.RecNo);
+    }
     for (bool d = m_devices.FindFirstOfLoop(loop); d; d = m_devices.FindNextOfLoop(loop)) {
         const RDeviceRec device = m_devices.FRecord;
+        if (attached.count(device.RecNo) > 0)
+            continue;
         RDeviceTemplateV2 t;
         GetDeviceTemplate(device.DeviceType, t);
         const int code = device.DeviceType == kType64 ? kType64Code : t.Code;
@@ -188,6 +204,15 @@ void TBuild::devices()
             subAddress(device, k);
         m_devices.GotoRecord(device.RecNo);
     }
+}
+
+int TBuild::attachedBaseOf(const RDeviceRec& host)
+{
+    if (m_plan.Protocol != 'A' || !host.HasBaseSounder || !m_subs.FindSubAddress(host.RecNo, 0)
+        || m_subs.FRecord.Kind != DeviceKindSensor || !m_devices.GotoRecord(host.BaseSounderRecNo)
+        || m_devices.FRecord.Address != host.Address + B::AttachedOffset)
+        return -1;
+    return host.BaseSounderRecNo;
 }
 
 void TBuild::subAddress(const RDeviceRec& device, int k)
@@ -234,6 +259,8 @@ void TBuild::subAddress(const RDeviceRec& device, int k)
         code = DecibelsToVolumeCode(s.Data1, m_defaultVolume).toInt();
     if (sensor) {
         flags &= kSensorFlags;
+        if (k == 0 && attachedBaseOf(device) >= 0)
+            flags |= kAttachedBaseFlag;
         if (!v19)
             code = value;
         if (s.FlashPollLed == 1)

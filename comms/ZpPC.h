@@ -538,6 +538,9 @@ public:
     TSendResult SendTest(int node, int recNo, double commsVersion);
     TSendResult SendGroup(int node, int recNo, double commsVersion);
     TSendResult SendModeChange(int node, int modeRecNo, double commsVersion);
+    // The line that refuses a send because a group that would go out, as an entry or as an
+    // action's group cause, has a number a panel does not take; empty when every such group fits.
+    QString GroupNumberRefusal();
     // One record of members (command CECauses or CEEffects), retried until acknowledged.
     TSendResult SendAddressRecord(int node, quint8 command, int recNo, int kind, int count, const QByteArray& items,
                                   const QString& name);

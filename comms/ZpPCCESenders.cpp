@@ -1,6 +1,7 @@
 // The senders of the panel connection window that write cause-and-effect entries into a panel:
 // one header record per entry, then its members as items, up to five to an address record, the
 // causes with command CECauses and the effects with CEEffects.
+#include <set>
 #include <type_traits>
 
 #include "comms/ZpPC.h"
@@ -160,6 +161,32 @@ private:
     bool m_failed = false;
     bool m_missingReported = false;
 };
+
+QString TfrmPC::GroupNumberRefusal()
+{
+    if (!FNetwork || !FNetwork->FGroups || !FNetwork->FActions)
+        return {};
+    // A group goes out as an entry unless it has absent members, and as the group cause of every
+    // action that goes out.
+    std::set<int> named;
+    TWAction& actions = *FNetwork->FActions;
+    for (bool a = actions.First(); a; a = actions.Next(actions.FRecNo))
+        if (actions.FRecord.AbsentCount == 0 && actions.FRecord.GroupRef >= 0)
+            named.insert(actions.FRecord.GroupRef);
+    QStringList unsendable;
+    TGroup& groups = *FNetwork->FGroups;
+    for (bool g = groups.First(); g; g = groups.Next(groups.FRecNo)) {
+        const RGroupRec& r = groups.FRecord;
+        if (!PanelTakesGroupNumber(r.GroupNumber) && (r.AbsentCount == 0 || named.count(groups.FRecNo) > 0))
+            unsendable << QStringLiteral("%1 (%2)").arg(r.Name.str()).arg(r.GroupNumber);
+    }
+    if (unsendable.isEmpty())
+        return {};
+    return QStringLiteral("Configuration not sent to any panel: a panel takes group numbers 1 to %1 only, "
+                          "and these groups have other numbers: %2")
+        .arg(MaxPanelGroupNumber)
+        .arg(unsendable.join(QStringLiteral(", ")));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Records

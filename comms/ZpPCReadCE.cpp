@@ -231,8 +231,15 @@ void SetStartTime(Rec& r, const TMemberReply& m)
     r.StartMinute = m.F3;
 }
 
-// The timed entries' settings; the record keeps its delay and duration in the order the panel
-// sends them.
+// The panel reports a time in seconds; the record keeps it as hours and minutes, as the editors
+// and the sender do.
+void SetTime(int32_t& hours, int32_t& minutes, int seconds)
+{
+    hours = seconds / 3600;
+    minutes = seconds / 60 % 60;
+}
+
+// The timed entries' settings: the panel's first time is the delay, its second the duration.
 template <typename Rec>
 void SetTimedFields(Rec& r, const TEntryReply& e)
 {
@@ -241,10 +248,8 @@ void SetTimedFields(Rec& r, const TEntryReply& e)
     r.Flags = int16_t(e.C);
     r.AbsentCount = 0;
     r.Deleted = 0;
-    r.DurationHours = e.D1 / 60;
-    r.DurationMinutes = e.D1 % 60;
-    r.DelayHours = e.D2 / 60;
-    r.DelayMinutes = e.D2 % 60;
+    SetTime(r.DelayHours, r.DelayMinutes, e.D1);
+    SetTime(r.DurationHours, r.DurationMinutes, e.D2);
 }
 }  // namespace
 
@@ -342,8 +347,8 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             r.Operator = e.A;
             r.AbsentCount = 0;
             r.Deleted = 0;
-            r.DurationHours = e.D1 / 60;
-            r.DurationMinutes = e.D1 % 60;
+            // A mode change has one time, its duration, and the panel gives it first.
+            SetTime(r.DurationHours, r.DurationMinutes, e.D1);
             r.StartDay = r.StartHour = r.StartMinute = 0;
             break;
         }
@@ -384,11 +389,15 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     case kDisable: finish(*net.FDisablements, net.FDisablements->FRecord); break;
     case kTest: finish(*net.FTests, net.FTests->FRecord); break;
     case kArea: finish(*net.FAreas, net.FAreas->FRecord); break;
-    case kMode:
-        net.FModes->FHeader.AbsentCount = absent;
-        CountMembers(net.FModes->FHeader);
+    case kMode: {
+        RModeHeaderRec& r = net.FModes->FHeader;
+        r.AbsentCount = absent;
+        CountMembers(r);
+        // The rows read, and any the mode held before, as the editor counts them.
+        r.RowCount = net.FModes->EntryCount();
         net.FModes->Post(0);
         break;
+    }
     default:
         finish(*net.FGroups, net.FGroups->FRecord);
         FPanelGroups[e.B] = net.FGroups->FRecNo;

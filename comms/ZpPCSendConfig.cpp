@@ -483,6 +483,11 @@ void TConfigurationRun::PanelPath()
 void TConfigurationRun::Run()
 {
     m_linesBefore = m_pc.FFailures ? m_pc.FFailures->size() : 0;
+    // Refused before the first frame: the panel would keep the actions without their group cause.
+    if (const QString refused = m_pc.GroupNumberRefusal(); !refused.isEmpty()) {
+        Line(refused);
+        return;
+    }
     BuildNodeStatus();
     if (Cancelled() || !Checks())
         return;

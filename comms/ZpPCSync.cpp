@@ -1,6 +1,8 @@
 // The Transfer page's commands on the transfer list: Full Compare, Tag, Change, the two Set
 // direction buttons, and Synchronize, which sends or reads every ticked panel, restarts the panel
 // on the cable last, scans the network again and shows what went wrong.
+#include <algorithm>
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QLabel>
@@ -219,12 +221,32 @@ void TfrmPC::actSyncExecute()
     FFailures = QStringList();
     FRestartPending = false;
 
+    // Which ticked rows are sent: step 6 sends the other kinds of panel, "=" too (the user ticked
+    // it to have it sent), step 7 the main panels marked for sending.
+    const std::vector<TSyncRow> rows = CheckedRows();
+    const auto isMainPanel = [](const TSyncRow& row) { return row.Type == kArvel || row.Type == kArvelAS; };
+    const auto sentFirst = [&](const TSyncRow& row) {
+        return row.Mark != ReadFromPanelArrow() && !row.Type.isEmpty() && !isMainPanel(row);
+    };
+    const auto sentLater = [&](const TSyncRow& row) { return row.Mark == SendToPanelArrow() && isMainPanel(row); };
+
+    // A send that some panels would take and others refuse part-way is worse than none: it is
+    // refused whole before the first frame, reads included, with its one line.
+    if (std::any_of(rows.begin(), rows.end(), [&](const TSyncRow& r) { return sentFirst(r) || sentLater(r); }))
+        if (const QString refused = GroupNumberRefusal(); !refused.isEmpty()) {
+            AddFailureLine(refused);
+            FSynchronizing = false;
+            setEnabled(true);
+            ShowSyncFailures();
+            tmrPause->start(DialUpTimes.Pause);
+            return;
+        }
+
     // 4: the panel on the cable; none answering leaves the number as it was.
     for (int t = 0; t < kAttachedNodeTries && FOpen; ++t)
         if (AskAttachedNode())
             break;
 
-    const std::vector<TSyncRow> rows = CheckedRows();
     // 5: reading over a telephone line leaves the access codes behind.
     for (const TSyncRow& row : rows)
         if (row.Mark == ReadFromPanelArrow() && IsDialUpConnected()) {
@@ -234,13 +256,11 @@ void TfrmPC::actSyncExecute()
             break;
         }
 
-    // 6: the other kinds of panel go first, main panels after them. Every ticked row that is not
-    // to be read counts here, "=" too: the user ticked it to have it sent.
+    // 6: the other kinds of panel go first, main panels after them.
     const auto dialUp = [this] { return IsDialUpConnected() || !imgPhone->isHidden(); };
-    const auto isMainPanel = [](const TSyncRow& row) { return row.Type == kArvel || row.Type == kArvelAS; };
     if (!dialUp())
         for (const TSyncRow& row : rows)
-            if (row.Mark != ReadFromPanelArrow() && !row.Type.isEmpty() && !isMainPanel(row))
+            if (sentFirst(row))
                 SyncTransfer(row.Node, false);
 
     // 7: reads, and the main panels' sends, in list order.
@@ -262,7 +282,7 @@ void TfrmPC::actSyncExecute()
             ScanNetwork();
             FCancel = false;
             return;
-        } else if (row.Mark == SendToPanelArrow() && isMainPanel(row)) {
+        } else if (sentLater(row)) {
             SyncTransfer(row.Node, false);
         }
     }

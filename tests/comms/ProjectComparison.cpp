@@ -680,12 +680,18 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
 {
     TNames sn(sent), rn(read);
     const bool from49 = v.AtLeast(TCommsLevel::V4_9);
+    // An entry reply carries an action's delay and duration, and a mode change's duration, only
+    // above 4.9.
+    const bool timesRead = v.Value() > 4.9;
     // Not held by any entry: its record number; its counts, which a read makes from the members
     // it stores; the reserved lists.
     CompareEntries(*sent.FActions, *read.FActions, QStringLiteral("Action"), out,
                    [&](const RActionRec& s, const RActionRec& r, TFields& fields) {
                        SameHeader(s, r, v, fields);
-                       SAME_MINUTES("Duration", DurationHours, DurationMinutes);
+                       if (timesRead) {
+                           SAME_MINUTES("Duration", DurationHours, DurationMinutes);
+                           SAME_MINUTES("Delay", DelayHours, DelayMinutes);
+                       }
                        SameCauseLists(s, r, sn, rn, fields);
                        SAME_MEMBERS(OutputDevices, Points);
                        SAME_MEMBERS(OutputChannels, Channels);
@@ -697,8 +703,7 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
                        SAME(OutputZoneFrom);
                        SAME(OutputZoneTo);
                        if (!from49)
-                           return;  // the delay, tone and group came with 4.9
-                       SAME_MINUTES("Delay", DelayHours, DelayMinutes);
+                           return;  // the tone and group came with 4.9
                        SAME(Tone);
                        fields.Same(QStringLiteral("GroupRef"), sn.Group(s.GroupRef), rn.Group(r.GroupRef));
                        // The device filter goes out with the cause zones only.
@@ -760,13 +765,15 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
                    [&](const RModeHeaderRec& s, const RModeHeaderRec& r, TFields& fields) {
                        SAME(Operator);
                        SAME(AbsentCount);
-                       SAME_MINUTES("Duration", DurationHours, DurationMinutes);
+                       if (timesRead)
+                           SAME_MINUTES("Duration", DurationHours, DurationMinutes);
                        SAME(StartDay);
                        SAME(StartHour);
                        SAME(StartMinute);
                        SameCauseLists(s, r, sn, rn, fields);
                        SAME_MEMBERS(InputZones, Zones);
                        fields.Same(QStringLiteral("rows"), rows(*sent.FModes, s.RecNo), rows(*read.FModes, r.RecNo));
+                       SAME(RowCount);
                    });
     // Extinguishant areas are never sent.
 }

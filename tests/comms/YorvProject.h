@@ -1,8 +1,8 @@
 #pragma once
 // Single-panel projects for the single-loop panel link: an empty one in a temporary folder, and a
 // small one made through the model's own operations with one of each thing the lines carry (a
-// sensor, a sounder, a base sounder on "H" loops, a repeater, a panel point, an action and a
-// disablement), in the "H" or "A" form and line protocol 1.8 or 1.9.
+// sensor, a sounder, a base sounder on "H" loops or an attached base on "A" loops, a repeater, a
+// panel point, an action and a disablement), in the "H" or "A" form and line protocol 1.8 or 1.9.
 #include <memory>
 
 #include <QTemporaryDir>
@@ -33,6 +33,7 @@ inline constexpr TYorvSmallTypes kYorvTypesA{28, 49, 33};
 // On "A" loops a sensor outside the first family as well, whose sensitivity goes in hundreds.
 inline constexpr int kYorvOtherSensorA = 34;
 inline constexpr int kYorvBaseSounderType = 7;
+inline constexpr int kYorvAttachedBaseType = 74;
 
 class TYorvProject {
 public:
@@ -137,9 +138,15 @@ public:
             sounder.InputAction = 1;  // an "A" output's code reads back as its input action
         Subs().Post();
         if (protocol == 'A') {
-            add(kYorvOtherSensorA, 4, 6, QStringLiteral("Store"));
+            const int store = add(kYorvOtherSensorA, 4, 6, QStringLiteral("Store"));
             Point(4, 0).DaySensitivity = 5500;
             Subs().Post();
+            // Its attached base, at its address + 126, as a retrieval or an import makes it.
+            const int base = add(kYorvAttachedBaseType, 130, 6, QStringLiteral("Attached to address  4"));
+            ASSERT_TRUE(Devices().GotoRecord(store));
+            Devices().FRecord.HasBaseSounder = 1;
+            Devices().FRecord.BaseSounderRecNo = uint16_t(base);
+            Devices().Post();
         }
         if (protocol == 'H') {
             const int base = add(kYorvBaseSounderType, 128, 1, QStringLiteral("Attatched to Address 1"));

@@ -98,6 +98,8 @@ protected:
 // is being made never reaches the link's receive side.
 TEST_F(DialUp, CallScanAndHangUp)
 {
+    // Every command here is answered: its wait ends on the answer, however loaded the machine.
+    pc->ModemTimes.Command = 10000;
     Prepare();
     QString okStatus, connected;
     bool replyWhileDialling = true;
@@ -130,8 +132,10 @@ TEST_F(DialUp, CallScanAndHangUp)
     });
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(emu.Modem()->Dialled, QStringList{"0161 4960000"});
+    // The window may be gone before the modem has read the hang-up off the line.
+    const auto hungUp = [&] { return !emu.Modem()->Commands.isEmpty() && emu.Modem()->Commands.last() == "ATH0"; };
+    EXPECT_TRUE(RunUntil(hungUp)) << emu.Modem()->Commands.join(' ').toStdString();
     EXPECT_EQ(emu.Modem()->Escapes, 1);
-    EXPECT_EQ(emu.Modem()->Commands.last(), "ATH0");
     EXPECT_FALSE(pc->IsDialUpConnected());
 }
 

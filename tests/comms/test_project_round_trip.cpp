@@ -1,6 +1,7 @@
 // A generated project sent whole to the emulated panels through Synchronize, then read back
 // through Synchronize into a new project: the send and the read end without a failure line, and
-// the two projects agree on everything the panels hold, at comms version 4.0 and 5.0.
+// the two projects agree on everything the panels hold, at comms version 4.0 and 5.0: groups,
+// every kind of entry, and their times.
 #include <QProcess>
 #include <QSignalBlocker>
 
@@ -109,6 +110,8 @@ protected:
         h.StartHour = 22;
         h.StartMinute = 30;
         h.DurationHours = 8;
+        h.DurationMinutes = 45;
+        h.RowCount = 1;
         h.InputDevices.Set(0, cause);
         CountMembers(h);
         ASSERT_TRUE(modes.Post(0));
@@ -152,6 +155,12 @@ TEST_P(ProjectRoundTrip, ReadsBackAsSent)
     ASSERT_GT(sent.TestCount(), 0);
     ASSERT_GT(sent.GroupCount(), 0);
     ASSERT_GT(sent.ModeCount(), 0);
+    // And times wherever an entry keeps them, so that a time that goes astray shows.
+    ASSERT_TRUE(sent.FActions->First());
+    const RActionRec& a = sent.FActions->FRecord;
+    ASSERT_TRUE(a.StartDay > 0 && a.DelayHours > 0 && a.DelayMinutes > 0 && a.DurationHours > 0 && a.DurationMinutes > 0);
+    ASSERT_TRUE(sent.FModes->First());
+    ASSERT_TRUE(sent.FModes->FHeader.StartDay > 0 && sent.FModes->FHeader.DurationMinutes > 0);
 
     const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
     EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();

@@ -1985,6 +1985,57 @@ TEST_F(ReadCEReplies, ActionsNameThePanelsGroupWhateverItsNumberInTheProject)
     }
 }
 
+// The panel gives an entry's times in seconds: an action's delay first and its duration last, a
+// mode change's one time, its duration, first. The records keep hours and minutes, so an hour
+// reads as one hour, not sixty. A mode change counts the rows it read.
+TEST_F(ReadCEReplies, TimesComeInSecondsAndAModeCountsItsRows)
+{
+    const auto reply = [](const char* kindAndName, const char* d1, const char* indexes, const char* d2) {
+        return QByteArray(kindAndName, 2) + QByteArray(kindAndName + 2).leftJustified(40, ' ') + "0201000000" + d1 +
+               "000009" + indexes + d2 + "03";
+    };
+    const char* noMembers = "000001000000000001000000";
+    const struct {
+        const char* name;
+        const char* d1;
+        const char* d2;
+        QString action, mode;
+    } cases[] = {
+        {"an hour and minutes", "000420", "003900", "delay 0:07 duration 1:05", "duration 0:07 rows 1"},
+        {"an hour", "003600", "000060", "delay 1:00 duration 0:01", "duration 1:00 rows 1"},
+        {"seconds short of a minute", "000059", "086399", "delay 0:00 duration 23:59", "duration 0:00 rows 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // A mode change whose one effect is a row for addresses 1 to 5 of loop 1.
+        Put({{1, 0, Header(1, "Doors", 1, 1), {}, {}},
+             {6, 0, Header(6, "Winter", 0, 2), {}, {{0, {Attached, 0, 1, 5, 15, 3, 1, 2}}}}});
+        panel().Records[QByteArray("\x24\x00\x00", 3)] = reply("01Doors", c.d1, noMembers, c.d2);
+        panel().Records[QByteArray("\x24\x00\x01", 3)] = reply("06Winter", c.d1, "000001000000000001000001", c.d2);
+        Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        ASSERT_TRUE(target.FActions->First());
+        const RActionRec& a = target.FActions->FRecord;
+        EXPECT_EQ(QStringLiteral("delay %1:%2 duration %3:%4")
+                      .arg(a.DelayHours)
+                      .arg(a.DelayMinutes, 2, 10, QChar(u'0'))
+                      .arg(a.DurationHours)
+                      .arg(a.DurationMinutes, 2, 10, QChar(u'0')),
+                  c.action);
+        EXPECT_EQ(a.Tone, 3);
+        ASSERT_TRUE(target.FModes->First());
+        const RModeHeaderRec& m = target.FModes->FHeader;
+        EXPECT_EQ(QStringLiteral("duration %1:%2 rows %3")
+                      .arg(m.DurationHours)
+                      .arg(m.DurationMinutes, 2, 10, QChar(u'0'))
+                      .arg(m.RowCount),
+                  c.mode);
+        EXPECT_EQ(target.FModes->EntryCount(), 1);
+    }
+}
+
 // An entry the run created already is not created again by another panel of the run; the next
 // run starts afresh. An entry the panel does not answer is its line, and an entry's option 0x100
 // marks the panel as ignoring global entries.

@@ -267,6 +267,44 @@ TEST_F(SendConfig, GroupsGoOutWithTheNumbersTheProjectGaveThem)
     EXPECT_EQ(stored->Causes.size(), 1u);
 }
 
+// A group that would go out with a number no panel takes refuses the send before its first
+// frame, with one line naming every such group: as an entry, or as the group cause of an action
+// that goes out. A group with absent members that no action names would not go out. With every
+// number fitting, the same project goes out whole.
+TEST_F(SendConfig, AGroupNumberNoPanelTakesRefusesTheSendBeforeItsFirstFrame)
+{
+    const auto group = [&](const char* name, int number, int absent) {
+        EXPECT_TRUE(net.AddGroup(name));
+        net.FGroups->FRecord.GroupNumber = int16_t(number);
+        net.FGroups->FRecord.AbsentCount = int16_t(absent);
+        EXPECT_TRUE(net.FGroups->Post());
+        return net.FGroups->FRecNo;
+    };
+    const int hall = group("Hall", 100, 0);
+    group("Loft", 101, 1);
+    const int cellar = group("Cellar", 0, 1);
+    ASSERT_TRUE(net.FActions->First());
+    net.FActions->FRecord.GroupRef = cellar;
+    ASSERT_TRUE(net.FActions->Post());
+    panel().CommsVersion = "4.9";
+    const qint64 before = sentBytes;
+    pc->SendConfiguration(Attached);
+    EXPECT_EQ(sentBytes, before);
+    EXPECT_EQ(All().toStdString(), "Node 3 Configuration not sent to any panel: a panel takes group numbers 1 to 99 "
+                                   "only, and these groups have other numbers: Hall (100), Cellar (0)");
+
+    for (const int recNo : {hall, cellar}) {
+        ASSERT_TRUE(net.FGroups->GotoRecord(recNo));
+        net.FGroups->FRecord.GroupNumber = int16_t(recNo == hall ? 99 : 98);
+        ASSERT_TRUE(net.FGroups->Post());
+    }
+    pc->FFailures = QStringList();
+    Send();
+    EXPECT_EQ(All().toStdString(), "");
+    EXPECT_EQ(Headers(CEKind::Group), 2);  // Lobby and Hall; the other two have absent members
+    EXPECT_EQ(Count(PanelCmd::TimeStamp), 1);
+}
+
 // The status each project panel has in the network interface records: the variant marker first,
 // then a display repeater's protocol, then the virtual mark.
 TEST_F(SendConfig, NodeStatusCodes)

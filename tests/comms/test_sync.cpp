@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "comms/ZpPCRecords.h"
+#include "model/WGroup.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "ui/ZpStrings.h"
@@ -637,6 +638,39 @@ TEST_F(Sync, NothingTickedAsksTheAttachedNodeAndScans)
     EXPECT_EQ(NodesOf(run, 0x6B), (std::vector<int>(4, TfrmPC::AttachedPanel)));
     EXPECT_EQ(run.size(), 4u);
     EXPECT_EQ(shownLines, QStringList{"Node 9 Invalid Comms Protocol."});
+    EXPECT_FALSE(pc->PanelsWereRead());
+}
+
+// A group numbered past what a panel takes stops the whole run before its first frame, reads
+// included: one line, the window usable again, the panels and the marks as they were.
+TEST_F(Sync, AGroupNumberNoPanelTakesRefusesTheRunBeforeItsFirstFrame)
+{
+    Stock(Behind, "Store Room", 12);
+    ASSERT_TRUE(net.AddGroup("Hall"));
+    net.FGroups->FRecord.GroupNumber = 100;
+    ASSERT_TRUE(net.FGroups->Post());
+    size_t from = 0;
+    qint64 bytes = 0;
+    Show(
+        [&] {
+            FullCompare();
+            ASSERT_EQ(Mark(Configured), "-->");
+            Tick(Configured);
+            Tick(Behind);
+            from = emu.Requests.size();
+            bytes = sentBytes;
+            Synchronize();
+            EXPECT_EQ(sentBytes, bytes);
+            EXPECT_TRUE(pc->isEnabled());
+            EXPECT_EQ(Mark(Configured), "-->");
+            EXPECT_EQ(Mark(Behind), "<--");
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    EXPECT_EQ(emu.Requests.size(), from);
+    EXPECT_EQ(shownHeading, kHeading);
+    EXPECT_EQ(shownLines, QStringList{"Configuration not sent to any panel: a panel takes group numbers 1 to 99 only, "
+                                      "and these groups have other numbers: Hall (100)"});
+    EXPECT_EQ(panel(Configured).Written(0x13), nullptr);
     EXPECT_FALSE(pc->PanelsWereRead());
 }
 

@@ -89,4 +89,39 @@ TEST(YorvSend, AProjectThePanelCannotTakeWholeSendsNothing)
     }
 }
 
+// A sensor's day sensitivity is kept times 100 and goes out in the units each type counts in:
+// tenths for types 11, 125 and 135, whole units for type 12.
+TEST(YorvSend, SensorSensitivityGoesInEachTypesUnits)
+{
+    const struct {
+        int Type;
+        int Sent;  // the line's value field for a stored 250
+    } cases[] = {{11, 25}, {125, 25}, {135, 25}, {12, 2}};
+    TYorvProject p;
+    p.BuildSmall('H', true);
+    ASSERT_TRUE(p.Nodes().First());
+    const int panel = p.Nodes().FRecNo;
+    ASSERT_TRUE(p.Nodes().FLoops->FindFirstOfNode(uint16_t(panel)));
+    const int loop = p.Nodes().FLoops->FRecNo;
+    int address = 10;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(p.Nodes().AddDevice(TPanelRecNo{panel}, TLoopRecNo{loop}, TDeviceType{c.Type}, address, 1,
+                                        QStringLiteral("Type %1").arg(c.Type)));
+        p.Point(address, 0).DaySensitivity = 250;
+        p.Subs().Post();
+        ++address;
+    }
+    const QStringList lines = Payloads(BuildYorvSend(p.Net));
+    address = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        RDeviceTemplateV2 t;
+        GetDeviceTemplate(c.Type, t);
+        const qsizetype at = lines.indexOf(QStringLiteral("D%1~%2").arg(address++).arg(t.Code));
+        ASSERT_GE(at, 0);
+        ASSERT_LT(at + 1, lines.size());
+        EXPECT_EQ(lines[at + 1].split(u'~').value(3), QString::number(c.Sent)) << lines[at + 1].toStdString();
+    }
+}
+
 }  // namespace

@@ -486,6 +486,37 @@ TEST_F(Network, AppendedGroupsTakeTheLowestFreeNumber)
     EXPECT_EQ(stored(0), 999);
 }
 
+// At the top: a number past the panels' 99 only once 1 to 99 are all held, and the last number
+// only once every other is held, after which a group gets none.
+TEST_F(Network, GroupNumbersAtTheTop)
+{
+    makeProject();
+    ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);
+    TGroup& groups = *net.FGroups;
+    for (int n = 1; n <= 98; ++n) {
+        ASSERT_TRUE(net.AddGroup(QStringLiteral("G%1").arg(n)));
+        ASSERT_EQ(groups.FRecord.GroupNumber, n);
+    }
+    ASSERT_TRUE(net.AddGroup(QStringLiteral("Ninety-nine")));
+    EXPECT_EQ(groups.FRecord.GroupNumber, 99);
+    ASSERT_TRUE(net.AddGroup(QStringLiteral("Hundred")));
+    EXPECT_EQ(groups.FRecord.GroupNumber, 100);
+
+    // Past the project's entry limit, straight into the table: every number to 998, then 999.
+    for (int n = 101; n <= kLastGroupNumber - 1; ++n) {
+        ASSERT_TRUE(groups.AppendRecord());
+        groups.FRecord.GroupNumber = int16_t(n);
+        groups.Post();
+    }
+    EXPECT_EQ(FreeGroupNumber(groups, -1), kLastGroupNumber);
+    ASSERT_TRUE(groups.AppendRecord());
+    groups.FRecord.GroupNumber = int16_t(kLastGroupNumber);
+    groups.Post();
+    EXPECT_EQ(FreeGroupNumber(groups, -1), -1);
+    // The last group's own number is free to itself.
+    EXPECT_EQ(FreeGroupNumber(groups, groups.FRecNo), kLastGroupNumber);
+}
+
 TEST_F(Network, PanelLimitAndCount)
 {
     makeProject();

@@ -669,6 +669,10 @@ TEmuCEEntry* TEmuPanel::CEEntry(int kind, int recNo)
 namespace {
 constexpr int CE_SHORT_HEADER = 64;
 constexpr int CE_LONG_HEADER = 72;
+constexpr int CE_TIME_AT = 52;   // the header's fourth field: a duration in minutes, or nothing
+constexpr int CE_RECNO_AT = 58;
+constexpr int CE_DELAY_AT = 64;  // a long header's delay in minutes, then its tone
+constexpr int CE_ACTION_KIND = 1;
 constexpr int CE_MODE_KIND = 6;
 
 bool digits(const QByteArray& text, int& value)
@@ -724,6 +728,18 @@ bool splitItems(const QByteArray& text, int count, int kind, bool effects, doubl
 QByteArray number(int value, int width) { return QByteArray::number(value).rightJustified(width, '0'); }
 }  // namespace
 
+TEmuCETimes TEmuCEEntry::Times() const
+{
+    const auto field = [this](int at, int width) { return Header.size() >= at + width ? Header.mid(at, width).toInt() : 0; };
+    constexpr int kSecondsPerMinute = 60;
+    switch (Kind) {
+    case CE_ACTION_KIND:
+        return {field(CE_DELAY_AT, 6) * kSecondsPerMinute, field(CE_TIME_AT, 6) * kSecondsPerMinute, field(CE_DELAY_AT + 6, 2)};
+    case CE_MODE_KIND: return {field(CE_TIME_AT, 6) * kSecondsPerMinute, 0, 0};
+    default: return {};  // a disablement's or test's fourth field is its absent count, a group's 0
+    }
+}
+
 bool TPanelEmulator::takeCE(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteArray& data)
 {
     const QByteArray& t = r.Data;
@@ -770,9 +786,11 @@ bool TPanelEmulator::takeCE(TEmuPanel& p, const TRequest& r, quint8& cmd, QByteA
             const int causes = next, effects = next + int(e.Causes.size());
             next = effects + int(e.Effects.size());
             if (r.Cmd == 0x24 && int(i) == index) {
-                data = e.Header.left(CE_SHORT_HEADER) + number(causes, 6) + number(effects - 1, 6) +
-                       number(effects, 6) + number(next - 1, 6) +
-                       (e.Header.size() == CE_LONG_HEADER ? e.Header.mid(CE_SHORT_HEADER) : QByteArray(8, '0'));
+                const TEmuCETimes times = e.Times();
+                data = e.Header.left(CE_TIME_AT) + number(times.First, 6) +
+                       e.Header.mid(CE_RECNO_AT, CE_SHORT_HEADER - CE_RECNO_AT) + number(causes, 6) +
+                       number(effects - 1, 6) + number(effects, 6) + number(next - 1, 6) + number(times.Second, 6) +
+                       number(times.Tone, 2);
                 cmd = r.Cmd;
                 return true;
             }

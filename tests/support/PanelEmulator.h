@@ -49,8 +49,9 @@
 // apart by the item layouts; a record whose items do not fill it exactly, or whose entry has no
 // header yet, is refused with command 0. The entry reads answer from them: 0x24 with entry index
 // i gives the i-th entry's header fields with its member indexes (members are numbered from 1
-// across the panel, each entry's causes then its effects), 0x25 and 0x26 a member as a
-// three-digit type followed by its fields, three digits each.
+// across the panel, each entry's causes then its effects) and its times in seconds (an action's
+// delay and duration, a mode change's duration; the header sent them in minutes), 0x25 and 0x26
+// a member as a three-digit type followed by its fields, three digits each.
 #include <deque>
 #include <map>
 #include <memory>
@@ -71,12 +72,22 @@ struct TEmuCEItem {
     std::vector<int> Fields;
 };
 
+// The times an entry reply carries, in seconds, and its tone.
+struct TEmuCETimes {
+    int First = 0;
+    int Second = 0;
+    int Tone = 0;
+};
+
 struct TEmuCEEntry {
     int Kind = 0;
     int RecNo = 0;
     QByteArray Header;  // the header record's text
     std::vector<TEmuCEItem> Causes;
     std::vector<TEmuCEItem> Effects;
+    // What the panel keeps of the header's times, as its reply gives them: an action's delay then
+    // its duration, a mode change's duration alone; nothing for the other kinds.
+    TEmuCETimes Times() const;
 };
 
 // One configuration record as a panel stored it.

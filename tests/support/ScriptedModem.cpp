@@ -2,18 +2,30 @@
 
 QByteArray TScriptedModem::Take(const QByteArray& bytes, QByteArray& reply)
 {
+    QByteArray commands = bytes;
+    QByteArray data;
     if (m_connected) {
-        // The program sends the escape alone between two silences: one read of exactly "+++".
-        if (bytes != "+++")
+        // The program sends the escape alone between two silences. This modem shares the event
+        // loop with the program, so one read may take the escape together with the last frame
+        // before it or the command after it: "+++" ending the read or followed by a command is
+        // the escape. No frame starts with "AT" or ends a read with "+++".
+        qsizetype at = -1;
+        for (qsizetype from = 0; (from = bytes.indexOf("+++", from)) >= 0; ++from)
+            if (from + 3 == bytes.size() || bytes.mid(from + 3, 2).toUpper() == "AT") {
+                at = from;
+                break;
+            }
+        if (at < 0)
             return bytes;
+        data = bytes.left(at);
+        commands = bytes.mid(at + 3);
         ++Escapes;
         m_connected = false;
         if (Heard)
-            Heard(bytes);
+            Heard("+++");
         reply += Line("OK");
-        return {};
     }
-    for (const char c : bytes) {
+    for (const char c : commands) {
         if (c == '\r') {
             if (Script.Echo)
                 reply += m_line + '\r';
@@ -23,7 +35,7 @@ QByteArray TScriptedModem::Take(const QByteArray& bytes, QByteArray& reply)
             m_line += c;
         }
     }
-    return {};
+    return data;
 }
 
 QByteArray TScriptedModem::DropCarrier()
