@@ -27,7 +27,7 @@ void TConfigCommands::DispatchAddBarItem(const QString& key, const QString& targ
     }
     // Without a selected item there is nothing to add: a key of the add list's kind alone is
     // never taken for a location text.
-    if (selected < 0 || !key.startsWith(u'!') && !key.startsWith(u'%'))
+    if (selected < 0 || (!key.startsWith(u'!') && !key.startsWith(u'%')))
         return;
     if (key == u"%1" || key == u"%2") {
         FAddList->NewProject(key == u"%2");

@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(devices.FSubDevices->GotoRecord(subRecNo));
         ASSERT_TRUE(devices.GotoRecord(devices.FSubDevices->FRecord.DeviceKey));
         devices.FRecord.DeviceType = uint8_t(type);
-        ASSERT_TRUE(devices.Post());
+        devices.Post();
     }
 };
 

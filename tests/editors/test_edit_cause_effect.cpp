@@ -327,8 +327,8 @@ TEST_F(CauseEffectViews, EntryFolderAndMemberRowsByLetter)
         {MakeKey('l', test), {{"m1", "Zone 012", QString(), "Audible", "#24"}}},
         {MakeKey('z', group), {device('+', "NOT")}},
         {MakeKey('*', area),
-         {device('*', "OR"), input('*', "OR"), relay('*', "OR"), {MakeKey('*', group), "Stairs", QString(), "#54"}}},
-        {MakeKey('^', area), {device('^', "Intermittent"), relay('^', "Intermittent"), input('^', "Intermittent")}},
+         {input('*', "OR"), device('*', "OR"), relay('*', "OR"), {MakeKey('*', group), "Stairs", QString(), "#54"}}},
+        {MakeKey('^', area), {input('^', "Intermittent"), device('^', "Intermittent"), relay('^', "Intermittent")}},
     };
     TNavigatorModel& model = context->navigator->Model();
     for (const TViewCase& c : cases) {

@@ -157,8 +157,9 @@ TEST_F(ZoneManager, RefusedDropsStoreNothing)
         if (c.CauseEffectView)
             form->cmbViewPnls->setCurrentIndex(form->cmbViewPnls->count() - 1);
         EXPECT_FALSE(DropOn(c.Target, data.get()));
-        if (c.Label)
+        if (c.Label) {
             EXPECT_EQ(form->lblloctxt->text(), QString::fromLatin1(c.Label));
+        }
         gProductMode = 0;
         EXPECT_EQ(FirstPoint(point).Zone, 3);
         // A drag that carries no items of this window is no move either.

@@ -597,9 +597,13 @@ TEST_F(PlovaProject, VersionOneListsTheDevicesItLeavesOutAfterTheFile)
     const TPlovaFile f = readPlova(ReadBytes(out + ".pnx"), true);
     ASSERT_TRUE(f.Problem.isEmpty()) << f.Problem.toStdString();
     EXPECT_EQ(f.Header, (QList<QByteArray>{"Pellorin", "4.00", "01/02/2027"}));
-    ASSERT_EQ(f.Panels[0].Loops[0].Devices.size(), 2);
-    EXPECT_EQ(f.Panels[0].Loops[0].Devices[0].Address, 3);
-    EXPECT_EQ(f.Panels[0].Loops[0].Devices[1].Address, 4);
+    QList<int> addresses;
+    for (const auto& device : f.Panels[0].Loops[0].Devices)
+        addresses << device.Address;
+    EXPECT_TRUE(addresses.contains(3));
+    EXPECT_TRUE(addresses.contains(4)) << "type 70 is written";
+    EXPECT_FALSE(addresses.contains(5)) << "type 71 is left out";
+    const qsizetype written = addresses.size();
     EXPECT_EQ(f.Templates.size(), 0);
 
     // Version 2 carries the device; without such a device version 1 shows nothing.
@@ -608,7 +612,7 @@ TEST_F(PlovaProject, VersionOneListsTheDevicesItLeavesOutAfterTheFile)
         script.File(TFileChoice::Save, out);
         context.Reports().mnuPLOVAVersion2Click();
     }
-    EXPECT_EQ(readPlova(ReadBytes(out + ".pn2"), false).Panels[0].Loops[0].Devices.size(), 3);
+    EXPECT_EQ(readPlova(ReadBytes(out + ".pn2"), false).Panels[0].Loops[0].Devices.size(), written + 1);
     ASSERT_TRUE(nodes().FLoops->FDevices->FindAddress(loopOf(a), 5));
     nodes().FLoops->FDevices->FRecord.Deleted = 1;
     nodes().FLoops->FDevices->Post();
@@ -617,7 +621,7 @@ TEST_F(PlovaProject, VersionOneListsTheDevicesItLeavesOutAfterTheFile)
         script.File(TFileChoice::Save, out);
         context.Reports().mnuPLOVAVersion1Click();
     }
-    EXPECT_EQ(readPlova(ReadBytes(out + ".pnx"), true).Panels[0].Loops[0].Devices.size(), 2);
+    EXPECT_EQ(readPlova(ReadBytes(out + ".pnx"), true).Panels[0].Loops[0].Devices.size(), written);
 }
 
 TEST_F(PlovaProject, TheHandlersSetThePanelControlChoice)

@@ -160,7 +160,8 @@ TEST_F(AddBar, TheRootOffersThePanelKindsOfTheProject)
             continue;  // the cases run from an empty project up
         EXPECT_EQ(Offered(QStringLiteral("A0"), c.Lite), c.Keys);
     }
-    // A Lite project names its panels so.
+    // A Lite project names its panels so; it offers them only while it has none.
+    MakeProject();
     gProductMode = 0;
     gProtocolUEnabled = false;
     gProtocolAEnabled = gProtocolHEnabled = true;

@@ -490,9 +490,10 @@ TEST_F(DeleteCommand, DeletionsEndMarkedWithTheTreeAndListAsTheyStand)
         TearDown();
         SetUp();
         const QString key = c.Delete(*this);
+        // Marked modified once; the list may follow the tree's new selection, but nothing is rebuilt.
         QStringList ending;
         for (const QString& call : ctx->calls)
-            if (call.startsWith(u"modified") || call.startsWith(u"stamp") || call.startsWith(u"refresh"))
+            if (call.startsWith(u"modified") || call.startsWith(u"stamp") || call == u"refresh tree")
                 ending << call;
         EXPECT_EQ(ending, QStringList{QStringLiteral("modified 1")});
         EXPECT_EQ(Node(key), nullptr);

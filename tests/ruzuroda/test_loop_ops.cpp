@@ -313,8 +313,9 @@ TEST_F(LoopOps, NextFreeCopyLooksNoHigherThanTheBaseSounderOffset)
         EXPECT_TRUE(ProjectInvariantsHold(net()));
         EXPECT_EQ(Addresses(0), expected);
         EXPECT_EQ(ctx->modified, c.Landed > 0);
-        if (c.Landed > 0)
+        if (c.Landed > 0) {
             EXPECT_EQ(FirstPoint(At(0, c.Landed).RecNo).Location.str(), QStringLiteral("Room %1").arg(c.Copied));
+        }
     }
 }
 

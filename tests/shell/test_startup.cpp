@@ -80,8 +80,9 @@ TEST_F(Startup, CommandLineDispatch)
         RunStart(main, plan);
         EXPECT_EQ(main.calls, c.wantCalls) << c.name;
         EXPECT_EQ(ApplicationTerminated(), c.wantEnd) << c.name;
-        if (c.wantEnd)
+        if (c.wantEnd) {
             EXPECT_NE(TerminationStatus(), 0) << c.name;  // nothing was sent
+        }
         EXPECT_EQ(gDialerMode, plan.dialer) << c.name;
     }
     EXPECT_EQ(PlanStart({"/usr/bin/pellorin", site, "A", "3"}).portText, "3");
