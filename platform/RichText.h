@@ -26,10 +26,10 @@ constexpr int kRichTextMaxDepth = 256;
 constexpr int kRichTextMaxDigits = 10;
 // A paragraph costs the document a couple of hundred bytes however short it is, so a file of
 // little but line ends would take gigabytes. A file may hold one paragraph for every
-// kRichTextBytesPerParagraph of its bytes, or kRichTextMinParagraphs whatever its size: as many
-// as the document holds in ten times the file, so notes of short lines are read.
+// kRichTextBytesPerParagraph of its bytes, as text of any kind does, or kRichTextMinParagraphs
+// whatever its size.
 constexpr qsizetype kRichTextMinParagraphs = 100000;
-constexpr qsizetype kRichTextBytesPerParagraph = 20;
+constexpr qsizetype kRichTextBytesPerParagraph = 40;
 constexpr qsizetype RichTextParagraphLimit(qsizetype fileSize)
 {
     return std::max(kRichTextMinParagraphs, fileSize / kRichTextBytesPerParagraph);

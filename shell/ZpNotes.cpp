@@ -37,30 +37,14 @@ namespace {
 constexpr qint64 kMaxNotesBytes = 16 * 1024 * 1024;
 constexpr int kDragKeyLength = 40;
 
-// What became of a notes file: read into the editor, or why not. A file refused for its size is
-// told apart from one that could not be read, so the user is not sent looking for damage.
-enum class TNotesRead { Read, TooLarge, TooManyLines, Unreadable };
-
-// The file's bytes, when it can be read whole.
-TNotesRead readSmallFile(const QString& path, QByteArray& bytes)
+// The file's bytes, or nothing when it cannot be read whole.
+bool readSmallFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return TNotesRead::Unreadable;
-    if (file.size() > kMaxNotesBytes)
-        return TNotesRead::TooLarge;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxNotesBytes)
+        return false;
     bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? TNotesRead::Read : TNotesRead::Unreadable;
-}
-
-// The file's text into the document; the document is left as it was when the file is refused.
-TNotesRead readNotesInto(const QString& path, QTextDocument& document)
-{
-    QByteArray bytes;
-    const TNotesRead read = readSmallFile(path, bytes);
-    if (read != TNotesRead::Read)
-        return read;
-    return ReadRichText(bytes, document) ? TNotesRead::Read : TNotesRead::TooManyLines;
+    return file.error() == QFileDevice::NoError;
 }
 
 QTextCharFormat invertBold(const QTextCharFormat& f)
@@ -245,25 +229,19 @@ void TNotes::LoadNotes()
     const QString path = m_context.Network().FNotesFileName;
     QByteArray bytes;
     // Notes that cannot be read are kept as they are: shown empty, they could be saved over.
-    TNotesRead read = QFileInfo::exists(path) ? readSmallFile(path, bytes) : TNotesRead::Read;
-    if (read != TNotesRead::Read)
+    bool unreadable = !readSmallFile(path, bytes) && QFileInfo::exists(path);
+    if (unreadable)
         bytes.clear();
     if (!setQuietly(bytes)) {
-        read = TNotesRead::TooManyLines;
+        unreadable = true;
         setQuietly(QByteArray());
     }
-    const bool refused = read != TNotesRead::Read;
-    txtnotes->setReadOnly(refused);
+    txtnotes->setReadOnly(unreadable);
     txtnotes->setEnabled(true);
-    if (refused) {
-        const QString why = read == TNotesRead::TooLarge ? QStringLiteral("are larger than the 16 MB the notes editor opens")
-                            : read == TNotesRead::TooManyLines
-                                ? QStringLiteral("hold more lines than the notes editor takes for a file of their size")
-                                : QStringLiteral("could not be read");
-        m_context.Message(QStringLiteral("The notes of this project ") + why
-                              + QStringLiteral(". They are kept as they are and cannot be edited."),
+    if (unreadable)
+        m_context.Message(QStringLiteral("The notes of this project could not be read. They are kept as they are and "
+                                         "cannot be edited."),
                           TMsgDlgType::mtWarning, mbOK);
-    }
     const bool bar = m_context.Settings().FNotesBar;
     tlbnotes->setVisible(bar);
     mnuShowtlbNotes->setChecked(bar);
@@ -457,16 +435,9 @@ void TNotes::mnuImportTextClick()
                                         QStringLiteral("Text Files (*.txt);;Rich Text Files (*.rtf)"));
     if (path.isEmpty())
         return;
+    QByteArray bytes;
     // A file that cannot be read, or holds more than the editor takes, leaves the notes as they were.
-    const TNotesRead read = readNotesInto(path, *txtnotes->document());
-    const QString file = QStringLiteral("The file \"") + path + QStringLiteral("\" ");
-    if (read == TNotesRead::TooLarge)
-        m_context.Message(file + QStringLiteral("is larger than the 16 MB the notes editor opens."), TMsgDlgType::mtError,
-                          mbOK);
-    else if (read == TNotesRead::TooManyLines)
-        m_context.Message(file + QStringLiteral("holds more lines than the notes editor takes for a file of its size."),
-                          TMsgDlgType::mtError, mbOK);
-    else if (read == TNotesRead::Unreadable)
+    if (!readSmallFile(path, bytes) || !ReadRichText(bytes, *txtnotes->document()))
         m_context.Message(QStringLiteral("Unable to read the file \"") + path + QStringLiteral("\"."),
                           TMsgDlgType::mtError, mbOK);
 }

@@ -73,9 +73,6 @@ const Pattern kPatterns[] = {
     {"alternating bold runs", kHead, "\\b Zone 4\\b0  sounder, "},
     {"short paragraphs", kHead, "Loop 2 device 17: sounder, plant room\\par\r\n"},
     {"plain text lines", "", "Loop 2 device 17: sounder in the plant room\r\n"},
-    {"40-byte lines", "", "Loop 2 device 17: sounder, plant rooms\r\n"},
-    // As many paragraphs as a file of its size may hold: the densest file the editor reads.
-    {"densest lines", "", QByteArray(kRichTextBytesPerParagraph - 1, 'x') + "\r\n"},
 };
 
 void print(const char* what, const Pattern& p, const Cost& cost)

@@ -228,24 +228,19 @@ TEST_F(Notes, FontAppliesToTheSelectionOrToWhatIsTypedNext)
 }
 
 // Notes past what a notes file can be, in bytes or in paragraphs (each costs the editor some
-// hundreds of bytes), are shown empty and kept as they are, with a message that says which.
+// hundreds of bytes), are shown empty and kept as they are.
 TEST_F(Notes, NotesThatCannotBeReadAreKeptAsTheyAre)
 {
     const QString path = context.network.FNotesFileName;
     const QByteArray lineEnds(kRichTextMinParagraphs, '\n');
-    const QString tooLarge = "The notes of this project are larger than the 16 MB the notes editor opens. They are kept as "
-                             "they are and cannot be edited.";
-    const QString tooManyLines = "The notes of this project hold more lines than the notes editor takes for a file of "
-                                 "their size. They are kept as they are and cannot be edited.";
     const struct {
         const char* Name;
         qint64 Size;         // a file of this many zero bytes, when there are no bytes below
         QByteArray Bytes;
-        QString Message;
     } cases[] = {
-        {"past the size", 16 * 1024 * 1024 + 1, {}, tooLarge},
-        {"line ends", 0, "Zone 1" + lineEnds, tooManyLines},
-        {"paragraphs", 0, "{\\rtf1 " + QByteArray("\\par ").repeated(kRichTextMinParagraphs) + '}', tooManyLines},
+        {"past the size", 16 * 1024 * 1024 + 1, {}},
+        {"line ends", 0, "Zone 1" + lineEnds},
+        {"paragraphs", 0, "{\\rtf1 " + QByteArray("\\par ").repeated(kRichTextMinParagraphs) + '}'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -262,7 +257,7 @@ TEST_F(Notes, NotesThatCannotBeReadAreKeptAsTheyAre)
         notes->NewNotes();
         text->setPlainText("earlier notes");
         DialogScript script;
-        script.Message(c.Message);
+        script.Message("The notes of this project could not be read. They are kept as they are and cannot be edited.");
         notes->LoadNotes();
         EXPECT_TRUE(text->isReadOnly());
         EXPECT_TRUE(text->document()->isEmpty());
@@ -272,20 +267,11 @@ TEST_F(Notes, NotesThatCannotBeReadAreKeptAsTheyAre)
         notes->NewNotes();
         EXPECT_FALSE(text->isReadOnly());
     }
-    // One paragraph fewer is notes like any other, and so are as many short lines as a file of
-    // that many 40-byte lines holds.
+    // One paragraph fewer is notes like any other.
     WriteBytes(path, "Zone 1" + lineEnds.chopped(1));
     notes->LoadNotes();
     EXPECT_FALSE(text->isReadOnly());
     EXPECT_EQ(text->document()->blockCount(), kRichTextMinParagraphs);
-    WriteBytes(path, QByteArray("Loop 2 device 17: sounder, plant rooms\r\n").repeated(kRichTextMinParagraphs));
-    {
-        DialogScript none;
-        notes->LoadNotes();
-        EXPECT_TRUE(none.Done());
-    }
-    EXPECT_FALSE(text->isReadOnly());
-    EXPECT_EQ(text->document()->blockCount(), kRichTextMinParagraphs + 1);
 }
 
 TEST_F(Notes, ImportAsksBeforeReplacingAndAFailureKeepsTheText)
