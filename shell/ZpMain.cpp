@@ -501,6 +501,7 @@ void TfrmMain::buildCommands()
     QAction* popWhereUsed =
         FCommandItems->MenuItem(mnuPopListView, "mnuPopListWhereUsed", QStringLiteral("Where Used in Cause and Effects"));
     TCommandItems::BindCaption(popWhereUsed, actWhereUsed, false);
+    popWhereUsed->setStatusTip(actWhereUsed->statusTip());
     connect(popWhereUsed, &QAction::triggered, this, [this] { FCauseEffect->actWhereUsedExecute(); });
     QAction* popEdit = FCommandItems->MenuItem(mnuPopListView, "mnuPopEditSettings", QString());
     TCommandItems::BindCaption(popEdit, actEdit);

@@ -787,7 +787,7 @@ TEST_F(OpenResults, ARepairWhoseReopenFailsIsReportedNotFinished)
         BuildDamaged(site, [](TNetwork& net, QStringList& names) { names.removeAll(net.FActionFile); });
     }
     DialogScript again;
-    again.Message("Unrecoverable Errors in file:\r" + site);
+    again.Message("Unable to open file:\r" + site + "\rThe record file \"SiAction.qdb\" is missing from it.");
     EXPECT_FALSE(Open(site));
 }
 
