@@ -1,5 +1,6 @@
 #include "model/RecordFile.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,18 @@
 #include <QFileInfo>
 
 #include "model/FileWrite.h"
+
+void AskForLargePages(void* data, qint64 size)
+{
+    constexpr quintptr kLargePage = quintptr(2) << 20;
+    if (!data || size < qint64(2 * kLargePage))
+        return;
+    // Whole large pages inside the array only: the advice is given by whole pages.
+    const quintptr from = (quintptr(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const quintptr to = (quintptr(data) + quintptr(size)) & ~(kLargePage - 1);
+    if (to > from)
+        (void)::madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_HUGEPAGE);
+}
 
 bool TRecordFile::Create(const QString& path, int recordSize, bool mirror)
 {
@@ -153,7 +166,11 @@ bool TRecordFile::Truncate(qint64 records)
 }
 
 namespace {
-bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool durable)
+// The file beside `path` that `fill` writes through its handle, renamed over the target when `fill`
+// succeeded; false, and the old file as it was, otherwise. The target, or "" when it may not be
+// replaced, goes to `fill` for the write hook.
+bool ReplaceThroughTemp(const QString& path, const std::function<bool(int fd, const QString& target)>& fill,
+                        QString* replaced = nullptr)
 {
     const QString target = ReplacementTarget(path);
     const QFileInfo existing(target);
@@ -164,22 +181,78 @@ bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool d
     TFileHandle out(CreateReplacementFile(temp, target));
     if (out.get() < 0)
         return false;
-    // Every byte must be on the disk, and read back as written, before the old file goes: a disk that
-    // fills up reports it at one of these steps, and the old file then stays as it was.
-    const bool written = WriteFileAt(out.get(), target, 0, data, size)
-                         && (!durable || (::fsync(out.get()) == 0 && FileReadsBackAs(out.get(), data, size)))
-                         && out.close();
+    const bool written = fill(out.get(), target) && out.close();
     if (!written || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         ::unlink(QFile::encodeName(temp).constData());
         return false;
     }
+    if (replaced)
+        *replaced = target;
+    return true;
+}
+
+bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool durable)
+{
+    QString target;
+    // Every byte must be on the disk, and read back as written, before the old file goes: a disk that
+    // fills up reports it at one of these steps, and the old file then stays as it was.
+    const bool replaced = ReplaceThroughTemp(
+        path,
+        [&](int fd, const QString& to) {
+            return WriteFileAt(fd, to, 0, data, size)
+                   && (!durable || (::fsync(fd) == 0 && FileReadsBackAs(fd, data, size)));
+        },
+        &target);
+    if (!replaced)
+        return false;
     if (durable)
         NoteWrittenFile(target, DigestOf(data, size));
     else
         DropWrittenFile(target);
     return true;
 }
+
+// The writer's bytes straight into a file handle, at the write hook's word.
+class TFileSink : public QIODevice {
+public:
+    TFileSink(int fd, const QString& target) : m_fd(fd), m_target(target) { open(WriteOnly | Unbuffered); }
+    bool Failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_failed || !WriteFileAt(m_fd, m_target, m_offset, data, size)) {
+            m_failed = true;
+            return -1;
+        }
+        m_offset += size;
+        return size;
+    }
+
+private:
+    int m_fd;
+    QString m_target;
+    qint64 m_offset = 0;
+    bool m_failed = false;
+};
 }  // namespace
+
+bool ReplaceFileFromWriter(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    QString target;
+    const bool replaced = ReplaceThroughTemp(
+        path,
+        [&write](int fd, const QString& to) {
+            TFileSink sink(fd, to);
+            const bool made = write(sink) && !sink.Failed();
+            return made && ::fsync(fd) == 0;
+        },
+        &target);
+    if (replaced)
+        DropWrittenFile(target);
+    return replaced;
+}
 
 bool ReplaceFileContents(const QString& path, const char* data, qint64 size)
 {

@@ -41,6 +41,11 @@ private:
     QByteArray m_mirror;  // the file's bytes, when mirrored
 };
 
+// Asks the system to back a large array of records with large memory pages, where it has them: a
+// walk over hundreds of thousands of records that lie kilobytes apart otherwise spends most of its
+// time finding their pages. Only pages not yet touched take it up.
+void AskForLargePages(void* data, qint64 size);
+
 // How many record writes the whole program has made so far: a command compares it before and
 // after to tell whether it changed any record.
 quint64 RecordChangeCount();
@@ -56,6 +61,12 @@ bool ReplaceFileContents(const QString& path, const char* data, qint64 size);
 // renamed over the old one like any whole file, so no reader sees half of it, but not flushed to the
 // disk or read back, and not noted, since nothing packs it and a crash only costs a rebuild.
 bool ReplaceScratchFileContents(const QString& path, const QByteArray& data);
+// A file made by a writer that puts its bytes out as it goes (an export of tens of megabytes): they
+// go straight into the file beside, which is flushed to the disk and renamed over the old one only
+// when `write` returned true and every byte was taken, so a failed or refused write leaves the old
+// file as it was. Nothing is held whole or read back: the disk's own report of the flush stands for
+// the bytes, and the file is not noted, since the program never reads it again.
+bool ReplaceFileFromWriter(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 // Rewrites a record file written with an older record size: every record starts zero-filled in the
 // new size and `convert` copies, moves or converts its fields. Record numbers stay as they were.

@@ -24,7 +24,12 @@ QString FromWin1252(QByteArrayView bytes)
 
 QByteArray ToWin1252(const QString& text)
 {
-    QStringEncoder encoder(kCodecName);
+    // ASCII is the same in this code: only the rest needs the converter, whose opening costs more
+    // than a whole name's conversion.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
+    thread_local QStringEncoder encoder(kCodecName, QStringEncoder::Flag::Stateless);
+    encoder.resetState();
     QByteArray out = encoder.encode(text);
     if (!encoder.hasError())
         return out;

@@ -325,5 +325,6 @@ private:
             return;
         FCapacity = capacity < 0 ? 0 : capacity;
         FRecords.reset(new Rec[size_t(FCapacity)]);
+        AskForLargePages(FRecords.get(), qint64(sizeof(Rec)) * FCapacity);
     }
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QIODevice>
@@ -16,6 +18,7 @@
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/TextCodec.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "reports/ZpProjectView.h"
@@ -46,6 +49,58 @@ QByteArray ConversionText(QByteArrayView stored)
             c = ' ';
     return text;
 }
+
+std::string_view ConversionTextUtf8(QByteArrayView stored, std::string& scratch, int64_t* sum)
+{
+    const qsizetype end = stored.indexOf('\0');
+    const QByteArrayView text = end < 0 ? stored : stored.first(end);
+    scratch.assign(text.data(), size_t(text.size()));
+    bool ascii = true;
+    int64_t total = 0;
+    for (char& c : scratch) {
+        if (uint8_t(c) < 0x20)
+            c = ' ';
+        ascii = ascii && uint8_t(c) < 0x80;
+        total += uint8_t(c);
+    }
+    if (sum)
+        *sum = total;
+    if (!ascii) {
+        const QByteArray utf8 = FromWin1252(QByteArrayView(scratch.data(), qsizetype(scratch.size()))).toUtf8();
+        scratch.assign(utf8.constData(), size_t(utf8.size()));
+    }
+    return scratch;
+}
+
+namespace {
+constexpr size_t kEventDigits = 4;
+
+// A value's text, made on the stack: the export writes millions of them.
+class TValue {
+public:
+    TValue(std::string_view text) : m_size(std::min(text.size(), sizeof m_text))
+    {
+        std::memcpy(m_text, text.data(), m_size);
+    }
+    operator std::string_view() const { return {m_text, m_size}; }
+
+private:
+    char m_text[24];
+    size_t m_size;
+};
+
+// At least `width` digits, zeros put before (a sign counts as one); never cut.
+TValue padded(int64_t value, size_t width)
+{
+    const TDigits digits(value);
+    const std::string_view text = digits;
+    if (text.size() >= width)
+        return text;
+    char out[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+    std::memcpy(out + width - text.size(), text.data(), text.size());
+    return std::string_view(out, width);
+}
+}  // namespace
 
 TConversionPanelType ConversionPanelType(char panelType, bool variant)
 {
@@ -105,7 +160,7 @@ int64_t ConversionDelaySeconds(float minutes)
 
 QString ConversionEventText(uint16_t value)
 {
-    return QString::number(value).rightJustified(4, u'0');
+    return QString::fromLatin1(std::string_view(padded(value, kEventDigits)));
 }
 
 std::array<int, 17> ConversionChannels(int moduleType)
@@ -155,41 +210,50 @@ void forEachLiveEntry(Table* table, Visit visit)
 // The panel table's variant test, on a record it leaves as it is (a stored 1.0 counts as 0.1).
 bool variantPanel(const RNodeRec& r) { return r.VariantMarker == 0.1 || r.VariantMarker == 1.0; }
 
-QString flag(uint8_t stored) { return stored ? QStringLiteral("true") : QStringLiteral("false"); }
-QString num(int64_t value) { return QString::number(value); }
+std::string_view flag(uint8_t stored) { return stored ? "true" : "false"; }
+TValue num(int64_t value) { return TDigits(value).View(); }
 // Whole-number fields other than zones are read as signed 16-bit numbers.
-QString sgn(uint16_t stored) { return QString::number(int16_t(stored)); }
-QString twoDigits(int value) { return QString::number(value).rightJustified(2, u'0'); }
-QString hourMinute(uint16_t hour, uint16_t minute)
+TValue sgn(uint16_t stored) { return num(int16_t(stored)); }
+TValue hourMinute(uint16_t hour, uint16_t minute)
 {
-    return twoDigits(int16_t(hour)) + u':' + twoDigits(int16_t(minute));
+    char out[24];
+    const TValue h = padded(int16_t(hour), 2), m = padded(int16_t(minute), 2);
+    const std::string_view hv = h, mv = m;
+    std::memcpy(out, hv.data(), hv.size());
+    out[hv.size()] = ':';
+    std::memcpy(out + hv.size() + 1, mv.data(), mv.size());
+    return std::string_view(out, hv.size() + 1 + mv.size());
+}
+
+template <int N>
+QByteArrayView stored(const ShortString<N>& text)
+{
+    return QByteArrayView(text.Data, text.length());
 }
 
 class TConversionWriter {
 public:
     TConversionWriter(TNetwork& network, QIODevice& out) : m_network(network), m_view(ProjectViewOf(network)), m_x(out)
     {
-        for (int i = 0; i < int(m_indent.size()); ++i)
-            m_indent[size_t(i)] = QString(i, u' ');
     }
 
     bool Write();
 
 private:
     // Lines and the line forms.
-    void indent(int n) { m_x.writeCharacters(m_indent[size_t(n)]); }
-    void endLine() { m_x.writeCharacters(QStringLiteral("\r\n")); }
-    void open(int n, const QString& tag)
+    void indent(int n) { m_x.Markup(std::string_view(kBlanks, size_t(n))); }
+    void endLine() { m_x.Markup("\r\n"); }
+    void open(int n, std::string_view tag)
     {
         indent(n);
         m_x.writeStartElement(tag);
         endLine();
     }
-    void openNumbered(int n, const QString& tag, const QString& attribute, int64_t number)
+    void openNumbered(int n, std::string_view tag, std::string_view attribute, int64_t number)
     {
         indent(n);
         m_x.writeStartElement(tag);
-        m_x.writeAttribute(attribute, num(number));
+        m_x.writeAttribute(attribute, TDigits(number));
         endLine();
     }
     void close(int n)
@@ -198,45 +262,54 @@ private:
         m_x.writeEndElement();
         endLine();
     }
-    void empty(int n, const QString& tag)
+    void empty(int n, std::string_view tag)
     {
         indent(n);
         m_x.writeEmptyElement(tag);
         endLine();
     }
     // A value of ASCII digits, signs and letters.
-    void value(int n, const QString& tag, const QString& text)
+    void value(int n, std::string_view tag, std::string_view text)
     {
         int64_t sum = 0;
-        for (const QChar c : text)
-            sum += c.unicode();
-        valueWithSum(n, tag, text, sum);
+        for (const char c : text)
+            sum += uint8_t(c);
+        valueWithSum(n, tag, text, sum, true);
     }
     // A value kept as stored text.
-    void storedValue(int n, const QString& tag, QByteArrayView stored)
+    void storedValue(int n, std::string_view tag, QByteArrayView stored)
     {
-        const QByteArray text = ConversionText(stored);
-        valueWithSum(n, tag, FromWin1252(text), TextChecksum(text));
+        int64_t sum = 0;
+        const std::string_view text = ConversionTextUtf8(stored, m_scratch, &sum);
+        valueWithSum(n, tag, text, sum, false);
     }
-    void valueWithSum(int n, const QString& tag, const QString& text, int64_t sum)
+    // The element whole on its line, its closing tag written even when the value is empty.
+    void valueWithSum(int n, std::string_view tag, std::string_view text, int64_t sum, bool plain)
     {
         indent(n);
-        m_x.writeStartElement(tag);
-        m_x.writeAttribute(QStringLiteral("cs"), num(sum));
-        // Written even when empty, so that the element keeps its closing tag.
-        m_x.writeCharacters(text);
-        m_x.writeEndElement();
-        endLine();
+        m_x.Markup("<");
+        m_x.Markup(tag);
+        m_x.Markup(" cs=\"");
+        m_x.Markup(TDigits(sum));
+        m_x.Markup("\">");
+        if (plain)
+            m_x.Markup(text);
+        else
+            m_x.writeCharacters(text);
+        m_x.Markup("</");
+        m_x.Markup(tag);
+        m_x.Markup(">\r\n");
     }
-    void text(int n, const QString& tag, QByteArrayView stored)
+    void text(int n, std::string_view tag, QByteArrayView stored)
     {
-        const QByteArray bytes = ConversionText(stored);
+        int64_t sum = 0;
+        const std::string_view text = ConversionTextUtf8(stored, m_scratch, &sum);
         indent(n);
         m_x.writeStartElement(tag);
-        m_x.writeAttribute(QStringLiteral("cs"), num(TextChecksum(bytes)));
+        m_x.writeAttribute("cs", TDigits(sum));
         endLine();
         indent(n + 2);
-        m_x.writeCDATA(FromWin1252(bytes));
+        m_x.writeCDATA(text);
         endLine();
         close(n);
     }
@@ -254,13 +327,14 @@ private:
     template <typename Rec>
     void writeEntry(const Rec& r, int type);
     template <typename List>
-    void writeItems(const List& list, const TMemberListInfo& info, const QString& tag, int entryType);
+    void writeItems(const List& list, const TMemberListInfo& info, std::string_view tag, int entryType);
     void writeMessages();
 
+    static constexpr const char kBlanks[] = "                    ";
     TNetwork& m_network;
     TProjectView m_view;
     TXmlBytes m_x;
-    std::array<QString, 21> m_indent;
+    std::string m_scratch;
     std::array<int, kMaxNode + 1> m_typeOfNode{};
     int m_masterNode = 0;
     int64_t m_ceIndexes = 0;
@@ -289,22 +363,22 @@ bool TConversionWriter::Write()
     forEachLiveEntry(m_network.FGroups.get(), countSides);
     forEachLiveEntry(m_network.FAreas.get(), countSides);
 
-    m_x.writeProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version= \"1.0\" encoding=\"utf-8\""));
+    m_x.writeProcessingInstruction(u"xml", u"version= \"1.0\" encoding=\"utf-8\"");
     endLine();
-    m_x.writeDTD(QStringLiteral("<!DOCTYPE Interface SYSTEM \"network.dtd\">"));
+    m_x.writeDTD(u"<!DOCTYPE Interface SYSTEM \"network.dtd\">");
     endLine();
-    open(0, QStringLiteral("network"));
-    value(2, QStringLiteral("configfileversion"), QStringLiteral("1.0"));
-    value(2, QStringLiteral("numberofnodes"), num(int64_t(m_view.LivePanels.size())));
-    value(2, QStringLiteral("master_clock_node"), num(m_masterNode));
-    open(2, QStringLiteral("nodes"));
+    open(0, "network");
+    value(2, "configfileversion", "1.0");
+    value(2, "numberofnodes", num(int64_t(m_view.LivePanels.size())));
+    value(2, "master_clock_node", num(m_masterNode));
+    open(2, "nodes");
     for (const int n : m_view.LivePanels)
         writePanel(n);
     close(2);
     writeEntries();
     writeMessages();
     for (const char* tag : {"zones", "groups", "timers", "gui"})
-        empty(4, QString::fromLatin1(tag));
+        empty(4, tag);
     close(0);
     return m_x.Finish();
 }
@@ -318,41 +392,41 @@ void TConversionWriter::writePanel(int panelRecNo)
     const std::vector<int>& localIO = m_view.LocalIOOfPanel[size_t(panelRecNo)];
     const RLocalIORec* firstIO = localIO.empty() ? nullptr : &m_view.LocalIO[size_t(localIO.front())];
 
-    openNumbered(4, QStringLiteral("node"), QStringLiteral("id"), p.NodeNumber);
-    value(6, QStringLiteral("node_type"), num(type.NodeType));
-    value(6, QStringLiteral("node_subtype"), num(type.NodeSubtype));
-    text(6, QStringLiteral("node_name"), p.Name.bytes());
-    text(6, QStringLiteral("node_text"), p.PanelText.bytes());
-    value(6, QStringLiteral("calibration_time"), hourMinute(p.CalibrationHour, p.CalibrationMinute));
-    value(6, QStringLiteral("default_ring_mode"), sgn(p.DefaultRingMode));
-    value(6, QStringLiteral("intrinsically_save_device"), flag(p.IntrinsicallySafe));
-    value(6, QStringLiteral("master_node"), flag(p.NodeNumber == m_masterNode));
-    value(6, QStringLiteral("protocol"), protocol ? num(protocol) : QStringLiteral("000"));
-    value(6, QStringLiteral("number_loops"), sgn(p.LoopCount));
-    value(6, QStringLiteral("number_iomodules"), sgn(p.IOModuleCount));
-    value(6, QStringLiteral("number_subdevices"), num(p.PointCount));
-    value(6, QStringLiteral("number_ce_indexes"), num(m_ceIndexes));
-    value(6, QStringLiteral("number_ce_causes"), num(m_ceCauses));
-    value(6, QStringLiteral("number_ce_effects"), num(m_ceEffects));
-    value(6, QStringLiteral("modem_attached"), flag(p.ModemAttached));
-    value(6, QStringLiteral("graphics_support"), flag(p.GraphicsSystem));
-    value(6, QStringLiteral("continuous_mode"), flag(p.BypassDelays()));
-    value(6, QStringLiteral("resoundfire_otherzone"), flag(p.ResoundOtherZone()));
-    value(6, QStringLiteral("resoundfire_samezone"), flag(p.ResoundSameZone()));
-    value(6, QStringLiteral("delays_active"), flag(p.DelaysActiveOnInit()));
+    openNumbered(4, "node", "id", p.NodeNumber);
+    value(6, "node_type", num(type.NodeType));
+    value(6, "node_subtype", num(type.NodeSubtype));
+    text(6, "node_name", stored(p.Name));
+    text(6, "node_text", stored(p.PanelText));
+    value(6, "calibration_time", hourMinute(p.CalibrationHour, p.CalibrationMinute));
+    value(6, "default_ring_mode", sgn(p.DefaultRingMode));
+    value(6, "intrinsically_save_device", flag(p.IntrinsicallySafe));
+    value(6, "master_node", flag(p.NodeNumber == m_masterNode));
+    value(6, "protocol", protocol ? num(protocol) : TValue("000"));
+    value(6, "number_loops", sgn(p.LoopCount));
+    value(6, "number_iomodules", sgn(p.IOModuleCount));
+    value(6, "number_subdevices", num(p.PointCount));
+    value(6, "number_ce_indexes", num(m_ceIndexes));
+    value(6, "number_ce_causes", num(m_ceCauses));
+    value(6, "number_ce_effects", num(m_ceEffects));
+    value(6, "modem_attached", flag(p.ModemAttached));
+    value(6, "graphics_support", flag(p.GraphicsSystem));
+    value(6, "continuous_mode", flag(p.BypassDelays()));
+    value(6, "resoundfire_otherzone", flag(p.ResoundOtherZone()));
+    value(6, "resoundfire_samezone", flag(p.ResoundSameZone()));
+    value(6, "delays_active", flag(p.DelaysActiveOnInit()));
     // The importer takes the hide flag under this name.
-    value(6, QStringLiteral("show_disablements"), flag(p.HideDisablementForDelays()));
-    value(6, QStringLiteral("marine_mode"), flag(variant ? p.MarineMode() : 0));
-    value(6, QStringLiteral("loop_offset"), sgn(p.LoopOffset));
-    value(6, QStringLiteral("display_invert"), flag(variant ? p.DisplayInvert() : 0));
-    value(6, QStringLiteral("ignore_global_CE"), flag(p.IgnoreGlobalCE()));
-    value(6, QStringLiteral("maxzoneleds"), firstIO ? sgn(firstIO->MaxZoneLeds) : num(0));
-    value(6, QStringLiteral("zoneledoffset"), firstIO ? sgn(firstIO->ZoneLedOffset) : num(0));
-    value(6, QStringLiteral("pattern"), sgn(p.Pattern));
-    storedValue(6, QStringLiteral("access_level_2"), p.AccessCode2.bytes());
-    storedValue(6, QStringLiteral("access_level_3"), p.AccessCode3.bytes());
-    value(6, QStringLiteral("network_start_node"), num(p.NetworkStartNode));
-    value(6, QStringLiteral("network_end_node"), num(p.NetworkEndNode));
+    value(6, "show_disablements", flag(p.HideDisablementForDelays()));
+    value(6, "marine_mode", flag(variant ? p.MarineMode() : 0));
+    value(6, "loop_offset", sgn(p.LoopOffset));
+    value(6, "display_invert", flag(variant ? p.DisplayInvert() : 0));
+    value(6, "ignore_global_CE", flag(p.IgnoreGlobalCE()));
+    value(6, "maxzoneleds", firstIO ? sgn(firstIO->MaxZoneLeds) : num(0));
+    value(6, "zoneledoffset", firstIO ? sgn(firstIO->ZoneLedOffset) : num(0));
+    value(6, "pattern", sgn(p.Pattern));
+    storedValue(6, "access_level_2", stored(p.AccessCode2));
+    storedValue(6, "access_level_3", stored(p.AccessCode3));
+    value(6, "network_start_node", num(p.NetworkStartNode));
+    value(6, "network_end_node", num(p.NetworkEndNode));
     writeDayNightTimes(p);
     writeInterfaceItems(p);
     writeLocalIO(panelRecNo);
@@ -363,12 +437,12 @@ void TConversionWriter::writePanel(int panelRecNo)
 
 void TConversionWriter::writeDayNightTimes(const RNodeRec& p)
 {
-    open(6, QStringLiteral("day_night_times"));
+    open(6, "day_night_times");
     for (int day = 0; day < 7; ++day) {
         const auto& t = p.DayNightTimes[day];
-        openNumbered(8, QStringLiteral("day_night_time"), QStringLiteral("day"), day);
-        value(10, QStringLiteral("day_night_start"), hourMinute(t[0], t[1]));
-        value(10, QStringLiteral("day_night_end"), hourMinute(t[2], t[3]));
+        openNumbered(8, "day_night_time", "day", day);
+        value(10, "day_night_start", hourMinute(t[0], t[1]));
+        value(10, "day_night_end", hourMinute(t[2], t[3]));
         close(8);
     }
     close(6);
@@ -376,17 +450,17 @@ void TConversionWriter::writeDayNightTimes(const RNodeRec& p)
 
 void TConversionWriter::writeInterfaceItems(const RNodeRec& p)
 {
-    static const std::array<QString, 5> events = {QStringLiteral("event_process"), QStringLiteral("event_display"),
-                                                  QStringLiteral("event_log"), QStringLiteral("event_print"),
-                                                  QStringLiteral("event_buzz")};
-    open(6, QStringLiteral("net_interface_items"));
+    static const std::array<std::string_view, 5> events = {"event_process", "event_display",
+                                                  "event_log", "event_print",
+                                                  "event_buzz"};
+    open(6, "net_interface_items");
     for (int node = 1; node <= kMaxNode; ++node) {
         if (m_typeOfNode[size_t(node)] == 0)
             continue;
-        openNumbered(8, QStringLiteral("net_interface_item"), QStringLiteral("node"), node);
-        value(10, QStringLiteral("node_type"), num(m_typeOfNode[size_t(node)]));
+        openNumbered(8, "net_interface_item", "node", node);
+        value(10, "node_type", num(m_typeOfNode[size_t(node)]));
         for (int table = 0; table < int(events.size()); ++table)
-            value(10, events[size_t(table)], ConversionEventText(p.NetworkEvent(table, node)));
+            value(10, events[size_t(table)], padded(p.NetworkEvent(table, node), kEventDigits));
         close(8);
     }
     close(6);
@@ -395,44 +469,44 @@ void TConversionWriter::writeInterfaceItems(const RNodeRec& p)
 void TConversionWriter::writeLocalIO(int panelRecNo)
 {
     const std::vector<int>& points = m_view.LocalIOOfPanel[size_t(panelRecNo)];
-    open(6, QStringLiteral("node_inputs"));
+    open(6, "node_inputs");
     for (const int n : points) {
         const RLocalIORec& r = m_view.LocalIO[size_t(n)];
         if (r.IsOutput)
             continue;
-        openNumbered(8, QStringLiteral("node_input"), QStringLiteral("pio_index"), int16_t(r.LIOType));
-        value(10, QStringLiteral("zone"), num(r.Zone));
+        openNumbered(8, "node_input", "pio_index", int16_t(r.LIOType));
+        value(10, "zone", num(r.Zone));
         indent(10);
-        m_x.writeEmptyElement(QStringLiteral("text_msg"));
-        m_x.writeAttribute(QStringLiteral("cs"), QStringLiteral("0"));
+        m_x.writeEmptyElement("text_msg");
+        m_x.writeAttribute("cs", "0");
         endLine();
-        value(10, QStringLiteral("input_action"), sgn(r.InputAction));
-        value(10, QStringLiteral("input_action_msg"), sgn(r.InputActionMsg));
-        value(10, QStringLiteral("latching"), flag(r.Latching));
-        value(10, QStringLiteral("output_delay_bypass"), flag(r.OutputDelayBypass));
+        value(10, "input_action", sgn(r.InputAction));
+        value(10, "input_action_msg", sgn(r.InputActionMsg));
+        value(10, "latching", flag(r.Latching));
+        value(10, "output_delay_bypass", flag(r.OutputDelayBypass));
         close(8);
     }
     close(6);
-    open(6, QStringLiteral("node_outputs"));
+    open(6, "node_outputs");
     for (const int n : points) {
         const RLocalIORec& r = m_view.LocalIO[size_t(n)];
         if (!r.IsOutput)
             continue;
-        openNumbered(8, QStringLiteral("node_output"), QStringLiteral("pio_index"), int16_t(r.LIOType) - 10);
-        value(10, QStringLiteral("zone"), num(r.Zone));
-        value(10, QStringLiteral("delaystage1"), num(ConversionDelaySeconds(r.DelayStage1)));
-        value(10, QStringLiteral("delaystage2"), num(ConversionDelaySeconds(r.DelayStage2)));
-        value(10, QStringLiteral("pulsetime"), sgn(r.PulseTime));
-        value(10, QStringLiteral("silencable"), flag(r.Silenceable));
-        value(10, QStringLiteral("defringmode"), flag(r.DefRingMode));
-        value(10, QStringLiteral("beamreset"), flag(r.BeamReset));
-        value(10, QStringLiteral("evacuatable"), flag(r.Evacuatable));
-        value(10, QStringLiteral("faultoutput"), flag(r.FaultOutput));
-        value(10, QStringLiteral("prealarmoutput"), flag(r.PreAlarmOutput));
-        value(10, QStringLiteral("led_color"), sgn(r.LedColour));
-        value(10, QStringLiteral("alertalarmoutput"), flag(r.AlertAlarmOutput));
-        value(10, QStringLiteral("techalarmoutput"), flag(r.TechAlarmOutput));
-        value(10, QStringLiteral("securityalarmoutput"), flag(r.SecurityAlarmOutput));
+        openNumbered(8, "node_output", "pio_index", int16_t(r.LIOType) - 10);
+        value(10, "zone", num(r.Zone));
+        value(10, "delaystage1", num(ConversionDelaySeconds(r.DelayStage1)));
+        value(10, "delaystage2", num(ConversionDelaySeconds(r.DelayStage2)));
+        value(10, "pulsetime", sgn(r.PulseTime));
+        value(10, "silencable", flag(r.Silenceable));
+        value(10, "defringmode", flag(r.DefRingMode));
+        value(10, "beamreset", flag(r.BeamReset));
+        value(10, "evacuatable", flag(r.Evacuatable));
+        value(10, "faultoutput", flag(r.FaultOutput));
+        value(10, "prealarmoutput", flag(r.PreAlarmOutput));
+        value(10, "led_color", sgn(r.LedColour));
+        value(10, "alertalarmoutput", flag(r.AlertAlarmOutput));
+        value(10, "techalarmoutput", flag(r.TechAlarmOutput));
+        value(10, "securityalarmoutput", flag(r.SecurityAlarmOutput));
         close(8);
     }
     close(6);
@@ -442,16 +516,16 @@ void TConversionWriter::writeModules(int panelRecNo)
 {
     const std::vector<int>& modules = m_view.ModulesOfPanel[size_t(panelRecNo)];
     if (modules.empty()) {
-        empty(6, QStringLiteral("iomodules"));
+        empty(6, "iomodules");
         return;
     }
-    open(6, QStringLiteral("iomodules"));
+    open(6, "iomodules");
     for (const int n : modules) {
         const RIOModuleRec& m = m_view.Modules[size_t(n)];
-        openNumbered(8, QStringLiteral("iomodule"), QStringLiteral("id"), int16_t(m.Address));
-        value(10, QStringLiteral("type"), sgn(m.ModuleType));
-        text(10, QStringLiteral("name"), m.Name.bytes());
-        open(10, QStringLiteral("iochannels"));
+        openNumbered(8, "iomodule", "id", int16_t(m.Address));
+        value(10, "type", sgn(m.ModuleType));
+        text(10, "name", stored(m.Name));
+        open(10, "iochannels");
         for (const int number : ConversionChannels(int16_t(m.ModuleType))) {
             if (number == 0)
                 break;
@@ -468,26 +542,26 @@ void TConversionWriter::writeModules(int panelRecNo)
 
 void TConversionWriter::writeChannel(const RIOChannelRec& c)
 {
-    openNumbered(12, QStringLiteral("iochannel"), QStringLiteral("id"), int(c.Number) - 1);
-    text(14, QStringLiteral("locationtext"), c.Location.bytes());
-    value(14, QStringLiteral("zone"), num(c.Zone));
-    value(14, QStringLiteral("isoutput"), flag(c.IsOutput));
-    value(14, QStringLiteral("iotype"), num(0));
-    value(14, QStringLiteral("input_action"), sgn(c.InputAction));
-    value(14, QStringLiteral("input_action_msg"), sgn(c.InputActionMsg));
-    value(14, QStringLiteral("delaystage1"), num(ConversionDelaySeconds(c.DelayStage1)));
-    value(14, QStringLiteral("delaystage2"), num(ConversionDelaySeconds(c.DelayStage2)));
-    value(14, QStringLiteral("latching"), flag(c.Latching));
-    value(14, QStringLiteral("output_delay_bypass"), flag(c.OutputDelayBypass));
-    value(14, QStringLiteral("pulsetime"), sgn(c.PulseTime));
-    value(14, QStringLiteral("silencable"), flag(c.Silenceable));
-    value(14, QStringLiteral("defringmode"), flag(c.DefRingMode));
-    value(14, QStringLiteral("evacuatable"), flag(c.Evacuatable));
-    value(14, QStringLiteral("faultoutput"), flag(c.FaultOutput));
-    value(14, QStringLiteral("prealarmoutput"), flag(c.PreAlarmOutput));
-    value(14, QStringLiteral("alertalarmoutput"), flag(c.AlertAlarmOutput));
-    value(14, QStringLiteral("techalarmoutput"), flag(c.TechAlarmOutput));
-    value(14, QStringLiteral("securityalarmoutput"), flag(c.SecurityAlarmOutput));
+    openNumbered(12, "iochannel", "id", int(c.Number) - 1);
+    text(14, "locationtext", stored(c.Location));
+    value(14, "zone", num(c.Zone));
+    value(14, "isoutput", flag(c.IsOutput));
+    value(14, "iotype", num(0));
+    value(14, "input_action", sgn(c.InputAction));
+    value(14, "input_action_msg", sgn(c.InputActionMsg));
+    value(14, "delaystage1", num(ConversionDelaySeconds(c.DelayStage1)));
+    value(14, "delaystage2", num(ConversionDelaySeconds(c.DelayStage2)));
+    value(14, "latching", flag(c.Latching));
+    value(14, "output_delay_bypass", flag(c.OutputDelayBypass));
+    value(14, "pulsetime", sgn(c.PulseTime));
+    value(14, "silencable", flag(c.Silenceable));
+    value(14, "defringmode", flag(c.DefRingMode));
+    value(14, "evacuatable", flag(c.Evacuatable));
+    value(14, "faultoutput", flag(c.FaultOutput));
+    value(14, "prealarmoutput", flag(c.PreAlarmOutput));
+    value(14, "alertalarmoutput", flag(c.AlertAlarmOutput));
+    value(14, "techalarmoutput", flag(c.TechAlarmOutput));
+    value(14, "securityalarmoutput", flag(c.SecurityAlarmOutput));
     close(12);
 }
 
@@ -495,27 +569,27 @@ void TConversionWriter::writeLoops(int panelRecNo, int protocol)
 {
     const std::vector<int>& loops = m_view.LoopsOfPanel[size_t(panelRecNo)];
     if (loops.empty()) {
-        empty(6, QStringLiteral("loops"));
+        empty(6, "loops");
         return;
     }
     const RNodeRec& p = m_view.Panels[size_t(panelRecNo)];
-    open(6, QStringLiteral("loops"));
+    open(6, "loops");
     for (const int n : loops) {
         const RLoopRec& l = m_view.Loops[size_t(n)];
-        openNumbered(8, QStringLiteral("loop"), QStringLiteral("number"), int16_t(l.LoopNumber));
+        openNumbered(8, "loop", "number", int16_t(l.LoopNumber));
         // Unlike the panel's own protocol element, a loop without a protocol writes a plain 0.
-        value(10, QStringLiteral("protocol"), num(protocol));
-        value(10, QStringLiteral("defvolume"), sgn(p.DefaultVolume));
-        value(10, QStringLiteral("deftone"), sgn(p.DefaultTone));
-        value(10, QStringLiteral("tonefire"), sgn(p.ToneFire));
-        value(10, QStringLiteral("toneevac"), sgn(p.ToneEvacuate));
-        value(10, QStringLiteral("tonealert"), sgn(p.ToneAlert));
-        value(10, QStringLiteral("toneprealarm"), sgn(p.TonePreAlarm));
-        value(10, QStringLiteral("tonetechalarm"), sgn(p.ToneTechAlarm));
-        value(10, QStringLiteral("tonefault"), sgn(p.ToneFault));
-        value(10, QStringLiteral("tonesecurity"), sgn(p.ToneSecurity));
-        value(10, QStringLiteral("numberofdevices"), num(l.DeviceCount));
-        open(10, QStringLiteral("loopdevices"));
+        value(10, "protocol", num(protocol));
+        value(10, "defvolume", sgn(p.DefaultVolume));
+        value(10, "deftone", sgn(p.DefaultTone));
+        value(10, "tonefire", sgn(p.ToneFire));
+        value(10, "toneevac", sgn(p.ToneEvacuate));
+        value(10, "tonealert", sgn(p.ToneAlert));
+        value(10, "toneprealarm", sgn(p.TonePreAlarm));
+        value(10, "tonetechalarm", sgn(p.ToneTechAlarm));
+        value(10, "tonefault", sgn(p.ToneFault));
+        value(10, "tonesecurity", sgn(p.ToneSecurity));
+        value(10, "numberofdevices", num(l.DeviceCount));
+        open(10, "loopdevices");
         for (const int d : m_view.DevicesOfLoop[size_t(n)])
             writeDevice(d);
         close(10);
@@ -529,12 +603,12 @@ void TConversionWriter::writeDevice(int deviceRecNo)
     const RDeviceRec& d = m_view.Devices->At(deviceRecNo);
     RDeviceTemplateV2 t;
     GetDeviceTemplate(d.DeviceType, t);
-    openNumbered(12, QStringLiteral("loopdevice"), QStringLiteral("address"), int16_t(d.Address));
-    value(14, QStringLiteral("devicetype"), num(t.Code));
-    value(14, QStringLiteral("device_unique_id"), num(d.DeviceType));
-    value(14, QStringLiteral("fitted"), QStringLiteral("true"));
-    value(14, QStringLiteral("numberofsubdevices"), num(t.SubAddressCount));
-    open(14, QStringLiteral("loopsubdevices"));
+    openNumbered(12, "loopdevice", "address", int16_t(d.Address));
+    value(14, "devicetype", num(t.Code));
+    value(14, "device_unique_id", num(d.DeviceType));
+    value(14, "fitted", "true");
+    value(14, "numberofsubdevices", num(t.SubAddressCount));
+    open(14, "loopsubdevices");
     for (int s = 0; s < t.SubAddressCount; ++s)
         if (const int n = m_view.SubAt(deviceRecNo, s); n >= 0)
             writeSubDevice(m_view.Subs->At(n), t.Code);
@@ -544,44 +618,44 @@ void TConversionWriter::writeDevice(int deviceRecNo)
 
 void TConversionWriter::writeSubDevice(const RSubDeviceRec& s, int code)
 {
-    openNumbered(16, QStringLiteral("loopsubdevice"), QStringLiteral("subaddress"), s.SubAddress);
-    value(18, QStringLiteral("xpflag"), QStringLiteral("false"));
-    value(18, QStringLiteral("zone"), num(s.Zone));
-    value(18, QStringLiteral("subtype"), sgn(s.Kind));
-    value(18, QStringLiteral("input_action"), sgn(s.InputAction));
-    value(18, QStringLiteral("input_action_msg"), sgn(s.InputActionMsg));
-    value(18, QStringLiteral("input_delay"), sgn(s.InputDelay));
-    value(18, QStringLiteral("delaystage1"), num(ConversionDelaySeconds(s.DelayStage1)));
-    value(18, QStringLiteral("delaystage2"), num(ConversionDelaySeconds(s.DelayStage2)));
-    value(18, QStringLiteral("daysensitivity"), num(ConversionSensitivity(int16_t(s.DaySensitivity), code)));
-    value(18, QStringLiteral("nightsensitivity"), num(ConversionSensitivity(int16_t(s.NightSensitivity), code)));
-    value(18, QStringLiteral("data1"), sgn(s.Data1));
-    value(18, QStringLiteral("data2"), sgn(s.Data2));
-    value(18, QStringLiteral("data3"), sgn(s.Data3));
-    value(18, QStringLiteral("latching"), flag(s.Latching));
-    value(18, QStringLiteral("output_delay_bypass"), flag(s.OutputDelayBypass));
-    value(18, QStringLiteral("prealarm"), flag(s.PreAlarm));
-    value(18, QStringLiteral("evacuatable"), flag(s.Evacuatable));
-    value(18, QStringLiteral("defringmode"), flag(s.DefRingMode));
-    value(18, QStringLiteral("silencable"), flag(s.Silenceable));
-    value(18, QStringLiteral("prealarmoutput"), flag(s.PreAlarmOutput));
-    value(18, QStringLiteral("faultoutput"), flag(s.FaultOutput));
-    value(18, QStringLiteral("pulsedoutput"), flag(s.PulsedOutput));
-    value(18, QStringLiteral("alertalarmoutput"), flag(s.AlertAlarmOutput));
-    value(18, QStringLiteral("techalarmoutput"), flag(s.TechAlarmOutput));
+    openNumbered(16, "loopsubdevice", "subaddress", s.SubAddress);
+    value(18, "xpflag", "false");
+    value(18, "zone", num(s.Zone));
+    value(18, "subtype", sgn(s.Kind));
+    value(18, "input_action", sgn(s.InputAction));
+    value(18, "input_action_msg", sgn(s.InputActionMsg));
+    value(18, "input_delay", sgn(s.InputDelay));
+    value(18, "delaystage1", num(ConversionDelaySeconds(s.DelayStage1)));
+    value(18, "delaystage2", num(ConversionDelaySeconds(s.DelayStage2)));
+    value(18, "daysensitivity", num(ConversionSensitivity(int16_t(s.DaySensitivity), code)));
+    value(18, "nightsensitivity", num(ConversionSensitivity(int16_t(s.NightSensitivity), code)));
+    value(18, "data1", sgn(s.Data1));
+    value(18, "data2", sgn(s.Data2));
+    value(18, "data3", sgn(s.Data3));
+    value(18, "latching", flag(s.Latching));
+    value(18, "output_delay_bypass", flag(s.OutputDelayBypass));
+    value(18, "prealarm", flag(s.PreAlarm));
+    value(18, "evacuatable", flag(s.Evacuatable));
+    value(18, "defringmode", flag(s.DefRingMode));
+    value(18, "silencable", flag(s.Silenceable));
+    value(18, "prealarmoutput", flag(s.PreAlarmOutput));
+    value(18, "faultoutput", flag(s.FaultOutput));
+    value(18, "pulsedoutput", flag(s.PulsedOutput));
+    value(18, "alertalarmoutput", flag(s.AlertAlarmOutput));
+    value(18, "techalarmoutput", flag(s.TechAlarmOutput));
     // The importer's spelling.
-    value(18, QStringLiteral("secrityalarmoutput"), flag(s.SecurityAlarmOutput));
-    text(18, QStringLiteral("locationtext"), s.Location.bytes());
+    value(18, "secrityalarmoutput", flag(s.SecurityAlarmOutput));
+    text(18, "locationtext", stored(s.Location));
     close(16);
 }
 
 void TConversionWriter::writeEntries()
 {
     if (m_view.LivePanels.empty() || m_ceIndexes == 0) {
-        empty(4, QStringLiteral("cause_effects"));
+        empty(4, "cause_effects");
         return;
     }
-    open(4, QStringLiteral("cause_effects"));
+    open(4, "cause_effects");
     forEachLiveEntry(m_network.FActions.get(), [this](const RActionRec& r) { writeEntry(r, 1); });
     forEachLiveEntry(m_network.FDisablements.get(), [this](const RDisableRec& r) { writeEntry(r, 2); });
     forEachLiveEntry(m_network.FTests.get(), [this](const RTestRec& r) { writeEntry(r, 3); });
@@ -591,21 +665,21 @@ void TConversionWriter::writeEntries()
 template <typename Rec>
 void TConversionWriter::writeEntry(const Rec& r, int type)
 {
-    openNumbered(6, QStringLiteral("cause_effect"), QStringLiteral("id"), r.RecNo);
-    value(8, QStringLiteral("config_id"), num(r.RecNo));
-    value(8, QStringLiteral("type"), num(type));
-    value(8, QStringLiteral("operator"), num(r.Operator));
-    value(8, QStringLiteral("output_type"), num(r.OutputType));
-    text(8, QStringLiteral("name"), r.Name.bytes());
-    value(8, QStringLiteral("flags"), num(r.Flags));
-    value(8, QStringLiteral("delay"), num(int64_t(r.DelayHours) * 60 + r.DelayMinutes));
-    value(8, QStringLiteral("duration"), num(int64_t(r.DurationHours) * 60 + r.DurationMinutes));
+    openNumbered(6, "cause_effect", "id", r.RecNo);
+    value(8, "config_id", num(r.RecNo));
+    value(8, "type", num(type));
+    value(8, "operator", num(r.Operator));
+    value(8, "output_type", num(r.OutputType));
+    text(8, "name", stored(r.Name));
+    value(8, "flags", num(r.Flags));
+    value(8, "delay", num(int64_t(r.DelayHours) * 60 + r.DelayMinutes));
+    value(8, "duration", num(int64_t(r.DurationHours) * 60 + r.DurationMinutes));
     for (const TMemberSide side : {TMemberSide::Cause, TMemberSide::Effect}) {
         const bool cause = side == TMemberSide::Cause;
-        open(8, cause ? QStringLiteral("cause_items") : QStringLiteral("effect_items"));
+        open(8, cause ? "cause_items" : "effect_items");
         MemberLists(r, [&](const auto& list, const TMemberListInfo& info) {
             if (info.Side == side)
-                writeItems(list, info, cause ? QStringLiteral("cause_item") : QStringLiteral("effect_item"), type);
+                writeItems(list, info, cause ? "cause_item" : "effect_item", type);
         });
         close(8);
     }
@@ -613,16 +687,16 @@ void TConversionWriter::writeEntry(const Rec& r, int type)
 }
 
 template <typename List>
-void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info, const QString& tag, int entryType)
+void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info, std::string_view tag, int entryType)
 {
     const auto item = [&](int slot, auto body) {
-        openNumbered(10, tag, QStringLiteral("id"), slot);
+        openNumbered(10, tag, "id", slot);
         body();
         close(10);
     };
-    const auto address = [&](int type) { value(12, QStringLiteral("address_type"), num(type)); };
+    const auto address = [&](int type) { value(12, "address_type", num(type)); };
     const auto node = [&](int panelRecNo) {
-        value(12, QStringLiteral("node_address"), num(m_view.Panels[size_t(panelRecNo)].NodeNumber));
+        value(12, "node_address", num(m_view.Panels[size_t(panelRecNo)].NodeNumber));
     };
     for (int slot = 0; slot < List::SlotCount; ++slot) {
         if constexpr (IsZoneWordList<List>) {
@@ -633,8 +707,8 @@ void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info
             item(slot, [&] {
                 address(4);
                 if (ZoneWordNode(zone) != 0)
-                    value(12, QStringLiteral("node_address"), num(ZoneWordNode(zone)));
-                value(12, QStringLiteral("zone_number"), num(ZoneWordZone(zone)));
+                    value(12, "node_address", num(ZoneWordNode(zone)));
+                value(12, "zone_number", num(ZoneWordZone(zone)));
             });
         } else if constexpr (std::is_floating_point_v<decltype(list.Get(0))>) {
             const double zone = list.Get(slot);
@@ -642,7 +716,7 @@ void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info
                 continue;
             item(slot, [&] {
                 address(4);
-                value(12, QStringLiteral("zone_number"), num(int64_t(std::trunc(zone))));
+                value(12, "zone_number", num(int64_t(std::trunc(zone))));
             });
         } else {
             const int64_t stored = list.Get(slot);
@@ -660,9 +734,9 @@ void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info
                 item(slot, [&] {
                     address(0);
                     node(l.NodeKey);
-                    value(12, QStringLiteral("loop_number"), num(int(l.LoopNumber) + 1));
-                    value(12, QStringLiteral("device_address"), num(d.Address));
-                    value(12, QStringLiteral("subdevice_address"), num(s.SubAddress));
+                    value(12, "loop_number", num(int(l.LoopNumber) + 1));
+                    value(12, "device_address", num(d.Address));
+                    value(12, "subdevice_address", num(s.SubAddress));
                 });
                 break;
             }
@@ -674,8 +748,8 @@ void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info
                 item(slot, [&] {
                     address(8);
                     node(m.NodeKey);
-                    value(12, QStringLiteral("io_module_number"), num(m.Address));
-                    value(12, QStringLiteral("io_channel_number"), num(c.Number));
+                    value(12, "io_module_number", num(m.Address));
+                    value(12, "io_channel_number", num(c.Number));
                 });
                 break;
             }
@@ -686,7 +760,7 @@ void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info
                 item(slot, [&] {
                     address(5);
                     node(l.NodeKey);
-                    value(12, QStringLiteral("loop_number"), num(int(l.LoopNumber) + 1));
+                    value(12, "loop_number", num(int(l.LoopNumber) + 1));
                 });
                 break;
             }
@@ -700,7 +774,7 @@ void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info
                 item(slot, [&] {
                     address(output ? 7 : 6);
                     node(p.NodeKey);
-                    value(12, QStringLiteral("pio_index"), num(output ? lioType - 10 : lioType));
+                    value(12, "pio_index", num(output ? lioType - 10 : lioType));
                 });
                 break;
             }
@@ -712,12 +786,12 @@ void TConversionWriter::writeItems(const List& list, const TMemberListInfo& info
 
 void TConversionWriter::writeMessages()
 {
-    open(4, QStringLiteral("action_messages"));
+    open(4, "action_messages");
     for (int i = 0; i < kUserMessages; ++i) {
         const int at = kUserMessageFirst + i;
         const QString message = at < m_network.FUserMessages.size() ? m_network.FUserMessages.at(at) : QString();
-        openNumbered(6, QStringLiteral("action_message"), QStringLiteral("id"), i);
-        text(8, QStringLiteral("message"), ToWin1252(message));
+        openNumbered(6, "action_message", "id", i);
+        text(8, "message", ToWin1252(message));
         close(6);
     }
     close(4);

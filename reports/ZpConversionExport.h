@@ -4,6 +4,8 @@
 // sum of the value's stored 8-bit bytes, so the importer can tell a damaged value.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -21,6 +23,9 @@ QString ConvertStringtoCsum(QByteArrayView bytes);
 // What a stored text becomes in the file: it ends at its first NUL, and every other control
 // character (CR and LF among them), which XML cannot hold or a line would break on, becomes a blank.
 QByteArray ConversionText(QByteArrayView stored);
+// The same text as the XML files carry it, in UTF-8 (stored text is in the Western code page), made
+// in `scratch`; `sum` takes the stored bytes' checksum.
+std::string_view ConversionTextUtf8(QByteArrayView stored, std::string& scratch, int64_t* sum = nullptr);
 
 // The panel's own type codes and the code of its loops' protocol.
 struct TConversionPanelType {

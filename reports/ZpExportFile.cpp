@@ -1,5 +1,3 @@
-#include <QBuffer>
-
 #include "model/RecordFile.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -15,11 +13,7 @@
 
 bool WriteExportFile(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    const bool made = buffer.open(QIODevice::WriteOnly) && write(buffer);
-    buffer.close();
-    return made && ReplaceFileContents(path, bytes);
+    return ReplaceFileFromWriter(path, write);
 }
 
 bool TReportCommands::ExportToFile(const QString& caption, const QString& filter, const QString& suffix,

@@ -158,7 +158,7 @@ TLoopFileKind LoopFileKindOf(char panelType, int pointCount)
 
 bool WriteLoopEmulatorFile(TNetwork& network, int panelRecNo, bool calculator, QIODevice& out)
 {
-    const TProjectView v = ProjectViewOf(network, false);
+    const TProjectView v = ProjectViewOf(network, panelRecNo);
     if (!v.PanelLive(panelRecNo))
         return false;
     const RNodeRec& p = v.Panels[size_t(panelRecNo)];

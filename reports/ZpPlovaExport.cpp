@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include <QIODevice>
 
@@ -15,6 +18,7 @@
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "reports/ZpConversionExport.h"
+#include "reports/ZpByteOut.h"
 #include "reports/ZpProjectView.h"
 
 QByteArray PlovaTimeText(double stamp)
@@ -62,7 +66,6 @@ namespace {
 constexpr int kVersion1MaxType = 70;
 constexpr int kControlFirst = 25;
 constexpr int kControlLast = 29;
-constexpr qsizetype kFlushAt = 1 << 16;
 
 // A record's text as it is stored, without a copy.
 template <int N>
@@ -76,7 +79,6 @@ public:
     TPlovaWriter(TNetwork& network, QIODevice& out, const TPlovaOptions& options, QStringList* unsupported)
         : m_view(ProjectViewOf(network)), m_out(out), m_options(options), m_unsupported(unsupported)
     {
-        m_buffer.reserve(kFlushAt + 1024);
         for (int type = 0; type <= MaxDeviceType; ++type) {
             RDeviceTemplateV2 t;
             GetDeviceTemplate(type, t);
@@ -101,54 +103,35 @@ public:
             writePanel(panel);
         if (!m_options.Version1)
             writeTemplates();
-        return flush();
+        return m_out.Finish();
     }
 
 private:
     // One value a line. A CR or LF inside a text would break the line: it becomes a blank.
     void text(QByteArrayView value)
     {
-        const qsizetype at = m_buffer.size();
-        m_buffer.append(value);
-        for (qsizetype i = at; i < m_buffer.size(); ++i)
-            if (m_buffer[i] == '\r' || m_buffer[i] == '\n')
-                m_buffer[i] = ' ';
+        m_out.Put(value.data(), value.size());
+        if (char* at = m_out.Last(value.size()))
+            for (char& c : std::span<char>(at, size_t(value.size())))
+                if (c == '\r' || c == '\n')
+                    c = ' ';
         endLine();
     }
     // Section lines and the program's own words hold no line breaks.
-    void line(QByteArrayView value)
+    void line(std::string_view value)
     {
-        m_buffer.append(value);
+        m_out.Put(value);
         endLine();
     }
-    void number(int64_t value)
-    {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        line(QByteArrayView(digits, end - digits));
-    }
+    void number(int64_t value) { line(TDigits(value)); }
     void twoDigits(int value)
     {
         if (value < 10)
-            m_buffer.append('0');
+            m_out.Put('0');
         number(value);
     }
-    void flag(bool value) { line(value ? QByteArrayView("TRUE") : QByteArrayView("FALSE")); }
-    void endLine()
-    {
-        m_buffer.append("\r\n", 2);
-        if (m_buffer.size() >= kFlushAt)
-            flush();
-    }
-    bool flush()
-    {
-        if (m_failed)
-            return false;
-        if (!m_buffer.isEmpty() && m_out.write(m_buffer) != m_buffer.size())
-            m_failed = true;
-        m_buffer.resize(0);  // keeps its room for the next lines
-        return !m_failed;
-    }
+    void flag(bool value) { line(value ? "TRUE" : "FALSE"); }
+    void endLine() { m_out.Put("\r\n", 2); }
 
     // The catalogue's sub-address count of a device type; none for a type outside it.
     int subAddresses(int deviceType) const
@@ -158,15 +141,6 @@ private:
 
     bool written(int deviceType) const { return !m_options.Version1 || deviceType <= kVersion1MaxType; }
 
-    // The live sub-device of that sub-address of the device, -1 when there is none.
-    int subAddress(int device, int s) const
-    {
-        for (const int sub : m_view.SubsOfDevice[size_t(device)])
-            if (m_view.Subs->At(sub).SubAddress == s)
-                return sub;
-        return -1;
-    }
-
     void writePanel(int panel)
     {
         const RNodeRec& p = m_view.Panels[size_t(panel)];
@@ -174,7 +148,8 @@ private:
         text(stored(p.PanelText));
         number(int16_t(p.NodeNumber));
         text(QByteArrayView(&p.Protocol, 1));
-        line(PlovaTimeText(p.ChangeTime));
+        const QByteArray stamp = PlovaTimeText(p.ChangeTime);
+        line(std::string_view(stamp.constData(), size_t(stamp.size())));
 
         line("[LOOPS]");
         const std::vector<int>& loops = m_view.LoopsOfPanel[size_t(panel)];
@@ -201,8 +176,13 @@ private:
         line("[DEVICES]");
         const std::vector<int>& devices = m_view.DevicesOfLoop[size_t(loop)];
         // The count is of the entries that follow: sub-addresses that exist, of the devices written.
-        int64_t points = 0;
-        for (const int device : devices) {
+        // They are found first, in one pass over the point records, which lie far apart: each
+        // device's are asked for a few devices ahead.
+        m_points.clear();
+        for (size_t i = 0; i < devices.size(); ++i) {
+            if (i + kLookAhead < devices.size())
+                m_view.PrefetchPoints(devices[i + kLookAhead]);
+            const int device = devices[i];
             const RDeviceRec& d = m_view.Devices->At(device);
             if (!written(d.DeviceType)) {
                 if (m_unsupported)
@@ -212,27 +192,21 @@ private:
                 continue;
             }
             for (int s = 0; s < subAddresses(d.DeviceType); ++s)
-                points += subAddress(device, s) >= 0;
+                if (const int sub = m_view.SubAt(device, s); sub >= 0)
+                    m_points.push_back({device, s, sub});
         }
-        number(points);
-        for (const int device : devices) {
-            const RDeviceRec& d = m_view.Devices->At(device);
-            if (!written(d.DeviceType))
-                continue;
-            for (int s = 0; s < subAddresses(d.DeviceType); ++s) {
-                const int sub = subAddress(device, s);
-                if (sub < 0)
-                    continue;
-                const RSubDeviceRec& r = m_view.Subs->At(sub);
-                line("[DEVICE]");
-                number(d.DeviceType);
-                number(int16_t(d.Address));
-                twoDigits(s);
-                flag(d.HasBaseSounder != 0);
-                number(r.Zone);
-                number(int16_t(r.InputAction));
-                text(stored(r.Location));
-            }
+        number(int64_t(m_points.size()));
+        for (const TPoint& point : m_points) {
+            const RDeviceRec& d = m_view.Devices->At(point.Device);
+            const RSubDeviceRec& r = m_view.Subs->At(point.Sub);
+            line("[DEVICE]");
+            number(d.DeviceType);
+            number(int16_t(d.Address));
+            twoDigits(point.SubAddress);
+            flag(d.HasBaseSounder != 0);
+            number(r.Zone);
+            number(int16_t(r.InputAction));
+            text(stored(r.Location));
         }
     }
 
@@ -314,13 +288,19 @@ private:
         }
     }
 
+    struct TPoint {
+        int Device;
+        int SubAddress;
+        int Sub;
+    };
+    static constexpr size_t kLookAhead = 32;
+
     const TProjectView m_view;
-    QIODevice& m_out;
+    std::vector<TPoint> m_points;  // of the loop being written
+    TByteOut m_out;
     const TPlovaOptions m_options;
     QStringList* m_unsupported;
     std::array<int, MaxDeviceType + 1> m_subAddresses{};
-    QByteArray m_buffer;
-    bool m_failed = false;
 };
 
 }  // namespace

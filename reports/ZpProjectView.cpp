@@ -6,12 +6,13 @@
 
 int TProjectView::SubAt(int deviceRecNo, int subAddress) const
 {
-    if (deviceRecNo < 0 || deviceRecNo >= int(SubsOfDevice.size()))
+    if (!Devices || !Subs || deviceRecNo < 0 || deviceRecNo >= Devices->FCount || subAddress < 0)
         return -1;
-    for (const int n : SubsOfDevice[size_t(deviceRecNo)])
-        if (Subs->At(n).SubAddress == subAddress)
-            return n;
-    return -1;
+    const int64_t n = int64_t(Devices->At(deviceRecNo).FirstSubDevice) + subAddress;
+    if (Devices->At(deviceRecNo).FirstSubDevice < 0 || n >= Subs->FCount)
+        return -1;
+    const RSubDeviceRec& s = Subs->At(int(n));
+    return s.DeviceKey == deviceRecNo && s.SubAddress == subAddress && s.Deleted == 0 ? int(n) : -1;
 }
 
 namespace {
@@ -30,13 +31,14 @@ void readAll(Table* table, std::vector<Rec>& out)
 
 }  // namespace
 
-TProjectView ProjectViewOf(TNetwork& network, bool subDevices)
+TProjectView ProjectViewOf(TNetwork& network, int onlyPanel)
 {
     TProjectView v;
     TNetNode* nodes = network.FNodes.get();
     if (!nodes)
         return v;
     readAll(nodes, v.Panels);
+    const auto wanted = [onlyPanel](int panel) { return onlyPanel < 0 || panel == onlyPanel; };
     for (int n = 0; n < int(v.Panels.size()); ++n)
         if (v.PanelLive(n))
             v.LivePanels.push_back(n);
@@ -46,7 +48,7 @@ TProjectView ProjectViewOf(TNetwork& network, bool subDevices)
 
     readAll(nodes->FLoops.get(), v.Loops);
     for (int n = 0; n < int(v.Loops.size()); ++n)
-        if (v.LoopLive(n))
+        if (v.LoopLive(n) && wanted(v.Loops[size_t(n)].NodeKey))
             v.LoopsOfPanel[v.Loops[size_t(n)].NodeKey].push_back(n);
     v.DevicesOfLoop.resize(v.Loops.size());
     if (nodes->FLoops && nodes->FLoops->FDevices) {
@@ -55,20 +57,17 @@ TProjectView ProjectViewOf(TNetwork& network, bool subDevices)
     }
     if (v.Devices)
         for (int n = 0; n < v.Devices->FCount; ++n)
-            if (v.DeviceLive(n))
+            if (v.DeviceLive(n) && wanted(v.Loops[v.Devices->At(n).LoopKey].NodeKey))
                 v.DevicesOfLoop[v.Devices->At(n).LoopKey].push_back(n);
-    if (v.Subs && subDevices)
-        v.SubsOfDevice.Build(v.Devices->FCount, v.Subs->FCount,
-                             [&v](int n) { return v.SubLive(n) ? int(v.Subs->At(n).DeviceKey) : -1; });
 
     readAll(nodes->FLocalIO.get(), v.LocalIO);
     for (int n = 0; n < int(v.LocalIO.size()); ++n)
-        if (v.LocalIOLive(n))
+        if (v.LocalIOLive(n) && wanted(v.LocalIO[size_t(n)].NodeKey))
             v.LocalIOOfPanel[v.LocalIO[size_t(n)].NodeKey].push_back(n);
 
     readAll(nodes->FIOModules.get(), v.Modules);
     for (int n = 0; n < int(v.Modules.size()); ++n)
-        if (v.ModuleLive(n))
+        if (v.ModuleLive(n) && wanted(v.Modules[size_t(n)].NodeKey))
             v.ModulesOfPanel[v.Modules[size_t(n)].NodeKey].push_back(n);
     v.ChannelOfModule.assign(v.Modules.size(), {});
     for (auto& byNumber : v.ChannelOfModule)

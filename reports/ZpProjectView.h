@@ -4,7 +4,6 @@
 // cursors stay where they were.
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "model/WDevice.h"
@@ -17,38 +16,6 @@
 
 class TNetwork;
 
-// Lists of record numbers under each parent record, held in one array: a project at the limits has
-// hundreds of thousands of parents, and a list apiece would cost an allocation each.
-class TChildLists {
-public:
-    // `parentOf(n)` for each child n from 0 below `children`: its parent's number, or -1 for none.
-    template <typename ParentOf>
-    void Build(int parents, int children, ParentOf parentOf)
-    {
-        m_starts.assign(size_t(parents) + 1, 0);
-        for (int n = 0; n < children; ++n)
-            if (const int p = parentOf(n); p >= 0)
-                ++m_starts[size_t(p) + 1];
-        for (size_t p = 1; p < m_starts.size(); ++p)
-            m_starts[p] += m_starts[p - 1];
-        m_children.resize(size_t(m_starts.back()));
-        std::vector<int> next(m_starts.begin(), m_starts.end() - 1);
-        for (int n = 0; n < children; ++n)
-            if (const int p = parentOf(n); p >= 0)
-                m_children[size_t(next[size_t(p)]++)] = n;
-    }
-    std::span<const int> operator[](size_t parent) const
-    {
-        return std::span<const int>(m_children).subspan(size_t(m_starts[parent]),
-                                                        size_t(m_starts[parent + 1] - m_starts[parent]));
-    }
-    size_t size() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
-
-private:
-    std::vector<int> m_starts;
-    std::vector<int> m_children;
-};
-
 // The tables read once, with each child indexed under its parent, so that the walk and every
 // member lookup go straight to their records.
 struct TProjectView {
@@ -57,7 +24,6 @@ struct TProjectView {
     std::vector<RLoopRec> Loops;
     std::vector<std::vector<int>> LoopsOfPanel;
     std::vector<std::vector<int>> DevicesOfLoop;
-    TChildLists SubsOfDevice;  // live sub-devices, record order
     std::vector<RLocalIORec> LocalIO;
     std::vector<std::vector<int>> LocalIOOfPanel;
     std::vector<RIOModuleRec> Modules;
@@ -89,14 +55,26 @@ struct TProjectView {
     {
         return n >= 0 && n < int64_t(Channels.size()) && ModuleLive(Channels[size_t(n)].ModuleKey);
     }
-    // The live sub-device of a device at that sub-address, -1 when there is none.
+    // The live sub-device of a device at that sub-address, -1 when there is none. A device keeps
+    // sub-address k in the record k after its first (the open sets right any that does not), so
+    // this is one look and no index of the hundreds of thousands of points is made.
     int SubAt(int deviceRecNo, int subAddress) const;
+    // Asks the processor for the first point record of the device ahead of its use: a walk over
+    // devices otherwise waits on memory at every one, their records lying far apart.
+    void PrefetchPoints(int deviceRecNo) const
+    {
+        if (Devices && Subs && deviceRecNo >= 0 && deviceRecNo < Devices->FCount) {
+            const int first = Devices->At(deviceRecNo).FirstSubDevice;
+            if (first >= 0 && first < Subs->FCount)
+                __builtin_prefetch(&Subs->At(first));
+        }
+    }
     bool LocalIOLive(int64_t n) const
     {
         return n >= 0 && n < int64_t(LocalIO.size()) && PanelLive(LocalIO[size_t(n)].NodeKey);
     }
 };
 
-// Without `subDevices` the sub-devices are left unindexed (SubsOfDevice empty), for the files that
-// list devices only: indexing them is most of the view's cost on a large project.
-TProjectView ProjectViewOf(TNetwork& network, bool subDevices = true);
+// With `onlyPanel`, the children of that panel alone are indexed (the lists of the others stay
+// empty), for the files of one panel.
+TProjectView ProjectViewOf(TNetwork& network, int onlyPanel = -1);

@@ -9,9 +9,9 @@ class IMainContext;
 class QIODevice;
 class TNetwork;
 
-// An export file made whole by `write` and then put in place in one step (written, checked, flushed
-// to the disk, renamed over any older file): a failure on the way leaves any file of that name as it
-// was, and never half a file for an importer to take. False when the file was not written.
+// An export file made by `write` beside its place, flushed to the disk and renamed over any older
+// file in one step: a failure on the way leaves any file of that name as it was, and never half a
+// file for an importer to take. False when the file was not written.
 bool WriteExportFile(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 // The panel picker as the print command uses it ("Select Item").

@@ -120,4 +120,41 @@ TEST(FileWrite, AWriteTheDiskDidNotKeepIsCaughtAndWhatWasWrittenIsNoted)
     EXPECT_EQ(WrittenFileDigest(path), DigestOf(now.constData(), now.size()));
 }
 
+// A file made by a writer as it goes: its bytes in order whatever the pieces, in place only when
+// the writer succeeded and the disk took them all; otherwise the old file stays and nothing beside it.
+TEST(FileWrite, AFileMadeAsItGoesReplacesTheOldOneOnlyWhenWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Site.pn9");
+    const QByteArray old("the old export");
+    const QByteArray fresh = Pattern(300000);
+    const auto inPieces = [&fresh](QIODevice& out) {
+        for (qint64 at = 0, step = 1; at < fresh.size(); at += step, step = step * 7 % 70001 + 1)
+            if (out.write(fresh.constData() + at, qMin(step, fresh.size() - at)) < 0)
+                return false;
+        return true;
+    };
+    const auto onlyTheFile = [&] {
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Site.pn9"});
+    };
+
+    WriteBytes(path, old);
+    EXPECT_FALSE(ReplaceFileFromWriter(path, [&](QIODevice& out) { return inPieces(out) && false; }));
+    EXPECT_EQ(ReadBytes(path), old);
+    onlyTheFile();
+    {
+        // A disk that fills up part-way.
+        const TDiskFull full("Site.pn9", 5000);
+        EXPECT_FALSE(ReplaceFileFromWriter(path, inPieces));
+    }
+    EXPECT_EQ(ReadBytes(path), old);
+    onlyTheFile();
+
+    ASSERT_TRUE(ReplaceFileFromWriter(path, inPieces));
+    EXPECT_EQ(ReadBytes(path), fresh);
+    onlyTheFile();
+    // The program never reads an export again: it is not held to a note.
+    EXPECT_EQ(WrittenFileDigest(path), std::nullopt);
+}
+
 }  // namespace

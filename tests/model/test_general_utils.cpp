@@ -114,6 +114,9 @@ TEST(GeneralUtils, TextCodecIsWindows1252)
     EXPECT_EQ(text, QString::fromUtf16(u"\u20ac\u0178\u00e9A"));
     EXPECT_EQ(ToWin1252(text), bytes);
     EXPECT_EQ(ToWin1252(QString::fromUtf16(u"a\u4e00b")), QByteArray("a?b"));
+    // The converter is kept between calls: a text it could not take must not spoil the next one.
+    EXPECT_EQ(ToWin1252(text), bytes);
+    EXPECT_EQ(ToWin1252(QString()), QByteArray());
 }
 
 TEST(FixedField, ReadsFieldsInOrder)

@@ -1,6 +1,7 @@
 // The exports' XML bytes against the stream writer of Qt: the same calls give the same bytes, so
 // the files the importers already take stay as they were.
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <QBuffer>
@@ -83,6 +84,60 @@ TEST(XmlBytes, TheSameCallsGiveTheStreamWritersBytes)
                  x.writeEndElement();
              }),
     };
+    // The same content given to our writer as bytes (ASCII names, UTF-8 text, ready markup), and
+    // text longer than the writer's buffer, which must reach the device whole and in order.
+    const QString longText = QString(70000, u'x') + awkward + QString(300000, u'y') + awkward;
+    const QByteArray awkward8 = awkward.toUtf8(), long8 = longText.toUtf8();
+    const std::string_view awkwardBytes(awkward8.constData(), size_t(awkward8.size()));
+    const std::string_view longBytes(long8.constData(), size_t(long8.size()));
+    const std::vector<TCase> asBytes = {
+        {"names, values and text as bytes",
+         [&](QXmlStreamWriter& x) {
+             x.writeStartElement(QStringLiteral("t"));
+             x.writeAttribute(QStringLiteral("name"), awkward);
+             x.writeEmptyElement(QStringLiteral("e"));
+             x.writeAttribute(QStringLiteral("cs"), QStringLiteral("12"));
+             x.writeCharacters(QStringLiteral("\r\n  "));
+             x.writeStartElement(QStringLiteral("v"));
+             x.writeAttribute(QStringLiteral("cs"), QStringLiteral("3"));
+             x.writeCharacters(QStringLiteral("21"));
+             x.writeEndElement();
+             x.writeCharacters(awkward);
+             x.writeCDATA(awkward);
+             x.writeEndElement();
+         },
+         [&](TXmlBytes& x) {
+             x.writeStartElement("t");
+             x.writeAttribute("name", awkwardBytes);
+             x.writeEmptyElement("e");
+             x.writeAttribute("cs", "12");
+             x.writeCharacters("\r\n  ");
+             x.Markup("<v cs=\"3\">21</v>");
+             x.writeCharacters(awkwardBytes);
+             x.writeCDATA(awkwardBytes);
+             x.writeEndElement();
+         }},
+        {"text longer than the buffer",
+         [&](QXmlStreamWriter& x) {
+             x.writeStartElement(QStringLiteral("big"));
+             x.writeCharacters(longText);
+             x.writeCDATA(longText);
+             x.writeAttribute(QStringLiteral("late"), QStringLiteral("ignored"));
+             x.writeEndElement();
+         },
+         [&](TXmlBytes& x) {
+             x.writeStartElement("big");
+             x.writeCharacters(longBytes);
+             x.writeCDATA(longText);
+             x.writeAttribute("late", "ignored");
+             x.writeEndElement();
+         }},
+    };
+    for (const TCase& c : asBytes) {
+        const QByteArray ours = ByUs(c.Ours), theirs = ByQt(c.Theirs);
+        EXPECT_EQ(ours.size(), theirs.size()) << c.Name;
+        EXPECT_TRUE(ours == theirs) << c.Name;
+    }
     for (const TCase& c : cases)
         EXPECT_EQ(ByUs(c.Ours), ByQt(c.Theirs)) << c.Name;
 }

@@ -1,0 +1,67 @@
+#pragma once
+// The bytes of an export, gathered in a buffer of fixed size and handed to the device a buffer at a
+// time: the exports make millions of small pieces, and a growing array or a device write apiece
+// cost more than making them.
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include <QtGlobal>
+
+class QIODevice;
+
+// A whole number's decimal digits, made on the stack.
+class TDigits {
+public:
+    explicit TDigits(int64_t value) : m_size(size_t(std::to_chars(m_text, m_text + sizeof m_text, value).ptr - m_text)) {}
+    operator std::string_view() const { return {m_text, m_size}; }
+    std::string_view View() const { return *this; }
+
+private:
+    char m_text[24];
+    size_t m_size;
+};
+
+class TByteOut {
+public:
+    explicit TByteOut(QIODevice& out);
+
+    void Put(const char* bytes, qsizetype size)
+    {
+        if (m_used + size > kCapacity) {
+            Drain(bytes, size);
+            return;
+        }
+        std::memcpy(m_data.get() + m_used, bytes, size_t(size));
+        m_used += size;
+    }
+    void Put(std::string_view bytes) { Put(bytes.data(), qsizetype(bytes.size())); }
+    void Put(char c)
+    {
+        if (m_used == kCapacity)
+            Drain(nullptr, 0);
+        m_data[size_t(m_used++)] = c;
+    }
+    // The last `count` bytes put, to be changed in place; `count` at most what was put since the
+    // buffer was last handed on, which a piece smaller than the buffer always is.
+    char* Last(qsizetype count) { return count <= m_used ? m_data.get() + m_used - count : nullptr; }
+    // Hands on what is still held; false when a write to the device failed, now or before.
+    bool Finish()
+    {
+        Drain(nullptr, 0);
+        return !m_failed;
+    }
+    bool Failed() const { return m_failed; }
+
+private:
+    static constexpr qsizetype kCapacity = qsizetype(1) << 18;
+
+    void Drain(const char* bytes, qsizetype size);
+
+    QIODevice& m_out;
+    std::unique_ptr<char[]> m_data;
+    qsizetype m_used = 0;
+    bool m_failed = false;
+};
