@@ -1,5 +1,7 @@
 #include "platform/RichText.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -21,6 +23,18 @@ constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultHalfPoints = 24;
 // A \ucN that asks to skip more than this is not a file any writer made.
 constexpr int kMaxUnicodeSkip = 16;
+// How much of the file is read between two hand-backs of freed memory (see releaseFreedMemory).
+constexpr qsizetype kReleaseEvery = 256 * 1024;
+
+// Building the document frees as it goes: the copies its tables leave as they grow, and the
+// pieces of text on their way in. On a heap that earlier work has left in pieces these land in
+// pages handed back before and stay resident once freed: a file of short lines took up to twice
+// what the document keeps. Handing them back as the file is read keeps the peak near
+// what the document holds.
+void releaseFreedMemory()
+{
+    malloc_trim(0);
+}
 
 enum class Destination { Text, FontTable, ColourTable, Skip };
 
@@ -114,7 +128,12 @@ public:
         m_stack.push_back(GroupState{});
         // The outer group's own brace opens the text.
         qsizetype i = 0;
+        qsizetype nextRelease = kReleaseEvery;
         while (i < m_in.size() && m_breaks < m_maxBreaks) {
+            if (i >= nextRelease && !m_cursor.isNull()) {
+                releaseFreedMemory();
+                nextRelease = i + kReleaseEvery;
+            }
             const char c = m_in[i];
             if (c == '{') {
                 ++i;
@@ -530,6 +549,8 @@ void readPlainText(const QByteArray& bytes, QTextDocument& document)
         if (bytes[at + length - 1] == '\r' && at + length < bytes.size())
             ++length;  // CR LF is one line end, so the two stay in one piece
         cursor.insertText(FromWin1252(QByteArrayView(bytes).sliced(at, length)));
+        if (at / kReleaseEvery != (at + length) / kReleaseEvery)
+            releaseFreedMemory();
         at += length;
     }
     cursor.endEditBlock();

@@ -24,12 +24,21 @@ QByteArray WriteRichText(const QTextDocument& document);
 // Limits that keep a hostile file from costing more than its size.
 constexpr int kRichTextMaxDepth = 256;
 constexpr int kRichTextMaxDigits = 10;
-// A paragraph costs the document a couple of hundred bytes however short it is, so a file of
-// little but line ends would take gigabytes. A file may hold one paragraph for every
-// kRichTextBytesPerParagraph of its bytes, as text of any kind does, or kRichTextMinParagraphs
-// whatever its size.
+// What reading a file may cost the document: ten times the file at its peak. The document keeps
+// two bytes for each character and, however short the paragraph, some 140 bytes for each paragraph
+// besides (measured). While its tables grow it holds up to a quarter more for a moment, so what it
+// keeps is held to kRichTextKeptPerByte times the file. A file holds no more characters than bytes;
+// what is left once its text is kept pays for one paragraph in every kRichTextBytesPerParagraph
+// bytes, and a file of more is refused before anything is built. Below kRichTextMinParagraphs the
+// count is not held against a file, whatever its size.
+constexpr qsizetype kRichTextKeptPerByte = 8;
+constexpr qsizetype kRichTextCharacterBytes = 2;
+constexpr qsizetype kRichTextParagraphBytes = 144;
+constexpr qsizetype kRichTextBytesPerParagraph =
+    kRichTextParagraphBytes / (kRichTextKeptPerByte - kRichTextCharacterBytes);
+static_assert(kRichTextBytesPerParagraph * (kRichTextKeptPerByte - kRichTextCharacterBytes)
+              == kRichTextParagraphBytes);
 constexpr qsizetype kRichTextMinParagraphs = 100000;
-constexpr qsizetype kRichTextBytesPerParagraph = 40;
 constexpr qsizetype RichTextParagraphLimit(qsizetype fileSize)
 {
     return std::max(kRichTextMinParagraphs, fileSize / kRichTextBytesPerParagraph);

@@ -34,17 +34,41 @@
 
 namespace {
 // The notes file is read whole; anything larger is not a notes file the program wrote.
-constexpr qint64 kMaxNotesBytes = 16 * 1024 * 1024;
+constexpr qint64 kMB = 1024 * 1024;
+constexpr qint64 kMaxNotesBytes = 16 * kMB;
 constexpr int kDragKeyLength = 40;
 
-// The file's bytes, or nothing when it cannot be read whole.
-bool readSmallFile(const QString& path, QByteArray& bytes)
+// What became of reading a notes file. A file refused for its size or its lines is told apart from
+// one that could not be read, so that no one goes looking for damage that is not there.
+enum class TNotesRead { Read, TooLarge, TooManyLines, Unreadable };
+
+// The file's text into the document; a file refused leaves the document as it was.
+TNotesRead readNotesFile(const QString& path, QTextDocument& document)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxNotesBytes)
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    if (!file.open(QIODevice::ReadOnly))
+        return TNotesRead::Unreadable;
+    if (file.size() > kMaxNotesBytes)
+        return TNotesRead::TooLarge;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return TNotesRead::Unreadable;
+    return ReadRichText(bytes, document) ? TNotesRead::Read : TNotesRead::TooManyLines;
+}
+
+// Why a file was refused, said of `subject`; empty for a file read or one that could not be read,
+// which each caller words in its own way.
+QString refusalText(const QString& subject, TNotesRead read)
+{
+    switch (read) {
+    case TNotesRead::TooLarge:
+        return subject + QStringLiteral(" is larger than the %1 MB the notes editor opens.").arg(kMaxNotesBytes / kMB);
+    case TNotesRead::TooManyLines:
+        return subject + QStringLiteral(" holds more lines than the notes editor takes for a file of its size.");
+    case TNotesRead::Read:
+    case TNotesRead::Unreadable: break;
+    }
+    return QString();
 }
 
 QTextCharFormat invertBold(const QTextCharFormat& f)
@@ -189,36 +213,34 @@ void TNotes::SetPages(QTabWidget* pages, QWidget* notesPage)
     tabNotes = notesPage;
 }
 
-bool TNotes::setQuietly(const QByteArray& file)
+void TNotes::setQuietly(const std::function<void(QTextDocument&)>& fill)
 {
-    bool read = false;
     {
         QTextDocument* document = txtnotes->document();
         const QSignalBlocker quiet(document);
         // Loading is no step the user can undo.
         document->setUndoRedoEnabled(false);
-        read = ReadRichText(file, *document);
+        fill(*document);
         document->setUndoRedoEnabled(true);
         document->setModified(false);
     }
     // The editor paints what the blocked signals did not tell it.
     txtnotes->viewport()->update();
     m_edited = false;
-    return read;
 }
 
 void TNotes::NewNotes()
 {
     txtnotes->setReadOnly(false);
     txtnotes->setEnabled(true);
-    setQuietly(QByteArray());
+    setQuietly(&QTextDocument::clear);
     if (mnuShowtlbNotes->isChecked())
         tlbnotes->show();
 }
 
 void TNotes::ClearNotes()
 {
-    setQuietly(QByteArray());
+    setQuietly(&QTextDocument::clear);
     txtnotes->setReadOnly(false);
     txtnotes->setEnabled(false);
     tlbnotes->hide();
@@ -227,20 +249,23 @@ void TNotes::ClearNotes()
 void TNotes::LoadNotes()
 {
     const QString path = m_context.Network().FNotesFileName;
-    QByteArray bytes;
-    // Notes that cannot be read are kept as they are: shown empty, they could be saved over.
-    bool unreadable = !readSmallFile(path, bytes) && QFileInfo::exists(path);
-    if (unreadable)
-        bytes.clear();
-    if (!setQuietly(bytes)) {
-        unreadable = true;
-        setQuietly(QByteArray());
-    }
-    txtnotes->setReadOnly(unreadable);
+    TNotesRead read = TNotesRead::Read;
+    // Notes not read are kept as they are: shown empty, they could be saved over.
+    setQuietly([&](QTextDocument& document) {
+        document.clear();
+        if (QFileInfo::exists(path))
+            read = readNotesFile(path, document);
+    });
+    const bool refused = read != TNotesRead::Read;
+    txtnotes->setReadOnly(refused);
     txtnotes->setEnabled(true);
-    if (unreadable)
+    if (read == TNotesRead::Unreadable)
         m_context.Message(QStringLiteral("The notes of this project could not be read. They are kept as they are and "
                                          "cannot be edited."),
+                          TMsgDlgType::mtWarning, mbOK);
+    else if (refused)
+        m_context.Message(refusalText(QStringLiteral("The notes file of this project"), read)
+                              + QStringLiteral(" It is kept as it is and cannot be edited."),
                           TMsgDlgType::mtWarning, mbOK);
     const bool bar = m_context.Settings().FNotesBar;
     tlbnotes->setVisible(bar);
@@ -435,10 +460,13 @@ void TNotes::mnuImportTextClick()
                                         QStringLiteral("Text Files (*.txt);;Rich Text Files (*.rtf)"));
     if (path.isEmpty())
         return;
-    QByteArray bytes;
     // A file that cannot be read, or holds more than the editor takes, leaves the notes as they were.
-    if (!readSmallFile(path, bytes) || !ReadRichText(bytes, *txtnotes->document()))
+    const TNotesRead read = readNotesFile(path, *txtnotes->document());
+    if (read == TNotesRead::Unreadable)
         m_context.Message(QStringLiteral("Unable to read the file \"") + path + QStringLiteral("\"."),
+                          TMsgDlgType::mtError, mbOK);
+    else if (read != TNotesRead::Read)
+        m_context.Message(refusalText(QStringLiteral("The file \"") + path + QStringLiteral("\""), read),
                           TMsgDlgType::mtError, mbOK);
 }
 

@@ -18,6 +18,7 @@ class QMenu;
 class QMimeData;
 class QTabWidget;
 class QTextCharFormat;
+class QTextDocument;
 class QToolBar;
 
 // The notes editor: a drag carries the selection as a location text, and a drop onto the notes
@@ -99,9 +100,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Sets the editor's contents without the change counting as the user's.
-    // False when the file is more than the editor takes; the notes are then as they were.
-    bool setQuietly(const QByteArray& file);
+    // Sets the editor's contents through `fill` without the change counting as the user's.
+    void setQuietly(const std::function<void(QTextDocument&)>& fill);
     void buildCommands();
     void toggleStyle(QTextCharFormat (*invert)(const QTextCharFormat&));
     void setAlignment(Qt::Alignment alignment);

@@ -4,6 +4,7 @@
 // time and memory.
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 
 #include <QElapsedTimer>
 #include <QList>
@@ -75,6 +76,13 @@ const Pattern kPatterns[] = {
     {"plain text lines", "", "Loop 2 device 17: sounder in the plant room\r\n"},
 };
 
+// Plain notes of short lines, where the paragraphs cost the document more than their text: lines of
+// 40 bytes, and as many lines as a file of its size may hold, the densest file the editor reads.
+const Pattern kShortLines[] = {
+    {"40-byte lines", "", "Loop 2 device 17: sounder, boiler room\r\n"},
+    {"densest lines", "", QByteArray(kRichTextBytesPerParagraph, 'x') + '\n'},
+};
+
 void print(const char* what, const Pattern& p, const Cost& cost)
 {
     std::printf("  %-6s %-22s %6lld KB: %7.3f s %7.1f ns/byte, peak +%lld MB (%.1fx)\n", what, p.Name,
@@ -116,7 +124,9 @@ TEST(LargeNotes, LaidOutInLinearTime)
 // a megabyte or so that step is as large as the file's share, so it gets an allowance of its own.
 TEST(LargeNotes, ReadInLinearTimeAndAtMostTenTimesTheirSize)
 {
-    for (const Pattern& p : kPatterns) {
+    QList<Pattern> patterns(std::begin(kPatterns), std::end(kPatterns));
+    patterns.append(QList<Pattern>(std::begin(kShortLines), std::end(kShortLines)));
+    for (const Pattern& p : patterns) {
         SCOPED_TRACE(p.Name);
         for (const Cost& cost : readAtSizes(p, {1 * kMB, 4 * kMB, 16 * kMB - 64}, false)) {
             if (cost.PeakGrowth >= 0) {
@@ -134,6 +144,7 @@ TEST(LargeNotes, MoreParagraphsThanTheEditorTakesAreRefusedAtOnce)
     const Pattern refused[] = {
         {"empty paragraphs", kHead, "\\par\r\n"},
         {"line ends", "", "\n"},
+        {"lines at the bound", "", QByteArray(kRichTextBytesPerParagraph - 1, 'x') + '\n'},
     };
     for (const Pattern& p : refused) {
         SCOPED_TRACE(p.Name);

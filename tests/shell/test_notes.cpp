@@ -2,6 +2,7 @@
 // the notes file kept byte for byte until the user edits it.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -228,23 +229,34 @@ TEST_F(Notes, FontAppliesToTheSelectionOrToWhatIsTypedNext)
 }
 
 // Notes past what a notes file can be, in bytes or in paragraphs (each costs the editor some
-// hundreds of bytes), are shown empty and kept as they are.
+// hundreds of bytes), or that cannot be read at all, are shown empty and kept as they are, with a
+// message that says which.
 TEST_F(Notes, NotesThatCannotBeReadAreKeptAsTheyAre)
 {
     const QString path = context.network.FNotesFileName;
     const QByteArray lineEnds(kRichTextMinParagraphs, '\n');
+    const QString kept = " It is kept as it is and cannot be edited.";
+    const QString tooLarge = "The notes file of this project is larger than the 16 MB the notes editor opens." + kept;
+    const QString tooManyLines =
+        "The notes file of this project holds more lines than the notes editor takes for a file of its size." + kept;
     const struct {
         const char* Name;
-        qint64 Size;         // a file of this many zero bytes, when there are no bytes below
+        qint64 Size;  // a file of this many zero bytes, when there are no bytes below
         QByteArray Bytes;
+        QString Message;
     } cases[] = {
-        {"past the size", 16 * 1024 * 1024 + 1, {}},
-        {"line ends", 0, "Zone 1" + lineEnds},
-        {"paragraphs", 0, "{\\rtf1 " + QByteArray("\\par ").repeated(kRichTextMinParagraphs) + '}'},
+        {"past the size", 16 * 1024 * 1024 + 1, {}, tooLarge},
+        {"line ends", 0, "Zone 1" + lineEnds, tooManyLines},
+        {"paragraphs", 0, "{\\rtf1 " + QByteArray("\\par ").repeated(kRichTextMinParagraphs) + '}', tooManyLines},
+        {"a folder", -1, {},
+         "The notes of this project could not be read. They are kept as they are and cannot be edited."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        {
+        if (c.Size < 0) {
+            ASSERT_TRUE(QFile::remove(path) || !QFileInfo::exists(path));
+            ASSERT_TRUE(QDir().mkdir(path));
+        } else {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             if (c.Bytes.isEmpty()) {
@@ -253,25 +265,43 @@ TEST_F(Notes, NotesThatCannotBeReadAreKeptAsTheyAre)
                 file.write(c.Bytes);
             }
         }
-        const qint64 size = QFileInfo(path).size();
+        const QFileInfo before(path);
         notes->NewNotes();
         text->setPlainText("earlier notes");
         DialogScript script;
-        script.Message("The notes of this project could not be read. They are kept as they are and cannot be edited.");
+        script.Message(c.Message);
         notes->LoadNotes();
+        EXPECT_TRUE(script.Done());
         EXPECT_TRUE(text->isReadOnly());
         EXPECT_TRUE(text->document()->isEmpty());
         ASSERT_TRUE(notes->SaveNotes());
-        EXPECT_EQ(QFileInfo(path).size(), size);
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
         notes->ClearNotes();
         notes->NewNotes();
         EXPECT_FALSE(text->isReadOnly());
     }
-    // One paragraph fewer is notes like any other.
-    WriteBytes(path, "Zone 1" + lineEnds.chopped(1));
-    notes->LoadNotes();
-    EXPECT_FALSE(text->isReadOnly());
-    EXPECT_EQ(text->document()->blockCount(), kRichTextMinParagraphs);
+    ASSERT_TRUE(QDir().rmdir(path));
+    // One paragraph fewer is notes like any other, and so are a hundred thousand lines of 40 bytes:
+    // short lines cost the editor more than their text, yet such a file fits.
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        qsizetype Paragraphs;
+    } read[] = {
+        {"one paragraph fewer", "Zone 1" + lineEnds.chopped(1), kRichTextMinParagraphs},
+        {"40-byte lines", QByteArray("Loop 2 device 17: sounder, boiler room\r\n").repeated(100000), 100001},
+    };
+    for (const auto& c : read) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(path, c.Bytes);
+        DialogScript none;
+        notes->LoadNotes();
+        EXPECT_TRUE(none.Done());
+        EXPECT_FALSE(text->isReadOnly());
+        EXPECT_EQ(text->document()->blockCount(), c.Paragraphs);
+    }
 }
 
 TEST_F(Notes, ImportAsksBeforeReplacingAndAFailureKeepsTheText)
@@ -310,7 +340,8 @@ TEST_F(Notes, ImportAsksBeforeReplacingAndAFailureKeepsTheText)
     {
         DialogScript script;
         script.Message(question, mrYes).File(TFileChoice::Open, tooLong);
-        script.Message("Unable to read the file \"" + tooLong + "\".");
+        script.Message("The file \"" + tooLong
+                       + "\" holds more lines than the notes editor takes for a file of its size.");
         notes->mnuImportTextClick();
     }
     EXPECT_EQ(text->toPlainText(), "imported text");
