@@ -455,7 +455,7 @@ TSinglePanelFile singlePanelAtLimits()
         for (int k = 0; k < members / 2; ++k) {
             const int address = 1 + (i * 7 + k) % devices;
             // An action's causes take zones too; a disablement's are loop points only.
-            e.Inputs.push_back(action && k % 2 ? TSinglePanelMember{0, 1 + k} : TSinglePanelMember{address, 0});
+            e.Inputs.push_back(action && k % 2 ? TSinglePanelConfig::TMember{0, 1 + k} : TSinglePanelConfig::TMember{address, 0});
         }
         for (int k = 0; k < members - members / 2; ++k) {
             const int address = 1 + (i * 11 + k) % devices;

@@ -105,12 +105,8 @@ TSinglePanelConfig DescriptionOf(const TYorvConfig& c)
     for (const TYorvBaseSounder& b : c.BaseSounders)
         out.BaseSounders.push_back({b.Address, b.HostAddress, b.Flags, VolumeCodeToDecibels(b.VolumeCode),
                                     kBaseLocation + QString::number(b.HostAddress)});
-    const auto entry = [](const TYorvEntry& e) {
-        return SinglePanelEntry(e.LogicCode, e.CauseCount, e.EffectCount, e.Name, e.Causes, e.Effects,
-                                &TYorvMember::SubAddress);
-    };
-    std::ranges::transform(c.Actions, std::back_inserter(out.Actions), entry);
-    std::ranges::transform(c.Disablements, std::back_inserter(out.Disablements), entry);
+    out.Actions = c.Actions;
+    out.Disablements = c.Disablements;
     return out;
 }
 

@@ -412,7 +412,7 @@ void TYorvRetrieval::nextEntry()
     m_step = TStep::Finished;
 }
 
-bool TYorvRetrieval::takeEntry(const QString& body, std::vector<TYorvEntry>& into)
+bool TYorvRetrieval::takeEntry(const QString& body, std::vector<TSinglePanelConfig::TEntry>& into)
 {
     QString rest = body;
     const std::optional<int> logic = NumberField(rest, 0, 0xFF);
@@ -429,27 +429,27 @@ bool TYorvRetrieval::takeEntry(const QString& body, std::vector<TYorvEntry>& int
     return true;
 }
 
-bool TYorvRetrieval::namesPoint(const TYorvMember& member)
+bool TYorvRetrieval::namesPoint(const TSinglePanelConfig::TMember& member)
 {
     for (const TYorvBaseSounder& sounder : m_config.BaseSounders)
         if (sounder.Address == member.Address)
-            return member.SubAddress == 0;
+            return member.Sub == 0;
     const TYorvDevice* device = deviceAt(member.Address);
-    return device && member.SubAddress < SubAddressCountOf(device->Type);
+    return device && member.Sub < SubAddressCountOf(device->Type);
 }
 
 bool TYorvRetrieval::takeMember(const QString& body)
 {
-    TYorvEntry& entry = m_inDisablements ? m_config.Disablements.back() : m_config.Actions.back();
+    TSinglePanelConfig::TEntry& entry = m_inDisablements ? m_config.Disablements.back() : m_config.Actions.back();
     QString rest = body;
     const std::optional<int> address = NumberField(rest, 0, 0xFF);
     const std::optional<int> sub = NumberField(rest, 0, 0xFF);
     if (!address || !sub)
         return false;
-    const TYorvMember member{*address, *sub};
-    const bool cause = m_subIndex < entry.CauseCount;
+    const TSinglePanelConfig::TMember member{*address, *sub};
+    const bool cause = m_subIndex < entry.InputCount;
     // Members fill slots 1, 2, ... of their list in line order.
-    const int slot = (cause ? m_subIndex : m_subIndex - entry.CauseCount) + 1;
+    const int slot = (cause ? m_subIndex : m_subIndex - entry.InputCount) + 1;
     const bool zone = *address == 0 && *sub < kPanelOutputOffset && (cause || m_inDisablements);
     const bool ignored = *address == 0 && *sub >= kPanelOutputOffset && cause && !m_inDisablements;
     if (*address != 0) {
@@ -466,7 +466,7 @@ bool TYorvRetrieval::takeMember(const QString& body)
             return false;
     }
     (cause ? entry.Causes : entry.Effects).push_back(member);
-    if (++m_subIndex == entry.CauseCount + entry.EffectCount)
+    if (++m_subIndex == entry.InputCount + entry.OutputCount)
         nextEntry();
     return true;
 }

@@ -8,24 +8,9 @@
 
 #include <QString>
 
+#include "model/SinglePanelApply.h"
+
 class TNetwork;
-
-// A panel-side member of a cause or effect line: a loop sub-address, or (address 0) a zone or a
-// panel output carried in the sub-address field.
-struct TYorvMember {
-    int Address = 0;
-    int SubAddress = 0;
-};
-
-// One "k" or "j" line with the "c" lines that follow it, causes first.
-struct TYorvEntry {
-    int LogicCode = 0;
-    int CauseCount = 0;
-    int EffectCount = 0;
-    QString Name;
-    std::vector<TYorvMember> Causes;
-    std::vector<TYorvMember> Effects;
-};
 
 // One "s" line of a loop sub-address. Fields that a 1.8 panel does not send are 0; Value is the
 // code field on such a panel.
@@ -90,8 +75,9 @@ struct TYorvConfig {
     TYorvPanelPoint PanelPoints[24];
     std::vector<TYorvDevice> Devices;
     std::vector<TYorvBaseSounder> BaseSounders;
-    std::vector<TYorvEntry> Actions;
-    std::vector<TYorvEntry> Disablements;
+    // Each "k" or "j" line with the "c" lines that follow it, causes first.
+    std::vector<TSinglePanelConfig::TEntry> Actions;
+    std::vector<TSinglePanelConfig::TEntry> Disablements;
 };
 
 // The messages in force while the retrieval runs.
@@ -126,14 +112,14 @@ private:
     bool takeDevice(const QString& body);
     bool takePoint(const QString& body);
     bool takeBaseSounderPoint(const QString& body);
-    bool takeEntry(const QString& body, std::vector<TYorvEntry>& into);
+    bool takeEntry(const QString& body, std::vector<TSinglePanelConfig::TEntry>& into);
     bool takeMember(const QString& body);
     bool fail();
     void afterPanelPoints();
     void nextDevice();
     void nextEntry();
     TYorvDevice* deviceAt(int address);
-    bool namesPoint(const TYorvMember& member);
+    bool namesPoint(const TSinglePanelConfig::TMember& member);
     int pointTotal() const;
 
     TYorvConfig m_config;

@@ -85,21 +85,6 @@ struct TSinglePanelConfig {
     std::vector<TEntry> Disablements;
 };
 
-// An entry of a reader's own types in the description's terms, by the field that holds each
-// member's sub-address.
-template <typename Member>
-TSinglePanelConfig::TEntry SinglePanelEntry(int code, int inputCount, int outputCount, const QString& name,
-                                            const std::vector<Member>& causes, const std::vector<Member>& effects,
-                                            int Member::*sub)
-{
-    TSinglePanelConfig::TEntry entry{code, inputCount, outputCount, name, {}, {}};
-    for (const Member& m : causes)
-        entry.Causes.push_back({m.Address, m.*sub});
-    for (const Member& m : effects)
-        entry.Effects.push_back({m.Address, m.*sub});
-    return entry;
-}
-
 // Where the two sources of a configuration part ways.
 struct TSinglePanelApplyOptions {
     // Whole lines carry their zone and text; flags-only lines leave them to the description.

@@ -347,7 +347,7 @@ bool TParser::member(TSinglePanelEntry& e, bool actions, bool cause, int slot)
     QString line;
     if (!next(line, cause ? "the causes of an entry" : "the effects of an entry"))
         return false;
-    TSinglePanelMember m;
+    TSinglePanelConfig::TMember m;
     if (!number(FirstField(line), 0, 254, QStringLiteral("the member address"), m.Address)
         || !number(SecondField(line), 0, B::MaxByte, QStringLiteral("the member sub-address"), m.Sub))
         return false;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/SinglePanelApply.h"
 #include "model/SinglePanelCodes.h"
 
 struct TSinglePanelZone {
@@ -40,18 +41,13 @@ struct TSinglePanelDevice {
     std::vector<TSinglePanelSubAddress> SubAddresses;
 };
 
-// A member line: address and sub-address of a loop point, or address 0 and a zone or output number.
-struct TSinglePanelMember {
-    int Address = 0;
-    int Sub = 0;
-};
-
 struct TSinglePanelEntry {
     int Line = 0;
     int Code = 0;
     QString Name;
-    std::vector<TSinglePanelMember> Inputs;
-    std::vector<TSinglePanelMember> Outputs;
+    // Member lines: address and sub-address of a loop point, or address 0 and a zone or output number.
+    std::vector<TSinglePanelConfig::TMember> Inputs;
+    std::vector<TSinglePanelConfig::TMember> Outputs;
 };
 
 struct TSinglePanelFile {

@@ -39,8 +39,8 @@ TSinglePanelConfig DescriptionOf(const TSinglePanelFile& f)
     }
     // A file's entry counts its members as it lists them.
     const auto entry = [](const TSinglePanelEntry& e) {
-        return SinglePanelEntry(e.Code, int(e.Inputs.size()), int(e.Outputs.size()), e.Name, e.Inputs, e.Outputs,
-                                &TSinglePanelMember::Sub);
+        return TSinglePanelConfig::TEntry{e.Code, int(e.Inputs.size()), int(e.Outputs.size()), e.Name, e.Inputs,
+                                          e.Outputs};
     };
     std::ranges::transform(f.Actions, std::back_inserter(out.Actions), entry);
     std::ranges::transform(f.Disablements, std::back_inserter(out.Disablements), entry);

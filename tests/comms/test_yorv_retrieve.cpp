@@ -82,14 +82,14 @@ TEST(YorvRetrieve, ActionsAndDisablementsKeepTheirMembersInOrder)
     const QStringList replies = ExampleDialogue(tail);
     EXPECT_EQ(Answer(retrieval, replies), replies.size());
     ASSERT_TRUE(retrieval.Done());
-    const TYorvEntry& action = retrieval.Config().Actions.at(0);
-    EXPECT_EQ(action.LogicCode, 9);
+    const TSinglePanelConfig::TEntry& action = retrieval.Config().Actions.at(0);
+    EXPECT_EQ(action.Code, 9);
     EXPECT_EQ(action.Name, QStringLiteral("Doors"));
     ASSERT_EQ(action.Causes.size(), 2u);
-    EXPECT_EQ(action.Causes[1].SubAddress, 5);
+    EXPECT_EQ(action.Causes[1].Sub, 5);
     ASSERT_EQ(action.Effects.size(), 1u);
-    EXPECT_EQ(action.Effects[0].SubAddress, 18);
-    EXPECT_EQ(retrieval.Config().Disablements.at(0).Effects.at(0).SubAddress, 7);
+    EXPECT_EQ(action.Effects[0].Sub, 18);
+    EXPECT_EQ(retrieval.Config().Disablements.at(0).Effects.at(0).Sub, 7);
 }
 
 // Each reply ends the retrieval where it comes, with the message then in force.

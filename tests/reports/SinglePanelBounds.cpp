@@ -80,7 +80,7 @@ QStringList BrokenSinglePanelBounds(const TSinglePanelFile& f)
         check(!e.Inputs.empty() && !e.Outputs.empty(), "an empty entry side");
         check(e.Name.size() <= 40, "entry name");
         members += int(e.Inputs.size() + e.Outputs.size());
-        const auto member = [&](const TSinglePanelMember& m, bool cause) {
+        const auto member = [&](const TSinglePanelConfig::TMember& m, bool cause) {
             if (m.Address == 0) {
                 check(action || !cause, "a panel item as a disablement cause");
                 if (cause)
