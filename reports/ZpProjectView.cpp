@@ -59,6 +59,8 @@ TProjectView ProjectViewOf(TNetwork& network, int onlyPanel)
         for (int n = 0; n < v.Devices->FCount; ++n)
             if (v.DeviceLive(n) && wanted(v.Loops[v.Devices->At(n).LoopKey].NodeKey))
                 v.DevicesOfLoop[v.Devices->At(n).LoopKey].push_back(n);
+    if (onlyPanel >= 0)
+        return v;
 
     readAll(nodes->FLocalIO.get(), v.LocalIO);
     for (int n = 0; n < int(v.LocalIO.size()); ++n)

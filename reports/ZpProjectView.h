@@ -65,8 +65,11 @@ struct TProjectView {
     {
         if (Devices && Subs && deviceRecNo >= 0 && deviceRecNo < Devices->FCount) {
             const int first = Devices->At(deviceRecNo).FirstSubDevice;
-            if (first >= 0 && first < Subs->FCount)
-                __builtin_prefetch(&Subs->At(first));
+            if (first >= 0 && first < Subs->FCount) {
+                const char* record = reinterpret_cast<const char*>(&Subs->At(first));
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + sizeof(RSubDeviceRec) - 1);
+            }
         }
     }
     bool LocalIOLive(int64_t n) const
@@ -75,6 +78,6 @@ struct TProjectView {
     }
 };
 
-// With `onlyPanel`, the children of that panel alone are indexed (the lists of the others stay
-// empty), for the files of one panel.
+// With `onlyPanel`, for the files of one panel's loops: that panel's loops and devices alone are
+// indexed (the lists of the others stay empty), and local I/O, modules and channels are not read.
 TProjectView ProjectViewOf(TNetwork& network, int onlyPanel = -1);
