@@ -372,9 +372,12 @@ void TfrmPrint::BuildReport()
     // The events the wait window lets through reach no tick, size or command of this window.
     setEnabled(false);
     const bool written = WriteReportFile();
-    setEnabled(true);
     if (frmLoad)
         frmLoad->hide();
+    // The file's write and the first screen's layout are each a stretch of their own: the window
+    // paints in between.
+    QCoreApplication::processEvents();
+    setEnabled(true);
     pnlBrowser->setCurrentIndex(0);
     if (FCancelled) {
         ShowStatus(QString());
@@ -400,15 +403,17 @@ bool TfrmPrint::WriteReportFile()
     clock.start();
     {
         TReportWriter writer(*FNetwork, settings, FPanelLabels, FReportBytes);
+        // The events go through at every status text, from the start: the window (disabled, so it
+        // takes no input) keeps painting instead of freezing while a large report is written.
         writer.FStatus = [this, &clock, &writer](const QString& text) {
             ShowStatus(text);
-            if (!frmLoad || clock.elapsed() < FQuietBuildMs || text.isEmpty())
-                return;
-            if (!frmLoad->isVisible()) {
-                frmLoad->ShowNow(lblWait->text(), text);
-                frmLoad->ShowCancel([this] { FCancelled = true; });
+            if (frmLoad && !text.isEmpty() && clock.elapsed() >= FQuietBuildMs) {
+                if (!frmLoad->isVisible()) {
+                    frmLoad->ShowNow(lblWait->text(), text);
+                    frmLoad->ShowCancel([this] { FCancelled = true; });
+                }
+                frmLoad->lbl->setText(text);
             }
-            frmLoad->lbl->setText(text);
             QCoreApplication::processEvents();
             writer.FStop = FCancelled;
         };

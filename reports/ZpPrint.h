@@ -80,8 +80,8 @@ public:
 
     // How many times the report was built, for the check that a click changing nothing builds none.
     int FBuildCount = 0;
-    // A build that runs longer than this puts up the wait window with Cancel, and from then on lets
-    // the events through at each status text.
+    // A build lets the events through at each status text; one that runs longer than this puts up
+    // the wait window with Cancel.
     int FQuietBuildMs = 300;
     // True when the last build was cancelled: the file is left as it was and the view shows nothing.
     bool FCancelled = false;

@@ -451,6 +451,25 @@ TEST_F(ReportFile, ALongBuildShowsTheWaitWindowAndItsCancelLeavesTheFileAsItWas)
     EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Flash Poll LED"));
 }
 
+TEST_F(ReportFile, ABuildTooShortForTheWaitWindowStillLetsTheEventsThrough)
+{
+    // The window keeps painting while it is written, whether or not the build runs long enough to
+    // put up the wait window; it takes no input meanwhile.
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    TfrmLoad wait;
+    frmLoad = &wait;
+    f.FQuietBuildMs = 3600 * 1000;
+    bool duringBuild = false;
+    QTimer::singleShot(0, [&] { duringBuild = !f.isEnabled() && !wait.isVisible(); });
+    f.mnuCheckAllClick();
+    frmLoad = nullptr;
+    EXPECT_TRUE(duringBuild);
+    EXPECT_FALSE(f.FCancelled);
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_GT(f.WebBrowser->SectionCount(), 5);
+}
+
 // ---- Section rows
 
 class ReportSections : public ReportFixture {};
