@@ -178,7 +178,9 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
     lblWait->setStyleSheet(QStringLiteral("background: white"));
     pnlBrowser = new QStackedWidget(this);
     auto* margins = new QWidget(this);
-    margins->setStyleSheet(QStringLiteral("background: #C0C0C0"));
+    // Grey for the margins only: a style sheet without a selector would colour the page too.
+    margins->setObjectName(QStringLiteral("pnlMargins"));
+    margins->setStyleSheet(QStringLiteral("#pnlMargins { background: #C0C0C0 }"));
     auto* marginLayout = new QVBoxLayout(margins);
     marginLayout->setContentsMargins(25, 10, 25, 10);
     marginLayout->addWidget(WebBrowser);

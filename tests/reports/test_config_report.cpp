@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -468,6 +469,19 @@ TEST_F(ReportFile, ABuildTooShortForTheWaitWindowStillLetsTheEventsThrough)
     EXPECT_FALSE(f.FCancelled);
     EXPECT_TRUE(f.isEnabled());
     EXPECT_GT(f.WebBrowser->SectionCount(), 5);
+}
+
+TEST_F(ReportFile, ThePageIsWhiteInItsGreyMargins)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    f.resize(900, 600);
+    f.show();
+    f.WebBrowser->clear();
+    const QImage page = f.WebBrowser->viewport()->grab().toImage();
+    const QImage margins = f.WebBrowser->parentWidget()->grab().toImage();
+    EXPECT_EQ(page.pixelColor(page.rect().center()), QColor(Qt::white));
+    EXPECT_EQ(margins.pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
 }
 
 // ---- Section rows
