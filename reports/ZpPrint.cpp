@@ -371,14 +371,18 @@ void TfrmPrint::BuildReport()
     WebBrowser->clear();
     pnlBrowser->setCurrentWidget(lblWait);
     repaint();
-    // The events the wait window lets through reach no tick, size or command of this window.
+    // The events let through meanwhile reach no tick, size or command of this window.
     setEnabled(false);
+    const Qt::WindowModality waitModality = frmLoad ? frmLoad->windowModality() : Qt::NonModal;
     const bool written = WriteReportFile();
-    if (frmLoad)
+    if (frmLoad) {
         frmLoad->hide();
+        frmLoad->setWindowModality(waitModality);
+    }
     // The file's write and the first screen's layout are each a stretch of their own: the window
     // paints in between.
-    QCoreApplication::processEvents();
+    if (isVisible())
+        QCoreApplication::processEvents();
     setEnabled(true);
     pnlBrowser->setCurrentIndex(0);
     if (FCancelled) {
@@ -405,19 +409,24 @@ bool TfrmPrint::WriteReportFile()
     clock.start();
     {
         TReportWriter writer(*FNetwork, settings, FPanelLabels, FReportBytes);
-        // The events go through at every status text, from the start: the window (disabled, so it
-        // takes no input) keeps painting instead of freezing while a large report is written.
+        // The events go through at every status text while a modal window stands over the rest of
+        // the program: this one once shown (disabled, so it takes no input), or the wait window. So
+        // the window keeps painting while a large report is written, and no other window and no
+        // automatic save touches the project under the writer.
         writer.FStatus = [this, &clock, &writer](const QString& text) {
             ShowStatus(text);
             if (frmLoad && !text.isEmpty() && clock.elapsed() >= FQuietBuildMs) {
                 if (!frmLoad->isVisible()) {
+                    frmLoad->setWindowModality(Qt::ApplicationModal);
                     frmLoad->ShowNow(lblWait->text(), text);
                     frmLoad->ShowCancel([this] { FCancelled = true; });
                 }
                 frmLoad->lbl->setText(text);
             }
-            QCoreApplication::processEvents();
-            writer.FStop = FCancelled;
+            if (isVisible() || (frmLoad && frmLoad->isVisible())) {
+                QCoreApplication::processEvents();
+                writer.FStop = FCancelled;
+            }
         };
         writer.WriteReport(TickedKeys());
         FSectionStarts = std::move(writer.FSectionStarts);

@@ -80,8 +80,9 @@ public:
 
     // How many times the report was built, for the check that a click changing nothing builds none.
     int FBuildCount = 0;
-    // A build lets the events through at each status text; one that runs longer than this puts up
-    // the wait window with Cancel.
+    // A build lets the events through at each status text while this window is shown (modal); one
+    // that runs longer than this puts up the wait window, modal, with Cancel, and lets them through
+    // from then on, shown or not.
     int FQuietBuildMs = 300;
     // True when the last build was cancelled: the file is left as it was and the view shows nothing.
     bool FCancelled = false;

@@ -432,7 +432,8 @@ TEST_F(ReportFile, ALongBuildShowsTheWaitWindowAndItsCancelLeavesTheFileAsItWas)
     bool waitShown = false;
     // Pressed at the first turn of the events the build lets through.
     QTimer::singleShot(0, [&] {
-        waitShown = wait.isVisible() && wait.cmdCancel->isVisible() && !f.isEnabled();
+        waitShown = wait.isVisible() && wait.cmdCancel->isVisible() && !f.isEnabled()
+                    && QApplication::activeModalWidget() == &wait;
         wait.cmdCancel->click();
     });
     DialogScript script;
@@ -445,6 +446,7 @@ TEST_F(ReportFile, ALongBuildShowsTheWaitWindowAndItsCancelLeavesTheFileAsItWas)
     EXPECT_EQ(f.WebBrowser->SectionCount(), 0);
     EXPECT_TRUE(f.isEnabled());
     EXPECT_FALSE(wait.isVisible());
+    EXPECT_EQ(wait.windowModality(), Qt::NonModal) << "the wait window is modal for the report's build only";
 
     // Not cancelled, the same build writes the whole report.
     f.mnuCheckAllClick();
@@ -452,23 +454,29 @@ TEST_F(ReportFile, ALongBuildShowsTheWaitWindowAndItsCancelLeavesTheFileAsItWas)
     EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Flash Poll LED"));
 }
 
-TEST_F(ReportFile, ABuildTooShortForTheWaitWindowStillLetsTheEventsThrough)
+TEST_F(ReportFile, ABuildTooShortForTheWaitWindowLetsTheEventsThroughOnlyWhileTheWindowIsShown)
 {
-    // The window keeps painting while it is written, whether or not the build runs long enough to
-    // put up the wait window; it takes no input meanwhile.
+    // Shown (modal, and disabled while it builds), the window keeps painting while the report is
+    // written, however short the build. Not yet shown (the command writes the report first), no
+    // modal window stands over the program: nothing may reach the project under the writer.
     MakeNetworkFixture();
-    TfrmPrint& f = Open(-1);
-    TfrmLoad wait;
-    frmLoad = &wait;
-    f.FQuietBuildMs = 3600 * 1000;
-    bool duringBuild = false;
-    QTimer::singleShot(0, [&] { duringBuild = !f.isEnabled() && !wait.isVisible(); });
-    f.mnuCheckAllClick();
-    frmLoad = nullptr;
-    EXPECT_TRUE(duringBuild);
-    EXPECT_FALSE(f.FCancelled);
-    EXPECT_TRUE(f.isEnabled());
-    EXPECT_GT(f.WebBrowser->SectionCount(), 5);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "not yet shown");
+        TfrmPrint& f = Open(-1);
+        f.setVisible(shown);
+        TfrmLoad wait;
+        frmLoad = &wait;
+        f.FQuietBuildMs = 3600 * 1000;
+        bool duringBuild = false;
+        QTimer::singleShot(0, [&] { duringBuild = !f.isEnabled() && !wait.isVisible(); });
+        f.mnuCheckAllClick();
+        frmLoad = nullptr;
+        EXPECT_EQ(duringBuild, shown);
+        EXPECT_FALSE(f.FCancelled);
+        EXPECT_TRUE(f.isEnabled());
+        EXPECT_GT(f.WebBrowser->SectionCount(), 5);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(ReportFile, ThePageIsWhiteInItsGreyMargins)
