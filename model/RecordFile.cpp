@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -153,7 +154,21 @@ bool TRecordFile::Truncate(qint64 records)
 }
 
 namespace {
-bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool durable)
+// The bytes from the file's start: at once, or in pieces with `between` asked after each whether
+// to go on.
+bool WritePieces(int fd, const QString& path, const char* data, qint64 size, const std::function<bool()>& between)
+{
+    if (!between)
+        return WriteFileAt(fd, path, 0, data, size);
+    constexpr qint64 kPiece = qint64(4) << 20;
+    for (qint64 at = 0; at < size; at += kPiece)
+        if (!WriteFileAt(fd, path, at, data + at, std::min(kPiece, size - at)) || !between())
+            return false;
+    return true;
+}
+
+bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool durable,
+                      const std::function<bool()>& between = {})
 {
     const QString target = ReplacementTarget(path);
     const QFileInfo existing(target);
@@ -166,7 +181,7 @@ bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool d
         return false;
     // Every byte must be on the disk, and read back as written, before the old file goes: a disk that
     // fills up reports it at one of these steps, and the old file then stays as it was.
-    const bool written = WriteFileAt(out.get(), target, 0, data, size)
+    const bool written = WritePieces(out.get(), target, data, size, between)
                          && (!durable || (::fsync(out.get()) == 0 && FileReadsBackAs(out.get(), data, size)))
                          && out.close();
     if (!written || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
@@ -186,9 +201,9 @@ bool ReplaceFileContents(const QString& path, const char* data, qint64 size)
     return ReplaceWholeFile(path, data, size, true);
 }
 
-bool ReplaceScratchFileContents(const QString& path, const QByteArray& data)
+bool ReplaceScratchFileContents(const QString& path, const QByteArray& data, const std::function<bool()>& between)
 {
-    return ReplaceWholeFile(path, data.constData(), data.size(), false);
+    return ReplaceWholeFile(path, data.constData(), data.size(), false, between);
 }
 
 bool ReplaceFileContents(const QString& path, const QByteArray& data)

@@ -55,7 +55,10 @@ bool ReplaceFileContents(const QString& path, const char* data, qint64 size);
 // A file the program makes again whenever it is wanted (the report it shows): written beside and
 // renamed over the old one like any whole file, so no reader sees half of it, but not flushed to the
 // disk or read back, and not noted, since nothing packs it and a crash only costs a rebuild.
-bool ReplaceScratchFileContents(const QString& path, const QByteArray& data);
+// With `between`, the bytes go a piece at a time and `between` runs after each (a window's events
+// let through); false from it stops the write, and the old file stays as it was.
+bool ReplaceScratchFileContents(const QString& path, const QByteArray& data,
+                                const std::function<bool()>& between = {});
 
 // Rewrites a record file written with an older record size: every record starts zero-filled in the
 // new size and `convert` copies, moves or converts its fields. Record numbers stay as they were.

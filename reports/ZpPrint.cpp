@@ -381,8 +381,7 @@ void TfrmPrint::BuildReport()
     }
     // The file's write and the first screen's layout are each a stretch of their own: the window
     // paints in between.
-    if (isVisible())
-        QCoreApplication::processEvents();
+    LetEventsThrough();
     setEnabled(true);
     pnlBrowser->setCurrentIndex(0);
     if (FCancelled) {
@@ -409,10 +408,9 @@ bool TfrmPrint::WriteReportFile()
     clock.start();
     {
         TReportWriter writer(*FNetwork, settings, FPanelLabels, FReportBytes);
-        // The events go through at every status text while a modal window stands over the rest of
-        // the program: this one once shown (disabled, so it takes no input), or the wait window. So
-        // the window keeps painting while a large report is written, and no other window and no
-        // automatic save touches the project under the writer.
+        // The events go through at every status text, so the window keeps painting while a large
+        // report is written; only under a modal window, so no other window and no automatic save
+        // touches the project under the writer.
         writer.FStatus = [this, &clock, &writer](const QString& text) {
             ShowStatus(text);
             if (frmLoad && !text.isEmpty() && clock.elapsed() >= FQuietBuildMs) {
@@ -423,10 +421,8 @@ bool TfrmPrint::WriteReportFile()
                 }
                 frmLoad->lbl->setText(text);
             }
-            if (isVisible() || (frmLoad && frmLoad->isVisible())) {
-                QCoreApplication::processEvents();
-                writer.FStop = FCancelled;
-            }
+            LetEventsThrough();
+            writer.FStop = FCancelled;
         };
         writer.WriteReport(TickedKeys());
         FSectionStarts = std::move(writer.FSectionStarts);
@@ -434,7 +430,18 @@ bool TfrmPrint::WriteReportFile()
     if (FCancelled)
         return false;
     // The report is made again whenever it is shown: written whole and put in place, not kept safe.
-    return !FReportFolder.isEmpty() && ReplaceScratchFileContents(GetReportFileName(), FReportBytes);
+    // Tens of megabytes take a while on a slow disk: the events go through between the pieces, and
+    // Cancel leaves the old file.
+    return !FReportFolder.isEmpty() && ReplaceScratchFileContents(GetReportFileName(), FReportBytes, [this] {
+               LetEventsThrough();
+               return !FCancelled;
+           });
+}
+
+void TfrmPrint::LetEventsThrough()
+{
+    if (isVisible() || (frmLoad && frmLoad->isVisible()))
+        QCoreApplication::processEvents();
 }
 
 void TfrmPrint::ShowReport()

@@ -100,6 +100,9 @@ private:
     void AddLoopOptions(int panelRecNo, int loopOffset, bool ticked);
     void AddModuleOptions(int panelRecNo, bool ticked);
     void ShowReport();
+    // Lets the program's events through while a modal window stands over it: this one once shown
+    // (disabled while it builds, so it takes no input), or the wait window.
+    void LetEventsThrough();
     // A heading with no section of its own ("Cause And Effects") stands for the rows indented
     // under it: ticking it ticks them all, and its tick shows whether all, none or some are.
     static bool IsHeading(const QListWidgetItem* item);

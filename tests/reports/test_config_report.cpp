@@ -2,7 +2,9 @@
 // saving and printing.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QListWidget>
@@ -11,6 +13,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "model/FileWrite.h"
 #include "model/TextCodec.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
@@ -452,6 +455,34 @@ TEST_F(ReportFile, ALongBuildShowsTheWaitWindowAndItsCancelLeavesTheFileAsItWas)
     f.mnuCheckAllClick();
     EXPECT_FALSE(f.FCancelled);
     EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Flash Poll LED"));
+}
+
+TEST_F(ReportFile, CancelWhileTheFileIsWrittenLeavesTheFileAsItWas)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    f.BuildReport();
+    const QByteArray before = ReadBytes(f.GetReportFileName());
+    TfrmLoad wait;
+    frmLoad = &wait;
+    f.FQuietBuildMs = 0;
+    // Pressed as the file's first bytes go out, the report itself written whole.
+    SetFileWriteHook([&](const QString& path, qint64, qint64, qint64) -> std::optional<TWriteLimit> {
+        if (QFileInfo(path).fileName() == QStringLiteral("Print.htm"))
+            wait.cmdCancel->click();
+        return std::nullopt;
+    });
+    DialogScript script;
+    f.mnuCheckAllClick();
+    SetFileWriteHook({});
+    frmLoad = nullptr;
+    EXPECT_TRUE(f.FCancelled);
+    EXPECT_TRUE(script.Done()) << "a cancelled build is no failure to report";
+    EXPECT_EQ(ReadBytes(f.GetReportFileName()), before);
+    EXPECT_EQ(f.WebBrowser->SectionCount(), 0);
+    EXPECT_EQ(QDir(f.FReportFolder).entryList({QStringLiteral("*Print*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Print.htm")})
+        << "no part-written file left beside it";
 }
 
 TEST_F(ReportFile, ABuildTooShortForTheWaitWindowLetsTheEventsThroughOnlyWhileTheWindowIsShown)
