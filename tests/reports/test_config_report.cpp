@@ -426,63 +426,51 @@ TEST_F(ReportFile, TheViewShowsTheWholeFileSectionBySectionAndPrintsItAsOneDocum
 TEST_F(ReportFile, ALongBuildShowsTheWaitWindowAndItsCancelLeavesTheFileAsItWas)
 {
     MakeNetworkFixture();
-    TfrmPrint& f = Open(-1);
-    f.BuildReport();
-    const QByteArray before = ReadBytes(f.GetReportFileName());
-    TfrmLoad wait;
-    frmLoad = &wait;
-    f.FQuietBuildMs = 0;
-    bool waitShown = false;
-    // Pressed at the first turn of the events the build lets through.
-    QTimer::singleShot(0, [&] {
-        waitShown = wait.isVisible() && wait.cmdCancel->isVisible() && !f.isEnabled()
-                    && QApplication::activeModalWidget() == &wait;
-        wait.cmdCancel->click();
-    });
-    DialogScript script;
-    f.mnuCheckAllClick();
-    frmLoad = nullptr;
-    EXPECT_TRUE(waitShown);
-    EXPECT_TRUE(f.FCancelled);
-    EXPECT_TRUE(script.Done()) << "a cancelled build is no failure to report";
-    EXPECT_EQ(ReadBytes(f.GetReportFileName()), before);
-    EXPECT_EQ(f.WebBrowser->SectionCount(), 0);
-    EXPECT_TRUE(f.isEnabled());
-    EXPECT_FALSE(wait.isVisible());
-    EXPECT_EQ(wait.windowModality(), Qt::NonModal) << "the wait window is modal for the report's build only";
-
-    // Not cancelled, the same build writes the whole report.
-    f.mnuCheckAllClick();
-    EXPECT_FALSE(f.FCancelled);
-    EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Flash Poll LED"));
-}
-
-TEST_F(ReportFile, CancelWhileTheFileIsWrittenLeavesTheFileAsItWas)
-{
-    MakeNetworkFixture();
-    TfrmPrint& f = Open(-1);
-    f.BuildReport();
-    const QByteArray before = ReadBytes(f.GetReportFileName());
-    TfrmLoad wait;
-    frmLoad = &wait;
-    f.FQuietBuildMs = 0;
-    // Pressed as the file's first bytes go out, the report itself written whole.
-    SetFileWriteHook([&](const QString& path, qint64, qint64, qint64) -> std::optional<TWriteLimit> {
-        if (QFileInfo(path).fileName() == QStringLiteral("Print.htm"))
+    // Cancel pressed at the first turn of the events the build lets through, or as the file's
+    // first bytes go out (the report itself then written whole).
+    for (const bool whileWriting : {false, true}) {
+        SCOPED_TRACE(whileWriting ? "while the file is written" : "while the report is written");
+        TfrmPrint& f = Open(-1);
+        f.BuildReport();
+        const QByteArray before = ReadBytes(f.GetReportFileName());
+        TfrmLoad wait;
+        frmLoad = &wait;
+        f.FQuietBuildMs = 0;
+        bool waitShown = false;
+        const auto press = [&] {
+            waitShown = wait.isVisible() && wait.cmdCancel->isVisible() && !f.isEnabled()
+                        && QApplication::activeModalWidget() == &wait;
             wait.cmdCancel->click();
-        return std::nullopt;
-    });
-    DialogScript script;
-    f.mnuCheckAllClick();
-    SetFileWriteHook({});
-    frmLoad = nullptr;
-    EXPECT_TRUE(f.FCancelled);
-    EXPECT_TRUE(script.Done()) << "a cancelled build is no failure to report";
-    EXPECT_EQ(ReadBytes(f.GetReportFileName()), before);
-    EXPECT_EQ(f.WebBrowser->SectionCount(), 0);
-    EXPECT_EQ(QDir(f.FReportFolder).entryList({QStringLiteral("*Print*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("Print.htm")})
-        << "no part-written file left beside it";
+        };
+        if (whileWriting)
+            SetFileWriteHook([&](const QString& path, qint64, qint64, qint64) -> std::optional<TWriteLimit> {
+                if (QFileInfo(path).fileName() == QStringLiteral("Print.htm"))
+                    press();
+                return std::nullopt;
+            });
+        else
+            QTimer::singleShot(0, press);
+        DialogScript script;
+        f.mnuCheckAllClick();
+        SetFileWriteHook({});
+        EXPECT_TRUE(waitShown);
+        EXPECT_TRUE(f.FCancelled);
+        EXPECT_TRUE(script.Done()) << "a cancelled build is no failure to report";
+        EXPECT_EQ(ReadBytes(f.GetReportFileName()), before);
+        EXPECT_EQ(QDir(f.FReportFolder).entryList({QStringLiteral("*Print*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Print.htm")})
+            << "no part-written file left beside it";
+        EXPECT_EQ(f.WebBrowser->SectionCount(), 0);
+        EXPECT_TRUE(f.isEnabled());
+        EXPECT_FALSE(wait.isVisible());
+        EXPECT_EQ(wait.windowModality(), Qt::NonModal) << "the wait window is modal for the report's build only";
+
+        // Not cancelled, the same build writes the whole report.
+        f.mnuCheckAllClick();
+        frmLoad = nullptr;
+        EXPECT_FALSE(f.FCancelled);
+        EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Flash Poll LED"));
+    }
 }
 
 TEST_F(ReportFile, ABuildTooShortForTheWaitWindowLetsTheEventsThroughOnlyWhileTheWindowIsShown)
