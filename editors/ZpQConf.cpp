@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "editors/ZpDialogKit.h"
 #include "model/WNetNode.h"
@@ -54,9 +55,13 @@ bool isSom(const QString& typeName)
     return typeName == QLatin1String("SOM") || typeName == QLatin1String("SOM-AI") || typeName == QLatin1String("SOM-A");
 }
 
+// "001.02": three digits of address and two of sub-address, more where a number needs them. Made
+// for every row at every fill, so formatted at once rather than through two passes of arg().
 QString addressText(const RLoopDevice& row)
 {
-    return QStringLiteral("%1.%2").arg(row.Address, 3, 10, QLatin1Char('0')).arg(row.SubAddress, 2, 10, QLatin1Char('0'));
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%03d.%02d", row.Address, row.SubAddress);
+    return QString::fromLatin1(text, qMax(0, n));
 }
 
 bool editableColumn(int column) { return column == TfrmQConf::colZone || column == TfrmQConf::colLocationText; }
@@ -462,7 +467,7 @@ void TfrmQConf::ClearGrids()
 {
     for (int loop = 0; loop < kLoops; ++loop) {
         TLoopView& view = m_loops[loop];
-        view.Grid->setRowCount(0);
+        EmptyGrid(view.Grid);
         view.Stack->setCurrentWidget(view.NoDevices);
         view.Rows.clear();
         view.ByKey.clear();
@@ -566,8 +571,11 @@ bool TfrmQConf::CompareLoopRows(const RLoopDevice& a, const RLoopDevice& b, int 
 
 void TfrmQConf::SortLoopRows(std::vector<RLoopDevice>& rows, int column)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [column](const RLoopDevice& a, const RLoopDevice& b) { return CompareLoopRows(a, b, column); });
+    const auto less = [column](const RLoopDevice& a, const RLoopDevice& b) { return CompareLoopRows(a, b, column); };
+    // The rows mostly come in the order shown (by address, as the panel holds them), and a stable
+    // sort copies every row through a buffer even then.
+    if (!std::is_sorted(rows.begin(), rows.end(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
 }
 
 void TfrmQConf::FillLoopGrid(int loop)
@@ -578,7 +586,7 @@ void TfrmQConf::FillLoopGrid(int loop)
     if (loop == ActiveLoop())
         actReplace->setEnabled(rows);
     if (!rows) {
-        grid->setRowCount(0);
+        EmptyGrid(grid);
         view.Stack->setCurrentWidget(view.NoDevices);
         return;
     }
@@ -589,23 +597,53 @@ void TfrmQConf::FillLoopGrid(int loop)
     // row. Removing the old rows closes an open editor without committing it.
     const QSignalBlocker quiet(grid);
     grid->setUpdatesEnabled(false);
-    grid->setRowCount(0);
+    EmptyGrid(grid);
     const int count = int(view.Rows.size());
     grid->setRowCount(count);
     const Qt::ItemFlags fixed = Qt::ItemIsEnabled;
     const Qt::ItemFlags editable = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    for (int r = 0; r < count; ++r) {
-        const RLoopDevice& entry = view.Rows[r];
-        const QString texts[kColumns] = {addressText(entry), entry.DeviceTypeName, entry.SubTypeName, ZoneText(entry.Zone),
-                                         entry.LocationText};
-        for (int c = 0; c < kColumns; ++c) {
-            auto* item = new QTableWidgetItem(texts[c]);
-            item->setFlags(editableColumn(c) ? editable : fixed);
-            grid->setItem(r, c, item);
+    {
+        // The view has its rows; each cell placed into them would tell it of one changed cell, a
+        // cost as large as making the cell. It reads the cells when it paints, once they are all in.
+        const QSignalBlocker quietModel(grid->model());
+        for (int r = 0; r < count; ++r) {
+            const RLoopDevice& entry = view.Rows[r];
+            const QString texts[kColumns] = {addressText(entry), entry.DeviceTypeName, entry.SubTypeName,
+                                             ZoneText(entry.Zone), entry.LocationText};
+            for (int c = 0; c < kColumns; ++c)
+                grid->setItem(r, c, Cell(texts[c], editableColumn(c) ? editable : fixed));
         }
     }
     grid->setUpdatesEnabled(true);
+    grid->viewport()->update();
     view.Stack->setCurrentWidget(grid);
+}
+
+void TfrmQConf::EmptyGrid(QTableWidget* grid)
+{
+    {
+        // Taken out quietly: the rows go next, and the view with them.
+        const QSignalBlocker quietModel(grid->model());
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < kColumns; ++c)
+                if (QTableWidgetItem* item = grid->takeItem(r, c))
+                    m_spareCells.emplace_back(item);
+    }
+    grid->setRowCount(0);
+}
+
+QTableWidgetItem* TfrmQConf::Cell(const QString& text, Qt::ItemFlags flags)
+{
+    QTableWidgetItem* item = nullptr;
+    if (m_spareCells.empty()) {
+        item = new QTableWidgetItem(text);
+    } else {
+        item = m_spareCells.back().release();
+        m_spareCells.pop_back();
+        item->setText(text);
+    }
+    item->setFlags(flags);
+    return item;
 }
 
 QTableWidget* TfrmQConf::LoopGrid(int loop) const { return m_loops[loop].Grid; }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@ class QMenu;
 class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class QToolButton;
 
 // One listed sub-address.
@@ -159,6 +161,11 @@ private:
     };
     void BuildWindow();
     QTableWidget* MakeGrid(int loop);
+    // Empties a grid, its cells kept as spares; a cell with the text and flags, a spare if there is
+    // one. Every fill replaces every cell, and making and freeing thousands of them each time costs
+    // as much as the rest of the fill.
+    void EmptyGrid(QTableWidget* grid);
+    QTableWidgetItem* Cell(const QString& text, Qt::ItemFlags flags);
     void RebuildIndex(int loop);
     static void SetCellText(QTableWidget* grid, int row, int column, const QString& text);
     static QString CellText(const QTableWidget* grid, int row, int column);
@@ -180,6 +187,7 @@ private:
     QLineEdit* OpenEditor() const;
 
     std::array<TLoopView, kLoops> m_loops;
+    std::vector<std::unique_ptr<QTableWidgetItem>> m_spareCells;
     int m_sortColumn = 0;
     bool m_modified = false;
     bool m_inCellEdit = false;  // a message box of an edit moves the focus: the editor's second commit is ignored

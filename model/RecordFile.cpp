@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -191,7 +192,21 @@ bool ReplaceThroughTemp(const QString& path, const std::function<bool(int fd, co
     return true;
 }
 
-bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool durable)
+// The bytes from the file's start: at once, or in pieces with `between` asked after each whether
+// to go on.
+bool WritePieces(int fd, const QString& path, const char* data, qint64 size, const std::function<bool()>& between)
+{
+    if (!between)
+        return WriteFileAt(fd, path, 0, data, size);
+    constexpr qint64 kPiece = qint64(4) << 20;
+    for (qint64 at = 0; at < size; at += kPiece)
+        if (!WriteFileAt(fd, path, at, data + at, std::min(kPiece, size - at)) || !between())
+            return false;
+    return true;
+}
+
+bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool durable,
+                      const std::function<bool()>& between = {})
 {
     QString target;
     // Every byte must be on the disk, and read back as written, before the old file goes: a disk that
@@ -199,7 +214,7 @@ bool ReplaceWholeFile(const QString& path, const char* data, qint64 size, bool d
     const bool replaced = ReplaceThroughTemp(
         path,
         [&](int fd, const QString& to) {
-            return WriteFileAt(fd, to, 0, data, size)
+            return WritePieces(fd, to, data, size, between)
                    && (!durable || (::fsync(fd) == 0 && FileReadsBackAs(fd, data, size)));
         },
         &target);
@@ -259,9 +274,9 @@ bool ReplaceFileContents(const QString& path, const char* data, qint64 size)
     return ReplaceWholeFile(path, data, size, true);
 }
 
-bool ReplaceScratchFileContents(const QString& path, const QByteArray& data)
+bool ReplaceScratchFileContents(const QString& path, const QByteArray& data, const std::function<bool()>& between)
 {
-    return ReplaceWholeFile(path, data.constData(), data.size(), false);
+    return ReplaceWholeFile(path, data.constData(), data.size(), false, between);
 }
 
 bool ReplaceFileContents(const QString& path, const QByteArray& data)

@@ -60,7 +60,10 @@ bool ReplaceFileContents(const QString& path, const char* data, qint64 size);
 // A file the program makes again whenever it is wanted (the report it shows): written beside and
 // renamed over the old one like any whole file, so no reader sees half of it, but not flushed to the
 // disk or read back, and not noted, since nothing packs it and a crash only costs a rebuild.
-bool ReplaceScratchFileContents(const QString& path, const QByteArray& data);
+// With `between`, the bytes go a piece at a time and `between` runs after each (a window's events
+// let through); false from it stops the write, and the old file stays as it was.
+bool ReplaceScratchFileContents(const QString& path, const QByteArray& data,
+                                const std::function<bool()>& between = {});
 // A file made by a writer that puts its bytes out as it goes (an export of tens of megabytes): they
 // go straight into the file beside, which is flushed to the disk and renamed over the old one only
 // when `write` returned true and every byte was taken, so a failed or refused write leaves the old

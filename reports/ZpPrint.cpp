@@ -178,7 +178,9 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
     lblWait->setStyleSheet(QStringLiteral("background: white"));
     pnlBrowser = new QStackedWidget(this);
     auto* margins = new QWidget(this);
-    margins->setStyleSheet(QStringLiteral("background: #C0C0C0"));
+    // Grey for the margins only: a style sheet without a selector would colour the page too.
+    margins->setObjectName(QStringLiteral("pnlMargins"));
+    margins->setStyleSheet(QStringLiteral("#pnlMargins { background: #C0C0C0 }"));
     auto* marginLayout = new QVBoxLayout(margins);
     marginLayout->setContentsMargins(25, 10, 25, 10);
     marginLayout->addWidget(WebBrowser);
@@ -369,12 +371,18 @@ void TfrmPrint::BuildReport()
     WebBrowser->clear();
     pnlBrowser->setCurrentWidget(lblWait);
     repaint();
-    // The events the wait window lets through reach no tick, size or command of this window.
+    // The events let through meanwhile reach no tick, size or command of this window.
     setEnabled(false);
+    const Qt::WindowModality waitModality = frmLoad ? frmLoad->windowModality() : Qt::NonModal;
     const bool written = WriteReportFile();
-    setEnabled(true);
-    if (frmLoad)
+    if (frmLoad) {
         frmLoad->hide();
+        frmLoad->setWindowModality(waitModality);
+    }
+    // The file's write and the first screen's layout are each a stretch of their own: the window
+    // paints in between.
+    LetEventsThrough();
+    setEnabled(true);
     pnlBrowser->setCurrentIndex(0);
     if (FCancelled) {
         ShowStatus(QString());
@@ -400,16 +408,20 @@ bool TfrmPrint::WriteReportFile()
     clock.start();
     {
         TReportWriter writer(*FNetwork, settings, FPanelLabels, FReportBytes);
+        // The events go through at every status text, so the window keeps painting while a large
+        // report is written; only under a modal window, so no other window and no automatic save
+        // touches the project under the writer.
         writer.FStatus = [this, &clock, &writer](const QString& text) {
             ShowStatus(text);
-            if (!frmLoad || clock.elapsed() < FQuietBuildMs || text.isEmpty())
-                return;
-            if (!frmLoad->isVisible()) {
-                frmLoad->ShowNow(lblWait->text(), text);
-                frmLoad->ShowCancel([this] { FCancelled = true; });
+            if (frmLoad && !text.isEmpty() && clock.elapsed() >= FQuietBuildMs) {
+                if (!frmLoad->isVisible()) {
+                    frmLoad->setWindowModality(Qt::ApplicationModal);
+                    frmLoad->ShowNow(lblWait->text(), text);
+                    frmLoad->ShowCancel([this] { FCancelled = true; });
+                }
+                frmLoad->lbl->setText(text);
             }
-            frmLoad->lbl->setText(text);
-            QCoreApplication::processEvents();
+            LetEventsThrough();
             writer.FStop = FCancelled;
         };
         writer.WriteReport(TickedKeys());
@@ -418,7 +430,18 @@ bool TfrmPrint::WriteReportFile()
     if (FCancelled)
         return false;
     // The report is made again whenever it is shown: written whole and put in place, not kept safe.
-    return !FReportFolder.isEmpty() && ReplaceScratchFileContents(GetReportFileName(), FReportBytes);
+    // Tens of megabytes take a while on a slow disk: the events go through between the pieces, and
+    // Cancel leaves the old file.
+    return !FReportFolder.isEmpty() && ReplaceScratchFileContents(GetReportFileName(), FReportBytes, [this] {
+               LetEventsThrough();
+               return !FCancelled;
+           });
+}
+
+void TfrmPrint::LetEventsThrough()
+{
+    if (isVisible() || (frmLoad && frmLoad->isVisible()))
+        QCoreApplication::processEvents();
 }
 
 void TfrmPrint::ShowReport()

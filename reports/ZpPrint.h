@@ -80,8 +80,9 @@ public:
 
     // How many times the report was built, for the check that a click changing nothing builds none.
     int FBuildCount = 0;
-    // A build that runs longer than this puts up the wait window with Cancel, and from then on lets
-    // the events through at each status text.
+    // A build lets the events through at each status text while this window is shown (modal); one
+    // that runs longer than this puts up the wait window, modal, with Cancel, and lets them through
+    // from then on, shown or not.
     int FQuietBuildMs = 300;
     // True when the last build was cancelled: the file is left as it was and the view shows nothing.
     bool FCancelled = false;
@@ -99,6 +100,9 @@ private:
     void AddLoopOptions(int panelRecNo, int loopOffset, bool ticked);
     void AddModuleOptions(int panelRecNo, bool ticked);
     void ShowReport();
+    // Lets the program's events through while a modal window stands over it: this one once shown
+    // (disabled while it builds, so it takes no input), or the wait window.
+    void LetEventsThrough();
     // A heading with no section of its own ("Cause And Effects") stands for the rows indented
     // under it: ticking it ticks them all, and its tick shows whether all, none or some are.
     static bool IsHeading(const QListWidgetItem* item);

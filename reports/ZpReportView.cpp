@@ -13,8 +13,10 @@
 #include "model/TextCodec.h"
 
 namespace {
-// A row's height before any section has been laid out to tell the real one.
-constexpr double kFirstRowHeight = 22;
+// The height of a byte of a section before any section has been laid out to tell the real one: a
+// table row of the report is some 400 bytes and 22 pixels high. The estimate goes by bytes, not
+// rows, because counting the rows means reading the whole report before its first screen.
+constexpr double kFirstBytePixels = 22.0 / 400.0;
 // A section's margin and heading, over its rows.
 constexpr int kSectionExtra = 8;
 const QByteArray kPageOpen = QByteArrayLiteral("<html><body>");
@@ -43,7 +45,6 @@ void TReportView::SetReport(const QByteArray& bytes, const std::vector<qsizetype
         TSection s;
         s.From = start;
         s.To = end;
-        s.Rows = int(QByteArrayView(m_bytes).sliced(start, end - start).count("<tr"));
         m_sections.push_back(std::move(s));
     };
     for (const qsizetype start : sectionStarts) {
@@ -67,9 +68,9 @@ void TReportView::clear()
     m_made.clear();
     m_tops.assign(1, 0);
     m_bytes = QByteArray();
-    m_laidRows = 0;
+    m_laidBytes = 0;
     m_laidHeight = 0;
-    m_rowHeight = 0;
+    m_bytePixels = 0;
     UpdateScrollRange();
     viewport()->update();
 }
@@ -109,8 +110,8 @@ QString TReportView::toPlainText() const
 
 int TReportView::EstimatedHeight(const TSection& s) const
 {
-    const double row = m_rowHeight > 0 ? m_rowHeight : kFirstRowHeight;
-    return kSectionExtra + int(std::lround(row * s.Rows));
+    const double perByte = m_bytePixels > 0 ? m_bytePixels : kFirstBytePixels;
+    return kSectionExtra + int(std::lround(perByte * double(s.To - s.From)));
 }
 
 void TReportView::UpdateScrollRange()
@@ -162,10 +163,10 @@ QTextDocument& TReportView::Made(int index)
     }
     if (!s.LaidOut) {
         s.LaidOut = true;
-        m_laidRows += s.Rows;
+        m_laidBytes += s.To - s.From;
         m_laidHeight += s.Height;
-        if (m_laidRows > 0)
-            m_rowHeight = double(m_laidHeight) / double(m_laidRows);
+        if (m_laidBytes > 0)
+            m_bytePixels = double(m_laidHeight) / double(m_laidBytes);
     }
     while (int(m_made.size()) > kKeptDocuments)
         Forget(m_made.back());
@@ -235,7 +236,7 @@ void TReportView::resizeEvent(QResizeEvent* event)
     const int width = viewport()->width();
     if (width != m_width) {
         m_width = width;
-        m_laidRows = 0;
+        m_laidBytes = 0;
         m_laidHeight = 0;
         for (TSection& s : m_sections)
             s.LaidOut = false;

@@ -51,8 +51,7 @@ private:
     struct TSection {
         qsizetype From = 0;
         qsizetype To = 0;
-        int Rows = 0;          // table rows, for a height until the section is laid out
-        int Height = 0;        // in pixels: laid out, or estimated
+        int Height = 0;        // in pixels: laid out, or estimated from the section's bytes
         bool LaidOut = false;  // at the present width
         std::unique_ptr<QTextDocument> Document;
     };
@@ -73,8 +72,8 @@ private:
     std::vector<TSection> m_sections;
     std::vector<qint64> m_tops;  // each section's top; one more entry: the whole height
     std::list<int> m_made;       // sections with a document, most recently used first
-    double m_rowHeight = 0;      // the mean row height of the sections laid out so far
-    qint64 m_laidRows = 0;
+    double m_bytePixels = 0;     // pixels per byte over the sections laid out so far
+    qint64 m_laidBytes = 0;
     qint64 m_laidHeight = 0;
     int m_width = 0;
     quint64 m_paints = 0;

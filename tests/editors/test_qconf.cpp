@@ -188,6 +188,39 @@ TEST_F(QConfGrid, SortsNumericallyAndLookupsFollowTheRows)
     EXPECT_FALSE(form.HasLoopRow(1, 20));
 }
 
+TEST_F(QConfGrid, EachFillShowsOnlyItsOwnRowsAndOnlyZoneAndTextCanBeEdited)
+{
+    // Fills of more, fewer and re-sorted rows in turn: the cells of one fill are used again by the
+    // next, whatever column they stood in.
+    const std::vector<std::vector<RLoopDevice>> fills = {
+        {Row(3, 0, "Optical", 7, "Hall", 30), Row(1, 0, "Heat", 2, "Store", 10)},
+        {Row(9, 1, "Sounder", 4, "Plant", 91), Row(2, 0, "Optical", 1, "Lobby", 20), Row(4, 0, "Heat", 9, "Bay", 40),
+         Row(5, 0, "Optical", 6, "", 50)},
+        {Row(8, 0, "Call Point", 3, "Exit", 80)},
+    };
+    for (size_t f = 0; f < fills.size(); ++f) {
+        SCOPED_TRACE("fill " + std::to_string(f));
+        Open(fills[f]);
+        if (f == 0)
+            form.SortBy(TfrmQConf::colLocationText);
+        std::vector<RLoopDevice> shown = fills[f];
+        TfrmQConf::SortLoopRows(shown, form.SortColumn());
+        ASSERT_EQ(Grid()->rowCount(), int(shown.size()));
+        for (int row = 0; row < Grid()->rowCount(); ++row) {
+            const RLoopDevice& r = shown[size_t(row)];
+            EXPECT_EQ(Cell(row, TfrmQConf::colAddress), QString::asprintf("%.3d.%.2d", r.Address, r.SubAddress));
+            EXPECT_EQ(Cell(row, TfrmQConf::colDeviceType), r.DeviceTypeName);
+            EXPECT_EQ(Cell(row, TfrmQConf::colZone), QString::number(r.Zone));
+            EXPECT_EQ(Cell(row, TfrmQConf::colLocationText), r.LocationText);
+            for (int column = 0; column < TfrmQConf::kColumns; ++column) {
+                const bool editable = column == TfrmQConf::colZone || column == TfrmQConf::colLocationText;
+                EXPECT_EQ(bool(Grid()->item(row, column)->flags() & Qt::ItemIsEditable), editable)
+                    << "row " << row << " column " << column;
+            }
+        }
+    }
+}
+
 TEST_F(QConfGrid, ClearingShowsOnlyTheTabsOfThePanelAndNoDevicesWhereThereAreNone)
 {
     Open({Row(1, 0, "Optical", 1, "a", 10)}, 2);

@@ -2,14 +2,18 @@
 // saving and printing.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 
+#include "model/FileWrite.h"
 #include "model/TextCodec.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
@@ -422,33 +426,89 @@ TEST_F(ReportFile, TheViewShowsTheWholeFileSectionBySectionAndPrintsItAsOneDocum
 TEST_F(ReportFile, ALongBuildShowsTheWaitWindowAndItsCancelLeavesTheFileAsItWas)
 {
     MakeNetworkFixture();
-    TfrmPrint& f = Open(-1);
-    f.BuildReport();
-    const QByteArray before = ReadBytes(f.GetReportFileName());
-    TfrmLoad wait;
-    frmLoad = &wait;
-    f.FQuietBuildMs = 0;
-    bool waitShown = false;
-    // Pressed at the first turn of the events the build lets through.
-    QTimer::singleShot(0, [&] {
-        waitShown = wait.isVisible() && wait.cmdCancel->isVisible() && !f.isEnabled();
-        wait.cmdCancel->click();
-    });
-    DialogScript script;
-    f.mnuCheckAllClick();
-    frmLoad = nullptr;
-    EXPECT_TRUE(waitShown);
-    EXPECT_TRUE(f.FCancelled);
-    EXPECT_TRUE(script.Done()) << "a cancelled build is no failure to report";
-    EXPECT_EQ(ReadBytes(f.GetReportFileName()), before);
-    EXPECT_EQ(f.WebBrowser->SectionCount(), 0);
-    EXPECT_TRUE(f.isEnabled());
-    EXPECT_FALSE(wait.isVisible());
+    // Cancel pressed at the first turn of the events the build lets through, or as the file's
+    // first bytes go out (the report itself then written whole).
+    for (const bool whileWriting : {false, true}) {
+        SCOPED_TRACE(whileWriting ? "while the file is written" : "while the report is written");
+        TfrmPrint& f = Open(-1);
+        f.BuildReport();
+        const QByteArray before = ReadBytes(f.GetReportFileName());
+        TfrmLoad wait;
+        frmLoad = &wait;
+        f.FQuietBuildMs = 0;
+        bool waitShown = false;
+        const auto press = [&] {
+            waitShown = wait.isVisible() && wait.cmdCancel->isVisible() && !f.isEnabled()
+                        && QApplication::activeModalWidget() == &wait;
+            wait.cmdCancel->click();
+        };
+        if (whileWriting)
+            SetFileWriteHook([&](const QString& path, qint64, qint64, qint64) -> std::optional<TWriteLimit> {
+                if (QFileInfo(path).fileName() == QStringLiteral("Print.htm"))
+                    press();
+                return std::nullopt;
+            });
+        else
+            QTimer::singleShot(0, press);
+        DialogScript script;
+        f.mnuCheckAllClick();
+        SetFileWriteHook({});
+        EXPECT_TRUE(waitShown);
+        EXPECT_TRUE(f.FCancelled);
+        EXPECT_TRUE(script.Done()) << "a cancelled build is no failure to report";
+        EXPECT_EQ(ReadBytes(f.GetReportFileName()), before);
+        EXPECT_EQ(QDir(f.FReportFolder).entryList({QStringLiteral("*Print*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Print.htm")})
+            << "no part-written file left beside it";
+        EXPECT_EQ(f.WebBrowser->SectionCount(), 0);
+        EXPECT_TRUE(f.isEnabled());
+        EXPECT_FALSE(wait.isVisible());
+        EXPECT_EQ(wait.windowModality(), Qt::NonModal) << "the wait window is modal for the report's build only";
 
-    // Not cancelled, the same build writes the whole report.
-    f.mnuCheckAllClick();
-    EXPECT_FALSE(f.FCancelled);
-    EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Flash Poll LED"));
+        // Not cancelled, the same build writes the whole report.
+        f.mnuCheckAllClick();
+        frmLoad = nullptr;
+        EXPECT_FALSE(f.FCancelled);
+        EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Flash Poll LED"));
+    }
+}
+
+TEST_F(ReportFile, ABuildTooShortForTheWaitWindowLetsTheEventsThroughOnlyWhileTheWindowIsShown)
+{
+    // Shown (modal, and disabled while it builds), the window keeps painting while the report is
+    // written, however short the build. Not yet shown (the command writes the report first), no
+    // modal window stands over the program: nothing may reach the project under the writer.
+    MakeNetworkFixture();
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "not yet shown");
+        TfrmPrint& f = Open(-1);
+        f.setVisible(shown);
+        TfrmLoad wait;
+        frmLoad = &wait;
+        f.FQuietBuildMs = 3600 * 1000;
+        bool duringBuild = false;
+        QTimer::singleShot(0, [&] { duringBuild = !f.isEnabled() && !wait.isVisible(); });
+        f.mnuCheckAllClick();
+        frmLoad = nullptr;
+        EXPECT_EQ(duringBuild, shown);
+        EXPECT_FALSE(f.FCancelled);
+        EXPECT_TRUE(f.isEnabled());
+        EXPECT_GT(f.WebBrowser->SectionCount(), 5);
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(ReportFile, ThePageIsWhiteInItsGreyMargins)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    f.resize(900, 600);
+    f.show();
+    f.WebBrowser->clear();
+    const QImage page = f.WebBrowser->viewport()->grab().toImage();
+    const QImage margins = f.WebBrowser->parentWidget()->grab().toImage();
+    EXPECT_EQ(page.pixelColor(page.rect().center()), QColor(Qt::white));
+    EXPECT_EQ(margins.pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
 }
 
 // ---- Section rows
