@@ -1,8 +1,8 @@
 // The quick loop grid on a 'U' panel at its 800 points, its first loop holding 240 devices: the
 // grid filled and shown against a plain QTableWidget given the same texts, and the store after
 // every zone and text changed against writing the same values straight into the records, in the
-// same run. Run by hand: build/bench/bench_quickconfig. The ratios printed are the figures to
-// hold (2.00).
+// same run, each going first in every other round. Run by hand: build/bench/bench_quickconfig. The
+// ratios printed are the figures to hold (2.00).
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -153,26 +153,40 @@ int main(int argc, char** argv)
                 r.LocationText = text;
             }
         grid.MarkModified();
-        t.restart();
-        config.StoreQuickConfig(true);
-        store = std::min(store, Ms(t));
+        const auto timeStore = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            config.StoreQuickConfig(true);
+            store = std::min(store, Ms(clock));
+        };
 
         std::vector<int> keys;
         for (int loop = 0; loop < 4; ++loop)
             for (const RLoopDevice& r : grid.LoopRows(loop))
                 keys.push_back(r.SubDeviceKey);
-        t.restart();
-        for (const int key : keys) {
-            if (!subs.GotoRecord(key))
-                continue;
-            subs.FRecord.Zone = uint16_t(zone + 1);
-            subs.FRecord.Location = text;
-            subs.Post();
+        const auto timeStraight = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            for (const int key : keys) {
+                if (!subs.GotoRecord(key))
+                    continue;
+                subs.FRecord.Zone = uint16_t(zone + 1);
+                subs.FRecord.Location = text;
+                subs.Post();
+            }
+            // A change to a panel's points stamps the panel: one record more.
+            ctx.network.FNodes->GotoRecord(panel);
+            ctx.network.FNodes->Touch();
+            straight = std::min(straight, Ms(clock));
+        };
+        // Whichever goes second finds the records the first has just brought in: they take turns.
+        if (round % 2 == 0) {
+            timeStore();
+            timeStraight();
+        } else {
+            timeStraight();
+            timeStore();
         }
-        // A change to a panel's points stamps the panel: one record more.
-        ctx.network.FNodes->GotoRecord(panel);
-        ctx.network.FNodes->Touch();
-        straight = std::min(straight, Ms(t));
     }
     SetDialogHook(nullptr);
     const double fillRatio = fill / plain;

@@ -1,5 +1,9 @@
 #include "editors/ZpQConf.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -470,7 +474,7 @@ void TfrmQConf::ClearGrids()
         EmptyGrid(view.Grid);
         view.Stack->setCurrentWidget(view.NoDevices);
         view.Rows.clear();
-        view.ByKey.clear();
+        view.IndexStale = true;
     }
     for (QLabel* panel : stbPanels)
         panel->clear();
@@ -499,8 +503,7 @@ void TfrmQConf::AddLoopDevice(int loop, int address, int subAddress, int zone, c
         return;
     TLoopView& view = m_loops[loop];
     view.Rows.push_back({address, subAddress, deviceTypeName, subTypeName, zone, locationText, subDeviceKey});
-    if (!view.ByKey.contains(subDeviceKey))  // the first row of a key answers for it
-        view.ByKey.insert(subDeviceKey, int(view.Rows.size()) - 1);
+    view.IndexStale = true;
 }
 
 QWidget* TfrmQConf::LoopTab(int index) { return m_loops[index].Tab; }
@@ -526,31 +529,63 @@ void TfrmQConf::MarkModified()
 
 bool TfrmQConf::HasLoopRow(int loop, int subDeviceKey) const
 {
-    return loop >= 0 && loop < kLoops && m_loops[loop].ByKey.contains(subDeviceKey);
+    return RowOfKey(loop, subDeviceKey) >= 0;
+}
+
+const RLoopDevice* TfrmQConf::StoredRow(int loop, int subDeviceKey) const
+{
+    const int row = RowOfKey(loop, subDeviceKey);
+    return row < 0 ? nullptr : &m_loops[loop].Rows[size_t(row)];
+}
+
+int TfrmQConf::StoredZone(const RLoopDevice& row) const
+{
+    return singlePanel() && row.Zone < 1 ? 1 : row.Zone;
 }
 
 int TfrmQConf::GetZone(int loop, int subDeviceKey) const
 {
-    if (!HasLoopRow(loop, subDeviceKey))
-        return 0;
-    const int zone = m_loops[loop].Rows[m_loops[loop].ByKey.value(subDeviceKey)].Zone;
-    return singlePanel() && zone < 1 ? 1 : zone;
+    const RLoopDevice* row = StoredRow(loop, subDeviceKey);
+    return row ? StoredZone(*row) : 0;
 }
 
 QString TfrmQConf::GetLocationText(int loop, int subDeviceKey) const
 {
-    if (!HasLoopRow(loop, subDeviceKey))
-        return {};
-    return m_loops[loop].Rows[m_loops[loop].ByKey.value(subDeviceKey)].LocationText;
+    const RLoopDevice* row = StoredRow(loop, subDeviceKey);
+    return row ? row->LocationText : QString();
 }
 
 void TfrmQConf::RebuildIndex(int loop)
 {
-    TLoopView& view = m_loops[loop];
-    view.ByKey.clear();
-    view.ByKey.reserve(qsizetype(view.Rows.size()));
-    for (int i = int(view.Rows.size()) - 1; i >= 0; --i)
-        view.ByKey.insert(view.Rows[i].SubDeviceKey, i);
+    m_loops[loop].IndexStale = true;
+}
+
+int TfrmQConf::RowOfKey(int loop, int subDeviceKey) const
+{
+    if (loop < 0 || loop >= kLoops)
+        return -1;
+    const TLoopView& view = m_loops[loop];
+    if (view.IndexStale) {
+        view.IndexStale = false;
+        view.RowOfKey.clear();
+        // Keys are record numbers: none is negative.
+        int low = INT_MAX, high = -1;
+        for (const RLoopDevice& row : view.Rows)
+            if (row.SubDeviceKey >= 0) {
+                low = std::min(low, row.SubDeviceKey);
+                high = std::max(high, row.SubDeviceKey);
+            }
+        view.KeyBase = high < 0 ? 0 : low;
+        view.RowOfKey.assign(high < 0 ? 0 : size_t(high - low) + 1, -1);
+        for (int i = 0; i < int(view.Rows.size()); ++i)
+            if (const int key = view.Rows[size_t(i)].SubDeviceKey; key >= 0) {
+                int& slot = view.RowOfKey[size_t(key - view.KeyBase)];
+                if (slot < 0)
+                    slot = i;
+            }
+    }
+    const int64_t at = int64_t(subDeviceKey) - view.KeyBase;
+    return at >= 0 && at < int64_t(view.RowOfKey.size()) ? view.RowOfKey[size_t(at)] : -1;
 }
 
 bool TfrmQConf::CompareLoopRows(const RLoopDevice& a, const RLoopDevice& b, int column)

@@ -3,7 +3,6 @@
 // grid per loop, edited in bulk instead of point by point. The window owns no configuration: the
 // main window fills it, shows it and writes the rows back into the sub-device records.
 #include <QDialog>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +72,10 @@ public:
     QString GetLocationText(int loop, int subDeviceKey) const;
     // Whether a row of that loop stands for the sub-device (sub-addresses without one keep theirs).
     bool HasLoopRow(int loop, int subDeviceKey) const;
+    // The row of that sub-device, in one look, for a store; nullptr when no row has it.
+    const RLoopDevice* StoredRow(int loop, int subDeviceKey) const;
+    // The zone a store writes for the row: what GetZone answers.
+    int StoredZone(const RLoopDevice& row) const;
     // Sorts the loop's rows by the sort column and shows them; a loop without rows (or a hidden
     // tab) shows "No Devices Fitted" instead.
     void FillLoopGrid(int loop);
@@ -157,8 +160,15 @@ private:
         QLabel* NoDevices = nullptr;
         bool Shown = false;
         std::vector<RLoopDevice> Rows;
-        QHash<int, int> ByKey;  // sub-device key -> index into Rows, rebuilt when rows move
+        // Sub-device key -> index into Rows (the first row of a key answers for it), a table over
+        // the keys' span from KeyBase: a store looks up every row, and a hash's look cost more than
+        // the write it serves. Made again when rows are added or move.
+        mutable std::vector<int> RowOfKey;
+        mutable int KeyBase = 0;
+        mutable bool IndexStale = false;
     };
+    // The index of the row of that key in the loop's rows, -1 for none.
+    int RowOfKey(int loop, int subDeviceKey) const;
     void BuildWindow();
     QTableWidget* MakeGrid(int loop);
     // Empties a grid, its cells kept as spares; a cell with the text and flags, a spare if there is

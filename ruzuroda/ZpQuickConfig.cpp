@@ -20,6 +20,8 @@
 #include "ui/ZpMainContext.h"
 
 namespace {
+// A point's location, as its record holds it.
+constexpr qsizetype kLocationChars = qsizetype(sizeof(RSubDeviceRec::Location.Data));
 
 // The grid has four loop tabs.
 constexpr int kGridLoops = 4;
@@ -215,13 +217,16 @@ void TConfigCommands::StoreQuickConfig(bool)
                     for (int s = 0; s < count; ++s) {
                         if (!subs.GotoRecord(device.FirstSubDevice + s))
                             break;
-                        const int key = subs.FRecord.RecNo;
                         // Points without a row (a status unit's others, a device past the
                         // address bound) keep what they hold.
-                        if (!grid.HasLoopRow(tab, key))
+                        const RLoopDevice* row = grid.StoredRow(tab, subs.FRecord.RecNo);
+                        if (!row)
                             continue;
-                        subs.FRecord.Zone = uint16_t(grid.GetZone(tab, key));
-                        subs.FRecord.Location = grid.GetLocationText(tab, key).left(40);
+                        subs.FRecord.Zone = uint16_t(grid.StoredZone(*row));
+                        if (row->LocationText.size() > kLocationChars)
+                            subs.FRecord.Location = row->LocationText.left(kLocationChars);
+                        else
+                            subs.FRecord.Location = row->LocationText;
                         subs.Post();
                     }
                 }
