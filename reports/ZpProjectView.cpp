@@ -4,17 +4,6 @@
 
 #include "model/WNetwork.h"
 
-int TProjectView::SubAt(int deviceRecNo, int subAddress) const
-{
-    if (!Devices || !Subs || deviceRecNo < 0 || deviceRecNo >= Devices->FCount || subAddress < 0)
-        return -1;
-    const int64_t n = int64_t(Devices->At(deviceRecNo).FirstSubDevice) + subAddress;
-    if (Devices->At(deviceRecNo).FirstSubDevice < 0 || n >= Subs->FCount)
-        return -1;
-    const RSubDeviceRec& s = Subs->At(int(n));
-    return s.DeviceKey == deviceRecNo && s.SubAddress == subAddress && s.Deleted == 0 ? int(n) : -1;
-}
-
 namespace {
 
 template <typename Table, typename Rec>

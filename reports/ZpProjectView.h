@@ -58,7 +58,17 @@ struct TProjectView {
     // The live sub-device of a device at that sub-address, -1 when there is none. A device keeps
     // sub-address k in the record k after its first (the open sets right any that does not), so
     // this is one look and no index of the hundreds of thousands of points is made.
-    int SubAt(int deviceRecNo, int subAddress) const;
+    int SubAt(int deviceRecNo, int subAddress) const
+    {
+        if (!Devices || !Subs || deviceRecNo < 0 || deviceRecNo >= Devices->FCount || subAddress < 0)
+            return -1;
+        const int32_t first = Devices->At(deviceRecNo).FirstSubDevice;
+        const int64_t n = int64_t(first) + subAddress;
+        if (first < 0 || n >= Subs->FCount)
+            return -1;
+        const RSubDeviceRec& s = Subs->At(int(n));
+        return s.DeviceKey == deviceRecNo && s.SubAddress == subAddress && s.Deleted == 0 ? int(n) : -1;
+    }
     // Asks the processor for the first point record of the device ahead of its use: a walk over
     // devices otherwise waits on memory at every one, their records lying far apart.
     void PrefetchPoints(int deviceRecNo) const
