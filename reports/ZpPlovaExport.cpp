@@ -181,7 +181,7 @@ private:
         m_points.clear();
         for (size_t i = 0; i < devices.size(); ++i) {
             if (i + kLookAhead < devices.size())
-                m_view.PrefetchPoints(devices[i + kLookAhead]);
+                PrefetchPoints(m_view, devices[i + kLookAhead]);
             const int device = devices[i];
             const RDeviceRec& d = m_view.Devices->At(device);
             if (!written(d.DeviceType)) {

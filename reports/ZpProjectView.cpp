@@ -72,3 +72,13 @@ TProjectView ProjectViewOf(TNetwork& network, int onlyPanel)
     }
     return v;
 }
+
+void PrefetchPoints(const TProjectView& v, int deviceRecNo)
+{
+    if (v.Devices && v.Subs && deviceRecNo >= 0 && deviceRecNo < v.Devices->FCount) {
+        const int first = v.Devices->At(deviceRecNo).FirstSubDevice;
+        if (first >= 0 && first < v.Subs->FCount) {
+            __builtin_prefetch(&v.Subs->At(first), 0, 3);
+        }
+    }
+}

@@ -69,19 +69,6 @@ struct TProjectView {
         const RSubDeviceRec& s = Subs->At(int(n));
         return s.DeviceKey == deviceRecNo && s.SubAddress == subAddress && s.Deleted == 0 ? int(n) : -1;
     }
-    // Asks the processor for the first point record of the device ahead of its use: a walk over
-    // devices otherwise waits on memory at every one, their records lying far apart.
-    void PrefetchPoints(int deviceRecNo) const
-    {
-        if (Devices && Subs && deviceRecNo >= 0 && deviceRecNo < Devices->FCount) {
-            const int first = Devices->At(deviceRecNo).FirstSubDevice;
-            if (first >= 0 && first < Subs->FCount) {
-                const char* record = reinterpret_cast<const char*>(&Subs->At(first));
-                __builtin_prefetch(record);
-                __builtin_prefetch(record + sizeof(RSubDeviceRec) - 1);
-            }
-        }
-    }
     bool LocalIOLive(int64_t n) const
     {
         return n >= 0 && n < int64_t(LocalIO.size()) && PanelLive(LocalIO[size_t(n)].NodeKey);
@@ -91,3 +78,7 @@ struct TProjectView {
 // With `onlyPanel`, for the files of one panel's loops: that panel's loops and devices alone are
 // indexed (the lists of the others stay empty), and local I/O, modules and channels are not read.
 TProjectView ProjectViewOf(TNetwork& network, int onlyPanel = -1);
+
+// Asks the processor for the point records of the device ahead of their use: a walk over devices
+// otherwise waits on memory at every one, their records lying far apart.
+void PrefetchPoints(const TProjectView& v, int deviceRecNo);
