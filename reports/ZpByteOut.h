@@ -34,7 +34,14 @@ public:
             Drain(bytes, size);
             return;
         }
-        std::memcpy(m_data.get() + m_used, bytes, size_t(size));
+        char* to = m_data.get() + m_used;
+        // Most pieces are a few digits or a line end: copied here rather than through a call.
+        if (size <= kShort) {
+            for (qsizetype i = 0; i < size; ++i)
+                to[i] = bytes[i];
+        } else {
+            std::memcpy(to, bytes, size_t(size));
+        }
         m_used += size;
     }
     void Put(std::string_view bytes) { Put(bytes.data(), qsizetype(bytes.size())); }
@@ -57,6 +64,7 @@ public:
 
 private:
     static constexpr qsizetype kCapacity = qsizetype(1) << 18;
+    static constexpr qsizetype kShort = 16;
 
     void Drain(const char* bytes, qsizetype size);
 
