@@ -78,7 +78,10 @@ void PrefetchPoints(const TProjectView& v, int deviceRecNo)
     if (v.Devices && v.Subs && deviceRecNo >= 0 && deviceRecNo < v.Devices->FCount) {
         const int first = v.Devices->At(deviceRecNo).FirstSubDevice;
         if (first >= 0 && first < v.Subs->FCount) {
-            __builtin_prefetch(&v.Subs->At(first), 0, 3);
+            // A record spans two lines of the cache: both are asked for.
+            const char* record = reinterpret_cast<const char*>(&v.Subs->At(first));
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + sizeof(RSubDeviceRec) - 1);
         }
     }
 }
