@@ -51,9 +51,6 @@ public:
             Drain(nullptr, 0);
         m_data[size_t(m_used++)] = c;
     }
-    // The last `count` bytes put, to be changed in place; `count` at most what was put since the
-    // buffer was last handed on, which a piece smaller than the buffer always is.
-    char* Last(qsizetype count) { return count <= m_used ? m_data.get() + m_used - count : nullptr; }
     // Hands on what is still held; false when a write to the device failed, now or before.
     bool Finish()
     {

@@ -40,24 +40,16 @@ QString ConvertStringtoCsum(QByteArrayView bytes)
     return u'"' + QString::number(TextChecksum(bytes)) + u'"';
 }
 
-QByteArray ConversionText(QByteArrayView stored)
-{
-    const qsizetype end = stored.indexOf('\0');
-    QByteArray text = (end < 0 ? stored : stored.first(end)).toByteArray();
-    for (char& c : text)
-        if (uint8_t(c) < 0x20)
-            c = ' ';
-    return text;
-}
-
-std::string_view ConversionTextUtf8(QByteArrayView stored, std::string& scratch, int64_t* sum)
+namespace {
+// The stored text as the file gives it, into `out`; whether it is all ASCII.
+bool cleanText(QByteArrayView stored, std::string& out, int64_t* sum)
 {
     const qsizetype end = stored.indexOf('\0');
     const QByteArrayView text = end < 0 ? stored : stored.first(end);
-    scratch.assign(text.data(), size_t(text.size()));
+    out.assign(text.data(), size_t(text.size()));
     bool ascii = true;
     int64_t total = 0;
-    for (char& c : scratch) {
+    for (char& c : out) {
         if (uint8_t(c) < 0x20)
             c = ' ';
         ascii = ascii && uint8_t(c) < 0x80;
@@ -65,7 +57,20 @@ std::string_view ConversionTextUtf8(QByteArrayView stored, std::string& scratch,
     }
     if (sum)
         *sum = total;
-    if (!ascii) {
+    return ascii;
+}
+}  // namespace
+
+QByteArray ConversionText(QByteArrayView stored)
+{
+    std::string text;
+    cleanText(stored, text, nullptr);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+std::string_view ConversionTextUtf8(QByteArrayView stored, std::string& scratch, int64_t* sum)
+{
+    if (!cleanText(stored, scratch, sum)) {
         const QByteArray utf8 = FromWin1252(QByteArrayView(scratch.data(), qsizetype(scratch.size()))).toUtf8();
         scratch.assign(utf8.constData(), size_t(utf8.size()));
     }

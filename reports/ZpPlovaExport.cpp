@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -110,11 +109,14 @@ private:
     // One value a line. A CR or LF inside a text would break the line: it becomes a blank.
     void text(QByteArrayView value)
     {
-        m_out.Put(value.data(), value.size());
-        if (char* at = m_out.Last(value.size()))
-            for (char& c : std::span<char>(at, size_t(value.size())))
-                if (c == '\r' || c == '\n')
-                    c = ' ';
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < value.size(); ++i)
+            if (value[i] == '\r' || value[i] == '\n') {
+                m_out.Put(value.data() + from, i - from);
+                m_out.Put(' ');
+                from = i + 1;
+            }
+        m_out.Put(value.data() + from, value.size() - from);
         endLine();
     }
     // Section lines and the program's own words hold no line breaks.

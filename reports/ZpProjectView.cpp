@@ -73,6 +73,7 @@ TProjectView ProjectViewOf(TNetwork& network, int onlyPanel)
     return v;
 }
 
+// Out of line on purpose: inlined into a walk, the compiler dropped the prefetch requests.
 void PrefetchPoints(const TProjectView& v, int deviceRecNo)
 {
     if (v.Devices && v.Subs && deviceRecNo >= 0 && deviceRecNo < v.Devices->FCount) {
