@@ -1,6 +1,6 @@
-// Every export of genproject's default project (64 panels), each as the command makes it (the text
-// made, then put in place whole), against a durable write of the same finished bytes (written,
-// synced, renamed), timed in the same run: each within three times. The conversion export of a
+// Every export of genproject's default project (64 panels), each as its command makes it (written
+// straight into the file beside, then renamed into place), against a durable write of the same
+// finished bytes (written, synced, renamed), timed in the same run: each within three times. The conversion export of a
 // 64-panel project against a 16-panel one: within 4.5 times (linear growth). The export's peak
 // memory above the open project, against what the open project itself holds: within twice.
 // Run by hand: build/bench/bench_export; it ends with 2 when a figure is over.
@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,22 +28,34 @@
 namespace {
 
 constexpr int kRounds = 3;
+// A short export is timed more often, so that one hiccup of the machine does not decide its figure:
+// rounds enough to take about kRoundBudgetMs, from kRounds up to kMaxRounds, the same for its anchor.
+constexpr double kRoundBudgetMs = 60;
+constexpr int kMaxRounds = 15;
 constexpr double kLimit = 3.0;
 constexpr double kGrowthLimit = 4.5;
 constexpr double kMemoryLimit = 2.0;
 
 using TWrite = std::function<bool(QIODevice&)>;
 
-// The export's best time and the anchor's, in milliseconds; false when the export failed.
-bool TimeExport(const QString& path, const TWrite& write, double& ms, double& anchorMs, QByteArray* written = nullptr)
+// The export's best time and the anchor's, in milliseconds; false when the export failed. Every
+// timed round of either replaces a file of the same bytes, as an export over an earlier one does:
+// each target is put in place once before its rounds. Replacing a file costs its removal, here
+// about as much as writing a megabyte, so a side whose best round had no file to replace would be
+// favoured.
+bool TimeExport(const QString& path, const TWrite& write, double& ms, double& anchorMs, int& rounds,
+                QByteArray* written = nullptr)
 {
     bool ok = true;
-    ms = BestMilliseconds(kRounds, [&] { ok = ok && WriteExportFile(path, write); });
+    const double first = BestMilliseconds(1, [&] { ok = WriteExportFile(path, write); });
+    rounds = std::clamp(int(kRoundBudgetMs / std::max(first, 0.01)), kRounds, kMaxRounds);
+    ms = BestMilliseconds(rounds, [&] { ok = ok && WriteExportFile(path, write); });
     const QByteArray bytes = FileBytes(path);
     if (!ok || bytes.isEmpty())
         return false;
     const QString anchorPath = path + QStringLiteral(".anchor");
-    anchorMs = BestMilliseconds(kRounds, [&] { ok = ok && DurableWrite(anchorPath, bytes); });
+    ok = DurableWrite(anchorPath, bytes);
+    anchorMs = BestMilliseconds(rounds, [&] { ok = ok && DurableWrite(anchorPath, bytes); });
     if (written)
         *written = bytes;
     return ok;
@@ -79,6 +92,9 @@ int main(int argc, char** argv)
     const double projectMB = (ProcessStatusBytes("VmRSS") - before) / 1e6;
     TNetwork& net = project->Net;
 
+    // PLOVA as its command makes it: the module counts put right, the devices version 1 leaves out
+    // gathered for the list shown after the file.
+    std::vector<TPlovaLeftOut> leftOut;
     struct TFormat {
         const char* Name;
         QString File;
@@ -87,21 +103,22 @@ int main(int argc, char** argv)
     const std::vector<TFormat> formats = {
         {"conversion", QStringLiteral("conversion.pn9"), [&net](QIODevice& out) { return WriteConversionXML(net, out); }},
         {"PLOVA 1", QStringLiteral("plova.pnx"),
-         [&net](QIODevice& out) { return WritePlovaFile(net, out, {true, false}); }},
+         [&](QIODevice& out) { return WritePlovaExport(net, out, {true, false}, &leftOut); }},
         {"PLOVA 2", QStringLiteral("plova.pn2"),
-         [&net](QIODevice& out) { return WritePlovaFile(net, out, {false, false}); }},
+         [&](QIODevice& out) { return WritePlovaExport(net, out, {false, false}, &leftOut); }},
         {"PLOVA 2 with control", QStringLiteral("control.pn2"),
-         [&net](QIODevice& out) { return WritePlovaFile(net, out, {false, true}); }},
+         [&](QIODevice& out) { return WritePlovaExport(net, out, {false, true}, &leftOut); }},
         {"Vidi Dazizur", QStringLiteral("vidi.xml"), [&net](QIODevice& out) { return WriteVidiDazizurXML(net, out); }},
     };
     double worstMemory = 0;
     double conversion64 = 0;
     for (const TFormat& format : formats) {
         double ms = 0, anchor = 0;
+        int rounds = 0;
         malloc_trim(0);
         const PeakMemory peak;
         QByteArray bytes;
-        if (!TimeExport(dir.filePath(format.File), format.Write, ms, anchor, &bytes)) {
+        if (!TimeExport(dir.filePath(format.File), format.Write, ms, anchor, rounds, &bytes)) {
             std::fprintf(stderr, "bench_export: the %s export failed\n", format.Name);
             failed = true;
             continue;
@@ -114,8 +131,16 @@ int main(int argc, char** argv)
         std::printf("%s: %.1f ms, durable write %.1f ms (%lld bytes, CRC %08x; best of %d), peak %.0f MB above the "
                     "project\n",
                     format.Name, ms, anchor, static_cast<long long>(bytes.size()), Crc32(bytes.constData(), bytes.size()),
-                    kRounds, peakMB);
+                    rounds, peakMB);
         limits.Hold(std::string(format.Name) + " / durable write", ms / anchor, kLimit);
+        if (!leftOut.empty()) {
+            QElapsedTimer clock;
+            clock.start();
+            const QStringList lines = PlovaLeftOutLines(net, leftOut);
+            std::printf("%s left out %lld devices; their list made in %.1f ms after the file\n", format.Name,
+                        static_cast<long long>(lines.size()), clock.nsecsElapsed() / 1e6);
+            leftOut.clear();
+        }
     }
 
     // Each panel's loop file, as its command makes it: the worst of them.
@@ -128,9 +153,10 @@ int main(int argc, char** argv)
         if (!nodes.ReadRecord(panel, p) || p.Deleted != 0 || LoopFileKindOf(p.Protocol, p.PointCount) == TLoopFileKind::None)
             continue;
         double ms = 0, anchor = 0;
+        int rounds = 0;
         const QString file = dir.filePath(QStringLiteral("loop%1.%2").arg(panel).arg(p.Protocol == 'H' ? QStringLiteral("mvx") : QStringLiteral("asy")));
         if (!TimeExport(file, [&net, panel](QIODevice& out) { return WriteLoopEmulatorFile(net, panel, false, out); }, ms,
-                        anchor)) {
+                        anchor, rounds)) {
             std::fprintf(stderr, "bench_export: the loop file of panel %d failed\n", panel);
             failed = true;
             continue;
@@ -148,9 +174,11 @@ int main(int argc, char** argv)
     {
         TOpened small(sixteen);
         double ms16 = 0, anchor = 0;
+        int rounds = 0;
         if (!small.Ok
             || !TimeExport(dir.filePath(QStringLiteral("p16.pn9")),
-                           [&small](QIODevice& out) { return WriteConversionXML(small.Net, out); }, ms16, anchor)) {
+                           [&small](QIODevice& out) { return WriteConversionXML(small.Net, out); }, ms16, anchor,
+                           rounds)) {
             std::fprintf(stderr, "bench_export: the 16-panel export failed\n");
             return 1;
         }

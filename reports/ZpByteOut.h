@@ -51,6 +51,15 @@ public:
             Drain(nullptr, 0);
         m_data[size_t(m_used++)] = c;
     }
+    // Room for `size` bytes after what is held, written in place; `Taken` then says where they end.
+    char* Room(qsizetype size)
+    {
+        Q_ASSERT(size <= kCapacity);
+        if (m_used + size > kCapacity)
+            Drain(nullptr, 0);
+        return m_data.get() + m_used;
+    }
+    void Taken(const char* end) { m_used = end - m_data.get(); }
     // Hands on what is still held; false when a write to the device failed, now or before.
     bool Finish()
     {

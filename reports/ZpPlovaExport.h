@@ -4,6 +4,8 @@
 // ("pn2") carries every device and the device catalogue, and can give every panel five control
 // points. Each count line equals the entries that follow it, so a reader walking the file by its
 // counts stays in step.
+#include <vector>
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -23,8 +25,25 @@ QByteArray PlovaTimeText(double stamp);
 // modules it holds, posting the panel record; the panel cursor is left where it was.
 void CorrectIOModuleCounts(TNetwork& network);
 
-// Writes the project onto `out` (open for writing); false when a write failed. Version 1 puts one
-// line for each device it leaves out into `unsupported`. Reads the tables without moving their
-// cursors.
+// A device version 1 leaves out, where it stands. Kept as it is found and put into words only for
+// the list shown once the file is in place: a large project leaves out thousands.
+struct TPlovaLeftOut {
+    int Node = 0;  // the panel's node number
+    int Loop = 0;  // the loop's record
+    int Address = 0;
+};
+
+// The list's line for each, the loop by its name: "Node = 4, Loop 1 Address = 5.0".
+QStringList PlovaLeftOutLines(TNetwork& network, const std::vector<TPlovaLeftOut>& leftOut);
+
+// Writes the project onto `out` (open for writing); false when a write failed. Version 1 adds each
+// device it leaves out to `leftOut`, in the file's order. Reads the tables without moving their
+// cursors. A large project's panels are made on up to `threads` threads at once (0: as many as
+// gain); the bytes are the same however many.
 bool WritePlovaFile(TNetwork& network, QIODevice& out, const TPlovaOptions& options,
-                    QStringList* unsupported = nullptr);
+                    std::vector<TPlovaLeftOut>* leftOut = nullptr, int threads = 0);
+
+// What the export command puts in the file: the stored module counts put right, then the file, the
+// devices left out in `leftOut` (emptied first).
+bool WritePlovaExport(TNetwork& network, QIODevice& out, const TPlovaOptions& options,
+                      std::vector<TPlovaLeftOut>* leftOut);

@@ -1,5 +1,7 @@
 #include "reports/ZpProjectView.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "model/WNetwork.h"
@@ -13,9 +15,36 @@ void readAll(Table* table, std::vector<Rec>& out)
     if (!table || !table->IsOpen())
         return;
     out.resize(size_t(table->RecordCount()));
+    if (table->FFile.ReadRecords(qint64(out.size()), out.data()))
+        return;
+    // Record by record, so that one unreadable record costs only itself.
     for (int n = 0; n < int(out.size()); ++n)
         if (!table->ReadRecord(n, out[size_t(n)]))
             std::memset(static_cast<void*>(&out[size_t(n)]), 0xFF, sizeof(Rec));  // unreadable: deleted
+}
+
+// The panels, each live one listed.
+bool readPanels(TNetwork& network, TProjectView& v)
+{
+    TNetNode* nodes = network.FNodes.get();
+    if (!nodes)
+        return false;
+    readAll(nodes, v.Panels);
+    for (int n = 0; n < int(v.Panels.size()); ++n)
+        if (v.PanelLive(n))
+            v.LivePanels.push_back(n);
+    v.LoopsOfPanel.resize(v.Panels.size());
+    v.LocalIOOfPanel.resize(v.Panels.size());
+    v.ModulesOfPanel.resize(v.Panels.size());
+    return true;
+}
+
+void readModules(TNetNode& nodes, TProjectView& v)
+{
+    readAll(nodes.FIOModules.get(), v.Modules);
+    for (int n = 0; n < int(v.Modules.size()); ++n)
+        if (v.ModuleLive(n))
+            v.ModulesOfPanel[v.Modules[size_t(n)].NodeKey].push_back(n);
 }
 
 }  // namespace
@@ -23,17 +52,10 @@ void readAll(Table* table, std::vector<Rec>& out)
 TProjectView ProjectViewOf(TNetwork& network, int onlyPanel)
 {
     TProjectView v;
-    TNetNode* nodes = network.FNodes.get();
-    if (!nodes)
+    if (!readPanels(network, v))
         return v;
-    readAll(nodes, v.Panels);
+    TNetNode* nodes = network.FNodes.get();
     const auto wanted = [onlyPanel](int panel) { return onlyPanel < 0 || panel == onlyPanel; };
-    for (int n = 0; n < int(v.Panels.size()); ++n)
-        if (v.PanelLive(n))
-            v.LivePanels.push_back(n);
-    v.LoopsOfPanel.resize(v.Panels.size());
-    v.LocalIOOfPanel.resize(v.Panels.size());
-    v.ModulesOfPanel.resize(v.Panels.size());
 
     readAll(nodes->FLoops.get(), v.Loops);
     for (int n = 0; n < int(v.Loops.size()); ++n)
@@ -53,13 +75,10 @@ TProjectView ProjectViewOf(TNetwork& network, int onlyPanel)
 
     readAll(nodes->FLocalIO.get(), v.LocalIO);
     for (int n = 0; n < int(v.LocalIO.size()); ++n)
-        if (v.LocalIOLive(n) && wanted(v.LocalIO[size_t(n)].NodeKey))
+        if (v.LocalIOLive(n))
             v.LocalIOOfPanel[v.LocalIO[size_t(n)].NodeKey].push_back(n);
 
-    readAll(nodes->FIOModules.get(), v.Modules);
-    for (int n = 0; n < int(v.Modules.size()); ++n)
-        if (v.ModuleLive(n) && wanted(v.Modules[size_t(n)].NodeKey))
-            v.ModulesOfPanel[v.Modules[size_t(n)].NodeKey].push_back(n);
+    readModules(*nodes, v);
     v.ChannelOfModule.assign(v.Modules.size(), {});
     for (auto& byNumber : v.ChannelOfModule)
         byNumber.fill(-1);
@@ -73,16 +92,27 @@ TProjectView ProjectViewOf(TNetwork& network, int onlyPanel)
     return v;
 }
 
-// Out of line on purpose: inlined into a walk, the compiler dropped the prefetch requests.
-void PrefetchPoints(const TProjectView& v, int deviceRecNo)
+TProjectView PanelsAndModulesOf(TNetwork& network)
 {
-    if (v.Devices && v.Subs && deviceRecNo >= 0 && deviceRecNo < v.Devices->FCount) {
-        const int first = v.Devices->At(deviceRecNo).FirstSubDevice;
-        if (first >= 0 && first < v.Subs->FCount) {
-            // A record spans two lines of the cache: both are asked for.
-            const char* record = reinterpret_cast<const char*>(&v.Subs->At(first));
-            __builtin_prefetch(record);
-            __builtin_prefetch(record + sizeof(RSubDeviceRec) - 1);
-        }
-    }
+    TProjectView v;
+    if (readPanels(network, v))
+        readModules(*network.FNodes, v);
+    return v;
+}
+
+// Out of line on purpose: inlined into a walk, the compiler dropped the prefetch requests.
+void PrefetchPoints(const TProjectView& v, int deviceRecNo, int subAddresses)
+{
+    if (!v.Devices || !v.Subs || deviceRecNo < 0 || deviceRecNo >= v.Devices->FCount || subAddresses <= 0)
+        return;
+    const int first = v.Devices->At(deviceRecNo).FirstSubDevice;
+    if (first < 0 || first >= v.Subs->FCount)
+        return;
+    const int records = std::min(subAddresses, v.Subs->FCount - first);
+    // Every line of the cache the records touch: a record spans two or three of them.
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(&v.Subs->At(first)) & ~(kLine - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(&v.Subs->At(first)) + uintptr_t(records) * sizeof(RSubDeviceRec);
+    for (uintptr_t line = from; line < to; line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }

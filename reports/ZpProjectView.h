@@ -78,7 +78,9 @@ struct TProjectView {
 // With `onlyPanel`, for the files of one panel's loops: that panel's loops and devices alone are
 // indexed (the lists of the others stay empty), and local I/O, modules and channels are not read.
 TProjectView ProjectViewOf(TNetwork& network, int onlyPanel = -1);
+// The panels and their modules alone, for what needs no more.
+TProjectView PanelsAndModulesOf(TNetwork& network);
 
-// Asks the processor for the point records of the device ahead of their use: a walk over devices
-// otherwise waits on memory at every one, their records lying far apart.
-void PrefetchPoints(const TProjectView& v, int deviceRecNo);
+// Asks the processor for the records of the device's first `subAddresses` points ahead of their use:
+// a walk over devices otherwise waits on memory at every one, their records lying far apart.
+void PrefetchPoints(const TProjectView& v, int deviceRecNo, int subAddresses);

@@ -297,12 +297,12 @@ protected:
     TNetwork& net() { return context.network; }
     TNetNode& nodes() { return *net().FNodes; }
 
-    QByteArray exported(const TPlovaOptions& options, QStringList* unsupported = nullptr)
+    QByteArray exported(const TPlovaOptions& options, std::vector<TPlovaLeftOut>* leftOut = nullptr, int threads = 0)
     {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(WritePlovaFile(net(), buffer, options, unsupported));
+        EXPECT_TRUE(WritePlovaFile(net(), buffer, options, leftOut, threads));
         return bytes;
     }
 
@@ -318,15 +318,15 @@ protected:
         nodes().GotoRecord(recNo);
         return recNo;
     }
-    int loopOf(int panel)
+    int loopOf(int panel, int loop = 0)
     {
-        EXPECT_TRUE(nodes().FLoops->FindLoop(panel, 0));
+        EXPECT_TRUE(nodes().FLoops->FindLoop(panel, loop));
         return nodes().FLoops->FRecNo;
     }
     // Adds a device and gives back its first sub-device's record number.
-    int addDevice(int panel, int type, int address, int zone, const QString& location)
+    int addDevice(int panel, int type, int address, int zone, const QString& location, int loop = 0)
     {
-        EXPECT_TRUE(nodes().AddDevice({panel}, {loopOf(panel)}, {type}, address, zone, location)) << type;
+        EXPECT_TRUE(nodes().AddDevice({panel}, {loopOf(panel, loop)}, {type}, address, zone, location)) << type;
         return nodes().FLoops->FDevices->FRecord.FirstSubDevice;
     }
     void setPanel(int panel, const std::function<void(RNodeRec&)>& change)
@@ -372,9 +372,9 @@ TEST_F(PlovaProject, ADisplayRepeaterInVersionOneByteForByte)
                               "6\r\n"
                               "[IO CHANNELS]\r\n"
                               "0\r\n";
-    QStringList unsupported;
-    EXPECT_EQ(exported({true, false}, &unsupported).toStdString(), golden.toStdString());
-    EXPECT_TRUE(unsupported.isEmpty());
+    std::vector<TPlovaLeftOut> leftOut;
+    EXPECT_EQ(exported({true, false}, &leftOut).toStdString(), golden.toStdString());
+    EXPECT_TRUE(leftOut.empty());
 }
 
 // Two panels in version 2: the panel blocks directly after one another, the loop by its offset,
@@ -556,6 +556,58 @@ TEST_F(PlovaProject, ARepeaterWithoutLoopsWritesItsNinePoints)
         if (control)
             expected << 25 << 26 << 27 << 28 << 29;
         EXPECT_EQ(types, expected);
+    }
+}
+
+// Each device left out is told of by its own panel and loop, in the file's order.
+TEST_F(PlovaProject, VersionOneTellsEachDeviceLeftOutByItsOwnPanelAndLoop)
+{
+    const int a = addPanel("A", 4, 2);
+    const int b = addPanel("A", 7, 1);
+    addDevice(a, 71, 5, 1, QStringLiteral("Base"), 0);
+    addDevice(a, 70, 8, 1, QStringLiteral("Switch"), 1);
+    addDevice(a, 72, 6, 1, QStringLiteral("Base"), 1);
+    addDevice(b, 71, 9, 1, QStringLiteral("Base"));
+    std::vector<TPlovaLeftOut> leftOut;
+    exported({true, false}, &leftOut);
+    EXPECT_EQ(PlovaLeftOutLines(net(), leftOut),
+              (QStringList{"Node = 4, Loop 1 Address = 5.0", "Node = 4, Loop 2 Address = 6.0",
+                           "Node = 7, Loop 1 Address = 9.0"}));
+    leftOut.clear();
+    exported({false, false}, &leftOut);
+    EXPECT_TRUE(leftOut.empty()) << "version 2 leaves nothing out";
+}
+
+// A large project's panels are made on several threads: the file and the list of devices left out
+// are the same as those of one walk, whichever panel each thread is given.
+TEST_F(PlovaProject, PanelsMadeOnSeveralThreadsGiveTheBytesOfOneWalk)
+{
+    const int onePoint = typeWith('A', 1);
+    const int threePoint = typeWith('A', 3);
+    ASSERT_GE(onePoint, 0);
+    ASSERT_GE(threePoint, 0);
+    for (int p = 0; p < 5; ++p) {
+        // Panels of unequal size, one of them a repeater without loops.
+        const int panel = addPanel(p == 3 ? "L" : "A", p + 1, p == 3 ? 0 : 2);
+        if (p == 3)
+            continue;
+        for (int loop = 0; loop < 2; ++loop)
+            for (int d = 0; d < 2 + p * 3; ++d)
+                addDevice(panel, d % 3 == 0 ? 71 : (d % 3 == 1 ? onePoint : threePoint), d + 1, p + 1,
+                          QStringLiteral("P%1 L%2 D%3").arg(p).arg(loop).arg(d), loop);
+        ASSERT_TRUE(nodes().AddIOModule(panel, "Module", 1, 3, false));
+    }
+    for (const TPlovaOptions options : {TPlovaOptions{true, false}, TPlovaOptions{false, true}}) {
+        SCOPED_TRACE(options.Version1 ? "version 1" : "version 2 with control");
+        std::vector<TPlovaLeftOut> oneWalk;
+        const QByteArray single = exported(options, &oneWalk, 1);
+        ASSERT_TRUE(readPlova(single, options.Version1).Problem.isEmpty());
+        EXPECT_EQ(oneWalk.empty(), !options.Version1);
+        for (const int threads : {2, 3, 5, 8}) {
+            std::vector<TPlovaLeftOut> leftOut;
+            EXPECT_EQ(exported(options, &leftOut, threads), single) << threads << " threads";
+            EXPECT_EQ(PlovaLeftOutLines(net(), leftOut), PlovaLeftOutLines(net(), oneWalk)) << threads << " threads";
+        }
     }
 }
 
