@@ -3,7 +3,7 @@
 // row, OK is pressed, and the dispatcher writes back, refills the list once and puts the row
 // back. That is to cost no more than twice one refill of that loop plus the editor filled for the
 // point and confirmed. Run by hand: build/bench/bench_dispatch; the ratio printed at the end is
-// the figure to hold (2.00).
+// the figure to hold (2); it ends with 2 when the figure is over.
 #include <algorithm>
 #include <cstdio>
 
@@ -178,12 +178,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_refill > 0 && g_editor > 0 && g_edit > 0)
-        std::printf("edit from the list %.2f ms; refill %.2f ms + editor filled and confirmed %.2f ms; ratio %.2f\n",
-                    g_edit, g_refill, g_editor, g_edit / (g_refill + g_editor));
+    const bool measured = g_refill > 0 && g_editor > 0 && g_edit > 0;
+    if (measured)
+        std::printf("edit from the list %.2f ms; refill %.2f ms + editor filled and confirmed %.2f ms\n", g_edit,
+                    g_refill, g_editor);
     main->FModified = false;
     main->CloseProject();
     delete main;
     SetDialogHook(nullptr);
-    return 0;
+    TBenchLimits limits;
+    limits.Hold("edit / (refill + editor)", measured ? g_edit / (g_refill + g_editor) : 0, 2.0);
+    const int verdict = limits.Verdict();
+    return measured ? verdict : 1;
 }

@@ -1,6 +1,7 @@
 // Opening, saving and closing a project at the limits, next to the time a plain read of the same
 // files takes, and the project file's open and save next to unzip and zip on the same archive.
-// Run by hand: build/bench/bench_project. The ratios printed at the end are the figures to keep low.
+// Run by hand: build/bench/bench_project. The ratios printed at the end are the figures to keep low:
+// each within 1.5 (little more than the tool), or the program ends with 2.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -178,6 +179,8 @@ void zipFiles(benchmark::State& state)
 // Keeps each benchmark's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text, as the other benchmarks print: the figures' lines carry no colour codes.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -186,12 +189,12 @@ public:
                 seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    void PrintRatio(const char* what, const std::string& ours, const std::string& tool) const
+    // Our run over the tool's; 0 when either did not run.
+    double Ratio(const std::string& ours, const std::string& tool) const
     {
         const auto a = seconds.find(ours);
         const auto b = seconds.find(tool);
-        if (a != seconds.end() && b != seconds.end() && b->second > 0)
-            std::printf("%s: %.2f x\n", what, a->second / b->second);
+        return a != seconds.end() && b != seconds.end() && b->second > 0 ? a->second / b->second : 0;
     }
 };
 
@@ -242,6 +245,9 @@ BENCHMARK(unzipArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveProjectFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(zipFiles)->Unit(benchmark::kMillisecond);
 
+// Little more than the tool on the same archive.
+constexpr double kToolLimit = 1.5;
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -256,8 +262,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("open / unzip", "openProjectFile", "unzipArchive");
-    reporter.PrintRatio("save / zip -6", "saveProjectFile", "zipFiles");
     benchmark::Shutdown();
-    return 0;
+    TBenchLimits limits;
+    limits.Hold("open / unzip", reporter.Ratio("openProjectFile", "unzipArchive"), kToolLimit);
+    limits.Hold("save / zip -6", reporter.Ratio("saveProjectFile", "zipFiles"), kToolLimit);
+    return limits.Verdict();
 }

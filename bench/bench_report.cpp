@@ -212,10 +212,16 @@ int main(int argc, char** argv)
         file16 = FileSeconds(form, project.Net, kBuildRuns);
     }
     const QString plainPath = dir.filePath(QStringLiteral("plain.htm"));
+    // Every timed write replaces a file of the same bytes, as each report write after the first
+    // does: a write with no file to remove would be the cheaper.
+    bool anchored = DurableWrite(plainPath, report);
     const double durable = Best(kBuildRuns, [&] {
-        if (!DurableWrite(plainPath, report))
-            std::fprintf(stderr, "bench_report: the anchor's write failed\n");
+        anchored = DurableWrite(plainPath, report) && anchored;
     });
+    if (!anchored) {
+        std::fprintf(stderr, "bench_report: the anchor's write failed\n");
+        return 1;
+    }
 
     std::printf("report: %.1f MB in %d sections\n", double(report.size()) / 1e6, view.Sections);
     std::printf("file 64 panels %.3f s, 16 panels %.3f s, durable write %.3f s\n", file64, file16, durable);
