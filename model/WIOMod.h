@@ -140,6 +140,16 @@ constexpr const IOTemplate& IOTemplateOf(int ModuleType)
     return ModuleType >= 1 && ModuleType <= 32 ? IOTemplates[size_t(ModuleType)] : IOTemplates[0];
 }
 
+// A module type the catalogue has: one with an entry of its own, or the one an entry describes
+// in another's place.
+constexpr bool IsCatalogueModuleType(int ModuleType)
+{
+    for (const IOTemplate& t : IOTemplates)
+        if (ModuleType != 0 && t.Number == ModuleType)
+            return true;
+    return !IOTemplateOf(ModuleType).Name.empty();
+}
+
 namespace iotemplate_checks {
 constexpr bool NamesFit()
 {

@@ -617,6 +617,9 @@ int TNetwork::OpenTables(bool tailRead, const QString& prefix)
     // A group, area or mode file the header names is opened; one it does not name is made new,
     // but never over a file of the default name when the header's end could not be read.
     const auto existing = [this](const QString& name) { return !name.isEmpty() && QFile::exists(InFolder(name)); };
+    // The header counts no mode changes: a mode change file it names that the project lacks would
+    // otherwise be made anew, empty, with nothing to tell that its mode changes are gone.
+    const QString namedModes = tailRead ? FModeHdrFile : QString();
     if (tailRead)
         OwnTailFiles(prefix);
     if (!FGroups)
@@ -647,6 +650,8 @@ int TNetwork::OpenTables(bool tailRead, const QString& prefix)
         if (!FModes->OpenFile(InFolder(FModeHdrFile), InFolder(FModeDevFile)))
             return orNodeFiles;
     } else {
+        if (!namedModes.isEmpty() && FModeHdrFile == namedModes)
+            return orNodeFiles;
         FModeHdrFile = prefix + QStringLiteral("ModeHdr.qdb");
         FModeDevFile = prefix + QStringLiteral("ModeDev.qdb");
         if (!tailRead && (QFile::exists(InFolder(FModeHdrFile)) || QFile::exists(InFolder(FModeDevFile))))

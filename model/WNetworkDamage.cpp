@@ -181,6 +181,26 @@ int EmptyBadZoneSlots(TMemberList<T, N>& list)
     return usedBefore - list.CountUsed();
 }
 
+// Whether a list's last slot, which no entry uses, holds anything; with `empty` it is emptied.
+template <typename List>
+bool LastSlotHeld(List& list, bool empty)
+{
+    constexpr int last = List::SlotCount - 1;
+    if constexpr (IsZoneWordList<List>) {
+        if (list.GetZone(last) == -1)
+            return false;
+        if (empty)
+            list.SetZone(last, -1);
+    } else {
+        using T = decltype(list.Get(0));
+        if (list.IsEmpty(last))
+            return false;
+        if (empty)
+            list.Set(last, EmptySlot<T>());
+    }
+    return true;
+}
+
 }  // namespace
 
 TNetNode& TDamageScan::Nodes() { return *m_net.FNodes; }
@@ -200,13 +220,17 @@ void TDamageScan::Run()
         return;
     RecordsCutShort();
     RecordFields();
+    RecordValues();
+    PanelProtocols();
     OwnerKeys();
     ModuleChannels();
+    PanelLocalIO();
     PanelLoops();
     DeviceAddresses();
     DevicePoints();
     Zones();
     LoopDeviceCounts();
+    ModeRowCounts();
     PanelCounts();
     ZoneLedCounts();
     HeaderCounts();
@@ -249,6 +273,29 @@ void TDamageScan::LoopDeviceCounts()
         if (m_setRight) {
             r.DeviceCount = count;
             PutBack(loops, n, r);
+            Changed = true;
+        }
+    });
+}
+
+// A mode change's row count is the number of its live rows.
+void TDamageScan::ModeRowCounts()
+{
+    if (!m_net.FModes)
+        return;
+    TCEMode& modes = *m_net.FModes;
+    std::vector<int> found(size_t(std::max(modes.FHeaders.RecordCount(), 0)), 0);
+    ForEachLive(modes.FEntries, [&found](int, const RModeEntryRec& row) {
+        if (row.ModeKey < found.size())
+            ++found[row.ModeKey];
+    });
+    ForEachLive(modes.FHeaders, [&](int h, RModeHeaderRec& r) {
+        if (r.RowCount == found[size_t(h)])
+            return;
+        Add(m_net.FModeHdrFile, h, QStringLiteral("row count %1, rows found %2").arg(r.RowCount).arg(found[size_t(h)]));
+        if (m_setRight) {
+            r.RowCount = found[size_t(h)];
+            PutBack(modes.FHeaders, h, r);
             Changed = true;
         }
     });
@@ -361,8 +408,24 @@ void TDamageScan::MembersOf(TFileTable<Rec>* table, const QString& file, const d
 {
     if (!table || !table->IsOpen())
         return;
-    ForEachLive(*table, [&](int n, Rec& r) {
+    ForEachRecord(*table, [&](int n, Rec& r) {
         bool changed = false;
+        // A deleted entry is never read, but its lists are as they were when it was deleted: a
+        // last slot that holds anything was written over since.
+        if (!table->IsLive(r)) {
+            MemberLists(r, [&](auto& list, const TMemberListInfo& info) {
+                if (!LastSlotHeld(list, m_setRight))
+                    return;
+                Add(file, n, QStringLiteral("the last slot of its %1 not empty, as no list's is; emptied")
+                                 .arg(QLatin1String(info.Name)));
+                changed = m_setRight;
+            });
+            if (changed) {
+                PutBack(*table, n, r);
+                Changed = true;
+            }
+            return;
+        }
         RecordLists(r, limits, [&](auto& list, const TMemberTarget&, const TMemberListInfo& info) {
             if (info.Kind == TMemberKind::Point && m_setRight)
                 changed |= MovePoints(list, m_movedPoints);

@@ -3,6 +3,7 @@
 // points each device names as its own.
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -70,12 +71,23 @@ bool HasLoops(char protocol)
 }
 
 
+// The panel kinds: a loop protocol, a display repeater, a repeater without loops.
+bool IsPanelProtocol(char protocol)
+{
+    return HasLoops(protocol) || protocol == 'L' || protocol == '0';
+}
+
+// As TNetNode::IsVariantPanel reads the marker of the current record.
+bool IsVariantRecord(const RNodeRec& panel)
+{
+    return panel.VariantMarker == 0.1 || panel.VariantMarker == 1.0;
+}
+
 // The loop counts a panel may have: a variant panel one or two loops, any other two or four; none
 // stands for a panel whose loops are all gone.
 std::array<int, 3> AllowedLoopCounts(const RNodeRec& panel)
 {
-    const bool variant = panel.VariantMarker == 0.1 || panel.VariantMarker == 1.0;
-    return variant ? std::array<int, 3>{0, 1, 2} : std::array<int, 3>{0, 2, 4};
+    return IsVariantRecord(panel) ? std::array<int, 3>{0, 1, 2} : std::array<int, 3>{0, 2, 4};
 }
 
 QString AllowedText(const std::array<int, 3>& allowed)
@@ -254,6 +266,34 @@ int TDamageScan::DeletedOwner(Table& owners)
     return owners.FRecNo;
 }
 
+// A live panel whose protocol is none of the panel kinds takes that of its loops; without a loop of
+// a protocol it is a panel with loops ("H") when its loop count says so, else one without ("0").
+void TDamageScan::PanelProtocols()
+{
+    TNetNode& nodes = Nodes();
+    std::vector<char> loopProtocol(size_t(std::max(nodes.RecordCount(), 0)), 0);
+    ForEachRecord(Loops(), [&loopProtocol](int, const RLoopRec& r) {
+        if (r.Deleted == 0 && r.NodeKey < loopProtocol.size() && loopProtocol[r.NodeKey] == 0 && HasLoops(r.Protocol))
+            loopProtocol[r.NodeKey] = r.Protocol;
+    });
+    ForEachRecord(nodes, [&](int panel, RNodeRec& r) {
+        if (r.Deleted != 0 || IsPanelProtocol(r.Protocol))
+            return;
+        const char own = loopProtocol[size_t(panel)];
+        const char protocol = own != 0 ? own : r.LoopCount > 0 ? 'H' : '0';
+        Add(m_net.FNodeFile, panel,
+            QStringLiteral("protocol code %1, which no panel has; set to %2%3")
+                .arg(int(uint8_t(r.Protocol)))
+                .arg(QChar::fromLatin1(protocol))
+                .arg(own != 0 ? QStringLiteral(", its loops'") : QString()));
+        if (m_setRight) {
+            r.Protocol = protocol;
+            PutBack(nodes, panel, r);
+            Changed = true;
+        }
+    });
+}
+
 void TDamageScan::OwnerKeys()
 {
     TNetwork& net = m_net;
@@ -403,6 +443,40 @@ void TDamageScan::ModuleChannels()
             channels.AppendRecord(uint16_t(m), QString(), 0, missing[i]);
             channels.ApplyTemplate(r.ModuleType, uint16_t(m), missing[i]);
         }
+        Changed = true;
+    });
+}
+
+// Every live panel but a display repeater has its panel I/O points, one of each type: those a file
+// cut short took are laid out again as a new panel gets them.
+void TDamageScan::PanelLocalIO()
+{
+    TNetNode& nodes = Nodes();
+    TLocalIO& points = LocalIO();
+    std::vector<std::bitset<LocalIOPointsPerPanel>> has(size_t(std::max(nodes.RecordCount(), 0)));
+    ForEachRecord(points, [&has](int, const RLocalIORec& r) {
+        if (r.NodeKey < has.size() && r.LIOType < LocalIOPointsPerPanel)
+            has[r.NodeKey].set(r.LIOType);
+    });
+    ForEachRecord(nodes, [&](int panel, const RNodeRec& r) {
+        const std::bitset<LocalIOPointsPerPanel>& own = has[size_t(panel)];
+        if (r.Deleted != 0 || r.Protocol == 'L' || own.all())
+            return;
+        QStringList missing;
+        for (int type = 0; type < LocalIOPointsPerPanel; ++type)
+            if (!own.test(size_t(type)))
+                missing << QString::number(type);
+        Add(m_net.FNodeFile, panel,
+            own.none() ? QStringLiteral("its panel I/O points missing; laid out again as a new panel has them: give "
+                                        "them their zone, text and settings again")
+                       : QStringLiteral("panel I/O types %1 missing; laid out again as a new panel has them: check "
+                                        "their settings")
+                             .arg(missing.join(QStringLiteral(", "))));
+        if (!m_setRight)
+            return;
+        for (int type = 0; type < LocalIOPointsPerPanel; ++type)
+            if (!own.test(size_t(type)))
+                points.AppendRecord(type, uint16_t(panel), GetProductMode() == 1, IsVariantRecord(r));
         Changed = true;
     });
 }

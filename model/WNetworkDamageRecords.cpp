@@ -2,6 +2,7 @@
 // the record number each record carries, its deleted flag, the lengths of its texts, and zones.
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/WAction.h"
@@ -191,6 +192,52 @@ void TDamageScan::RecordFields()
             }
         });
     }
+}
+
+// Values no record of the kind has, in records otherwise whole: a live module's type and the
+// addresses of a live mode change row. What a new record holds takes their place.
+void TDamageScan::RecordValues()
+{
+    TIOModule& modules = Modules();
+    const IOTemplate& plain = IOTemplateOf(ModuleKind::IOModule);
+    ForEachRecord(modules, [&](int n, RIOModuleRec& r) {
+        if (r.Deleted != 0 || IsCatalogueModuleType(r.ModuleType))
+            return;
+        Add(m_net.FIOModFile, n,
+            QStringLiteral("module type %1, which no module has; set to %2, %3: check it against the module fitted")
+                .arg(r.ModuleType)
+                .arg(plain.Number)
+                .arg(QLatin1String(plain.Name.data(), qsizetype(plain.Name.size()))));
+        if (m_setRight) {
+            r.ModuleType = uint16_t(plain.Number);
+            PutBack(modules, n, r);
+            Changed = true;
+        }
+    });
+    if (!m_net.FModes)
+        return;
+    const int highest =
+        std::max({TLoop::HighestAddressOf('A'), TLoop::HighestAddressOf('H'), TLoop::HighestAddressOf('U')});
+    TModeEntryFile& rows = m_net.FModes->FEntries;
+    ForEachRecord(rows, [&](int n, RModeEntryRec& r) {
+        if (r.Deleted != 0)
+            return;
+        bool mended = false;
+        for (auto [address, name] : {std::pair{&r.FirstAddress, "first"}, std::pair{&r.LastAddress, "last"}}) {
+            if (*address >= 0 && *address <= highest)
+                continue;
+            Add(m_net.FModeDevFile, n,
+                QStringLiteral("%1 address %2, which no loop has; set to 0").arg(QLatin1String(name)).arg(*address));
+            if (m_setRight) {
+                *address = 0;
+                mended = true;
+            }
+        }
+        if (mended) {
+            PutBack(rows, n, r);
+            Changed = true;
+        }
+    });
 }
 
 // Mode headers holding a name, a cause or a live row.

@@ -111,12 +111,15 @@ private:
     // WNetworkDamageRecords: what one record holds, whoever owns it.
     void RecordsCutShort();
     void RecordFields();
+    void RecordValues();
     std::vector<bool> ModesInUse();
     void Zones();
 
     // WNetworkDamageOwners: what ties the records together.
+    void PanelProtocols();
     void OwnerKeys();
     void ModuleChannels();
+    void PanelLocalIO();
     void PanelLoops();
     void DeviceAddresses();
     void DevicePoints();
@@ -129,6 +132,7 @@ private:
 
     // WNetworkDamage: what is derived from the records.
     void LoopDeviceCounts();
+    void ModeRowCounts();
     void PanelCounts();
     void ZoneLedCounts();
     void HeaderCounts();

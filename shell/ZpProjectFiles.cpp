@@ -67,8 +67,8 @@ void setProductModeFor(const QString& path)
 }
 
 // The record file an open that failed looked for in vain: for code 3 one of the panel table's
-// files, or the rows of a mode change file that is there; for codes 4 to 6 the action,
-// disablement or test file. Empty when it is there (the failure is then another one).
+// files, the mode change file or its rows; for codes 4 to 6 the action, disablement or test file.
+// Empty when it is there (the failure is then another one).
 QString missingTableFile(const TNetwork& net, int code)
 {
     const auto present = [&net](const QString& name) { return QFileInfo(net.GetFolder() + name).isFile(); };
@@ -79,13 +79,9 @@ QString missingTableFile(const TNetwork& net, int code)
         return QString();
     };
     switch (code) {
-    case orNodeFiles: {
-        const QString missing = firstMissing({&net.FNodeFile, &net.FLoopFile, &net.FDeviceFile, &net.FSubDevFile,
-                                              &net.FIOModFile, &net.FIOChanFile, &net.FLIOFile});
-        if (!missing.isEmpty() || net.FModeHdrFile.isEmpty() || !present(net.FModeHdrFile))
-            return missing;
-        return firstMissing({&net.FModeDevFile});
-    }
+    case orNodeFiles:
+        return firstMissing({&net.FNodeFile, &net.FLoopFile, &net.FDeviceFile, &net.FSubDevFile, &net.FIOModFile,
+                             &net.FIOChanFile, &net.FLIOFile, &net.FModeHdrFile, &net.FModeDevFile});
     case orActionFile: return firstMissing({&net.FActionFile});
     case orDisableFile: return firstMissing({&net.FDisabFile});
     case orTestFile: return firstMissing({&net.FTestFile});

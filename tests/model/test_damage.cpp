@@ -25,6 +25,7 @@
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ProjectFacts.h"
 
 namespace {
@@ -179,6 +180,20 @@ auto Read(Table& table, int n)
     return r;
 }
 
+// A mode change "Night" with one row of loop 1 of node 1, holding the row count given.
+void AddModeChange(TNetwork& net, int rowCount, int firstAddress, int lastAddress = 3)
+{
+    ASSERT_TRUE(net.FModes->AppendRecord("Night"));
+    const int mode = net.FModes->FHeaderRecNo;
+    net.FModes->FHeader.RowCount = rowCount;
+    ASSERT_TRUE(net.FModes->Post(0));
+    ASSERT_TRUE(net.FModes->AppendEntry(mode));
+    net.FModes->FEntry.Node = 1;
+    net.FModes->FEntry.FirstAddress = firstAddress;
+    net.FModes->FEntry.LastAddress = lastAddress;
+    ASSERT_TRUE(net.FModes->Post(1));
+}
+
 TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
 {
     const qint64 deviceSize = TDevice::RecordSize;
@@ -194,6 +209,7 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
             .arg(owner, ownerFile);
     };
     const QString renumbered = "stored as another record number; numbered by its place";
+    QByteArray wholeLocalIO;  // the panel I/O file before it was cut
     const QString zoned = "zone outside 0 to 500; set to 0: give it its zone again";
     const struct Case {
         const char* name;
@@ -532,18 +548,23 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
          },
          {"PlLoop.qdb, record 1: protocol code 0, which no loop has; set to H, its panel's"},
          [&](TNetwork& net) { EXPECT_EQ(Read(loops(net), 1).Protocol, 'H'); }},
-        {"disablement zone that is no number",
+        // 70000 lies past the zone words, yet the count took it in as a member; no count takes in
+        // an infinity below the empty -1.
+        {"disablement zones that are no zone, one of them counted as a member",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {
                  ASSERT_TRUE(net.FDisablements->GotoRecord(0));
                  net.FDisablements->FRecord.DisabledZones.Set(0, -std::numeric_limits<double>::infinity());
+                 net.FDisablements->FRecord.DisabledZones.Set(1, 70000.0);
+                 net.FDisablements->FRecord.OutputCount = 2;
                  net.FDisablements->Post();
              });
          },
-         {"PlDisab.qdb, record 0: one slot of its disabled zones holds no zone"},
+         {"PlDisab.qdb, record 0: 2 slots of its disabled zones hold no zone"},
          [](TNetwork& net) {
              ASSERT_TRUE(net.FDisablements->GotoRecord(0));
              EXPECT_TRUE(net.FDisablements->FRecord.DisabledZones.IsEmpty(0));
+             EXPECT_TRUE(net.FDisablements->FRecord.DisabledZones.IsEmpty(1));
              EXPECT_EQ(net.FDisablements->FRecord.OutputCount, 1);
          }},
         {"mode change zone that is no number",
@@ -566,12 +587,8 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
         {"live mode change flagged deleted",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {
-                 ASSERT_TRUE(net.FModes->AppendRecord("Night"));
-                 const int mode = net.FModes->FHeaderRecNo;
-                 ASSERT_TRUE(net.FModes->AppendEntry(mode));
-                 net.FModes->FEntry.Node = 1, net.FModes->FEntry.FirstAddress = 1, net.FModes->FEntry.LastAddress = 3;
-                 ASSERT_TRUE(net.FModes->Post(1));
-                 ASSERT_TRUE(net.FModes->FindMode(mode));
+                 AddModeChange(net, 1, 1);
+                 ASSERT_TRUE(net.FModes->FindMode(0));
                  net.FModes->FHeader.Deleted = 1;
                  ASSERT_TRUE(net.FModes->Post(0));
              });
@@ -582,6 +599,23 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              ASSERT_TRUE(net.FModes->FindMode(0));
              EXPECT_EQ(net.FModes->FHeader.Name.str(), "Night");
              EXPECT_EQ(net.FModes->EntryCount(), 1);
+         }},
+        // Deleting a mode change flags its rows before the row file is compacted: when the
+        // compaction never happened, the rows stay in the file, flagged, and the mode stays deleted.
+        {"deleted mode change whose rows stay in the file flagged deleted",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 AddModeChange(net, 1, 1);
+                 ASSERT_TRUE(net.FModes->DeleteEntries(0));
+                 net.FModes->ClearRecord();
+                 net.FModes->FHeader.Deleted = 1;
+                 ASSERT_TRUE(net.FModes->Post(0));
+             });
+         },
+         {},
+         [](TNetwork& net) {
+             EXPECT_EQ(Read(net.FModes->FHeaders, 0).Deleted, 1);
+             EXPECT_FALSE(net.FModes->FindMode(0));
          }},
         {"zone indicator LED count of a panel's first point",
          [](DamagedProject& p) {
@@ -646,6 +680,69 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
          [](DamagedProject& p) { p.EditHeader([](QList<QByteArray>& lines) { lines[0] = "Pellorin Yorv\r"; }); },
          {"Plant.qzp: product line \"Pellorin Yorv\" in a network project file; taken as a network project"},
          [](TNetwork&) { EXPECT_EQ(GetProductMode(), 0); }},
+        // Taken as deleted, it is never read again; only its zone list of numbers holds anything
+        // in its last slot once every byte is 0xFF, as the others read it as their empty -1.
+        {"disablement record overwritten with 0xFF",
+         [](DamagedProject& p) {
+             QFile f(p.File("PlDisab.qdb"));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(TDisable::RecordSize, char(0xFF)));
+         },
+         {"PlDisab.qdb, record 0: " + renumbered, "PlDisab.qdb, record 0: deleted flag neither 0 nor 1; taken as deleted",
+          "PlDisab.qdb, record 0: name longer than its 40 characters; cut to 40",
+          "Plant.qzp: disablement count 1, disablement records found 0",
+          "PlDisab.qdb, record 0: the last slot of its disabled zones not empty, as no list's is; emptied"},
+         [](TNetwork& net) {
+             const RDisableRec d = Read(*net.FDisablements, 0);
+             EXPECT_EQ(d.Deleted, 1);
+             EXPECT_TRUE(d.DisabledZones.IsEmpty(d.DisabledZones.SlotCount - 1));
+             EXPECT_EQ(net.DisablementCount(), 0);
+         }},
+        // Values no record of the kind has, in records otherwise whole.
+        {"mode change row count far past its rows",
+         [](DamagedProject& p) { p.Change([](TNetwork& net) { AddModeChange(net, 552705, 1); }); },
+         {"PlModeHdr.qdb, record 0: row count 552705, rows found 1"},
+         [](TNetwork& net) { EXPECT_EQ(Read(net.FModes->FHeaders, 0).RowCount, 1); }},
+        {"mode change row addresses past any loop's",
+         [](DamagedProject& p) { p.Change([](TNetwork& net) { AddModeChange(net, 1, 70000, -4); }); },
+         {"PlModeDev.qdb, record 0: first address 70000, which no loop has; set to 0",
+          "PlModeDev.qdb, record 0: last address -4, which no loop has; set to 0"},
+         [](TNetwork& net) {
+             const RModeEntryRec row = Read(net.FModes->FEntries, 0);
+             EXPECT_EQ(row.FirstAddress, 0);
+             EXPECT_EQ(row.LastAddress, 0);
+         }},
+        {"panel protocol of no panel kind",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FNodes->GotoRecord(0));
+                 net.FNodes->FRecord.Protocol = 'Z';
+                 net.FNodes->Post();
+             });
+         },
+         {"PlNode.qdb, record 0: protocol code 90, which no panel has; set to H, its loops'"},
+         [](TNetwork& net) { EXPECT_EQ(Read(*net.FNodes, 0).Protocol, 'H'); }},
+        {"module type the catalogue lacks",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FNodes->FIOModules->FindRecNo(0));
+                 net.FNodes->FIOModules->FRecord.ModuleType = 77;
+                 net.FNodes->FIOModules->Post();
+             });
+         },
+         {"PlIOMod.qdb, record 0: module type 77, which no module has; set to 1, I/O Module: check it against the "
+          "module fitted"},
+         [](TNetwork& net) { EXPECT_EQ(Read(*net.FNodes->FIOModules, 0).ModuleType, 1); }},
+        // The points cut away are laid out as the panel first had them.
+        {"panel I/O file cut inside its last points",
+         [&](DamagedProject& p) {
+             wholeLocalIO = ReadBytes(p.File("PlLIO.qdb"));
+             p.Resize("PlLIO.qdb", 20 * qint64(TLocalIO::RecordSize) + 10);
+         },
+         {"PlLIO.qdb, record 20: cut short: 10 of its 93 bytes",
+          "PlNode.qdb, record 0: panel I/O types 20, 21, 22, 23, 24 missing; laid out again as a new panel has them: "
+          "check their settings"},
+         [&](TNetwork& net) { EXPECT_EQ(ReadBytes(net.GetFolder() + net.FLIOFile), wholeLocalIO); }},
         {"group cause naming no group",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {

@@ -144,6 +144,7 @@ TEST_F(Network, OpenResultCodes)
         {"action file missing", [&] { QFile::remove(path("PlAction.qdb")); }, orActionFile},
         {"disablement file missing", [&] { QFile::remove(path("PlDisab.qdb")); }, orDisableFile},
         {"test file missing", [&] { QFile::remove(path("PlTest.qdb")); }, orTestFile},
+        {"mode change file missing", [&] { QFile::remove(path("PlModeHdr.qdb")); }, orNodeFiles},
         {"group file a folder", [&] { QFile::remove(path("PlGroup.qdb")); QDir().mkdir(path("PlGroup.qdb")); }, orGroupFile},
         {"no live panel", [&] { writeFile(path("PlNode.qdb"), QByteArray()); }, orNoPanel},
     };
@@ -175,6 +176,8 @@ TEST_F(Network, CapacityOverflowIsReported)
     gCapacityMode = saved;
 }
 
+// A header that names no group or mode change file gets new ones; an area file it names and the
+// project lacks is made too, as its count says whether areas are gone.
 TEST_F(Network, MissingGroupAreaAndModeFilesAreMadeAndNotesCreated)
 {
     makeProject();
@@ -182,6 +185,8 @@ TEST_F(Network, MissingGroupAreaAndModeFilesAreMadeAndNotesCreated)
         QFile::remove(path(f));
     QByteArray header = bytesOf(path("Plant.qzp"));
     header.replace("PlGroup.qdb", "");
+    header.replace("PlModeHdr.qdb", "");
+    header.replace("PlModeDev.qdb", "");
     header.replace("\r\n3\r\n", "\r\n");  // no-op guard: keep counts
     writeFile(path("Plant.qzp"), header);
     ASSERT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), orOpen);

@@ -114,6 +114,28 @@ QByteArray sampleBitmap(int width, int height)
     return bytes;
 }
 
+// The 54 bytes before the pixels of an uncompressed bitmap, bottom row first.
+QByteArray bitmapHeader(int width, int height, int bitsPerPixel)
+{
+    const quint32 pixels = quint32(width) * quint32(height) * quint32(bitsPerPixel / 8);
+    QByteArray h(54, '\0');
+    const auto put = [&h](int at, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            h[at + i] = char(value >> (8 * i));
+    };
+    h[0] = 'B';
+    h[1] = 'M';
+    put(2, 54 + pixels, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, quint32(width), 4);
+    put(22, quint32(height), 4);
+    put(26, 1, 2);
+    put(28, quint32(bitsPerPixel), 2);
+    put(34, pixels, 4);
+    return h;
+}
+
 // A small file whose header declares a picture larger than the limit on either side is refused
 // from its header, without the memory that size would take; one at the limit still loads.
 TEST(Picture, AHugeDeclaredSizeIsRefusedBeforeDecoding)
@@ -152,18 +174,39 @@ TEST(Picture, AHugeDeclaredSizeIsRefusedBeforeDecoding)
         }
     }
 
+    // Pictures at the limit load, the largest file among them too: a square at the limit at four
+    // bytes a pixel, just under the bound on a file's size (decoding it takes a second or two, so
+    // it is read once).
     QImage atLimit(kMaxPictureSide, 4, QImage::Format_RGB32);
     atLimit.fill(Qt::green);
-    const QString jpegPath = dir.filePath("limit.jpg");
-    const QString bitmapPath = dir.filePath("limit.bmp");
-    ASSERT_TRUE(atLimit.save(jpegPath, "JPG"));
-    ASSERT_TRUE(atLimit.transformed(QTransform().rotate(90)).save(bitmapPath, "BMP"));
-    QImage img;
-    QString error;
-    ASSERT_TRUE(LoadPictureFile(jpegPath, img, &error)) << error.toStdString();
-    EXPECT_EQ(img.size(), QSize(kMaxPictureSide, 4));
-    ASSERT_TRUE(LoadBitmapFile(bitmapPath, img, &error)) << error.toStdString();
-    EXPECT_EQ(img.size(), QSize(4, kMaxPictureSide));
+    const QString largest = dir.filePath("square.bmp");
+    WriteBytes(largest, bitmapHeader(kMaxPictureSide, kMaxPictureSide, 32));
+    {
+        QFile f(largest);
+        ASSERT_TRUE(f.resize(54 + qint64(kMaxPictureSide) * kMaxPictureSide * 4));  // sparse: black pixels
+    }
+    const struct {
+        QString Path;
+        QSize Size;
+        bool AlsoAsBitmap;
+    } fits[] = {
+        {dir.filePath("limit.jpg"), {kMaxPictureSide, 4}, false},
+        {dir.filePath("limit.bmp"), {4, kMaxPictureSide}, true},
+        {largest, {kMaxPictureSide, kMaxPictureSide}, false},
+    };
+    ASSERT_TRUE(atLimit.save(fits[0].Path, "JPG"));
+    ASSERT_TRUE(atLimit.transformed(QTransform().rotate(90)).save(fits[1].Path, "BMP"));
+    for (const auto& c : fits) {
+        SCOPED_TRACE(c.Path.toStdString());
+        QImage img;
+        QString error;
+        ASSERT_TRUE(LoadPictureFile(c.Path, img, &error)) << error.toStdString();
+        EXPECT_EQ(img.size(), c.Size);
+        if (c.AlsoAsBitmap) {
+            ASSERT_TRUE(LoadBitmapFile(c.Path, img, &error)) << error.toStdString();
+            EXPECT_EQ(img.size(), c.Size);
+        }
+    }
 }
 
 // A file of a gigabyte that starts as a sound bitmap is refused from its size: none of it is read.

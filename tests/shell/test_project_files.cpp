@@ -652,6 +652,9 @@ TEST_F(OpenResults, EachOpenResultGetsItsMessage)
          "Unable to open file:\r" + site + "\rThe record file \"SiSubDev.qdb\" is missing from it."},
         {"mode rows file missing", [](TNetwork& net, QStringList& names) { names.removeAll(net.FModeDevFile); },
          "Unable to open file:\r" + site + "\rThe record file \"SiModeDev.qdb\" is missing from it."},
+        // The header counts no mode changes: the file's name is all that says they are gone.
+        {"mode change file missing", [](TNetwork& net, QStringList& names) { names.removeAll(net.FModeHdrFile); },
+         "Unable to open file:\r" + site + "\rThe record file \"SiModeHdr.qdb\" is missing from it."},
         {"action file missing", dropFile(6),
          "Unable to open file:\r" + site + "\rThe record file \"SiAction.qdb\" is missing from it."},
         {"disablement file missing", dropFile(7),
