@@ -480,7 +480,10 @@ int main(int argc, char** argv)
     if (!parse(app.arguments(), o)) {
         std::fprintf(stderr,
                      "usage: genproject --out DIR|NAME.avl [--panels N | --nodes N,N...] [--loops 2|4] [--fill PERCENT] [--entries N] "
-                     "[--seed S]\n");
+                     "[--seed S]\n"
+                     "       genproject --single --out DIR|NAME.yrv\n"
+                     "Without options it makes the largest project, which Pellorin opens only after Tools > Options..., page "
+                     "\"Misc\", \"Memory Management\" set to \"High (256 +)\" and a new start.\n");
         return 2;
     }
     PrepareBenchmarkProgram();

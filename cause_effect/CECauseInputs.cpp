@@ -146,8 +146,10 @@ void TCECauseInputs::BeginFill()
 
 void TCECauseInputs::EndFill()
 {
-    for (TCheckList* list : {lsvLoopInputs, lsvIOInputs, lsvLocalIOInputs})
+    for (TCheckList* list : {lsvLoopInputs, lsvIOInputs, lsvLocalIOInputs}) {
         list->EndFill();
+        list->ShowColumnsWhole();
+    }
 }
 
 void TCECauseInputs::LoadOperator(int op)

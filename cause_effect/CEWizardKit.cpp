@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -136,6 +138,27 @@ void TCheckList::EndFill()
     m_pending.clear();
     const QSignalBlocker quiet(this);
     addTopLevelItems(rows);
+}
+
+void TCheckList::ShowColumnsWhole()
+{
+    QHeaderView* head = header();
+    for (int c = 0; c < columnCount(); ++c) {
+        if (head->isSectionHidden(c) || head->sectionSize(c) == 0)
+            continue;
+        const int wanted = std::max(head->sectionSizeHint(c), sizeHintForColumn(c));
+        if (head->sectionSize(c) < wanted)
+            head->resizeSection(c, wanted);
+    }
+}
+
+QComboBox* NewTypeFilter(QWidget* parent)
+{
+    auto* filter = new QComboBox(parent);
+    filter->setObjectName(QStringLiteral("cmbchkbox"));
+    filter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    filter->setMinimumContentsLength(14);
+    return filter;
 }
 
 qint64 TCheckList::KeyOf(const QTreeWidgetItem* item)

@@ -17,7 +17,9 @@
 #include "model/WMemberList.h"
 #include "platform/ListView.h"
 
+class QComboBox;
 class QLabel;
+class QWidget;
 class QKeyEvent;
 class QMouseEvent;
 class QTreeWidgetItem;
@@ -31,6 +33,10 @@ struct TCETotals {
 // The integer a wizard keeps on a label beside its text: a total, or the loaded entry's own count.
 int LabelTag(const QLabel* label);
 void SetLabelTag(QLabel* label, int value);
+
+// The "ALL" filter of a wizard's loop lists ("cmbchkbox"): it keeps a short width of its own,
+// however long the device type names it lists, so the wizard stays within a small screen.
+QComboBox* NewTypeFilter(QWidget* parent);
 
 // A read-only list of rows with check boxes. Each row carries its member key (a record number or
 // a zone number) as decimal text; a ticked row is a member of the entry. Rows are added in one
@@ -47,6 +53,9 @@ public:
     // lower first); rows with equal captions keep their order.
     void SortPendingByCaption();
     void EndFill();
+    // Widens every shown column (one of width 0 stays hidden) to its heading and its widest text,
+    // so no text of a filled list is cut off; no column is made narrower.
+    void ShowColumnsWhole();
 
     static qint64 KeyOf(const QTreeWidgetItem* item);
     // The first row carrying `key`, or null.

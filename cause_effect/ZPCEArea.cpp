@@ -149,8 +149,7 @@ TfrmArea::TfrmArea(QWidget* parent) : TCEWizard({"frmArea", "pgcCEWiz"}, QString
     cmdSelAll = Named(new QPushButton(QStringLiteral("Check"), bar), "cmdSelAll");
     cmdUnCheckAll = Named(new QPushButton(QStringLiteral("UnCheck"), bar), "cmdUnCheckAll");
     lblall = Named(new QLabel(QStringLiteral("ALL"), bar), "lblall");
-    cmbchkbox = Named(new QComboBox(bar), "cmbchkbox");
-    cmbchkbox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbchkbox = NewTypeFilter(bar);
     row->addWidget(cmdSelAll);
     row->addWidget(cmdUnCheckAll);
     row->addWidget(lblall);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -177,7 +178,7 @@ void TfrmCEActionWiz::BuildCausePage()
     operatorColumn->addWidget(grpCoinByZone);
     auto* filter = new QHBoxLayout;
     lblall = Named(new QLabel(QStringLiteral("ALL"), operators), "lblall");
-    cmbchkbox = Named(new QComboBox(operators), "cmbchkbox");
+    cmbchkbox = NewTypeFilter(operators);
     filter->addWidget(lblall);
     filter->addWidget(cmbchkbox, 1);
     operatorColumn->addLayout(filter);
@@ -202,17 +203,20 @@ void TfrmCEActionWiz::BuildCausePage()
                          "rgZoneInputs");
     lsvZoneInputs = NewCheckList(zoneTab, "lsvZoneInputs", {QStringLiteral("Zone")});
     pnlZoneRangeIn = Named(new QWidget(zoneTab), "pnlZoneRangeIn");
-    auto* range = new QHBoxLayout(pnlZoneRangeIn);
+    // The range on one line and the device type under it: on one line together they would make
+    // the wizard wider than a small screen.
+    auto* range = new QGridLayout(pnlZoneRangeIn);
     cmbStartZ = Named(new QComboBox(pnlZoneRangeIn), "cmbStartZ");
     lblEndZ = Named(new QLabel(QStringLiteral("Ending Zone"), pnlZoneRangeIn), "lblEndZ");
     cmbEndZ = Named(new QComboBox(pnlZoneRangeIn), "cmbEndZ");
     cmbDevType = Named(new QComboBox(pnlZoneRangeIn), "cmbDevType");
-    range->addWidget(new QLabel(QStringLiteral("Starting Zone"), pnlZoneRangeIn));
-    range->addWidget(cmbStartZ);
-    range->addWidget(lblEndZ);
-    range->addWidget(cmbEndZ);
-    range->addWidget(new QLabel(QStringLiteral("Device Type"), pnlZoneRangeIn));
-    range->addWidget(cmbDevType);
+    range->addWidget(new QLabel(QStringLiteral("Starting Zone"), pnlZoneRangeIn), 0, 0);
+    range->addWidget(cmbStartZ, 0, 1);
+    range->addWidget(lblEndZ, 0, 2);
+    range->addWidget(cmbEndZ, 0, 3);
+    range->addWidget(new QLabel(QStringLiteral("Device Type"), pnlZoneRangeIn), 1, 0);
+    range->addWidget(cmbDevType, 1, 1, 1, 3);
+    range->setColumnStretch(4, 1);
     zoneColumn->addWidget(rgZoneInputs);
     zoneColumn->addWidget(lsvZoneInputs, 1);
     zoneColumn->addWidget(pnlZoneRangeIn);
@@ -541,8 +545,7 @@ void TfrmCEActionWiz::AddListedPoints(bool showLocationTexts, bool liteProject)
     for (TCheckList* list : {lsvZoneInputs, lstvGroups, lsvLoopOutputs, lsvIOOutputs, lsvZoneOutputs, lsvLocalIOOutputs})
         list->EndFill();
     // The type names are known only now, and a long one is read whole.
-    for (TCheckList* list : {lsvLoopInputs, lsvLoopOutputs})
-        list->resizeColumnToContents(1);
+    lsvLoopOutputs->ShowColumnsWhole();
     HideFillProgress();
     if (!panels)
         return;  // nothing to act on: the wizard stays not ready

@@ -235,8 +235,10 @@ void TfrmCEDis::FillLists(TNetwork* network, bool /*liteProject: the disablement
 
     Cause->EndFill();
     for (TCheckList* list : {lsvDisabLoopInputs, lsvDisabLoopOutputs, lsvDisabIOInputs, lsvDisabIOOutputs, lsvDisabLoops,
-                             lsvDisabZones, lsvLocalIODisab})
+                             lsvDisabZones, lsvLocalIODisab}) {
         list->EndFill();
+        list->ShowColumnsWhole();
+    }
     HideFillProgress();
     if (!panels)
         return;  // nothing to disable: the wizard stays not ready

@@ -535,10 +535,11 @@ void TfrmCETotal::lstCEDblClick()
     const QString key = item->data(Qt::UserRole).toString();
     if (key.size() < 2)
         return;
+    // The window stays open over the new entry: it shows the project again once the wizard closes.
     switch (key.at(1).toLatin1()) {
-    case 'G': m_commands->NewAction(); break;
-    case 'F': m_commands->NewDisablement(); break;
-    case 'g': m_commands->NewTestMode(); break;
+    case 'G': m_commands->NewAction(true); break;
+    case 'F': m_commands->NewDisablement(true); break;
+    case 'g': m_commands->NewTestMode(true); break;
     default: return;
     }
     FRefreshNeeded = true;

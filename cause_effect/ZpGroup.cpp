@@ -130,8 +130,7 @@ TfrmGroup::TfrmGroup(QWidget* parent)
     op->addSpacing(12);
     auto* filterRow = new QHBoxLayout;
     lblall = Named(new QLabel(QStringLiteral("ALL"), pnlActionOperator), "lblall");
-    cmbchkbox = Named(new QComboBox(pnlActionOperator), "cmbchkbox");
-    cmbchkbox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbchkbox = NewTypeFilter(pnlActionOperator);
     filterRow->addWidget(lblall);
     filterRow->addWidget(cmbchkbox, 1);
     op->addLayout(filterRow);

@@ -4,12 +4,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -167,9 +171,14 @@ QWidget* TfrmNodeWizard::BuildRingModePage()
                                         1, page),
                         "radRingMode");
     layout->addWidget(radRingMode);
-    auto* more = new QLabel(QStringLiteral("All other zones intermittent."), page);
-    more->setIndent(24);
-    layout->addWidget(more);
+    // The third option's text goes on a line of its own, inside the box, under the option's text.
+    QRadioButton* twoStage = radRingMode->Button(2);
+    auto* more = Named(new QLabel(QStringLiteral("All other zones intermittent."), radRingMode), "lblRingModeMore");
+    QStyleOptionButton option;
+    option.initFrom(twoStage);
+    more->setIndent(twoStage->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, twoStage).left());
+    if (auto* grid = qobject_cast<QGridLayout*>(radRingMode->layout()))
+        grid->addWidget(more, radRingMode->Count(), 0);
     layout->addStretch(1);
     return page;
 }
@@ -215,8 +224,15 @@ QWidget* TfrmNodeWizard::BuildEndPage()
 {
     auto* page = Named(new QWidget(this), "pgWizEnd");
     auto* layout = new QVBoxLayout(page);
+    // The program's name heads the last page as its title, well apart from the options below.
     lblStartTitle = Named(new QLabel(page), "lblStartTitle");
+    QFont title = lblStartTitle->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.8);
+    lblStartTitle->setFont(title);
+    lblStartTitle->setAlignment(Qt::AlignCenter);
     layout->addWidget(lblStartTitle);
+    layout->addSpacing(lblStartTitle->fontMetrics().height() / 2);
     radWhattodonext = Named(new TRadioGroup(QStringLiteral("Options"),
                                             {QStringLiteral("Edit Location Text using Quick Config"),
                                              QStringLiteral("Edit the Advanced Panel Settings"),

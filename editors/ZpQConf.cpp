@@ -722,6 +722,7 @@ void TfrmQConf::pgcQConfChange()
         m_loops[loop].Grid->setCurrentCell(0, colZone);
     actReplace->setEnabled(rows);
     UpdateFillCommands();
+    ShowCharsLeftOfCurrentRow();
 }
 
 void TfrmQConf::CurrentCellChanged(int row, int column)
@@ -734,6 +735,7 @@ void TfrmQConf::CurrentCellChanged(int row, int column)
         return;
     }
     stbPanels[2]->setText(CellText(grid, row, colAddress));
+    ShowCharsLeftOfCurrentRow();
 }
 
 void TfrmQConf::cmbPanelChange()
@@ -850,11 +852,26 @@ void TfrmQConf::SetRowLocationText(int loop, int row, const QString& text)
         return;
     view.Rows[row].LocationText = text;
     SetCellText(view.Grid, row, colLocationText, text);
+    if (loop == ActiveLoop() && row == view.Grid->currentRow())
+        ShowCharsLeft(text);
+}
+
+void TfrmQConf::ShowCharsLeft(const QString& text)
+{
+    pnlCharsLeft->setText(QString::number(kLocationTextLength - text.size()) + kCharactersLeft);
+}
+
+void TfrmQConf::ShowCharsLeftOfCurrentRow()
+{
+    const QTableWidget* grid = ActiveGrid();
+    const int row = grid->currentRow();
+    if (row >= 0 && row < grid->rowCount())
+        ShowCharsLeft(CellText(grid, row, colLocationText));
 }
 
 QString TfrmQConf::LocationTextTyped(const QString& text)
 {
-    pnlCharsLeft->setText(QString::number(kLocationTextLength - text.size()) + kCharactersLeft);
+    ShowCharsLeft(text);
     return text.left(kLocationTextLength);
 }
 
@@ -869,7 +886,7 @@ void TfrmQConf::CellEdited(int row, int column, const QString& text)
     m_inCellEdit = true;
     const RLoopDevice& entry = m_loops[loop].Rows[row];
     if (column == colZone) {
-        pnlCharsLeft->clear();
+        ShowCharsLeftOfCurrentRow();
         if (text == CellText(grid, row, colZone)) {
             // Nothing typed: nothing to store.
         } else if (text.trimmed().isEmpty()) {

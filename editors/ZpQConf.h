@@ -188,7 +188,11 @@ private:
     // unless an ordinary key was the last one pressed.
     void FollowPartner(int loop, int row);
     void ShowFirstZoneCell();
-    // The characters-left panel follows a location text being typed; the text the editor keeps.
+    // The characters-left panel counts down the location text of the row in focus, and follows
+    // one being typed.
+    void ShowCharsLeft(const QString& text);
+    void ShowCharsLeftOfCurrentRow();
+    // A location text being typed: the counter follows it; the text the editor keeps.
     QString LocationTextTyped(const QString& text);
     void CurrentCellChanged(int row, int column);
     int PartnerRow(int loop, int row) const;

@@ -82,6 +82,9 @@ bool TfrmSelNode::FillPanels(TNetwork& net, bool includeLCD)
         ListView->addItem(item);
     }
     ListView->sortItems();
+    // The first panel is chosen from the start: OK picks it without a click first.
+    if (ListView->count() > 0)
+        ListView->setCurrentRow(0);
     nodes->GotoRecord(current);
     return any;
 }

@@ -13,8 +13,9 @@ class TfrmSelNode : public TMovableDialog {
 public:
     explicit TfrmSelNode(QWidget* parent = nullptr);
 
-    // Lists every live panel as "%.2d - " + name (display repeaters only when asked) and hides
-    // the address panel. True when the project holds a live panel, even one not listed.
+    // Lists every live panel as "%.2d - " + name (display repeaters only when asked), the first
+    // of them chosen, and hides the address panel. True when the project holds a live panel, even
+    // one not listed.
     bool FillPanels(TNetwork& net, bool includeLCD);
     // Record number of the selected panel; -1 when none is.
     int SelectedPanel() const;

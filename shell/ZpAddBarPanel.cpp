@@ -10,6 +10,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +38,46 @@ constexpr int kSlideWidth = 70;
 constexpr int kSlideInterval = 4;
 constexpr int kTitleHeight = 23;
 const QString kListHint = QStringLiteral("Double Click to Add or Drag to New Location");
+
+// Every item takes its whole grid cell, its caption wrapped in the cell's whole width under the
+// picture. The style would wrap a caption a second time inside the width of its longest line, where
+// a name such as "QPE/QPG/QPK Photo Sensor" takes one line more than there is room for and is cut.
+class TGridCellDelegate : public QStyledItemDelegate {
+public:
+    explicit TGridCellDelegate(TAddList* list) : QStyledItemDelegate(list), m_list(list) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_list->gridSize().isValid() ? m_list->gridSize() : QStyledItemDelegate::sizeHint(option, index);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QStyle* style = m_list->style();
+        const int margin = m_list->CaptionMargin();
+        QStyleOptionViewItem picture(item);
+        picture.text.clear();
+        picture.features &= ~QStyleOptionViewItem::HasDisplay;
+        picture.rect.setHeight(item.decorationSize.height() + 2 * margin);
+        style->drawControl(QStyle::CE_ItemViewItem, &picture, painter, item.widget);
+        const QRect room = m_list->CaptionRoom(item.rect);
+        const QRect used = item.fontMetrics.boundingRect(room, TAddList::kCaptionFlags, item.text);
+        const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (item.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        const bool selected = item.state & QStyle::State_Selected;
+        painter->save();
+        if (selected)
+            painter->fillRect(used.adjusted(-margin, 0, margin, 0), item.palette.brush(group, QPalette::Highlight));
+        painter->setPen(item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(item.font);
+        painter->drawText(room, TAddList::kCaptionFlags, item.text);
+        painter->restore();
+    }
+
+private:
+    TAddList* m_list;
+};
 
 QString DragKeyOf(const QMimeData* data)
 {
@@ -83,10 +126,23 @@ TAddList::TAddList(QWidget* parent) : QListWidget(parent)
     setIconSize(QSize(32, 32));
     // Room for three lines of caption: the catalogue's long names run to that.
     setGridSize(QSize(104, 80));
+    setItemDelegate(new TGridCellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setAcceptDrops(false);
     setToolTip(kListHint);
+}
+
+int TAddList::CaptionMargin() const
+{
+    return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+}
+
+QRect TAddList::CaptionRoom(const QRect& cell) const
+{
+    const int margin = CaptionMargin();
+    const int top = cell.top() + iconSize().height() + 2 * margin;
+    return QRect(cell.left() + margin, top, cell.width() - 2 * margin, cell.bottom() + 1 - top);
 }
 
 void TAddList::startDrag(Qt::DropActions)

@@ -47,6 +47,10 @@ public:
     explicit TAddList(QWidget* parent);
     std::function<void(const QString&)> DragKeySet;  // the key a drag starts with; empty when it ended
     static constexpr int KeyRole = Qt::UserRole + 1;
+    // An item's caption is wrapped with these flags in the room under its picture in its cell.
+    static constexpr int kCaptionFlags = int(Qt::AlignHCenter) | int(Qt::AlignTop) | int(Qt::TextWordWrap);
+    QRect CaptionRoom(const QRect& cell) const;
+    int CaptionMargin() const;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cause_effect/CECauseInputs.h"
 #include "cause_effect/CESummary.h"
 #include "cause_effect/ZPCEArea.h"
 #include "cause_effect/ZpCEAction.h"
@@ -29,6 +31,7 @@
 #include "model/WDisable.h"
 #include "model/WGroup.h"
 #include "model/WTest.h"
+#include "model/unBaseConsts.h"
 #include "platform/ListView.h"
 #include "ruzuroda/ZpConfigCommands.h"
 #include "tests/cause_effect/CEProjectFixture.h"
@@ -329,6 +332,100 @@ TEST_F(CESummaryTest, CopySelectsTheCopysRow)
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0]->data(0, Qt::UserRole).toString(), QStringLiteral("G2"));
     EXPECT_EQ(selected[0]->text(0), QStringLiteral("Action 1 (3)"));
+}
+
+namespace {
+// Whether the window shows the project as it is: a row per entry, and the totals.
+void ExpectShowsTheProject(const TfrmCETotal& w, TNetwork& net)
+{
+    const TCESummary s = ComputeCESummary(net, false);
+    ASSERT_EQ(int(s.Rows.size()), w.lstvwce->topLevelItemCount());
+    for (int i = 0; i < w.lstvwce->topLevelItemCount(); ++i) {
+        EXPECT_EQ(s.Rows[size_t(i)].Key, w.lstvwce->topLevelItem(i)->data(0, Qt::UserRole).toString()) << i;
+        EXPECT_EQ(s.Rows[size_t(i)].Name, w.lstvwce->topLevelItem(i)->text(0)) << i;
+    }
+    EXPECT_EQ(QString::number(net.ActionCount()), w.lblttlActions->text());
+    EXPECT_EQ(QString::number(net.DisablementCount()), w.lblttlDisable->text());
+    EXPECT_EQ(QStringLiteral("%1 / 500").arg(s.Rows.size()), w.lblttlentries->text());
+    EXPECT_EQ(QStringLiteral("%1 / 2000").arg(s.Totals.Inputs), w.lblttlinput->text());
+    EXPECT_EQ(QStringLiteral("%1 / 2000").arg(s.Totals.Outputs), w.lblttloutput->text());
+}
+
+// A double click on the New list's item of that key.
+void DoubleClickNew(TfrmCETotal& w, const QString& key)
+{
+    for (int i = 0; i < w.lstCE->count(); ++i)
+        if (w.lstCE->item(i)->data(Qt::UserRole).toString() == key) {
+            w.lstCE->setCurrentRow(i);
+            emit w.lstCE->itemDoubleClicked(w.lstCE->item(i));
+            return;
+        }
+    ADD_FAILURE() << "the New list offers no " << key.toStdString();
+}
+}  // namespace
+
+// Entries made through the window's New list show in it as soon as their wizard closes, the first
+// one and every one after it.
+TEST_F(CESummaryTest, EntriesMadeFromTheNewListShowInTheWindow)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    const int fire = AddPoint(panel, 0, 1, DeviceKindCallPoint, 1);
+    const int sounder = AddPoint(panel, 0, 2, DeviceKindSounder, 0);
+    const int disabling = AddPoint(panel, 0, 3, DeviceKindSensor, InputActionDisablement);
+    CEProjectFixture::context.navigator->BuildNavigator();
+    Wizards wizards;
+    TCauseEffectCommands& real = CEProjectFixture::context.CauseEffect();
+    TfrmCETotal& w = *frmCETotal;
+    w.Bind(real);
+    real.ShowCESummary();
+    w.FillNewList(false);
+    ExpectShowsTheProject(w, net);
+
+    const auto action = [&](const QString& name) {
+        return [&, name](QDialog*) {
+            TfrmCEActionWiz& a = *frmCEActionWiz;
+            a.radActionOr->setChecked(true);
+            Tick(*a.lsvLoopInputs, fire);
+            a.cmdNext->click();
+            Tick(*a.lsvLoopOutputs, sounder);
+            a.radActionContinuous->setChecked(true);
+            a.cmdNext->click();
+            a.cmbLocation->setEditText(name);
+            a.cmdNext->click();
+        };
+    };
+    DialogScript script;
+    for (const QString& name : {QStringLiteral("Stairs"), QStringLiteral("Lift")}) {
+        SCOPED_TRACE(name.toStdString());
+        script.Form(QStringLiteral("frmCEActionWiz"), action(name));
+        DoubleClickNew(w, QStringLiteral("!G"));
+        EXPECT_TRUE(script.Done());
+        ExpectShowsTheProject(w, net);
+    }
+    EXPECT_EQ(2, net.ActionCount());
+
+    script.Form(QStringLiteral("frmCEDis"), [&](QDialog*) {
+        TfrmCEDis& d = *frmCEDis;
+        d.Cause->radOr->setChecked(true);
+        Tick(*d.Cause->lsvLoopInputs, disabling);
+        d.cmdNext->click();
+        Tick(*d.lsvDisabZones, 7);
+        d.cmdNext->click();
+        d.cmbLocation->setEditText(QStringLiteral("Night"));
+        d.cmdNext->click();
+    });
+    DoubleClickNew(w, QStringLiteral("!F"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(1, net.DisablementCount());
+    ExpectShowsTheProject(w, net);
+
+    // A wizard cancelled leaves the window as it was.
+    script.Form(QStringLiteral("frmCEActionWiz"), [](QDialog* form) { form->done(mrCancel); });
+    DoubleClickNew(w, QStringLiteral("!G"));
+    EXPECT_TRUE(script.Done());
+    ExpectShowsTheProject(w, net);
+    EXPECT_TRUE(w.FRefreshNeeded);
 }
 
 namespace {

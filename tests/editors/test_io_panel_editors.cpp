@@ -422,6 +422,7 @@ TEST_F(IOEditorFixture, NodePickerListsPanelsInNodeOrder)
     MakeProject();
     nodes().FRecord.NodeNumber = 12;
     nodes().Post();
+    const int panel1 = nodes().FRecNo;
     ASSERT_TRUE(net().AddNode(QStringLiteral("North"), QStringLiteral("A"), false, false));
     nodes().FRecord.NodeNumber = 3;
     const int north = nodes().FRecNo;
@@ -435,16 +436,22 @@ TEST_F(IOEditorFixture, NodePickerListsPanelsInNodeOrder)
     ASSERT_EQ(f.ListView->count(), 2);
     EXPECT_EQ(f.ListView->item(0)->text(), "03 - North");
     EXPECT_EQ(f.ListView->item(1)->text(), "12 - Panel 1");
-    EXPECT_EQ(f.SelectedPanel(), -1);
     ASSERT_TRUE(f.FillPanels(net(), true));
     EXPECT_EQ(f.ListView->item(1)->text(), "05 - Display");
+    // The first panel is chosen as the window opens: OK takes it at once.
     DialogScript script;
+    script.Form("frmSelNode", [](QDialog* d) { As<TfrmSelNode>(d).cmdok->click(); });
+    EXPECT_EQ(ShowModal(&f), mrOk);
+    EXPECT_EQ(f.SelectedPanel(), north);
+    // A panel clicked is the one taken; the next fill chooses the first again.
     script.Form("frmSelNode", [](QDialog* d) {
         auto& p = As<TfrmSelNode>(d);
-        p.ListView->item(0)->setSelected(true);
+        p.ListView->setCurrentRow(2);
         p.cmdok->click();
     });
     EXPECT_EQ(ShowModal(&f), mrOk);
+    EXPECT_EQ(f.SelectedPanel(), panel1);
+    ASSERT_TRUE(f.FillPanels(net(), false));
     EXPECT_EQ(f.SelectedPanel(), north);
 }
 

@@ -1,9 +1,11 @@
 // The new panel wizard's pages, their skips both ways, the device grid's columns and amount
 // check, the review, and Cancel; and the protocol choice of a single-panel project.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 
@@ -68,6 +70,30 @@ TEST(NodeWizard, NextAndBackSkipThePagesAPanelDoesNotHave)
         EXPECT_EQ(w.lblPageCaption->text(), QStringLiteral("Start"));
         EXPECT_FALSE(w.cmdBack->isEnabled());
     }
+}
+
+// The rest of the "2 Stage" option's text stands inside the option box, under the option's own
+// text; the last page's title line reads as the page's heading above its options.
+TEST(NodeWizard, TheRingModeTextStaysInItsBoxAndTheLastPageHasItsHeading)
+{
+    W w;
+    w.show();
+    w.pgNodeWiz->setCurrentIndex(W::pgWizRingmode);
+    QApplication::processEvents();
+    auto* more = w.radRingMode->findChild<QLabel*>(QStringLiteral("lblRingModeMore"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), QStringLiteral("All other zones intermittent."));
+    const QRect twoStage = w.radRingMode->Button(2)->geometry();
+    EXPECT_TRUE(w.radRingMode->contentsRect().contains(more->geometry()));
+    EXPECT_GE(more->geometry().top(), twoStage.bottom());
+    EXPECT_GT(more->geometry().left() + more->indent(), twoStage.left());  // under the text, past the button
+
+    w.pgNodeWiz->setCurrentIndex(W::pgWizEnd);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.lblStartTitle->text().isEmpty());
+    EXPECT_TRUE(w.lblStartTitle->font().bold());
+    EXPECT_GT(w.lblStartTitle->font().pointSizeF(), w.radWhattodonext->font().pointSizeF());
+    EXPECT_LT(w.lblStartTitle->geometry().bottom(), w.radWhattodonext->geometry().top());
 }
 
 TEST(NodeWizard, TitlesAreIndentedOneBlankFurtherGoingBack)

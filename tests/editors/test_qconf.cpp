@@ -128,6 +128,33 @@ TEST_F(QConfGrid, LocationTextStopsAtFortyCharactersAndCountsDown)
     EXPECT_TRUE(form.IsModified());
 }
 
+// The counter always counts the location text of the row in focus: after a zone is typed, when
+// the focus moves to another row, and as the text itself is typed.
+TEST_F(QConfGrid, TheCounterCountsTheLocationTextOfTheRowInFocus)
+{
+    Open({Row(1, 0, "Optical", 1, "Hall", 10), Row(2, 0, "Optical", 1, "Plant Room", 20), Row(3, 0, "Optical", 1, "", 30)});
+    const auto left = [](int n) { return QString::number(n) + QStringLiteral(" Characters Left  "); };
+    EXPECT_EQ(form.pnlCharsLeft->text(), left(36));
+    Type(0, TfrmQConf::colZone, QStringLiteral("7"));
+    EXPECT_EQ(form.GetZone(0, 10), 7);
+    EXPECT_EQ(form.pnlCharsLeft->text(), left(36));
+    Grid()->setCurrentCell(1, TfrmQConf::colZone);
+    EXPECT_EQ(form.pnlCharsLeft->text(), left(30));
+    Type(1, TfrmQConf::colZone, QStringLiteral("8"));
+    EXPECT_EQ(form.pnlCharsLeft->text(), left(30));
+    Grid()->setCurrentCell(2, TfrmQConf::colLocationText);
+    EXPECT_EQ(form.pnlCharsLeft->text(), left(40));
+    QLineEdit* editor = Edit(1, TfrmQConf::colLocationText);
+    KeyPress(editor, Qt::Key_End);
+    KeyPress(editor, Qt::Key_2, QStringLiteral("2"));
+    EXPECT_EQ(form.pnlCharsLeft->text(), left(29));
+    Commit(editor);
+    EXPECT_EQ(form.GetLocationText(0, 20), QStringLiteral("Plant Room2"));
+    EXPECT_EQ(form.pnlCharsLeft->text(), left(29));
+    Grid()->setCurrentCell(0, TfrmQConf::colZone);
+    EXPECT_EQ(form.pnlCharsLeft->text(), left(36));
+}
+
 TEST_F(QConfGrid, CommittingAnUnchangedCellStoresNothing)
 {
     Open({Row(1, 0, "Optical", 3, "Hall", 10), Row(2, 1, "SOM", 3, "Hall", 11), Row(2, 0, "SOM", 6, "Hall", 12)});

@@ -1,6 +1,7 @@
 // The add bar on the main window: items dropped on the tree by the program's own drag type only,
 // the bar's height through its toggle, the enlarge command and the line above it, and the family
 // column sliding in.
+#include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -110,8 +111,12 @@ TEST_F(AddBarWindow, AnItemDroppedOnALoopAddsADeviceThereOnlyWhenItCarriesThePro
     EXPECT_EQ(DropOn(loop, panel), std::make_pair(false, false));
     EXPECT_EQ(main->Network().NodeCount(), 2);
 
+    // A device item over its panel: refused there (the pointer shows it), nothing added.
     QMimeData device;
     device.setData(TNotesEdit::DragKeyFormat(), QByteArrayLiteral("!DH12"));
+    EXPECT_EQ(DropOn(Node('B', QStringLiteral("Panel 1")), device), std::make_pair(false, false));
+    EXPECT_EQ(DevicesOn(loop), before);
+
     EXPECT_EQ(DropOn(loop, device), std::make_pair(true, true));
     EXPECT_EQ(DevicesOn(loop), before + 1);
     EXPECT_TRUE(main->Config().FDragKey.isEmpty()) << "the drag's key is let go when it ends";
@@ -136,6 +141,29 @@ TEST_F(AddBarWindow, TheListShowsEachViewInCaptionOrderWithTipsAndPictures)
             }
             EXPECT_EQ(item->toolTip(), AddBarInfoTip(item->text(), key));
             EXPECT_EQ(item->icon().cacheKey(), TNavigatorView::Picture(AddBarItemPicture(key)).cacheKey());
+        }
+    }
+}
+
+// Every caption of the list is read whole, the long device names of a loop too.
+TEST_F(AddBarWindow, EveryCaptionOfTheListIsShownWhole)
+{
+    BuildProject();
+    main->resize(1024, 700);
+    main->show();
+    for (TNavNode* node : {Node('A'), Node('B', QStringLiteral("Panel 1")), Node('C'), Node('J')}) {
+        ASSERT_NE(node, nullptr);
+        SCOPED_TRACE(node->Key().toStdString());
+        Select(node);
+        QApplication::processEvents();
+        TAddList& list = *bar().lstAdd;
+        ASSERT_GT(list.count(), 1);
+        for (int i = 0; i < list.count(); ++i) {
+            const QString caption = list.item(i)->text();
+            const QRect room = list.CaptionRoom(list.visualRect(list.model()->index(i, 0)));
+            const QRect used = list.fontMetrics().boundingRect(room, TAddList::kCaptionFlags, caption);
+            EXPECT_LE(used.width(), room.width()) << caption.toStdString();
+            EXPECT_LE(used.height(), room.height()) << caption.toStdString();
         }
     }
 }
