@@ -34,6 +34,7 @@ constexpr int kRepeaters = 16;
 constexpr int kPanelPoints = 24;
 constexpr int kZones = 16;
 constexpr int kMinutesPerDay = 24 * 60;
+constexpr int kLastDeviceAddress = 127;
 constexpr int kBaseSounderOffset = 127;
 constexpr int kBaseSounderType = 7;
 // Address 0 carries a panel output n as n + 17 in its sub-address field.
@@ -279,6 +280,23 @@ TYorvDevice* TYorvRetrieval::deviceAt(int address)
     return nullptr;
 }
 
+int TYorvRetrieval::baseSounderAt(int address) const
+{
+    for (size_t i = 0; i < m_config.BaseSounders.size(); ++i)
+        if (m_config.BaseSounders[i].Address == address)
+            return int(i);
+    return -1;
+}
+
+bool TYorvRetrieval::attachedBaseAt(int address) const
+{
+    for (const TYorvDevice& device : m_config.Devices)
+        for (const TYorvPoint& point : device.Points)
+            if (point.AttachBase && device.Address + TSinglePanelBounds::AttachedOffset == address)
+                return true;
+    return false;
+}
+
 int TYorvRetrieval::pointTotal() const
 {
     int total = 0;
@@ -304,30 +322,19 @@ void TYorvRetrieval::nextDevice()
 bool TYorvRetrieval::takeDevice(const QString& body)
 {
     QString rest = body;
-    const int highest = m_config.Protocol == 'H' ? 256 : 127;
+    // Above the loop's last device address only base sounders stand, each at its host + 127.
+    const int highest = m_config.Protocol == 'H' ? 256 : kLastDeviceAddress + kBaseSounderOffset;
     const std::optional<int> address = NumberField(rest, 1, highest);
     if (!address)
         return false;
-    if (*address > kBaseSounderOffset) {
-        // A base sounder whose host is missing is passed over without its "s" line.
-        if (!deviceAt(*address - kBaseSounderOffset)) {
-            nextDevice();
-            return true;
-        }
-        if (pointTotal() + SubAddressCountOf(kBaseSounderType) > TNetNode::kSinglePanelPointLimit)
-            return false;
-        m_config.BaseSounders.push_back({*address, *address - kBaseSounderOffset, 0, QString()});
-        m_step = TStep::BaseSounderPoint;
-        return true;
-    }
+    if (*address > kLastDeviceAddress)
+        return takeBaseSounder(*address);
     const int type = ParseDeviceType(body, false, m_config.Protocol);
     if (type < 0)
         return false;
     // The address of an attached base already read cannot hold a device as well.
-    for (const TYorvDevice& other : m_config.Devices)
-        for (const TYorvPoint& point : other.Points)
-            if (point.AttachBase && other.Address + TSinglePanelBounds::AttachedOffset == *address)
-                return false;
+    if (attachedBaseAt(*address))
+        return false;
     TYorvDevice* device = deviceAt(*address);
     if (!device) {
         m_config.Devices.push_back({*address, type, {}});
@@ -341,6 +348,31 @@ bool TYorvRetrieval::takeDevice(const QString& body)
         nextDevice();
     else
         m_step = TStep::DevicePoint;
+    return true;
+}
+
+bool TYorvRetrieval::takeBaseSounder(int address)
+{
+    const int host = address - kBaseSounderOffset;
+    if (!deviceAt(host)) {
+        // An "H" panel's base sounder whose host is missing is passed over without its "s" line; on
+        // an "A" loop such an address belongs to nothing the panel can hold.
+        if (m_config.Protocol != 'H')
+            return false;
+        nextDevice();
+        return true;
+    }
+    if (attachedBaseAt(address))
+        return false;
+    // A second line for a base sounder reads its "s" line again.
+    m_currentBase = baseSounderAt(address);
+    if (m_currentBase < 0) {
+        if (pointTotal() + SubAddressCountOf(kBaseSounderType) > TNetNode::kSinglePanelPointLimit)
+            return false;
+        m_config.BaseSounders.push_back({address, host, 0, QString()});
+        m_currentBase = int(m_config.BaseSounders.size()) - 1;
+    }
+    m_step = TStep::BaseSounderPoint;
     return true;
 }
 
@@ -372,9 +404,10 @@ bool TYorvRetrieval::takePoint(const QString& body)
     // the address beside the loop's last.
     point.AttachBase = m_config.Protocol == 'A' && (point.Flags & 0x80)
                        && SubAddressKindOf(device.Type, m_subIndex) == DeviceKindSensor;
+    const int attached = device.Address + TSinglePanelBounds::AttachedOffset;
     if (point.AttachBase
         && (pointTotal() + SubAddressCountOf(TSinglePanelBounds::AttachedType) > TNetNode::kSinglePanelPointLimit
-            || deviceAt(device.Address + TSinglePanelBounds::AttachedOffset)))
+            || deviceAt(attached) || baseSounderAt(attached) >= 0))
         return false;
     device.Points.push_back(point);
     if (++m_subIndex == SubAddressCountOf(device.Type))
@@ -391,8 +424,9 @@ bool TYorvRetrieval::takeBaseSounderPoint(const QString& body)
     NextField(rest, volume);
     if (!zone || !flags)
         return false;
-    m_config.BaseSounders.back().Flags = *flags;
-    m_config.BaseSounders.back().VolumeCode = volume;
+    TYorvBaseSounder& sounder = m_config.BaseSounders[size_t(m_currentBase)];
+    sounder.Flags = *flags;
+    sounder.VolumeCode = volume;
     nextDevice();
     return true;
 }

@@ -110,6 +110,7 @@ private:
 
     bool takeField(const QString& body);
     bool takeDevice(const QString& body);
+    bool takeBaseSounder(int address);
     bool takePoint(const QString& body);
     bool takeBaseSounderPoint(const QString& body);
     bool takeEntry(const QString& body, std::vector<TSinglePanelConfig::TEntry>& into);
@@ -119,6 +120,10 @@ private:
     void nextDevice();
     void nextEntry();
     TYorvDevice* deviceAt(int address);
+    // The base sounder read at `address`, or -1.
+    int baseSounderAt(int address) const;
+    // Whether an "A" sensor read so far brings its attached base to `address`.
+    bool attachedBaseAt(int address) const;
     bool namesPoint(const TSinglePanelConfig::TMember& member);
     int pointTotal() const;
 
@@ -129,6 +134,7 @@ private:
     bool m_inDisablements = false;
     int m_entryTotals[2] = {0, 0};  // actions and disablements the "b" line announced
     int m_currentDevice = -1;
+    int m_currentBase = -1;
     bool m_failed = false;
     int m_progress = 0;
     QString m_message = kYorvNoLinkMessage;

@@ -143,23 +143,10 @@ public:
             Subs().Post();
             // Its attached base, at its address + 126, as a retrieval or an import makes it.
             const int base = add(kYorvAttachedBaseType, 130, 6, QStringLiteral("Attached to address  4"));
-            ASSERT_TRUE(Devices().GotoRecord(store));
-            Devices().FRecord.HasBaseSounder = 1;
-            Devices().FRecord.BaseSounderRecNo = uint16_t(base);
-            Devices().Post();
+            CarriesBase(store, base);
         }
-        if (protocol == 'H') {
-            const int base = add(kYorvBaseSounderType, 128, 1, QStringLiteral("Attatched to Address 1"));
-            RSubDeviceRec& b = Point(128, 0);
-            b.Data1 = 81;
-            b.OutputDelayBypass = 1;
-            b.Silenceable = 1;
-            Subs().Post();
-            ASSERT_TRUE(Devices().GotoRecord(sensor));
-            Devices().FRecord.HasBaseSounder = 1;
-            Devices().FRecord.BaseSounderRecNo = uint16_t(base);
-            Devices().Post();
-        }
+        if (protocol == 'H')
+            AddBaseSounder(panel, loop, sensor, 1);
 
         ASSERT_TRUE(Net.AddAction(QStringLiteral("Doors")));
         RActionRec& a = Net.FActions->FRecord;
@@ -183,8 +170,53 @@ public:
         ASSERT_TRUE(Net.FDisablements->Post());
     }
 
+    // On the small "A" project: a sounder at 10 carrying a type-7 base sounder at 137 (its host +
+    // 127), where the single-panel import puts the base of a device with a volume on either loop.
+    void AddBaseSounderA()
+    {
+        ASSERT_TRUE(Nodes().First());
+        const int panel = Nodes().FRecNo;
+        ASSERT_TRUE(Nodes().FLoops->FindFirstOfNode(uint16_t(panel)));
+        const int loop = Nodes().FLoops->FRecNo;
+        ASSERT_TRUE(Nodes().AddDevice(TPanelRecNo{panel}, TLoopRecNo{loop}, TDeviceType{kYorvTypesA.Sounder}, 10, 8,
+                                      QStringLiteral("Canteen")));
+        const int host = Devices().FRecNo;
+        Point(10, 0).InputAction = 1;  // as the small project's sounder: its code reads back as that action
+        Subs().Post();
+        AddBaseSounder(panel, loop, host, 10);
+        // It is a member too, so that the entries name it by its address.
+        ASSERT_TRUE(Net.FActions->First());
+        Net.FActions->FRecord.OutputDevices.Set(2, PointRecNo(137, 0));
+        Net.FActions->FRecord.OutputCount = 3;
+        ASSERT_TRUE(Net.FActions->Post());
+    }
+
     TNetwork Net;
 
 private:
+    // A base sounder of 81 dB, delayed and silenceable, at its host's address + 127, carried by the
+    // device record `host`.
+    void AddBaseSounder(int panel, int loop, int host, int hostAddress)
+    {
+        const int address = hostAddress + 127;
+        ASSERT_TRUE(Nodes().AddDevice(TPanelRecNo{panel}, TLoopRecNo{loop}, TDeviceType{kYorvBaseSounderType}, address,
+                                      1, QStringLiteral("Attatched to Address %1").arg(hostAddress)));
+        const int base = Devices().FRecNo;
+        RSubDeviceRec& b = Point(address, 0);
+        b.Data1 = 81;
+        b.OutputDelayBypass = 1;
+        b.Silenceable = 1;
+        Subs().Post();
+        CarriesBase(host, base);
+    }
+    // The device record `host` carries the device record `base` as its base.
+    void CarriesBase(int host, int base)
+    {
+        ASSERT_TRUE(Devices().GotoRecord(host));
+        Devices().FRecord.HasBaseSounder = 1;
+        Devices().FRecord.BaseSounderRecNo = uint16_t(base);
+        Devices().Post();
+    }
+
     QTemporaryDir m_dir;
 };

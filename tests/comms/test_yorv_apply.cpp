@@ -1,6 +1,7 @@
 // A single-loop panel's collected configuration written into a project: the example panel field by
 // field, a retrieval replacing what the project held, and the send's lines read back through a
 // store that answers the retrieval as the panel would, into an empty project, field by field.
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -349,6 +350,7 @@ QStringList PanelOf(TYorvProject& p)
 struct TForm {
     char Protocol;
     bool V19;
+    bool BaseSounder = false;  // the "A" project's sounder at 10 with a base sounder at 137
 };
 
 class YorvRoundTrip : public ::testing::TestWithParam<TForm> {};
@@ -362,9 +364,15 @@ TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
     const TForm form = GetParam();
     TYorvProject sent;
     sent.BuildSmall(form.Protocol, form.V19);
+    if (form.BaseSounder)
+        sent.AddBaseSounderA();
     const TYorvSendPlan plan = BuildYorvSend(sent.Net);
     ASSERT_TRUE(plan.Failure.isEmpty());
     ASSERT_EQ(plan.Lines.back().Payload, QStringLiteral("X"));
+    if (form.BaseSounder)
+        EXPECT_TRUE(std::ranges::any_of(plan.Lines, [](const TYorvSendLine& line) {
+            return line.Payload.startsWith(QStringLiteral("D137~"));
+        }));
 
     TLineStore store(plan);
     TYorvRetrieval retrieval;
@@ -446,9 +454,11 @@ TEST(YorvApply, FailedRetrievalLeavesTheProjectAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, YorvRoundTrip,
-                         ::testing::Values(TForm{'H', true}, TForm{'A', true}, TForm{'H', false}),
+                         ::testing::Values(TForm{'H', true}, TForm{'A', true}, TForm{'H', false},
+                                           TForm{'A', true, true}, TForm{'A', false, true}),
                          [](const auto& info) {
-                             return std::string(1, info.param.Protocol) + (info.param.V19 ? "19" : "18");
+                             return std::string(1, info.param.Protocol) + (info.param.V19 ? "19" : "18")
+                                    + (info.param.BaseSounder ? "BaseSounder" : "");
                          });
 
 }  // namespace

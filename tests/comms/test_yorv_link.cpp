@@ -399,15 +399,18 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
     const struct {
         char Protocol;
         bool V19;
-    } forms[] = {{'H', true}, {'A', true}, {'H', false}};
+        bool BaseSounder;  // the "A" project's sounder at 10 with a base sounder at 137
+    } forms[] = {{'H', true, false}, {'A', true, false}, {'H', false, false}, {'A', true, true}};
     for (const auto& f : forms) {
-        SCOPED_TRACE(std::string(1, f.Protocol) + (f.V19 ? " 1.9" : " 1.8"));
+        SCOPED_TRACE(std::string(1, f.Protocol) + (f.V19 ? " 1.9" : " 1.8") + (f.BaseSounder ? " base sounder" : ""));
         panel.Letter = f.Protocol;
         panel.Version = f.V19 ? "1.9" : "1.8";
         panel.Stored.clear();
         panel.Received.clear();
         TYorvProject sent;
         sent.BuildSmall(f.Protocol, f.V19);
+        if (f.BaseSounder)
+            sent.AddBaseSounderA();
         const QStringList planned = PlannedLines(sent.Net);
         {
             DialogScript script;

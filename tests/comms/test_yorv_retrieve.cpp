@@ -50,9 +50,7 @@ TEST(YorvRetrieve, ExamplePanelIsCollectedWhole)
 
 TEST(YorvRetrieve, AnAPanelIsAskedForItsSafetyFlagAndNoVolume)
 {
-    QStringList replies = PanelSettings(QStringLiteral("e1.8A~1"));
-    replies.removeAll(QStringLiteral("z10"));
-    replies.insert(3, QStringLiteral("u2"));
+    QStringList replies = APanelSettings(QStringLiteral("e1.8A~1"));
     replies << QStringLiteral("d5~131") << Repeat(QStringLiteral("s1~0~7~Hall"), SubAddressCountOf(34))
             << QStringLiteral("b0~0");
     TYorvRetrieval retrieval;
@@ -61,6 +59,65 @@ TEST(YorvRetrieve, AnAPanelIsAskedForItsSafetyFlagAndNoVolume)
     EXPECT_EQ(retrieval.Config().IntrinsicallySafe, 1);
     EXPECT_FALSE(retrieval.Config().Protocol19);
     EXPECT_EQ(retrieval.Config().Devices[0].Points[0].Value, 7);  // a 1.8 line's value is its code
+}
+
+// Above 127 an "A" panel holds only the base sounder of a device it has listed, at that device's
+// address + 127; any other address there ends the retrieval.
+TEST(YorvRetrieve, AnAPanelsBaseSounderStandsAtItsHostPlus127)
+{
+    const QStringList sounderAt10 = {QStringLiteral("d10~129"), QStringLiteral("s4~76~0~0~0~Canteen")};
+    const QStringList sensorAt11 = {QStringLiteral("d11~131"), QStringLiteral("s6~160~0~55~0~Store")};  // attached base at 137
+    const QString base = QStringLiteral("d137~94");
+    const QString baseLine = QStringLiteral("s1~77~9~0~0~0~0~");
+    const struct {
+        const char* Name;
+        QStringList Devices;
+        int Taken;  // device replies taken; all of them when the retrieval ends well
+    } cases[] = {
+        {"the base sounder of 10", sounderAt10 + QStringList{base, baseLine}, 4},
+        {"no host at 73", sounderAt10 + QStringList{QStringLiteral("d200~94"), baseLine}, 2},
+        {"its host listed after it", QStringList{base, baseLine} + sounderAt10, 0},
+        {"past 127 + 127", sounderAt10 + QStringList{QStringLiteral("d255~94"), baseLine}, 2},
+        {"where an attached base stands", sounderAt10 + sensorAt11 + QStringList{base, baseLine}, 4},
+        {"an attached base where a base sounder stands",
+         sounderAt10 + QStringList{base, baseLine, QStringLiteral("d11~131"), QStringLiteral("s6~160~0~55~0~Store")}, 5},
+    };
+    for (const auto& c : cases) {
+        int lines = 0;
+        for (const QString& reply : c.Devices)
+            lines += reply.startsWith(u'd');
+        const QStringList settings = APanelSettings(QStringLiteral("e1.9A~%1").arg(lines));
+        const QStringList replies = settings + c.Devices + QStringList{QStringLiteral("b0~0")};
+        TYorvRetrieval retrieval;
+        const bool good = c.Taken == int(c.Devices.size());
+        EXPECT_EQ(Answer(retrieval, replies), settings.size() + c.Taken + (good ? 1 : 0)) << c.Name;
+        EXPECT_EQ(retrieval.Done(), good) << c.Name;
+        if (!good) {
+            EXPECT_EQ(retrieval.Message(), kYorvTransferErrorMessage) << c.Name;
+            continue;
+        }
+        ASSERT_EQ(retrieval.Config().BaseSounders.size(), 1u) << c.Name;
+        EXPECT_EQ(retrieval.Config().BaseSounders[0].Address, 137);
+        EXPECT_EQ(retrieval.Config().BaseSounders[0].HostAddress, 10);
+        EXPECT_EQ(retrieval.Config().BaseSounders[0].Flags, 77);
+        EXPECT_EQ(retrieval.Config().BaseSounders[0].VolumeCode, QStringLiteral("9"));
+    }
+}
+
+// A second line for a base sounder reads its "s" line again rather than adding another device at
+// that address.
+TEST(YorvRetrieve, ARepeatedBaseSounderLineReplacesItsPoint)
+{
+    const QStringList replies = PanelSettings(QStringLiteral("e1.9H~3")) + SensorAt(1)
+                                + QStringList{QStringLiteral("d128~0"), QStringLiteral("s4~1~10"),
+                                              QStringLiteral("d128~0"), QStringLiteral("s4~4~12"),
+                                              QStringLiteral("b0~0")};
+    TYorvRetrieval retrieval;
+    EXPECT_EQ(Answer(retrieval, replies), replies.size());
+    ASSERT_TRUE(retrieval.Done());
+    ASSERT_EQ(retrieval.Config().BaseSounders.size(), 1u);
+    EXPECT_EQ(retrieval.Config().BaseSounders[0].Flags, 4);
+    EXPECT_EQ(retrieval.Config().BaseSounders[0].VolumeCode, QStringLiteral("12"));
 }
 
 TEST(YorvRetrieve, BaseSounderWithoutHostIsSkippedWithoutItsLine)
