@@ -369,10 +369,11 @@ TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
     const TYorvSendPlan plan = BuildYorvSend(sent.Net);
     ASSERT_TRUE(plan.Failure.isEmpty());
     ASSERT_EQ(plan.Lines.back().Payload, QStringLiteral("X"));
-    if (form.BaseSounder)
+    if (form.BaseSounder) {
         EXPECT_TRUE(std::ranges::any_of(plan.Lines, [](const TYorvSendLine& line) {
             return line.Payload.startsWith(QStringLiteral("D137~"));
         }));
+    }
 
     TLineStore store(plan);
     TYorvRetrieval retrieval;
