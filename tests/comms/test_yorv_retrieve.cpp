@@ -18,20 +18,21 @@ TEST(YorvRetrieve, ExamplePanelIsCollectedWhole)
     ASSERT_TRUE(retrieval.Done());
     EXPECT_EQ(retrieval.NextRequest(), 0);
     EXPECT_EQ(retrieval.Progress(), 100);
-    const TYorvConfig& c = retrieval.Config();
+    const TSinglePanelConfig& c = retrieval.Config();
     EXPECT_TRUE(c.Protocol19);
     EXPECT_EQ(c.Protocol, 'H');
     EXPECT_EQ(c.Text, QStringLiteral("Main entrance"));
     EXPECT_EQ(c.AccessCode, QStringLiteral("1234"));
-    EXPECT_EQ(c.GlobalDelay, 3);
+    EXPECT_EQ(c.DelayStep, 3);
     EXPECT_EQ(c.SoundersDelayed, 1);
-    EXPECT_EQ(c.DayStart[0].Hour, 8);
-    EXPECT_EQ(c.DayStart[5].Hour, 0);  // midnight is a time like any other
-    EXPECT_EQ(c.DayStart[6].Hour, 23);
-    EXPECT_EQ(c.DayStart[6].Minute, 59);
-    EXPECT_EQ(c.NightStart[0].Hour, 18);
-    EXPECT_EQ(c.RingingMode, 2);
-    EXPECT_TRUE(c.HasDefaultVolume);
+    ASSERT_EQ(c.Times.size(), 14u);  // day k's start at 2k, its night at 2k + 1
+    EXPECT_EQ(c.Times[0].Hour, 8);
+    EXPECT_EQ(c.Times[10].Hour, 0);  // midnight is a time like any other
+    EXPECT_EQ(c.Times[12].Hour, 23);
+    EXPECT_EQ(c.Times[12].Minute, 59);
+    EXPECT_EQ(c.Times[1].Hour, 18);
+    EXPECT_EQ(c.RingMode, 2);
+    EXPECT_EQ(c.DefaultVolume, 85);
     EXPECT_TRUE(c.Repeaters[0].Fitted);
     EXPECT_FALSE(c.Repeaters[1].Fitted);
     EXPECT_EQ(c.Repeaters[15].Text, QStringLiteral("Spare"));
@@ -44,7 +45,7 @@ TEST(YorvRetrieve, ExamplePanelIsCollectedWhole)
     EXPECT_EQ(c.Devices[1].Points[0].Location, QStringLiteral("Office"));
     ASSERT_EQ(c.BaseSounders.size(), 1u);
     EXPECT_EQ(c.BaseSounders[0].HostAddress, 3);
-    EXPECT_EQ(c.BaseSounders[0].VolumeCode, QStringLiteral("10"));
+    EXPECT_EQ(c.BaseSounders[0].Volume, 85);  // code 10
     EXPECT_TRUE(c.Actions.empty());
 }
 
@@ -100,7 +101,7 @@ TEST(YorvRetrieve, AnAPanelsBaseSounderStandsAtItsHostPlus127)
         EXPECT_EQ(retrieval.Config().BaseSounders[0].Address, 137);
         EXPECT_EQ(retrieval.Config().BaseSounders[0].HostAddress, 10);
         EXPECT_EQ(retrieval.Config().BaseSounders[0].Flags, 77);
-        EXPECT_EQ(retrieval.Config().BaseSounders[0].VolumeCode, QStringLiteral("9"));
+        EXPECT_EQ(retrieval.Config().BaseSounders[0].Volume, 81);  // code 9
     }
 }
 
@@ -117,7 +118,7 @@ TEST(YorvRetrieve, ARepeatedBaseSounderLineReplacesItsPoint)
     ASSERT_TRUE(retrieval.Done());
     ASSERT_EQ(retrieval.Config().BaseSounders.size(), 1u);
     EXPECT_EQ(retrieval.Config().BaseSounders[0].Flags, 4);
-    EXPECT_EQ(retrieval.Config().BaseSounders[0].VolumeCode, QStringLiteral("12"));
+    EXPECT_EQ(retrieval.Config().BaseSounders[0].Volume, 88);  // code 12
 }
 
 TEST(YorvRetrieve, BaseSounderWithoutHostIsSkippedWithoutItsLine)
