@@ -20,10 +20,12 @@ RDeviceTemplateV2 TemplateOf(int type)
     return t;
 }
 
-// The scale of the value field of a point of `type` on a loop of `protocol`; 0 for none.
-int ValueMultiplier(int type, char protocol)
+// The scale of the value field of a point of `type` on a loop of `protocol`, with `modeWord` its
+// first mode word; 0 for none.
+int ValueMultiplier(int type, char protocol, int modeWord)
 {
-    return LineValueScaleOf(type).value_or(protocol == 'A' && TemplateOf(type).Family != B::FirstFamily ? 10 : 0);
+    return LineValueScaleOf(type, modeWord)
+        .value_or(protocol == 'A' && TemplateOf(type).Family != B::FirstFamily ? 10 : 0);
 }
 
 // What the point's fields say beyond its flags: the value scaled by its type, the action code, the
@@ -35,11 +37,11 @@ void FinishPoint(const TSinglePanelConfig& c, RSubDeviceRec& s, int type, const 
     const bool sensor = s.Kind == DeviceKindSensor;
     s.FlashPollLed = 0;
     int value = p.Value;
-    if (TakesLineModeWords(type)) {
+    if (CarriesLineModeWords(type)) {
         s.Data1 = uint16_t(p.Sixth);
         s.Data2 = uint16_t(p.Seventh);
     }
-    const int multiplier = ValueMultiplier(d.Type, c.Protocol);
+    const int multiplier = ValueMultiplier(d.Type, c.Protocol, p.Sixth);
     if (multiplier > 0)
         value *= multiplier;
     if (type == kFixedValueType)
@@ -47,12 +49,13 @@ void FinishPoint(const TSinglePanelConfig& c, RSubDeviceRec& s, int type, const 
     if (c.Protocol == 'H' && type != B::SounderType)
         s.DaySensitivity = uint16_t(value);
     int code = p.Code;
-    if (!sensor && InputActionOfCode(code) >= 0)
-        s.InputAction = uint16_t(InputActionOfCode(code));
     if (code >= B::ExtendedCode) {
         s.FlashPollLed = 1;
         code -= B::ExtendedCode;
     }
+    // The send adds the extended code to the action code, so the action is read without it.
+    if (!sensor && InputActionOfCode(code) >= 0)
+        s.InputAction = uint16_t(InputActionOfCode(code));
     if (c.Protocol == 'A') {
         if (!sensor) {
             s.Data1 = s.Data2 = uint16_t(code);

@@ -109,6 +109,12 @@ void SetExtendedTypes(TLoopDevice& device)
     if (FamilyOf(twin) == B::ExtendedFamily)
         device.ExtendedBaseType = B::ExtendedBaseType;
 }
+
+// The type the device's lines read so far make it: its extended twin once one carries the code.
+int TypeRead(const TLoopDevice& device)
+{
+    return device.ExtendedType >= 0 ? device.ExtendedType : device.Type;
+}
 }  // namespace
 
 char TYorvRetrieval::NextRequest() const
@@ -333,7 +339,7 @@ int TYorvRetrieval::pointTotal() const
 {
     int total = 0;
     for (const TLoopDevice& device : m_config.Devices) {
-        total += SubAddressCountOf(device.Type);
+        total += SubAddressCountOf(TypeRead(device));
         for (const TLoopPoint& point : device.Points)
             total += point.AttachedAddress >= 0 ? SubAddressCountOf(B::AttachedType) : 0;
     }
@@ -432,19 +438,25 @@ bool TYorvRetrieval::takePoint(const QString& body)
     // the value is that field anyway).
     if (m_config.Protocol == 'H' && device.Type == B::SounderType)
         point.Volume = VolumeCodeToDecibels(QString::number(*code));
+    // The device is read as its extended twin from the first line with the extended code on, and
+    // its lines run to the twin's points, as the send gives them; a twin with fewer points than
+    // were read already fits none of them.
+    device.Points.push_back(point);
+    SetExtendedTypes(device);
+    const int type = TypeRead(device);
+    if (m_subIndex >= SubAddressCountOf(type))
+        return false;
     // An "A" sensor whose flags carry the high bit brings its attached base: it takes a point and
     // the address beside the loop's last.
-    if (m_config.Protocol == 'A' && (*flags & 0x80) && SubAddressKindOf(device.Type, m_subIndex) == DeviceKindSensor) {
+    if (m_config.Protocol == 'A' && (*flags & 0x80) && SubAddressKindOf(type, m_subIndex) == DeviceKindSensor) {
         const int attached = device.Address + B::AttachedOffset;
         if (pointTotal() + SubAddressCountOf(B::AttachedType) > TNetNode::kSinglePanelPointLimit
             || deviceAt(attached) || baseSounderAt(attached) >= 0)
             return false;
-        point.AttachedAddress = attached;
+        device.Points.back().AttachedAddress = attached;
     }
-    device.Points.push_back(point);
-    if (++m_subIndex < SubAddressCountOf(device.Type))
+    if (++m_subIndex < SubAddressCountOf(type))
         return true;
-    SetExtendedTypes(device);
     nextDevice();
     return true;
 }
@@ -502,7 +514,7 @@ bool TYorvRetrieval::namesPoint(const TSinglePanelConfig::TMember& member)
     if (baseSounderAt(member.Address) >= 0)
         return member.Sub == 0;
     const TLoopDevice* device = deviceAt(member.Address);
-    return device && member.Sub < SubAddressCountOf(device->Type);
+    return device && member.Sub < SubAddressCountOf(TypeRead(*device));
 }
 
 bool TYorvRetrieval::takeMember(const QString& body)

@@ -230,13 +230,10 @@ void TBuild::subAddress(const RDeviceRec& device, int k)
     const int type = device.DeviceType;
     RDeviceTemplateV2 t;
     GetDeviceTemplate(type, t);
-    int divisor = LineValueScaleOf(type).value_or(0);
+    int divisor = LineValueScaleOf(type, s.Data1).value_or(0);
     int sixth = 0;
     int seventh = 0;
-    if (SendsLineModeWords(type)) {
-        // Mode word 2 gives the sensitivity in hundreds.
-        if (s.Data1 == 2)
-            divisor = 100;
+    if (CarriesLineModeWords(type)) {
         sixth = s.Data1;
         seventh = s.Data2;
     }
@@ -262,6 +259,9 @@ void TBuild::subAddress(const RDeviceRec& device, int k)
     }
     if (t.Family == B::ExtendedFamily)
         code |= B::ExtendedCode;
+    // Such a point would make the panel's lines read back as a twin its points do not fit.
+    if (!LineCarriesExtendedCode(type))
+        code &= ~B::ExtendedCode;
     if (protocol == 'A') {
         if (type == 49 || type == 127 || type == 60 || type == 38)
             code = 0;

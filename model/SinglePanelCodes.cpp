@@ -5,6 +5,7 @@
 
 #include "model/DeviceKinds.h"
 #include "model/WLocalIO.h"
+#include "model/WNetworkCounts.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 
@@ -281,8 +282,15 @@ int ExtendedTypeOf(int type)
     return type;
 }
 
-std::optional<int> LineValueScaleOf(int type)
+bool LineCarriesExtendedCode(int type)
 {
+    return SubAddressCountOf(ExtendedTypeOf(type)) == SubAddressCountOf(type);
+}
+
+std::optional<int> LineValueScaleOf(int type, int modeWord)
+{
+    if (CarriesLineModeWords(type) && modeWord == 2)
+        return 100;
     if (IsOneOf(type, {11, 14, 125, 135, 167, 168}))
         return 10;
     if (type == 12)
@@ -292,12 +300,7 @@ std::optional<int> LineValueScaleOf(int type)
     return std::nullopt;
 }
 
-bool SendsLineModeWords(int type)
+bool CarriesLineModeWords(int type)
 {
     return IsOneOf(type, {14, 167, 168});
-}
-
-bool TakesLineModeWords(int type)
-{
-    return IsOneOf(type, {14, 167});
 }

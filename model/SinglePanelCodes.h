@@ -93,10 +93,13 @@ int ParseDeviceType(const QString& line, bool wholeText, char protocol);
 // The VEriviv twin an RA95 device becomes when one of its points carries the extended code; the
 // type itself when it has none.
 int ExtendedTypeOf(int type);
+// Whether a point of `type` may carry the extended code on the panel's line: not where the twin
+// has other points than the type, as the lines would then read back as a device they do not fit.
+bool LineCarriesExtendedCode(int type);
 // The scale of a point's value on the panel's line: the sensitivity is the value times it, 0 where
-// the value is the sensitivity itself; none for a type without a scale of its own.
-std::optional<int> LineValueScaleOf(int type);
-// Multi-sensors whose two mode words the send puts in the sixth and seventh fields of a point's
-// line, and those whose mode words a retrieval takes back from there.
-bool SendsLineModeWords(int type);
-bool TakesLineModeWords(int type);
+// the value is the sensitivity itself; none for a type without a scale of its own. A multi-sensor
+// whose first mode word (`modeWord`) is 2 gives its sensitivity in hundreds.
+std::optional<int> LineValueScaleOf(int type, int modeWord = 0);
+// Multi-sensors whose two mode words travel in the sixth and seventh fields of a point's line: the
+// send puts them there and a retrieval takes them back from there.
+bool CarriesLineModeWords(int type);

@@ -121,6 +121,42 @@ TEST(YorvRetrieve, ARepeatedBaseSounderLineReplacesItsPoint)
     EXPECT_EQ(retrieval.Config().BaseSounders[0].Volume, 88);  // code 12
 }
 
+// A device becomes its extended twin from the first line with the extended code on, and its lines
+// run to the twin's points: the four-point unit's twin has two, so a third line with the code
+// fits neither and ends the retrieval.
+TEST(YorvRetrieve, AnExtendedLineMakesTheDeviceItsTwinWithTheTwinsPoints)
+{
+    const QString plain = QStringLiteral("s1~0~1~0~0~Lobby");
+    const QString extended = QStringLiteral("s1~0~129~0~0~Lobby");
+    const struct {
+        const char* Name;
+        QStringList Lines;  // the unit's "s" lines
+        int Type;           // what it is read as; -1: the retrieval ends at the last line
+    } cases[] = {
+        {"extended from the first line", {extended, extended}, 69},
+        {"extended from the second line", {plain, extended}, 69},
+        {"never extended", {plain, plain, plain, plain}, 51},
+        {"extended past the twin's points", {plain, plain, extended}, -1},
+    };
+    for (const auto& c : cases) {
+        const QStringList replies = APanelSettings(QStringLiteral("e1.9A~2")) + QStringList{QStringLiteral("d64~130")}
+                                    + c.Lines + QStringList{QStringLiteral("d1~131"), plain, QStringLiteral("b0~0")};
+        TYorvRetrieval retrieval;
+        const int taken = Answer(retrieval, replies);
+        if (c.Type < 0) {
+            EXPECT_EQ(taken, replies.indexOf(QStringLiteral("d64~130")) + int(c.Lines.size())) << c.Name;
+            EXPECT_FALSE(retrieval.Done()) << c.Name;
+            continue;
+        }
+        EXPECT_EQ(taken, replies.size()) << c.Name;
+        ASSERT_TRUE(retrieval.Done()) << c.Name;
+        const TSinglePanelConfig::TDevice& unit = retrieval.Config().Devices.front();
+        EXPECT_EQ(unit.ExtendedType < 0 ? unit.Type : unit.ExtendedType, c.Type) << c.Name;
+        EXPECT_EQ(int(unit.Points.size()), SubAddressCountOf(c.Type)) << c.Name;
+        EXPECT_EQ(retrieval.Config().Devices.back().Address, 1) << c.Name;  // the next device reads whole
+    }
+}
+
 TEST(YorvRetrieve, BaseSounderWithoutHostIsSkippedWithoutItsLine)
 {
     QStringList replies = PanelSettings(QStringLiteral("e1.9H~2")) + SensorAt(1)
