@@ -43,7 +43,7 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "reports/SinglePanelFile.h"
+#include "model/SinglePanelApply.h"
 #include "reports/SinglePanelImport.h"
 #include "shell/ZpProjectArchive.h"
 
@@ -420,52 +420,53 @@ bool holdsEntries(TNetwork& net, int entries)
 
 // A single-loop panel at its limits, as a single-panel file would describe it: every point taken by
 // a detector and its base sounder, and the most entries and members the panel holds.
-TSinglePanelFile singlePanelAtLimits()
+TSinglePanelConfig singlePanelAtLimits()
 {
     using B = TSinglePanelBounds;
-    TSinglePanelFile f;
+    TSinglePanelConfig f;
     f.Protocol = 'H';
-    f.PanelText = QStringLiteral("Generated single panel");
+    f.Text = QStringLiteral("Generated single panel");
     f.AccessCode = QStringLiteral("4827");
-    f.Times = {480, 1080};
+    f.IntrinsicallySafe = 0;
+    f.Times = {{8, 0}, {18, 0}};
     f.DefaultVolume = 85;
     for (int n = 1; n <= B::Zones; ++n)
-        f.Zones[size_t(n - 1)].Name = QStringLiteral("Zone %1").arg(n);
+        f.Repeaters[n - 1].Text = QStringLiteral("Zone %1").arg(n);
     for (int n = 1; n <= B::Points; ++n)
-        f.Points[size_t(n - 1)].Line = QStringLiteral("0~0~Output %1").arg(n);
+        f.PanelPoints[n - 1].Line = QStringLiteral("0~0~Output %1").arg(n);
     constexpr int kDetector = 11;  // one point, and one more for its base sounder
     for (int address = 1; 2 * address <= TNetNode::kSinglePanelPointLimit; ++address) {
-        TSinglePanelDevice d;
-        d.Address = address;
-        d.Type = kDetector;
-        d.Volume = 85;
-        d.BaseSounderAddress = address + B::BaseSounderOffset;
         const int zone = 1 + address % B::Zones;
-        d.SubAddresses.push_back({zone, 0, QStringLiteral("%1~0~5~Room %2~").arg(zone).arg(address), -1});
-        f.Devices.push_back(d);
+        TSinglePanelConfig::TPoint point;
+        point.Zone = zone;
+        point.Line = QStringLiteral("%1~0~5~Room %2~").arg(zone).arg(address);
+        f.Devices.push_back({address, kDetector, -1, -1, {point}});
+        f.BaseSounders.push_back({address + B::BaseSounderOffset, address, std::nullopt, 85, QString()});
     }
     const int devices = int(f.Devices.size());
     const int entries = TNetwork::kMaxSinglePanelActions + TNetwork::kMaxSinglePanelDisablements;
     for (int i = 0; i < entries; ++i) {
         const bool action = i < TNetwork::kMaxSinglePanelActions;
         const int members = TNetwork::kMaxSinglePanelMembers / entries + (i < TNetwork::kMaxSinglePanelMembers % entries);
-        TSinglePanelEntry e;
+        TSinglePanelConfig::TEntry e;
         e.Code = action ? (i % 2 ? 9 : 1) : 1 + i % 2;
         e.Name = action ? QStringLiteral("Action %1").arg(i + 1) : QStringLiteral("Disablement %1").arg(i + 1 - TNetwork::kMaxSinglePanelActions);
         for (int k = 0; k < members / 2; ++k) {
             const int address = 1 + (i * 7 + k) % devices;
             // An action's causes take zones too; a disablement's are loop points only.
-            e.Inputs.push_back(action && k % 2 ? TSinglePanelConfig::TMember{0, 1 + k} : TSinglePanelConfig::TMember{address, 0});
+            e.Causes.push_back(action && k % 2 ? TSinglePanelConfig::TMember{0, 1 + k} : TSinglePanelConfig::TMember{address, 0});
         }
         for (int k = 0; k < members - members / 2; ++k) {
             const int address = 1 + (i * 11 + k) % devices;
             if (k % 3 == 0)
-                e.Outputs.push_back({address + B::BaseSounderOffset, 0});
+                e.Effects.push_back({address + B::BaseSounderOffset, 0});
             else if (k % 3 == 1)
-                e.Outputs.push_back({0, B::FirstOutput + k});
+                e.Effects.push_back({0, B::FirstOutput + k});
             else
-                e.Outputs.push_back({0, action ? B::FirstOutput + k : 1 + k});
+                e.Effects.push_back({0, action ? B::FirstOutput + k : 1 + k});
         }
+        e.InputCount = int(e.Causes.size());
+        e.OutputCount = int(e.Effects.size());
         (action ? f.Actions : f.Disablements).push_back(e);
     }
     return f;

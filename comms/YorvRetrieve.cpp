@@ -1,5 +1,7 @@
 #include "comms/YorvRetrieve.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "comms/YorvLine.h"
@@ -27,6 +29,10 @@ const QString kYorvTransferErrorMessage = QStringLiteral(
     "the screen has the \"Transfer configuration to PC\"\rmenu option selected under the Configuration Menu");
 
 namespace {
+using B = TSinglePanelBounds;
+using TLoopDevice = TSinglePanelConfig::TDevice;
+using TLoopPoint = TSinglePanelConfig::TPoint;
+
 // Characters of a reply after its letter that a good line can carry.
 constexpr int kMaxReplyBody = 99;
 constexpr int kMaxText = 40;
@@ -34,8 +40,8 @@ constexpr int kRepeaters = 16;
 constexpr int kPanelPoints = 24;
 constexpr int kZones = 16;
 constexpr int kMinutesPerDay = 24 * 60;
-constexpr int kBaseSounderOffset = 127;
-constexpr int kBaseSounderType = 7;
+constexpr int kLastDeviceAddress = 127;
+const QString kBaseLocation = QStringLiteral("Attatched to Address ");
 // Address 0 carries a panel output n as n + 17 in its sub-address field.
 constexpr int kPanelOutputOffset = 17;
 // The last slot a member may take: slot 0 and the last slot of every list stay empty.
@@ -64,18 +70,50 @@ int NumberOrZero(QString& rest)
     return ParseWholeNumber(field).value_or(0);
 }
 
-// Seven times of day in minutes after midnight, each closed by "~".
-bool ReadTimes(QString rest, TYorvTime (&times)[7])
+// Seven times of day in minutes after midnight, each closed by "~", into every other slot of
+// `times` from `first`.
+bool ReadTimes(QString rest, std::vector<TSinglePanelConfig::TTime>& times, size_t first)
 {
-    TYorvTime read[7];
-    for (TYorvTime& time : read) {
+    TSinglePanelConfig::TTime read[7];
+    for (TSinglePanelConfig::TTime& time : read) {
         const std::optional<int> minutes = NumberField(rest, 0, kMinutesPerDay - 1);
         if (!minutes)
             return false;
         time = {*minutes / 60, *minutes % 60};
     }
-    std::copy(std::begin(read), std::end(read), std::begin(times));
+    times.resize(std::size(read) * 2);
+    for (size_t day = 0; day < std::size(read); ++day)
+        times[first + 2 * day] = read[day];
     return true;
+}
+
+int FamilyOf(int type)
+{
+    RDeviceTemplateV2 t;
+    GetDeviceTemplate(type, t);
+    return t.Family;
+}
+
+// A point with the extended code turns some types into their extended twins; an extended device
+// of the twins' family rings its attached base in the extended way too.
+void SetExtendedTypes(TLoopDevice& device)
+{
+    device.ExtendedType = device.ExtendedBaseType = -1;
+    const bool extended =
+        std::ranges::any_of(device.Points, [](const TLoopPoint& p) { return p.Code >= B::ExtendedCode; });
+    if (!extended || FamilyOf(device.Type) == B::FirstFamily)
+        return;
+    const int twin = ExtendedTypeOf(device.Type);
+    if (twin != device.Type)
+        device.ExtendedType = twin;
+    if (FamilyOf(twin) == B::ExtendedFamily)
+        device.ExtendedBaseType = B::ExtendedBaseType;
+}
+
+// The type the device's lines read so far make it: its extended twin once one carries the code.
+int TypeRead(const TLoopDevice& device)
+{
+    return device.ExtendedType >= 0 ? device.ExtendedType : device.Type;
 }
 }  // namespace
 
@@ -132,7 +170,7 @@ bool TYorvRetrieval::Take(const QString& reply)
 
 bool TYorvRetrieval::takeField(const QString& body)
 {
-    TYorvConfig& c = m_config;
+    TSinglePanelConfig& c = m_config;
     QString rest = body;
     switch (m_step) {
     case TStep::Version: {
@@ -154,7 +192,7 @@ bool TYorvRetrieval::takeField(const QString& body)
             m_message = kYorvNoDevicesMessage;
             return false;
         }
-        c.DeviceCount = *count;
+        m_deviceCount = *count;
         m_message = kYorvTransferErrorMessage;
         m_progress += 10;
         m_step = TStep::Text;
@@ -183,7 +221,7 @@ bool TYorvRetrieval::takeField(const QString& body)
         const std::optional<int> value = ParseWholeNumber(body);
         if (!value || *value < 0 || *value / 10 > 0xFFFF)
             return false;
-        c.GlobalDelay = *value / 10;
+        c.DelayStep = *value / 10;
         m_progress += 10;
         m_step = TStep::Sounders;
         return true;
@@ -198,7 +236,7 @@ bool TYorvRetrieval::takeField(const QString& body)
     case TStep::Days:
     case TStep::Nights: {
         const bool days = m_step == TStep::Days;
-        if (!ReadTimes(body, days ? c.DayStart : c.NightStart))
+        if (!ReadTimes(body, c.Times, days ? 0 : 1))
             return false;
         m_progress += 10;
         m_step = days ? TStep::Nights : TStep::Ringing;
@@ -208,7 +246,7 @@ bool TYorvRetrieval::takeField(const QString& body)
         const std::optional<int> value = ParseWholeNumber(body);
         if (!value || *value < 0 || *value > 0xFFFF)
             return false;
-        c.RingingMode = *value;
+        c.RingMode = *value;
         if (c.Protocol == 'H') {
             m_step = TStep::Volume;
         } else {
@@ -219,9 +257,8 @@ bool TYorvRetrieval::takeField(const QString& body)
     }
     case TStep::Volume:
         // A volume that is not a number leaves the default as it was.
-        c.HasDefaultVolume = ParseWholeNumber(body).has_value();
-        if (c.HasDefaultVolume)
-            c.DefaultVolumeCode = body;
+        if (ParseWholeNumber(body))
+            c.DefaultVolume = VolumeCodeToDecibels(body);
         m_progress += 10;
         m_step = TStep::Repeater;
         return true;
@@ -231,7 +268,8 @@ bool TYorvRetrieval::takeField(const QString& body)
         const QString text = body.contains(u'~') ? body.section(u'~', 1) : QString();
         if (text.size() > kMaxText)
             return false;
-        c.Repeaters[m_index] = {fitted == QLatin1String("1"), text};
+        const bool isFitted = fitted == QLatin1String("1");
+        c.Repeaters[m_index] = {isFitted, isFitted && text.isEmpty() ? QStringLiteral("Repeater") : text};
         if (++m_index == kRepeaters) {
             m_progress += 10;
             m_index = 0;
@@ -245,7 +283,8 @@ bool TYorvRetrieval::takeField(const QString& body)
         const QString text = body.section(u'~', 2);
         if (!zone || !flags || text.size() > kMaxText)
             return false;
-        c.PanelPoints[m_index] = {*zone, *flags, text};
+        // The flags go through the panel point line reader, as a flags-only line.
+        c.PanelPoints[m_index] = {*zone, QString::number(*flags), text};
         if (++m_index == kPanelPoints)
             afterPanelPoints();
         return true;
@@ -271,28 +310,45 @@ void TYorvRetrieval::afterPanelPoints()
     m_step = TStep::Device;
 }
 
-TYorvDevice* TYorvRetrieval::deviceAt(int address)
+TLoopDevice* TYorvRetrieval::deviceAt(int address)
 {
-    for (TYorvDevice& device : m_config.Devices)
+    for (TLoopDevice& device : m_config.Devices)
         if (device.Address == address)
             return &device;
     return nullptr;
 }
 
+int TYorvRetrieval::baseSounderAt(int address) const
+{
+    for (size_t i = 0; i < m_config.BaseSounders.size(); ++i)
+        if (m_config.BaseSounders[i].Address == address)
+            return int(i);
+    return -1;
+}
+
+bool TYorvRetrieval::attachedBaseAt(int address) const
+{
+    for (const TLoopDevice& device : m_config.Devices)
+        for (const TLoopPoint& point : device.Points)
+            if (point.AttachedAddress == address)
+                return true;
+    return false;
+}
+
 int TYorvRetrieval::pointTotal() const
 {
     int total = 0;
-    for (const TYorvDevice& device : m_config.Devices) {
-        total += SubAddressCountOf(device.Type);
-        for (const TYorvPoint& point : device.Points)
-            total += point.AttachBase ? SubAddressCountOf(TSinglePanelBounds::AttachedType) : 0;
+    for (const TLoopDevice& device : m_config.Devices) {
+        total += SubAddressCountOf(TypeRead(device));
+        for (const TLoopPoint& point : device.Points)
+            total += point.AttachedAddress >= 0 ? SubAddressCountOf(B::AttachedType) : 0;
     }
-    return total + int(m_config.BaseSounders.size()) * SubAddressCountOf(kBaseSounderType);
+    return total + int(m_config.BaseSounders.size()) * SubAddressCountOf(B::BaseSounderType);
 }
 
 void TYorvRetrieval::nextDevice()
 {
-    if (++m_index < m_config.DeviceCount) {
+    if (++m_index < m_deviceCount) {
         m_step = TStep::Device;
         return;
     }
@@ -304,33 +360,22 @@ void TYorvRetrieval::nextDevice()
 bool TYorvRetrieval::takeDevice(const QString& body)
 {
     QString rest = body;
-    const int highest = m_config.Protocol == 'H' ? 256 : 127;
+    // Above the loop's last device address only base sounders stand, each at its host + 127.
+    const int highest = m_config.Protocol == 'H' ? 256 : kLastDeviceAddress + B::BaseSounderOffset;
     const std::optional<int> address = NumberField(rest, 1, highest);
     if (!address)
         return false;
-    if (*address > kBaseSounderOffset) {
-        // A base sounder whose host is missing is passed over without its "s" line.
-        if (!deviceAt(*address - kBaseSounderOffset)) {
-            nextDevice();
-            return true;
-        }
-        if (pointTotal() + SubAddressCountOf(kBaseSounderType) > TNetNode::kSinglePanelPointLimit)
-            return false;
-        m_config.BaseSounders.push_back({*address, *address - kBaseSounderOffset, 0, QString()});
-        m_step = TStep::BaseSounderPoint;
-        return true;
-    }
+    if (*address > kLastDeviceAddress)
+        return takeBaseSounder(*address);
     const int type = ParseDeviceType(body, false, m_config.Protocol);
     if (type < 0)
         return false;
     // The address of an attached base already read cannot hold a device as well.
-    for (const TYorvDevice& other : m_config.Devices)
-        for (const TYorvPoint& point : other.Points)
-            if (point.AttachBase && other.Address + TSinglePanelBounds::AttachedOffset == *address)
-                return false;
-    TYorvDevice* device = deviceAt(*address);
+    if (attachedBaseAt(*address))
+        return false;
+    TLoopDevice* device = deviceAt(*address);
     if (!device) {
-        m_config.Devices.push_back({*address, type, {}});
+        m_config.Devices.push_back({*address, type, -1, -1, {}});
         device = &m_config.Devices.back();
     }
     // A second line for an address keeps the first line's type and reads its sub-addresses again.
@@ -344,41 +389,75 @@ bool TYorvRetrieval::takeDevice(const QString& body)
     return true;
 }
 
+bool TYorvRetrieval::takeBaseSounder(int address)
+{
+    const int host = address - B::BaseSounderOffset;
+    if (!deviceAt(host)) {
+        // An "H" panel's base sounder whose host is missing is passed over without its "s" line; on
+        // an "A" loop such an address belongs to nothing the panel can hold.
+        if (m_config.Protocol != 'H')
+            return false;
+        nextDevice();
+        return true;
+    }
+    if (attachedBaseAt(address))
+        return false;
+    // A second line for a base sounder reads its "s" line again.
+    m_currentBase = baseSounderAt(address);
+    if (m_currentBase < 0) {
+        if (pointTotal() + SubAddressCountOf(B::BaseSounderType) > TNetNode::kSinglePanelPointLimit)
+            return false;
+        m_config.BaseSounders.push_back({address, host, 0, 0, kBaseLocation + QString::number(host)});
+        m_currentBase = int(m_config.BaseSounders.size()) - 1;
+    }
+    m_step = TStep::BaseSounderPoint;
+    return true;
+}
+
 bool TYorvRetrieval::takePoint(const QString& body)
 {
-    TYorvDevice& device = m_config.Devices[size_t(m_currentDevice)];
+    TLoopDevice& device = m_config.Devices[size_t(m_currentDevice)];
     QString rest = body;
-    TYorvPoint point;
     const std::optional<int> zone = NumberField(rest, 1, kZones);
     const std::optional<int> flags = NumberField(rest, 0, 0xFF);
     const std::optional<int> code = NumberField(rest, 0, 0xFF);
     if (!zone || !flags || !code)
         return false;
-    point.Zone = *zone;
-    point.Flags = *flags;
-    point.Code = *code;
+    // The flags go through the sub-address line reader, as a flags-only line.
+    TLoopPoint point{*zone, QString::number(*flags), QString(), {}, -1, *code, *code, 0, 0};
     if (m_config.Protocol19) {
         point.Value = NumberOrZero(rest);
-        point.Fifth = NumberOrZero(rest);
+        NumberOrZero(rest);  // the fifth field carries nothing the project keeps
         point.Sixth = NumberOrZero(rest);
         point.Seventh = NumberOrZero(rest);
-    } else {
-        point.Value = *code;
     }
     if (rest.size() > kMaxText)
         return false;
     point.Location = rest;
+    // A sounder's volume travels in the code field, the field the send puts it in (on a 1.8 line
+    // the value is that field anyway).
+    if (m_config.Protocol == 'H' && device.Type == B::SounderType)
+        point.Volume = VolumeCodeToDecibels(QString::number(*code));
+    // The device is read as its extended twin from the first line with the extended code on, and
+    // its lines run to the twin's points, as the send gives them; a twin with fewer points than
+    // were read already fits none of them.
+    device.Points.push_back(point);
+    SetExtendedTypes(device);
+    const int type = TypeRead(device);
+    if (m_subIndex >= SubAddressCountOf(type))
+        return false;
     // An "A" sensor whose flags carry the high bit brings its attached base: it takes a point and
     // the address beside the loop's last.
-    point.AttachBase = m_config.Protocol == 'A' && (point.Flags & 0x80)
-                       && SubAddressKindOf(device.Type, m_subIndex) == DeviceKindSensor;
-    if (point.AttachBase
-        && (pointTotal() + SubAddressCountOf(TSinglePanelBounds::AttachedType) > TNetNode::kSinglePanelPointLimit
-            || deviceAt(device.Address + TSinglePanelBounds::AttachedOffset)))
-        return false;
-    device.Points.push_back(point);
-    if (++m_subIndex == SubAddressCountOf(device.Type))
-        nextDevice();
+    if (m_config.Protocol == 'A' && (*flags & 0x80) && SubAddressKindOf(type, m_subIndex) == DeviceKindSensor) {
+        const int attached = device.Address + B::AttachedOffset;
+        if (pointTotal() + SubAddressCountOf(B::AttachedType) > TNetNode::kSinglePanelPointLimit
+            || deviceAt(attached) || baseSounderAt(attached) >= 0)
+            return false;
+        device.Points.back().AttachedAddress = attached;
+    }
+    if (++m_subIndex < SubAddressCountOf(type))
+        return true;
+    nextDevice();
     return true;
 }
 
@@ -391,8 +470,9 @@ bool TYorvRetrieval::takeBaseSounderPoint(const QString& body)
     NextField(rest, volume);
     if (!zone || !flags)
         return false;
-    m_config.BaseSounders.back().Flags = *flags;
-    m_config.BaseSounders.back().VolumeCode = volume;
+    TSinglePanelConfig::TBaseSounder& sounder = m_config.BaseSounders[size_t(m_currentBase)];
+    sounder.Flags = *flags;
+    sounder.Volume = VolumeCodeToDecibels(volume);
     nextDevice();
     return true;
 }
@@ -431,11 +511,10 @@ bool TYorvRetrieval::takeEntry(const QString& body, std::vector<TSinglePanelConf
 
 bool TYorvRetrieval::namesPoint(const TSinglePanelConfig::TMember& member)
 {
-    for (const TYorvBaseSounder& sounder : m_config.BaseSounders)
-        if (sounder.Address == member.Address)
-            return member.Sub == 0;
-    const TYorvDevice* device = deviceAt(member.Address);
-    return device && member.Sub < SubAddressCountOf(device->Type);
+    if (baseSounderAt(member.Address) >= 0)
+        return member.Sub == 0;
+    const TLoopDevice* device = deviceAt(member.Address);
+    return device && member.Sub < SubAddressCountOf(TypeRead(*device));
 }
 
 bool TYorvRetrieval::takeMember(const QString& body)

@@ -23,9 +23,6 @@ const QString kYorvSendErrorMessage = QStringLiteral(
 namespace {
 using B = TSinglePanelBounds;
 
-constexpr int kFamilyOne = 1;
-constexpr int kFamilyFour = 4;
-constexpr int kExtendedCode = 128;
 // A base sounder line carries only the delayed, silenceable, evacuate and ring-mode bits.
 constexpr int kBaseSounderFlags = 0x4D;
 // A sensor line carries only the day/night and pre-alarm bits, and on "A" loops the high bit for
@@ -233,25 +230,19 @@ void TBuild::subAddress(const RDeviceRec& device, int k)
     const int type = device.DeviceType;
     RDeviceTemplateV2 t;
     GetDeviceTemplate(type, t);
-    int divisor = 0;
+    int divisor = LineValueScaleOf(type, s.Data1).value_or(0);
     int sixth = 0;
     int seventh = 0;
-    switch (type) {
-    case 11: case 125: case 135: divisor = 10; break;
-    case 12: divisor = 100; break;
-    case 14: case 167: case 168:
-        divisor = s.Data1 == 2 ? 100 : 10;
+    if (CarriesLineModeWords(type)) {
         sixth = s.Data1;
         seventh = s.Data2;
-        break;
-    default: break;
     }
     const bool sensor = t.Kind == DeviceKindSensor;
-    if (protocol == 'A' && t.Family != kFamilyOne && sensor)
+    if (protocol == 'A' && t.Family != B::FirstFamily && sensor)
         divisor = 0;
     int value = s.DaySensitivity;
     if (protocol == 'A')
-        value = t.Family == kFamilyOne ? s.Data1 : s.DaySensitivity / 100;
+        value = t.Family == B::FirstFamily ? s.Data1 : s.DaySensitivity / 100;
     if (s.DaySensitivity > 0 && divisor > 0)
         value = s.DaySensitivity / divisor;
     int code = SubDeviceActionCode(s);
@@ -264,16 +255,19 @@ void TBuild::subAddress(const RDeviceRec& device, int k)
         if (!v19)
             code = value;
         if (s.FlashPollLed == 1)
-            code |= kExtendedCode;
+            code |= B::ExtendedCode;
     }
-    if (t.Family == kFamilyFour)
-        code |= kExtendedCode;
+    if (t.Family == B::ExtendedFamily)
+        code |= B::ExtendedCode;
+    // Such a point would make the panel's lines read back as a twin its points do not fit.
+    if (!LineCarriesExtendedCode(type))
+        code &= ~B::ExtendedCode;
     if (protocol == 'A') {
         if (type == 49 || type == 127 || type == 60 || type == 38)
             code = 0;
         else if (type == 75)
             code = 1;
-        else if (t.Family == kFamilyOne && device.HasBaseSounder)
+        else if (t.Family == B::FirstFamily && device.HasBaseSounder)
             code = 3;
         else if (type == 77)
             code = 4;

@@ -1,8 +1,9 @@
 #pragma once
-// A single-loop panel's whole configuration, described apart from where it was read (the panel
-// itself over the link, or a single-panel text file), and written into a project's panel through
-// the model's own operations, so that the panel's point count, the loop's device count and the
-// project's entry counters stay right.
+// A single-loop panel's whole configuration, described apart from where it was read: the panel's
+// retrieval over the link and the single-panel text file's reader each fill this one description,
+// checked whole, and it is written into a project's panel through the model's own operations, so
+// that the panel's point count, the loop's device count and the project's entry counters stay
+// right.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -37,7 +38,13 @@ struct TSinglePanelConfig {
         QString Line;
         QString Location;
         std::optional<int> Volume;  // dB of a sounder's point, written before its line is read
-        int AttachedAddress = -1;   // where the attached base goes when the line asks for one; -1 no room
+        int AttachedAddress = -1;   // the attached base of an "A" sensor whose line asks for one, or -1
+        // The panel's fields after the flags, as its retrieval reads them (0 from a file, whose
+        // line carries its own): the code, the value (a 1.8 line's code), the sixth and seventh.
+        int Code = 0;
+        int Value = 0;
+        int Sixth = 0;
+        int Seventh = 0;
     };
     struct TDevice {
         int Address = 0;
@@ -74,7 +81,7 @@ struct TSinglePanelConfig {
     std::optional<int> IntrinsicallySafe;  // none: the panel's own
     std::optional<int> DelayStep;          // none: the panel's own
     int SoundersDelayed = 0;
-    std::vector<TTime> Times;  // day k's start (2k) and night (2k + 1)
+    std::vector<TTime> Times;  // day k's start (2k) and night (2k + 1), as many as were given
     int RingMode = 0;
     std::optional<int> DefaultVolume;  // dB; none: the panel's own
     TRepeater Repeaters[TSinglePanelBounds::Zones];

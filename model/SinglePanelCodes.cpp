@@ -3,7 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "model/DeviceKinds.h"
 #include "model/WLocalIO.h"
+#include "model/WNetworkCounts.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 
@@ -21,7 +23,7 @@ constexpr int kNoVolume = 255;
 
 // Sub-address action codes 0 to 5, by the input action each stands for.
 constexpr std::array<int, 6> kActionOfCode = {1, 2, 3, InputActionTransparent, InputActionDisablement, 4};
-constexpr int kExtendedCode = 128;
+constexpr int kExtendedCode = TSinglePanelBounds::ExtendedCode;
 
 // Panel point flag bits.
 enum : uint8_t {
@@ -269,4 +271,36 @@ int ParseDeviceType(const QString& line, bool wholeText, char protocol)
 {
     const std::optional<int> code = ParseWholeNumber(wholeText ? line : SecondField(line));
     return code ? DeviceTypeFromPanelCode(*code, protocol) : -1;
+}
+
+int ExtendedTypeOf(int type)
+{
+    constexpr std::pair<int, int> kTwins[] = {{35, 65}, {36, 66}, {37, 67}, {33, 68}, {51, 69}, {43, 70}};
+    for (const auto& [from, to] : kTwins)
+        if (from == type)
+            return to;
+    return type;
+}
+
+bool LineCarriesExtendedCode(int type)
+{
+    return SubAddressCountOf(ExtendedTypeOf(type)) == SubAddressCountOf(type);
+}
+
+std::optional<int> LineValueScaleOf(int type, int modeWord)
+{
+    if (CarriesLineModeWords(type) && modeWord == 2)
+        return 100;
+    if (IsOneOf(type, {11, 14, 125, 135, 167, 168}))
+        return 10;
+    if (type == 12)
+        return 100;
+    if (type == 13)
+        return 0;
+    return std::nullopt;
+}
+
+bool CarriesLineModeWords(int type)
+{
+    return IsOneOf(type, {14, 167, 168});
 }

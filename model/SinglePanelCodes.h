@@ -26,6 +26,13 @@ struct TSinglePanelBounds {
     static constexpr int BaseSounderType = 7;
     static constexpr int AttachedType = 74;
     static constexpr int SounderType = 6;
+    // Added to a point's code when it carries the extended setting.
+    static constexpr int ExtendedCode = 128;
+    // Device ranges the lines treat apart: the first, whose devices keep the extended setting as
+    // they are, and that of the extended twins, whose attached base is the extended base type.
+    static constexpr int FirstFamily = 1;
+    static constexpr int ExtendedFamily = 4;
+    static constexpr int ExtendedBaseType = 78;
 };
 
 struct RLocalIORec;
@@ -82,3 +89,17 @@ int SubDeviceActionCode(const RSubDeviceRec& point);
 
 // The device type of a device line's code (its second field, or the whole text), or -1.
 int ParseDeviceType(const QString& line, bool wholeText, char protocol);
+
+// The VEriviv twin an RA95 device becomes when one of its points carries the extended code; the
+// type itself when it has none.
+int ExtendedTypeOf(int type);
+// Whether a point of `type` may carry the extended code on the panel's line: not where the twin
+// has other points than the type, as the lines would then read back as a device they do not fit.
+bool LineCarriesExtendedCode(int type);
+// The scale of a point's value on the panel's line: the sensitivity is the value times it, 0 where
+// the value is the sensitivity itself; none for a type without a scale of its own. A multi-sensor
+// whose first mode word (`modeWord`) is 2 gives its sensitivity in hundreds.
+std::optional<int> LineValueScaleOf(int type, int modeWord = 0);
+// Multi-sensors whose two mode words travel in the sixth and seventh fields of a point's line: the
+// send puts them there and a retrieval takes them back from there.
+bool CarriesLineModeWords(int type);

@@ -120,16 +120,17 @@ private:
     bool zonesAndPoints();
     bool devices();
     bool device(const QString& line);
-    bool subAddresses(TSinglePanelDevice& d, int count);
+    bool subAddresses(TSinglePanelConfig::TDevice& d, int count);
     bool takeAddress(int address, const QString& what);
     // Whether the panel has a point left for a base sounder; one that does not fit is listed.
     bool roomForBase(int line, int address);
     bool takeBase(int address, int type);
     bool entries(bool actions);
-    bool member(TSinglePanelEntry& e, bool actions, bool cause, int slot);
+    bool member(TSinglePanelConfig::TEntry& e, bool actions, bool cause, int slot);
 
     TFileReader m_reader;
-    TSinglePanelFile m_file;
+    TSinglePanelConfig m_config;
+    QStringList m_skipped;
     std::optional<TRefusal> m_refusal;
     std::map<int, int> m_typeAt;  // every device the import adds, by address
     int m_points = 0;
@@ -153,21 +154,23 @@ bool TParser::panel()
     if (!next(line, "the loop protocol") || !next(line, "the loop protocol"))
         return false;
     if (line == u"0")
-        m_file.Protocol = 'H';
+        m_config.Protocol = 'H';
     else if (line == u"1")
-        m_file.Protocol = 'A';
+        m_config.Protocol = 'A';
     else
         return refuse(QStringLiteral("the loop protocol is neither 0 nor 1"));
     if (!next(line, "the panel text"))
         return false;
-    m_file.PanelText = lessLastCharacter(line).left(40);
+    m_config.Text = lessLastCharacter(line).left(40);
     if (!next(line, "the access code"))
         return false;
-    m_file.AccessCode = line.left(4);
-    if (m_file.Protocol == 'A') {
+    m_config.AccessCode = line.left(4);
+    // Only an "A" file has the line; an "H" panel is not intrinsically safe.
+    m_config.IntrinsicallySafe = 0;
+    if (m_config.Protocol == 'A') {
         if (!next(line, "the intrinsically safe line"))
             return false;
-        m_file.IntrinsicallySafe = line == u"1";
+        m_config.IntrinsicallySafe = line == u"1" ? 1 : 0;
     }
     if (!next(line, "the panel options"))
         return false;
@@ -177,11 +180,11 @@ bool TParser::panel()
         if (!number(options[i], INT_MIN, INT_MAX, QStringLiteral("the output delay"), delay))
             return false;
         if (delay == 5)
-            m_file.DelayStep = 0;
+            m_config.DelayStep = 0;
         else if (delay >= 10 && delay <= 100 && delay % 10 == 0)
-            m_file.DelayStep = delay / 10;
+            m_config.DelayStep = delay / 10;
     }
-    m_file.SoundersDelayed = options.last() == u"1";
+    m_config.SoundersDelayed = options.last() == u"1" ? 1 : 0;
     if (!next(line, "the day and night times"))
         return false;
     QStringList times = line.split(u'~');
@@ -191,15 +194,15 @@ bool TParser::panel()
         int minutes = 0;
         if (!number(times[k], 0, B::MaxMinutes, QStringLiteral("the time"), minutes))
             return false;
-        m_file.Times.push_back(minutes);
+        m_config.Times.push_back({minutes / 60, minutes % 60});
     }
     if (!next(line, "the ring mode"))
         return false;
-    m_file.RingMode = line == u"1" ? 1 : line == u"2" ? 2 : 0;
+    m_config.RingMode = line == u"1" ? 1 : line == u"2" ? 2 : 0;
     if (!next(line, "the default volume"))
         return false;
-    m_file.DefaultVolume = VolumeCodeToDecibels(line);
-    if (m_file.DefaultVolume == 0)
+    m_config.DefaultVolume = VolumeCodeToDecibels(line);
+    if (m_config.DefaultVolume == 0)
         return refuse(QStringLiteral("the default volume code 17 leaves the panel without its settings"));
     return true;
 }
@@ -207,17 +210,18 @@ bool TParser::panel()
 bool TParser::zonesAndPoints()
 {
     QString line;
-    for (TSinglePanelZone& zone : m_file.Zones) {
+    for (TSinglePanelConfig::TRepeater& zone : m_config.Repeaters) {
         if (!next(line, "the zone texts"))
             return false;
-        zone.Repeater = line.startsWith(u'1');
-        zone.Name = line.mid(2).remove(u'~').left(40);
+        zone.Fitted = line.startsWith(u'1');
+        zone.Text = line.mid(2).remove(u'~').left(40);
     }
-    for (TSinglePanelPoint& point : m_file.Points) {
+    for (TSinglePanelConfig::TPanelPoint& point : m_config.PanelPoints) {
         if (!next(line, "the panel points"))
             return false;
+        int flags = 0;
         if (!number(FirstField(line), 0, B::MaxZone, QStringLiteral("the zone"), point.Zone)
-            || !number(SecondField(line), 0, B::MaxByte, QStringLiteral("the flags"), point.Flags))
+            || !number(SecondField(line), 0, B::MaxByte, QStringLiteral("the flags"), flags))
             return false;
         point.Line = line;
     }
@@ -228,7 +232,7 @@ bool TParser::takeAddress(int address, const QString& what)
 {
     if (m_typeAt.count(address))
         return refuse(what + QStringLiteral(" %1 is already taken by another device").arg(address));
-    if (address > TLoop::HighestAddressOf(m_file.Protocol))
+    if (address > TLoop::HighestAddressOf(m_config.Protocol))
         return refuse(what + QStringLiteral(" %1 is outside the loop's addresses").arg(address));
     return true;
 }
@@ -237,7 +241,7 @@ bool TParser::roomForBase(int line, int address)
 {
     if (m_points + 1 <= TNetNode::kSinglePanelPointLimit)
         return true;
-    m_file.Skipped << QStringLiteral("Line %1: no base sounder at address %2: the panel's %3 points are used")
+    m_skipped << QStringLiteral("Line %1: no base sounder at address %2: the panel's %3 points are used")
                           .arg(line)
                           .arg(address)
                           .arg(TNetNode::kSinglePanelPointLimit);
@@ -267,14 +271,14 @@ bool TParser::devices()
 
 bool TParser::device(const QString& line)
 {
-    TSinglePanelDevice d;
-    d.Line = m_reader.LineNo();
+    TSinglePanelConfig::TDevice d;
+    const int lineNo = m_reader.LineNo();
     int code = 0;
-    if (!number(FirstField(line), 1, TLoop::MaxAddressOf(m_file.Protocol), QStringLiteral("the address"), d.Address)
+    if (!number(FirstField(line), 1, TLoop::MaxAddressOf(m_config.Protocol), QStringLiteral("the address"), d.Address)
         || !number(SecondField(line), INT_MIN, INT_MAX, QStringLiteral("the device code"), code))
         return false;
     QString skipped;
-    d.Type = ParseDeviceType(line, false, m_file.Protocol);
+    d.Type = ParseDeviceType(line, false, m_config.Protocol);
     int lines = 1;
     if (d.Type >= 0) {
         RDeviceTemplateV2 t;
@@ -287,24 +291,27 @@ bool TParser::device(const QString& line)
                 return false;
             m_typeAt[d.Address] = d.Type;
             m_points += t.SubAddressCount;
-            d.Volume = VolumeCodeToDecibels(ThirdField(line));
-            if (d.Type != B::SounderType && d.Volume < 255) {
+            // A sounder's volume is its own; any other device's is that of a base sounder added for it.
+            const int volume = VolumeCodeToDecibels(ThirdField(line));
+            if (d.Type != B::SounderType && volume < 255) {
                 const int base = d.Address + B::BaseSounderOffset;
-                if (roomForBase(d.Line, base)) {
+                if (roomForBase(lineNo, base)) {
                     if (!takeBase(base, B::BaseSounderType))
                         return false;
-                    d.BaseSounderAddress = base;
+                    m_config.BaseSounders.push_back({base, d.Address, std::nullopt, volume, QString()});
                 }
             }
             if (!subAddresses(d, t.SubAddressCount))
                 return false;
-            m_file.Devices.push_back(std::move(d));
+            if (d.Type == B::SounderType && !d.Points.empty())
+                d.Points.front().Volume = volume;
+            m_config.Devices.push_back(std::move(d));
             return true;
         }
     } else {
         skipped = QStringLiteral("unknown device code %1").arg(code);
     }
-    m_file.Skipped << QStringLiteral("Line %1: device at address %2 not imported: %3").arg(d.Line).arg(d.Address).arg(skipped);
+    m_skipped << QStringLiteral("Line %1: device at address %2 not imported: %3").arg(lineNo).arg(d.Address).arg(skipped);
     QString dropped;
     for (int k = 0; k < lines; ++k)
         if (!next(dropped, "the lines of a device"))
@@ -312,37 +319,38 @@ bool TParser::device(const QString& line)
     return true;
 }
 
-bool TParser::subAddresses(TSinglePanelDevice& d, int count)
+bool TParser::subAddresses(TSinglePanelConfig::TDevice& d, int count)
 {
     QString line;
     for (int k = 0; k < count; ++k) {
         if (!next(line, "the sub-addresses of a device"))
             return false;
-        TSinglePanelSubAddress sub;
-        if (!number(FirstField(line), 0, B::MaxZone, QStringLiteral("the zone"), sub.Zone)
-            || !number(SecondField(line), 0, B::MaxByte, QStringLiteral("the flags"), sub.Flags))
+        TSinglePanelConfig::TPoint point;
+        int flags = 0;
+        if (!number(FirstField(line), 0, B::MaxZone, QStringLiteral("the zone"), point.Zone)
+            || !number(SecondField(line), 0, B::MaxByte, QStringLiteral("the flags"), flags))
             return false;
         // The line reader itself says whether the rest of the line reads.
         RSubDeviceRec scratch{};
         scratch.Kind = uint16_t(SubAddressKindOf(d.Type, k));
         bool attach = false;
-        if (!ReadSubDeviceLine(scratch, d.Type, m_file.Protocol, line, TLineForm::Whole, attach))
+        if (!ReadSubDeviceLine(scratch, d.Type, m_config.Protocol, line, TLineForm::Whole, attach))
             return refuse(QStringLiteral("the value is not a number from 0 to 255"));
         if (attach) {
             const int base = d.Address + B::AttachedOffset;
             if (roomForBase(m_reader.LineNo(), base)) {
                 if (!takeBase(base, B::AttachedType))
                     return false;
-                sub.AttachedAddress = base;
+                point.AttachedAddress = base;
             }
         }
-        sub.Line = line;
-        d.SubAddresses.push_back(std::move(sub));
+        point.Line = line;
+        d.Points.push_back(std::move(point));
     }
     return true;
 }
 
-bool TParser::member(TSinglePanelEntry& e, bool actions, bool cause, int slot)
+bool TParser::member(TSinglePanelConfig::TEntry& e, bool actions, bool cause, int slot)
 {
     QString line;
     if (!next(line, cause ? "the causes of an entry" : "the effects of an entry"))
@@ -376,7 +384,7 @@ bool TParser::member(TSinglePanelEntry& e, bool actions, bool cause, int slot)
     }
     if (slot >= room)
         return refuse(QStringLiteral("the entry has more members than its record holds"));
-    (cause ? e.Inputs : e.Outputs).push_back(m);
+    (cause ? e.Causes : e.Effects).push_back(m);
     return true;
 }
 
@@ -391,8 +399,7 @@ bool TParser::entries(bool actions)
     for (int i = 0; i < count; ++i) {
         if (!next(line, actions ? "all its actions" : "all its disablements"))
             return false;
-        TSinglePanelEntry e;
-        e.Line = m_reader.LineNo();
+        TSinglePanelConfig::TEntry e;
         const QString body = lessLastCharacter(line);
         e.Name = TextAfterLastTilde(body).left(40);
         int inputs = 0;
@@ -414,7 +421,10 @@ bool TParser::entries(bool actions)
         for (int j = 0; j < outputs; ++j)
             if (!member(e, actions, false, j))
                 return false;
-        (actions ? m_file.Actions : m_file.Disablements).push_back(std::move(e));
+        // An entry counts its members as the file lists them.
+        e.InputCount = inputs;
+        e.OutputCount = outputs;
+        (actions ? m_config.Actions : m_config.Disablements).push_back(std::move(e));
     }
     return true;
 }
@@ -425,7 +435,8 @@ TSinglePanelParse TParser::Run()
     m_refusal = m_reader.Split();
     if (!m_refusal && panel() && zonesAndPoints() && devices() && entries(true) && entries(false)) {
         result.Accepted = true;
-        result.File = std::move(m_file);
+        result.Config = std::move(m_config);
+        result.Skipped = std::move(m_skipped);
         return result;
     }
     result.Line = m_refusal->Line;

@@ -136,7 +136,7 @@ bool TReportCommands::ImportSinglePanelFile(const QString& path)
         return false;
     if (!m_context.CreateProject(project, 0))
         return false;
-    if (!ApplySinglePanelFile(m_context.Network(), parsed.File)) {
+    if (!ApplySinglePanelFile(m_context.Network(), parsed.Config)) {
         m_context.Message(QStringLiteral("Unable to import file:\r") + path
                               + QStringLiteral("\rThe project could not take the whole configuration."),
                           TMsgDlgType::mtError, mbOK);
@@ -146,8 +146,8 @@ bool TReportCommands::ImportSinglePanelFile(const QString& path)
     m_context.SetModified(true);
     if (!m_context.SaveProject())
         return false;
-    if (!parsed.File.Skipped.isEmpty())
-        m_context.Message(QStringLiteral("Some devices were not imported:\r\r") + parsed.File.Skipped.join(u'\r'),
+    if (!parsed.Skipped.isEmpty())
+        m_context.Message(QStringLiteral("Some devices were not imported:\r\r") + parsed.Skipped.join(u'\r'),
                           TMsgDlgType::mtWarning, mbOK);
     return true;
 }

@@ -28,6 +28,15 @@ inline QStringList PanelSettings(const QString& version = QStringLiteral("e1.9H~
            + Repeat(QStringLiteral("a3~0~Input"), 24);
 }
 
+// The same settings from an "A" panel: its safety flag in place of the volume.
+inline QStringList APanelSettings(const QString& version)
+{
+    QStringList replies = PanelSettings(version);
+    replies.removeAll(QStringLiteral("z10"));
+    replies.insert(3, QStringLiteral("u2"));
+    return replies;
+}
+
 inline QStringList SensorAt(int address)
 {
     return QStringList{QStringLiteral("d%1~%2").arg(address).arg(kSensor)}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/SinglePanelCodes.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
@@ -18,6 +19,7 @@
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WNetworkCounts.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
@@ -34,6 +36,11 @@ inline constexpr TYorvSmallTypes kYorvTypesA{28, 49, 33};
 inline constexpr int kYorvOtherSensorA = 34;
 inline constexpr int kYorvBaseSounderType = 7;
 inline constexpr int kYorvAttachedBaseType = 74;
+// A multi-sensor whose two mode words travel on its line ("H").
+inline constexpr int kYorvModeWordSensorH = 168;
+// The four-point I/O unit ("A") and its extended twin, which has two points and the same code.
+inline constexpr int kYorvFourPointUnitA = 51;
+inline constexpr int kYorvExtendedTwinA = 69;
 
 class TYorvProject {
 public:
@@ -68,8 +75,10 @@ public:
         return Subs().FRecord;
     }
 
-    // The small project; its sounder's volume and the base sounder's are 91 and 81 dB.
-    void BuildSmall(char protocol, bool v19)
+    // The small project; its sounder's volume and the base sounder's are 91 and 81 dB. With
+    // `modeWordSensor`, an "H" project also holds a multi-sensor at 5 whose mode words travel on its
+    // line, the first being 2, which gives its sensitivity in hundreds.
+    void BuildSmall(char protocol, bool v19, bool modeWordSensor = false)
     {
         ASSERT_TRUE(Net.AddNode(QStringLiteral("Yorv"), QString(QChar::fromLatin1(protocol)), true, false));
         const int panel = Nodes().FRecNo;
@@ -143,23 +152,18 @@ public:
             Subs().Post();
             // Its attached base, at its address + 126, as a retrieval or an import makes it.
             const int base = add(kYorvAttachedBaseType, 130, 6, QStringLiteral("Attached to address  4"));
-            ASSERT_TRUE(Devices().GotoRecord(store));
-            Devices().FRecord.HasBaseSounder = 1;
-            Devices().FRecord.BaseSounderRecNo = uint16_t(base);
-            Devices().Post();
+            CarriesBase(store, base);
         }
-        if (protocol == 'H') {
-            const int base = add(kYorvBaseSounderType, 128, 1, QStringLiteral("Attatched to Address 1"));
-            RSubDeviceRec& b = Point(128, 0);
-            b.Data1 = 81;
-            b.OutputDelayBypass = 1;
-            b.Silenceable = 1;
+        if (protocol == 'H' && modeWordSensor) {
+            add(kYorvModeWordSensorH, 5, 9, QStringLiteral("Kitchen"));
+            RSubDeviceRec& m = Point(5, 0);
+            m.Data1 = 2;
+            m.Data2 = 3;
+            m.DaySensitivity = 1200;
             Subs().Post();
-            ASSERT_TRUE(Devices().GotoRecord(sensor));
-            Devices().FRecord.HasBaseSounder = 1;
-            Devices().FRecord.BaseSounderRecNo = uint16_t(base);
-            Devices().Post();
         }
+        if (protocol == 'H')
+            AddBaseSounder(panel, loop, sensor, 1);
 
         ASSERT_TRUE(Net.AddAction(QStringLiteral("Doors")));
         RActionRec& a = Net.FActions->FRecord;
@@ -183,8 +187,85 @@ public:
         ASSERT_TRUE(Net.FDisablements->Post());
     }
 
+    // On the small "A" project: a sounder at 10 carrying a type-7 base sounder at 137 (its host +
+    // 127), where the single-panel import puts the base of a device with a volume on either loop.
+    void AddBaseSounderA()
+    {
+        ASSERT_TRUE(Nodes().First());
+        const int panel = Nodes().FRecNo;
+        ASSERT_TRUE(Nodes().FLoops->FindFirstOfNode(uint16_t(panel)));
+        const int loop = Nodes().FLoops->FRecNo;
+        ASSERT_TRUE(Nodes().AddDevice(TPanelRecNo{panel}, TLoopRecNo{loop}, TDeviceType{kYorvTypesA.Sounder}, 10, 8,
+                                      QStringLiteral("Canteen")));
+        const int host = Devices().FRecNo;
+        Point(10, 0).InputAction = 1;  // as the small project's sounder: its code reads back as that action
+        Subs().Post();
+        AddBaseSounder(panel, loop, host, 10);
+        // It is a member too, so that the entries name it by its address.
+        ASSERT_TRUE(Net.FActions->First());
+        Net.FActions->FRecord.OutputDevices.Set(2, PointRecNo(137, 0));
+        Net.FActions->FRecord.OutputCount = 3;
+        ASSERT_TRUE(Net.FActions->Post());
+    }
+
+    // On the small "A" project: the extended twin of the four-point I/O unit at 64, which has two
+    // points and goes under the unit's code with the extended code on every line. Its points are
+    // as a retrieval leaves them: the extended setting on, and on an output the pulsed bit that
+    // the setting's high flag bit reads back as. An "A" output's code reads back as its input
+    // action and its mode words.
+    void AddExtendedTwinA()
+    {
+        ASSERT_GE(AddToLoop(kYorvExtendedTwinA, 64, 9, QStringLiteral("Lobby")), 0);
+        for (int k = 0; k < SubAddressCountOf(kYorvExtendedTwinA); ++k) {
+            RSubDeviceRec& s = Point(64, k);
+            s.FlashPollLed = 1;
+            s.PulsedOutput = IsInputKind(s.Kind) ? 0 : 1;
+            s.InputAction = uint16_t(InputActionOfCode(k + 1));
+            s.Data1 = s.Data2 = uint16_t(k + 1);
+            Subs().Post();
+        }
+    }
+
     TNetwork Net;
 
+    // Adds a device of `type` to the panel's loop; its record, or -1.
+    int AddToLoop(int type, int address, int zone, const QString& location)
+    {
+        if (!Nodes().First())
+            return -1;
+        const int panel = Nodes().FRecNo;
+        if (!Nodes().FLoops->FindFirstOfNode(uint16_t(panel)))
+            return -1;
+        const int loop = Nodes().FLoops->FRecNo;
+        if (!Nodes().AddDevice(TPanelRecNo{panel}, TLoopRecNo{loop}, TDeviceType{type}, address, zone, location))
+            return -1;
+        return Devices().FRecNo;
+    }
+
 private:
+    // A base sounder of 81 dB, delayed and silenceable, at its host's address + 127, carried by the
+    // device record `host`.
+    void AddBaseSounder(int panel, int loop, int host, int hostAddress)
+    {
+        const int address = hostAddress + 127;
+        ASSERT_TRUE(Nodes().AddDevice(TPanelRecNo{panel}, TLoopRecNo{loop}, TDeviceType{kYorvBaseSounderType}, address,
+                                      1, QStringLiteral("Attatched to Address %1").arg(hostAddress)));
+        const int base = Devices().FRecNo;
+        RSubDeviceRec& b = Point(address, 0);
+        b.Data1 = 81;
+        b.OutputDelayBypass = 1;
+        b.Silenceable = 1;
+        Subs().Post();
+        CarriesBase(host, base);
+    }
+    // The device record `host` carries the device record `base` as its base.
+    void CarriesBase(int host, int base)
+    {
+        ASSERT_TRUE(Devices().GotoRecord(host));
+        Devices().FRecord.HasBaseSounder = 1;
+        Devices().FRecord.BaseSounderRecNo = uint16_t(base);
+        Devices().Post();
+    }
+
     QTemporaryDir m_dir;
 };

@@ -1,6 +1,7 @@
 // A single-loop panel's collected configuration written into a project: the example panel field by
 // field, a retrieval replacing what the project held, and the send's lines read back through a
 // store that answers the retrieval as the panel would, into an empty project, field by field.
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -349,22 +350,34 @@ QStringList PanelOf(TYorvProject& p)
 struct TForm {
     char Protocol;
     bool V19;
+    bool BaseSounder = false;   // the "A" project's sounder at 10 with a base sounder at 137
+    bool ModeWords = false;     // the "H" project's multi-sensor at 5 with its mode words
+    bool ExtendedTwin = false;  // the "A" project's two-point extended twin at 64
 };
 
 class YorvRoundTrip : public ::testing::TestWithParam<TForm> {};
 
 // Lossy by the lines themselves, and so left out above: a base sounder's zone and text; a minute
 // past 59. The small project holds nothing else the lines cannot carry (no sensitivity that is not
-// a whole number of units, no input action past 5, no names made unique, no mode word 2 on types
-// 14, 167 or 168). A sounder's volume comes back from the code field it was sent in, in every form.
+// a whole number of units, no input action past 5, no names made unique, no mode words on a 1.8
+// line). A sounder's volume comes back from the code field it was sent in, in every form.
 TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
 {
     const TForm form = GetParam();
     TYorvProject sent;
-    sent.BuildSmall(form.Protocol, form.V19);
+    sent.BuildSmall(form.Protocol, form.V19, form.ModeWords);
+    if (form.BaseSounder)
+        sent.AddBaseSounderA();
+    if (form.ExtendedTwin)
+        sent.AddExtendedTwinA();
     const TYorvSendPlan plan = BuildYorvSend(sent.Net);
     ASSERT_TRUE(plan.Failure.isEmpty());
     ASSERT_EQ(plan.Lines.back().Payload, QStringLiteral("X"));
+    if (form.BaseSounder) {
+        EXPECT_TRUE(std::ranges::any_of(plan.Lines, [](const TYorvSendLine& line) {
+            return line.Payload.startsWith(QStringLiteral("D137~"));
+        }));
+    }
 
     TLineStore store(plan);
     TYorvRetrieval retrieval;
@@ -390,6 +403,35 @@ TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
                                << back.Location.toStdString();
     }
     EXPECT_EQ(EntriesOf(read), EntriesOf(sent));
+}
+
+// The four-point unit's extended twin has two points: a unit whose point carries the extended
+// setting goes without the extended code, which would make its lines read back as the twin, and
+// comes back as the unit with its four points.
+TEST(YorvApply, AUnitWhoseTwinHasOtherPointsGoesWithoutTheExtendedCode)
+{
+    TYorvProject sent;
+    sent.BuildSmall('A', true);
+    ASSERT_GE(sent.AddToLoop(kYorvFourPointUnitA, 20, 9, QStringLiteral("Plant")), 0);
+    sent.Point(20, 0).FlashPollLed = 1;
+    sent.Subs().Post();
+    const TYorvSendPlan plan = BuildYorvSend(sent.Net);
+    ASSERT_TRUE(plan.Failure.isEmpty());
+    const auto unit = std::ranges::find(plan.Lines, QStringLiteral("D20~130"), &TYorvSendLine::Payload);
+    ASSERT_NE(unit, plan.Lines.end());
+    for (int k = 1; k <= SubAddressCountOf(kYorvFourPointUnitA); ++k)
+        EXPECT_LT(unit[k].Payload.section(u'~', 2, 2).toInt(), TSinglePanelBounds::ExtendedCode) << unit[k].Payload.toStdString();
+
+    TLineStore store(plan);
+    TYorvRetrieval retrieval;
+    while (!retrieval.Done())
+        ASSERT_TRUE(retrieval.Take(store.Reply(retrieval.NextRequest()))) << retrieval.Message().toStdString();
+    TYorvProject read;
+    QString message;
+    ASSERT_TRUE(ApplyYorvConfig(read.Net, retrieval.Config(), message)) << message.toStdString();
+    for (int k = 0; k < SubAddressCountOf(kYorvFourPointUnitA); ++k)
+        EXPECT_EQ(read.Point(20, k).Location.str(), sent.Point(20, k).Location.str()) << k;
+    EXPECT_EQ(read.Devices().FRecord.DeviceType, kYorvFourPointUnitA);
 }
 
 // A retrieval that ends at any line leaves the project as it was; one that runs to the end closes
@@ -446,9 +488,16 @@ TEST(YorvApply, FailedRetrievalLeavesTheProjectAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, YorvRoundTrip,
-                         ::testing::Values(TForm{'H', true}, TForm{'A', true}, TForm{'H', false}),
+                         ::testing::Values(TForm{'H', true}, TForm{'A', true}, TForm{'H', false},
+                                           TForm{'A', true, true}, TForm{'A', false, true},
+                                           TForm{.Protocol = 'H', .V19 = true, .ModeWords = true},
+                                           TForm{.Protocol = 'A', .V19 = true, .ExtendedTwin = true},
+                                           TForm{.Protocol = 'A', .V19 = false, .ExtendedTwin = true}),
                          [](const auto& info) {
-                             return std::string(1, info.param.Protocol) + (info.param.V19 ? "19" : "18");
+                             return std::string(1, info.param.Protocol) + (info.param.V19 ? "19" : "18")
+                                    + (info.param.BaseSounder ? "BaseSounder" : "")
+                                    + (info.param.ModeWords ? "ModeWords" : "")
+                                    + (info.param.ExtendedTwin ? "ExtendedTwin" : "");
                          });
 
 }  // namespace

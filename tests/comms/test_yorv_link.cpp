@@ -399,15 +399,28 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
     const struct {
         char Protocol;
         bool V19;
-    } forms[] = {{'H', true}, {'A', true}, {'H', false}};
+        bool BaseSounder = false;   // the "A" project's sounder at 10 with a base sounder at 137
+        bool ModeWords = false;     // the "H" project's multi-sensor at 5 with its mode words
+        bool ExtendedTwin = false;  // the "A" project's two-point extended twin at 64
+    } forms[] = {{'H', true},
+                 {'A', true},
+                 {'H', false},
+                 {'A', true, true},
+                 {.Protocol = 'H', .V19 = true, .ModeWords = true},
+                 {.Protocol = 'A', .V19 = true, .ExtendedTwin = true}};
     for (const auto& f : forms) {
-        SCOPED_TRACE(std::string(1, f.Protocol) + (f.V19 ? " 1.9" : " 1.8"));
+        SCOPED_TRACE(std::string(1, f.Protocol) + (f.V19 ? " 1.9" : " 1.8") + (f.BaseSounder ? " base sounder" : "")
+                     + (f.ModeWords ? " mode words" : "") + (f.ExtendedTwin ? " extended twin" : ""));
         panel.Letter = f.Protocol;
         panel.Version = f.V19 ? "1.9" : "1.8";
         panel.Stored.clear();
         panel.Received.clear();
         TYorvProject sent;
-        sent.BuildSmall(f.Protocol, f.V19);
+        sent.BuildSmall(f.Protocol, f.V19, f.ModeWords);
+        if (f.BaseSounder)
+            sent.AddBaseSounderA();
+        if (f.ExtendedTwin)
+            sent.AddExtendedTwinA();
         const QStringList planned = PlannedLines(sent.Net);
         {
             DialogScript script;

@@ -18,20 +18,21 @@ TEST(YorvRetrieve, ExamplePanelIsCollectedWhole)
     ASSERT_TRUE(retrieval.Done());
     EXPECT_EQ(retrieval.NextRequest(), 0);
     EXPECT_EQ(retrieval.Progress(), 100);
-    const TYorvConfig& c = retrieval.Config();
+    const TSinglePanelConfig& c = retrieval.Config();
     EXPECT_TRUE(c.Protocol19);
     EXPECT_EQ(c.Protocol, 'H');
     EXPECT_EQ(c.Text, QStringLiteral("Main entrance"));
     EXPECT_EQ(c.AccessCode, QStringLiteral("1234"));
-    EXPECT_EQ(c.GlobalDelay, 3);
+    EXPECT_EQ(c.DelayStep, 3);
     EXPECT_EQ(c.SoundersDelayed, 1);
-    EXPECT_EQ(c.DayStart[0].Hour, 8);
-    EXPECT_EQ(c.DayStart[5].Hour, 0);  // midnight is a time like any other
-    EXPECT_EQ(c.DayStart[6].Hour, 23);
-    EXPECT_EQ(c.DayStart[6].Minute, 59);
-    EXPECT_EQ(c.NightStart[0].Hour, 18);
-    EXPECT_EQ(c.RingingMode, 2);
-    EXPECT_TRUE(c.HasDefaultVolume);
+    ASSERT_EQ(c.Times.size(), 14u);  // day k's start at 2k, its night at 2k + 1
+    EXPECT_EQ(c.Times[0].Hour, 8);
+    EXPECT_EQ(c.Times[10].Hour, 0);  // midnight is a time like any other
+    EXPECT_EQ(c.Times[12].Hour, 23);
+    EXPECT_EQ(c.Times[12].Minute, 59);
+    EXPECT_EQ(c.Times[1].Hour, 18);
+    EXPECT_EQ(c.RingMode, 2);
+    EXPECT_EQ(c.DefaultVolume, 85);
     EXPECT_TRUE(c.Repeaters[0].Fitted);
     EXPECT_FALSE(c.Repeaters[1].Fitted);
     EXPECT_EQ(c.Repeaters[15].Text, QStringLiteral("Spare"));
@@ -44,15 +45,13 @@ TEST(YorvRetrieve, ExamplePanelIsCollectedWhole)
     EXPECT_EQ(c.Devices[1].Points[0].Location, QStringLiteral("Office"));
     ASSERT_EQ(c.BaseSounders.size(), 1u);
     EXPECT_EQ(c.BaseSounders[0].HostAddress, 3);
-    EXPECT_EQ(c.BaseSounders[0].VolumeCode, QStringLiteral("10"));
+    EXPECT_EQ(c.BaseSounders[0].Volume, 85);  // code 10
     EXPECT_TRUE(c.Actions.empty());
 }
 
 TEST(YorvRetrieve, AnAPanelIsAskedForItsSafetyFlagAndNoVolume)
 {
-    QStringList replies = PanelSettings(QStringLiteral("e1.8A~1"));
-    replies.removeAll(QStringLiteral("z10"));
-    replies.insert(3, QStringLiteral("u2"));
+    QStringList replies = APanelSettings(QStringLiteral("e1.8A~1"));
     replies << QStringLiteral("d5~131") << Repeat(QStringLiteral("s1~0~7~Hall"), SubAddressCountOf(34))
             << QStringLiteral("b0~0");
     TYorvRetrieval retrieval;
@@ -61,6 +60,101 @@ TEST(YorvRetrieve, AnAPanelIsAskedForItsSafetyFlagAndNoVolume)
     EXPECT_EQ(retrieval.Config().IntrinsicallySafe, 1);
     EXPECT_FALSE(retrieval.Config().Protocol19);
     EXPECT_EQ(retrieval.Config().Devices[0].Points[0].Value, 7);  // a 1.8 line's value is its code
+}
+
+// Above 127 an "A" panel holds only the base sounder of a device it has listed, at that device's
+// address + 127; any other address there ends the retrieval.
+TEST(YorvRetrieve, AnAPanelsBaseSounderStandsAtItsHostPlus127)
+{
+    const QStringList sounderAt10 = {QStringLiteral("d10~129"), QStringLiteral("s4~76~0~0~0~Canteen")};
+    const QStringList sensorAt11 = {QStringLiteral("d11~131"), QStringLiteral("s6~160~0~55~0~Store")};  // attached base at 137
+    const QString base = QStringLiteral("d137~94");
+    const QString baseLine = QStringLiteral("s1~77~9~0~0~0~0~");
+    const struct {
+        const char* Name;
+        QStringList Devices;
+        int Taken;  // device replies taken; all of them when the retrieval ends well
+    } cases[] = {
+        {"the base sounder of 10", sounderAt10 + QStringList{base, baseLine}, 4},
+        {"no host at 73", sounderAt10 + QStringList{QStringLiteral("d200~94"), baseLine}, 2},
+        {"its host listed after it", QStringList{base, baseLine} + sounderAt10, 0},
+        {"past 127 + 127", sounderAt10 + QStringList{QStringLiteral("d255~94"), baseLine}, 2},
+        {"where an attached base stands", sounderAt10 + sensorAt11 + QStringList{base, baseLine}, 4},
+        {"an attached base where a base sounder stands",
+         sounderAt10 + QStringList{base, baseLine, QStringLiteral("d11~131"), QStringLiteral("s6~160~0~55~0~Store")}, 5},
+    };
+    for (const auto& c : cases) {
+        int lines = 0;
+        for (const QString& reply : c.Devices)
+            lines += reply.startsWith(u'd');
+        const QStringList settings = APanelSettings(QStringLiteral("e1.9A~%1").arg(lines));
+        const QStringList replies = settings + c.Devices + QStringList{QStringLiteral("b0~0")};
+        TYorvRetrieval retrieval;
+        const bool good = c.Taken == int(c.Devices.size());
+        EXPECT_EQ(Answer(retrieval, replies), settings.size() + c.Taken + (good ? 1 : 0)) << c.Name;
+        EXPECT_EQ(retrieval.Done(), good) << c.Name;
+        if (!good) {
+            EXPECT_EQ(retrieval.Message(), kYorvTransferErrorMessage) << c.Name;
+            continue;
+        }
+        ASSERT_EQ(retrieval.Config().BaseSounders.size(), 1u) << c.Name;
+        EXPECT_EQ(retrieval.Config().BaseSounders[0].Address, 137);
+        EXPECT_EQ(retrieval.Config().BaseSounders[0].HostAddress, 10);
+        EXPECT_EQ(retrieval.Config().BaseSounders[0].Flags, 77);
+        EXPECT_EQ(retrieval.Config().BaseSounders[0].Volume, 81);  // code 9
+    }
+}
+
+// A second line for a base sounder reads its "s" line again rather than adding another device at
+// that address.
+TEST(YorvRetrieve, ARepeatedBaseSounderLineReplacesItsPoint)
+{
+    const QStringList replies = PanelSettings(QStringLiteral("e1.9H~3")) + SensorAt(1)
+                                + QStringList{QStringLiteral("d128~0"), QStringLiteral("s4~1~10"),
+                                              QStringLiteral("d128~0"), QStringLiteral("s4~4~12"),
+                                              QStringLiteral("b0~0")};
+    TYorvRetrieval retrieval;
+    EXPECT_EQ(Answer(retrieval, replies), replies.size());
+    ASSERT_TRUE(retrieval.Done());
+    ASSERT_EQ(retrieval.Config().BaseSounders.size(), 1u);
+    EXPECT_EQ(retrieval.Config().BaseSounders[0].Flags, 4);
+    EXPECT_EQ(retrieval.Config().BaseSounders[0].Volume, 88);  // code 12
+}
+
+// A device becomes its extended twin from the first line with the extended code on, and its lines
+// run to the twin's points: the four-point unit's twin has two, so a third line with the code
+// fits neither and ends the retrieval.
+TEST(YorvRetrieve, AnExtendedLineMakesTheDeviceItsTwinWithTheTwinsPoints)
+{
+    const QString plain = QStringLiteral("s1~0~1~0~0~Lobby");
+    const QString extended = QStringLiteral("s1~0~129~0~0~Lobby");
+    const struct {
+        const char* Name;
+        QStringList Lines;  // the unit's "s" lines
+        int Type;           // what it is read as; -1: the retrieval ends at the last line
+    } cases[] = {
+        {"extended from the first line", {extended, extended}, 69},
+        {"extended from the second line", {plain, extended}, 69},
+        {"never extended", {plain, plain, plain, plain}, 51},
+        {"extended past the twin's points", {plain, plain, extended}, -1},
+    };
+    for (const auto& c : cases) {
+        const QStringList replies = APanelSettings(QStringLiteral("e1.9A~2")) + QStringList{QStringLiteral("d64~130")}
+                                    + c.Lines + QStringList{QStringLiteral("d1~131"), plain, QStringLiteral("b0~0")};
+        TYorvRetrieval retrieval;
+        const int taken = Answer(retrieval, replies);
+        if (c.Type < 0) {
+            EXPECT_EQ(taken, replies.indexOf(QStringLiteral("d64~130")) + int(c.Lines.size())) << c.Name;
+            EXPECT_FALSE(retrieval.Done()) << c.Name;
+            continue;
+        }
+        EXPECT_EQ(taken, replies.size()) << c.Name;
+        ASSERT_TRUE(retrieval.Done()) << c.Name;
+        const TSinglePanelConfig::TDevice& unit = retrieval.Config().Devices.front();
+        EXPECT_EQ(unit.ExtendedType < 0 ? unit.Type : unit.ExtendedType, c.Type) << c.Name;
+        EXPECT_EQ(int(unit.Points.size()), SubAddressCountOf(c.Type)) << c.Name;
+        EXPECT_EQ(retrieval.Config().Devices.back().Address, 1) << c.Name;  // the next device reads whole
+    }
 }
 
 TEST(YorvRetrieve, BaseSounderWithoutHostIsSkippedWithoutItsLine)

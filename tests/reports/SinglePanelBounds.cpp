@@ -1,9 +1,10 @@
 #include "tests/reports/SinglePanelBounds.h"
 
+#include <algorithm>
 #include <map>
 
+#include "model/SinglePanelApply.h"
 #include "model/unBaseConsts.h"
-#include "reports/SinglePanelFile.h"
 
 namespace {
 // Written out here rather than taken from the parser, so that a wrong bound there shows.
@@ -25,25 +26,29 @@ bool Within(int v, int low, int high)
 }
 }  // namespace
 
-QStringList BrokenSinglePanelBounds(const TSinglePanelFile& f)
+QStringList BrokenSinglePanelBounds(const TSinglePanelConfig& f)
 {
     QStringList broken;
     const auto check = [&broken](bool holds, const QString& what) {
         if (!holds)
             broken << what;
     };
+    // The flags of a line kept whole: its second field.
+    const auto flagsOf = [](const QString& line) { return line.section(u'~', 1, 1).toInt(); };
     check(f.Protocol == 'H' || f.Protocol == 'A', "protocol");
-    check(f.PanelText.size() <= 40 && f.AccessCode.size() <= 4, "panel texts");
+    check(f.Text.size() <= 40 && f.AccessCode.size() <= 4, "panel texts");
+    check(f.IntrinsicallySafe && Within(*f.IntrinsicallySafe, 0, 1), "intrinsically safe");
     check(!f.DelayStep || Within(*f.DelayStep, 0, 10), "delay step");
     check(f.Times.size() <= 14, "time count");
-    for (int t : f.Times)
-        check(Within(t, 0, 1440), QStringLiteral("time %1").arg(t));
+    for (const auto& t : f.Times)
+        check(Within(t.Minute, 0, 59) && Within(t.Hour * 60 + t.Minute, 0, 1440),
+              QStringLiteral("time %1:%2").arg(t.Hour).arg(t.Minute));
     check(Within(f.RingMode, 0, 2), "ring mode");
-    check(f.DefaultVolume != 0 && Within(f.DefaultVolume, 70, 255), "default volume");
-    for (const auto& z : f.Zones)
-        check(z.Name.size() <= 40 && !z.Name.contains(u'~'), "zone name");
-    for (const auto& p : f.Points)
-        check(Within(p.Zone, 0, 16) && Within(p.Flags, 0, 255), "panel point");
+    check(f.DefaultVolume && *f.DefaultVolume != 0 && Within(*f.DefaultVolume, 70, 255), "default volume");
+    for (const auto& z : f.Repeaters)
+        check(z.Text.size() <= 40 && !z.Text.contains(u'~'), "zone name");
+    for (const auto& p : f.PanelPoints)
+        check(Within(p.Zone, 0, 16) && Within(flagsOf(p.Line), 0, 255), "panel point");
 
     const int ownMax = f.Protocol == 'A' ? 126 : 127;
     std::map<int, int> typeAt;
@@ -57,29 +62,33 @@ QStringList BrokenSinglePanelBounds(const TSinglePanelFile& f)
     for (const auto& d : f.Devices) {
         check(Within(d.Address, 1, ownMax), QStringLiteral("device address %1").arg(d.Address));
         check(Within(d.Type, 0, MaxDeviceType) && PointsOf(d.Type) > 0, QStringLiteral("device type %1").arg(d.Type));
+        check(d.ExtendedType == -1 && d.ExtendedBaseType == -1, "a file's device changes its type");
         take(d.Address, d.Type, "device");
-        check(int(d.SubAddresses.size()) == PointsOf(d.Type), "sub-address lines");
-        if (d.BaseSounderAddress >= 0) {
-            check(d.BaseSounderAddress == d.Address + 127 && d.Type != 6, "base sounder");
-            take(d.BaseSounderAddress, 7, "base sounder");
-        }
-        for (const auto& s : d.SubAddresses) {
-            check(Within(s.Zone, 0, 16) && Within(s.Flags, 0, 255), "sub-address");
+        check(int(d.Points.size()) == PointsOf(d.Type), "sub-address lines");
+        for (const auto& s : d.Points) {
+            check(Within(s.Zone, 0, 16) && Within(flagsOf(s.Line), 0, 255), "sub-address");
             if (s.AttachedAddress >= 0) {
-                check(f.Protocol == 'A' && s.AttachedAddress == d.Address + 126 && (s.Flags & 0x80), "attached base");
+                check(f.Protocol == 'A' && s.AttachedAddress == d.Address + 126 && (flagsOf(s.Line) & 0x80),
+                      "attached base");
                 take(s.AttachedAddress, 74, "attached base");
             }
         }
+    }
+    for (const auto& b : f.BaseSounders) {
+        const auto host = std::ranges::find(f.Devices, b.HostAddress, &TSinglePanelConfig::TDevice::Address);
+        check(host != f.Devices.end() && host->Type != 6 && b.Address == b.HostAddress + 127, "base sounder");
+        take(b.Address, 7, "base sounder");
     }
     check(points <= kPoints, QStringLiteral("%1 points").arg(points));
 
     check(f.Actions.size() <= size_t(kActions), "action count");
     check(f.Disablements.size() <= size_t(kDisablements), "disablement count");
     int members = 0;
-    const auto entry = [&](const TSinglePanelEntry& e, bool action) {
-        check(!e.Inputs.empty() && !e.Outputs.empty(), "an empty entry side");
+    const auto entry = [&](const TSinglePanelConfig::TEntry& e, bool action) {
+        check(!e.Causes.empty() && !e.Effects.empty(), "an empty entry side");
+        check(e.InputCount == int(e.Causes.size()) && e.OutputCount == int(e.Effects.size()), "entry counts");
         check(e.Name.size() <= 40, "entry name");
-        members += int(e.Inputs.size() + e.Outputs.size());
+        members += int(e.Causes.size() + e.Effects.size());
         const auto member = [&](const TSinglePanelConfig::TMember& m, bool cause) {
             if (m.Address == 0) {
                 check(action || !cause, "a panel item as a disablement cause");
@@ -93,9 +102,9 @@ QStringList BrokenSinglePanelBounds(const TSinglePanelFile& f)
             check(at != typeAt.end() && Within(m.Sub, 0, PointsOf(at->second) - 1),
                   QStringLiteral("member %1~%2").arg(m.Address).arg(m.Sub));
         };
-        for (const auto& m : e.Inputs)
+        for (const auto& m : e.Causes)
             member(m, true);
-        for (const auto& m : e.Outputs)
+        for (const auto& m : e.Effects)
             member(m, false);
     };
     for (const auto& e : f.Actions)

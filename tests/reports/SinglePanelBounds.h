@@ -3,6 +3,6 @@
 // one line per bound the description breaks; empty when it keeps every one.
 #include <QStringList>
 
-struct TSinglePanelFile;
+struct TSinglePanelConfig;
 
-QStringList BrokenSinglePanelBounds(const TSinglePanelFile& file);
+QStringList BrokenSinglePanelBounds(const TSinglePanelConfig& config);

@@ -64,7 +64,7 @@ TEST(SinglePanelFuzz, MutantsAreAcceptedWithinBoundsOrRefusedWithALine)
             EXPECT_FALSE(parsed.Reason.isEmpty());
             continue;
         }
-        const QStringList broken = BrokenSinglePanelBounds(parsed.File);
+        const QStringList broken = BrokenSinglePanelBounds(parsed.Config);
         ASSERT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
         if (accepted++ % 100 != 0)
             continue;
@@ -73,7 +73,7 @@ TEST(SinglePanelFuzz, MutantsAreAcceptedWithinBoundsOrRefusedWithALine)
         const QString path = bench.Write("mutant.drq", mutant);
         {
             DialogScript script;
-            if (!parsed.File.Skipped.isEmpty())
+            if (!parsed.Skipped.isEmpty())
                 script.MessageContaining("Some devices were not imported:");
             ASSERT_TRUE(bench.Context->reports->ImportSinglePanelFile(path));
         }

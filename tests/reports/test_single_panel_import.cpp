@@ -333,7 +333,7 @@ TEST(SinglePanelImport, TheMostDevicesAFileMayHoldAreRead)
     lines << "0" << "0";
     const TSinglePanelParse parsed = ParseSinglePanelFile(FileOf(lines));
     ASSERT_TRUE(parsed.Accepted) << parsed.Line << ": " << parsed.Reason.toStdString();
-    EXPECT_EQ(parsed.File.Devices.size(), 127u);
+    EXPECT_EQ(parsed.Config.Devices.size(), 127u);
 }
 
 TEST(SinglePanelImport, DevicesPastThePanelsPointsAreSkippedWithTheirLines)
@@ -347,11 +347,12 @@ TEST(SinglePanelImport, DevicesPastThePanelsPointsAreSkippedWithTheirLines)
     lines << "1" << "1~1~1~Last~" << "100~0" << "0~17" << "0";
     const TSinglePanelParse parsed = ParseSinglePanelFile(FileOf(lines));
     ASSERT_TRUE(parsed.Accepted) << parsed.Line << ": " << parsed.Reason.toStdString();
-    ASSERT_EQ(parsed.File.Devices.size(), 100u);
-    EXPECT_EQ(parsed.File.Devices.back().Address, 100);
-    EXPECT_EQ(parsed.File.Devices.back().BaseSounderAddress, -1);
-    EXPECT_EQ(parsed.File.Actions.size(), 1u);
-    EXPECT_EQ(parsed.File.Skipped.join(u'\n').toStdString(),
+    ASSERT_EQ(parsed.Config.Devices.size(), 100u);
+    EXPECT_EQ(parsed.Config.Devices.back().Address, 100);
+    ASSERT_EQ(parsed.Config.BaseSounders.size(), 98u);
+    EXPECT_EQ(parsed.Config.BaseSounders.back().HostAddress, 99);  // none for 100
+    EXPECT_EQ(parsed.Config.Actions.size(), 1u);
+    EXPECT_EQ(parsed.Skipped.join(u'\n').toStdString(),
               "Line 250: no base sounder at address 227: the panel's 200 points are used\n"
               "Line 252: device at address 101 not imported: the panel's 200 points are used");
 }
