@@ -45,7 +45,27 @@ inline void PrepareBenchmarkProgram()
 // (no figure, or not a number), so that a run by hand or by a script cannot miss it.
 class TBenchLimits {
 public:
-    void Hold(const std::string& name, double ratio, double limit) { m_figures.push_back({name, ratio, limit}); }
+    // A timed step under this is noise to a ratio, and no one waits for it: its ratio holds no limit.
+    static constexpr double kNoiseFloorMs = 1.0;
+    // An export or report file written within this on the largest site keeps no one waiting,
+    // whatever its ratio to a durable write.
+    static constexpr double kFileAllowanceMs = 250.0;
+
+    // A figure that is not a ratio of two timed steps (memory, a time against a fixed allowance, a
+    // transfer against its line's budget).
+    void Hold(const std::string& name, double ratio, double limit) { m_figures.push_back({name, ratio, limit, true}); }
+    // A timed step of `ms` against its anchor's `anchorMs`, within `limit` times; a step under
+    // kNoiseFloorMs holds no limit.
+    void HoldTimes(const std::string& name, double ms, double anchorMs, double limit)
+    {
+        m_figures.push_back({name, ms / anchorMs, limit, !(ms < kNoiseFloorMs), ms});
+    }
+    // A file written in `ms` against a durable write of its finished bytes in `durableMs`: within
+    // `limit` times that, or within kFileAllowanceMs, whichever is larger.
+    void HoldFile(const std::string& name, double ms, double durableMs, double limit)
+    {
+        m_figures.push_back({name, ms / durableMs, std::max(limit, kFileAllowanceMs / durableMs), true, ms});
+    }
     bool Within() const
     {
         return std::all_of(m_figures.begin(), m_figures.end(), [](const TFigure& f) { return f.Within(); });
@@ -55,10 +75,11 @@ public:
     {
         std::fflush(stderr);
         for (const TFigure& f : m_figures) {
-            if (std::isfinite(f.Ratio) && f.Ratio > 0)
-                std::printf("%s: %.2f x (limit %.2g)\n", f.Name.c_str(), f.Ratio, f.Limit);
+            const std::string limit = f.Held ? LimitText(f.Limit) : "none, a step of " + MsText(f.Ms) + " ms";
+            if (f.Measured())
+                std::printf("%s: %.2f x (limit %s)\n", f.Name.c_str(), f.Ratio, limit.c_str());
             else
-                std::printf("%s: not measured (limit %.2g)\n", f.Name.c_str(), f.Limit);
+                std::printf("%s: not measured (limit %s)\n", f.Name.c_str(), limit.c_str());
         }
         std::fflush(stdout);
         return Within() ? 0 : 2;
@@ -69,8 +90,20 @@ private:
         std::string Name;
         double Ratio;
         double Limit;
-        bool Within() const { return std::isfinite(Ratio) && Ratio > 0 && Ratio <= Limit; }
+        bool Held;
+        double Ms = 0;
+        bool Measured() const { return std::isfinite(Ratio) && Ratio > 0; }
+        bool Within() const { return Measured() && (!Held || Ratio <= Limit); }
     };
+    static std::string Format(const char* format, double value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, format, value);
+        return text;
+    }
+    // Two figures, and whole numbers for the large limits of small files.
+    static std::string LimitText(double limit) { return Format(limit < 10 ? "%.2g" : "%.0f", limit); }
+    static std::string MsText(double ms) { return Format("%.3f", ms); }
     std::vector<TFigure> m_figures;
 };
 

@@ -154,7 +154,7 @@ constexpr double kLimit = 3.0;
 void Report(const char* what, double command, double bare, int added, TBenchLimits& limits)
 {
     std::printf("%s: %d devices, %.3f ms through the command, %.3f ms bare\n", what, added, command, bare);
-    limits.Hold(what, command / bare, kLimit);
+    limits.HoldTimes(what, command, bare, kLimit);
 }
 
 }  // namespace

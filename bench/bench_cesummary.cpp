@@ -221,17 +221,14 @@ int main(int argc, char** argv)
     delete frmCETotal;
     frmCETotal = nullptr;
     net.CloseProject();
-    const double summaryRatio = summaryMs / readMs;
-    const double firstRatio = firstMs / readMs;
-    const double refreshRatio = refreshMs / anchorMs;
     std::printf("summary of %d entries: %.2f ms; one pass reading every live entry record: %.2f ms\n", 6 * kEntries,
                 summaryMs, readMs);
     std::printf("summary into an empty list (the window's first showing): %.2f ms\n", firstMs);
     std::printf("refresh of %d rows: %.2f ms; where-used index afresh plus inserting as many rows: %.2f ms\n", rows,
                 refreshMs, anchorMs);
     TBenchLimits limits;
-    limits.Hold("summary", summaryRatio, 1.5);
-    limits.Hold("summary into an empty list", firstRatio, 1.5);
-    limits.Hold("refresh", refreshRatio, 2.0);
+    limits.HoldTimes("summary", summaryMs, readMs, 1.5);
+    limits.HoldTimes("summary into an empty list", firstMs, readMs, 1.5);
+    limits.HoldTimes("refresh", refreshMs, anchorMs, 2.0);
     return limits.Verdict();
 }

@@ -41,7 +41,7 @@ double BestOf(const std::function<void()>& before, const std::function<void()>& 
 void Report(const char* what, int rows, double wizard, double anchor, TBenchLimits& limits)
 {
     std::printf("%s: %d rows, %.3f ms in the wizard, %.3f ms anchor\n", what, rows, wizard, anchor);
-    limits.Hold(what, wizard / anchor, kToHold);
+    limits.HoldTimes(what, wizard, anchor, kToHold);
 }
 
 std::vector<TCheckList*> AllLists(TfrmCEActionWiz& w)

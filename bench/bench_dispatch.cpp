@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     delete main;
     SetDialogHook(nullptr);
     TBenchLimits limits;
-    limits.Hold("edit / (refill + editor)", measured ? g_edit / (g_refill + g_editor) : 0, 2.0);
+    limits.HoldTimes("edit / (refill + editor)", g_edit, g_refill + g_editor, 2.0);
     const int verdict = limits.Verdict();
     return measured ? verdict : 1;
 }

@@ -188,10 +188,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_edit: an edit failed\n");
         return 1;
     }
-    const double ratio = indexed / stubbed;
     std::printf("edit of %s: %.3f ms asking the where-used index, %.3f ms with the question stubbed\n",
                 qPrintable(host.key), indexed / kEdits, stubbed / kEdits);
     TBenchLimits limits;
-    limits.Hold("edit", ratio, 2.0);
+    limits.HoldTimes("edit", indexed, stubbed, 2.0);
     return limits.Verdict();
 }

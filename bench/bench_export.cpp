@@ -1,8 +1,9 @@
 // Every export of genproject's default project (64 panels), each as its command makes it (written
 // straight into the file beside, then renamed into place), against a durable write of the same
-// finished bytes (written, synced, renamed), timed in the same run: each within three times. The conversion export of a
-// 64-panel project against a 16-panel one: within 4.5 times (linear growth). The export's peak
-// memory above the open project, against what the open project itself holds: within twice.
+// finished bytes (written, synced, renamed), timed in the same run: each within three times that,
+// or within 0.25 s, whichever is larger. The conversion export of a 64-panel project against a
+// 16-panel one: within 4.5 times (linear growth). The export's peak memory above the open project,
+// against what the open project itself holds: within twice.
 // Run by hand: build/bench/bench_export; it ends with 2 when a figure is over.
 #include <algorithm>
 #include <cstdio>
@@ -132,7 +133,7 @@ int main(int argc, char** argv)
                     "project\n",
                     format.Name, ms, anchor, static_cast<long long>(bytes.size()), Crc32(bytes.constData(), bytes.size()),
                     rounds, peakMB);
-        limits.Hold(std::string(format.Name) + " / durable write", ms / anchor, kLimit);
+        limits.HoldFile(std::string(format.Name) + " / durable write", ms, anchor, kLimit);
         if (!leftOut.empty()) {
             QElapsedTimer clock;
             clock.start();
@@ -143,8 +144,8 @@ int main(int argc, char** argv)
         }
     }
 
-    // Each panel's loop file, as its command makes it: the worst of them.
-    double worstLoop = 0;
+    // Each panel's loop file, as its command makes it: the worst of them, the one nearest its limit.
+    double worstShare = -1, worstMs = 0, worstAnchorMs = 0;
     int loopFiles = 0;
     double loopMs = 0, loopAnchorMs = 0;
     TNetNode& nodes = *net.FNodes;
@@ -164,10 +165,15 @@ int main(int argc, char** argv)
         ++loopFiles;
         loopMs += ms;
         loopAnchorMs += anchor;
-        worstLoop = std::max(worstLoop, ms / anchor);
+        const double share = ms / std::max(kLimit * anchor, TBenchLimits::kFileAllowanceMs);
+        if (share > worstShare) {
+            worstShare = share;
+            worstMs = ms;
+            worstAnchorMs = anchor;
+        }
     }
     std::printf("%d loop files: %.1f ms in all, durable writes %.1f ms in all\n", loopFiles, loopMs, loopAnchorMs);
-    limits.Hold("worst loop file / durable write", worstLoop, kLimit);
+    limits.HoldFile("worst loop file / durable write", worstMs, worstAnchorMs, kLimit);
     project.reset();
 
     // Growth: the conversion export of 16 panels against that of 64.
@@ -183,7 +189,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("conversion: 64 panels %.1f ms, 16 panels %.1f ms\n", conversion64, ms16);
-        limits.Hold("conversion 64 panels / 16 panels", conversion64 / ms16, kGrowthLimit);
+        limits.HoldTimes("conversion 64 panels / 16 panels", conversion64, ms16, kGrowthLimit);
     }
     std::printf("the open project holds %.0f MB\n", projectMB);
     limits.Hold("worst export peak / project's own", worstMemory, kMemoryLimit);

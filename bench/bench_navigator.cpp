@@ -188,12 +188,11 @@ int main(int argc, char** argv)
         if (open.ms < best.ms)
             best = open;
     }
-    const double overInflate = best.ms / inflateMs;
     std::printf("whole open %.1f ms (%d nodes, %d root rows); in-process inflate %.1f ms; unzip %.1f ms\n", best.ms,
                 best.nodes, best.rows, inflateMs, unzipMs);
     std::printf("ratio to unzip %.2f\n", best.ms / unzipMs);
     SetDialogHook(nullptr);
     TBenchLimits limits;
-    limits.Hold("open / inflate", overInflate, 1.5);
+    limits.HoldTimes("open / inflate", best.ms, inflateMs, 1.5);
     return limits.Verdict();
 }

@@ -119,10 +119,9 @@ int main(int argc, char** argv)
         direct = std::min(direct, TimeOnce(Direct));
     }
     SetDialogHook(nullptr);
-    const double ratio = command / direct;
     std::printf("new panel of %d x %d devices: %.3f ms through the wizard command, %.3f ms added directly\n", kLoops,
                 kDevicesPerLoop, command, direct);
     TBenchLimits limits;
-    limits.Hold("new panel", ratio, 2.0);
+    limits.HoldTimes("new panel", command, direct, 2.0);
     return limits.Verdict();
 }

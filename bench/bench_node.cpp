@@ -167,10 +167,9 @@ int main(int argc, char** argv)
         baseline = std::min(baseline, Ms(FillPrepared, kOpens));
     }
     net.CloseProject();
-    const double ratio = loaded / baseline;
     std::printf("panel editor: %.3f ms to load and show, %.3f ms to fill the same widgets with prepared data\n",
                 loaded / kOpens, baseline / kOpens);
     TBenchLimits limits;
-    limits.Hold("panel editor", ratio, 2.0);
+    limits.HoldTimes("panel editor", loaded, baseline, 2.0);
     return limits.Verdict();
 }

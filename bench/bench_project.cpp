@@ -176,26 +176,28 @@ void zipFiles(benchmark::State& state)
     }
 }
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps each benchmark's time per iteration (in milliseconds, the unit every benchmark here is
+// given) for the ratios.
+class TimeReporter : public benchmark::ConsoleReporter {
 public:
     // Plain text, as the other benchmarks print: the figures' lines carry no colour codes.
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> seconds;
+    TimeReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
             if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+                m_ms[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    // Our run over the tool's; 0 when either did not run.
-    double Ratio(const std::string& ours, const std::string& tool) const
+    // 0 when the benchmark did not run.
+    double Ms(const std::string& name) const
     {
-        const auto a = seconds.find(ours);
-        const auto b = seconds.find(tool);
-        return a != seconds.end() && b != seconds.end() && b->second > 0 ? a->second / b->second : 0;
+        const auto it = m_ms.find(name);
+        return it == m_ms.end() ? 0 : it->second;
     }
+
+private:
+    std::map<std::string, double> m_ms;
 };
 
 // Validation of an opened project on its own, the part of the open that it adds.
@@ -260,11 +262,11 @@ int main(int argc, char** argv)
     if (!OpensWithoutRepair("bench_project", header(), "Generated.avl") || !archiveOpensWithoutRepair())
         return 1;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     TBenchLimits limits;
-    limits.Hold("open / unzip", reporter.Ratio("openProjectFile", "unzipArchive"), kToolLimit);
-    limits.Hold("save / zip -6", reporter.Ratio("saveProjectFile", "zipFiles"), kToolLimit);
+    limits.HoldTimes("open / unzip", reporter.Ms("openProjectFile"), reporter.Ms("unzipArchive"), kToolLimit);
+    limits.HoldTimes("save / zip -6", reporter.Ms("saveProjectFile"), reporter.Ms("zipFiles"), kToolLimit);
     return limits.Verdict();
 }

@@ -189,15 +189,13 @@ int main(int argc, char** argv)
         }
     }
     SetDialogHook(nullptr);
-    const double fillRatio = fill / plain;
-    const double storeRatio = store / straight;
     std::printf("bench_quickconfig: %d rows; fill and show %.3f ms, plain table %.3f ms\n", rows, fill, plain);
     std::printf("bench_quickconfig: store %.3f ms, straight writes %.3f ms\n", store, straight);
     delete frmQConf;
     frmQConf = nullptr;
     ctx.network.CloseProject();
     TBenchLimits limits;
-    limits.Hold("fill and show", fillRatio, 2.0);
-    limits.Hold("store", storeRatio, 2.0);
+    limits.HoldTimes("fill and show", fill, plain, 2.0);
+    limits.HoldTimes("store", store, straight, 2.0);
     return limits.Verdict();
 }

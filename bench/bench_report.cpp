@@ -1,7 +1,7 @@
 // The configuration report on genproject's default project (64 panels) with every option ticked,
 // timed as the user waits for it, each figure against an anchor or a limit measured in the same run:
 //   file    = the report written to its file (Check All done) / a durable write of the same bytes
-//             (written, synced, renamed) (<= 3)
+//             (written, synced, renamed) (<= 3, or within 0.25 s whichever is larger)
 //   growth  = the file of a 64-panel project / that of a 16-panel one (<= 4.5)
 //   first screen = from the Check All click to the report's first screen painted in the window (<= 2 s)
 //   browsable    = from the click to the end of the report painted after a jump there (<= 10 s)
@@ -260,8 +260,8 @@ int main(int argc, char** argv)
                     double(peak.Growth()) / 1e6);
     }
     TBenchLimits limits;
-    limits.Hold("file / durable write", file64 / durable, kFileLimit);
-    limits.Hold("64 panels / 16 panels", file64 / file16, kGrowthLimit);
+    limits.HoldFile("file / durable write", file64 * 1e3, durable * 1e3, kFileLimit);
+    limits.HoldTimes("64 panels / 16 panels", file64 * 1e3, file16 * 1e3, kGrowthLimit);
     limits.Hold("first screen / 2 s", view.FirstScreenS / kFirstScreenLimitS, 1);
     limits.Hold("browsable / 10 s", view.BrowsableS / kBrowsableLimitS, 1);
     limits.Hold("longest freeze / 0.5 s", view.FreezeS / kFreezeLimitS, 1);

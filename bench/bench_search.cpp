@@ -119,9 +119,8 @@ int main(int argc, char** argv)
         searched = std::min(searched, bestMs(search));
         listed = std::min(listed, bestMs(plainListing));
     }
-    const double ratio = searched / listed;
     std::printf("search %.1f ms, plain listing %.1f ms\n", searched, listed);
     TBenchLimits limits;
-    limits.Hold("search", ratio, 2.0);
+    limits.HoldTimes("search", searched, listed, 2.0);
     return limits.Verdict();
 }

@@ -63,10 +63,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_snapshot: the report does not list the panel\n");
         return 1;
     }
-    const double ratio = report / take;
     std::printf("snapshot %.1f ms, report %.1f ms (%lld lines; best of %d)\n", take, report,
                 static_cast<long long>(lines.size()), kRounds);
     TBenchLimits limits;
-    limits.Hold("report / snapshot", ratio, kLimit);
+    limits.HoldTimes("report / snapshot", report, take, kLimit);
     return limits.Verdict();
 }

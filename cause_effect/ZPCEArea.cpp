@@ -19,6 +19,7 @@
 #include "model/WGroup.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 
@@ -83,17 +84,6 @@ bool OffersInput(int type, int n)
 bool IsZeroLoopAreaOutput(int type)
 {
     return type == 14 || type == 15 || type == 17 || type == 20 || type == 22 || type == 23 || type == 24;
-}
-
-QString OperatorName(int op)
-{
-    switch (op) {
-    case 1: return QStringLiteral("AND");
-    case 2: return QStringLiteral("OR");
-    case 4: return QStringLiteral("Coincidence");
-    case 8: return QStringLiteral("NOT");
-    default: return QString();
-    }
 }
 
 QWidget* TitledPage(QWidget* page, const QString& title, const QString& text, QVBoxLayout*& column)
@@ -293,7 +283,7 @@ void TfrmArea::FillLists(TNetwork* network, bool liteProject)
         TGroup& groups = *network->FGroups;
         for (bool more = groups.First(); more; more = groups.Next(groups.FRecNo))
             lst_1_ActionGroups->AddRow({QString::number(groups.FRecord.GroupNumber), groups.FRecord.Name.str(),
-                                        OperatorName(groups.FRecord.Operator)},
+                                        GetLogicName(groups.FRecord.Operator)},
                                        groups.FRecNo);
     }
     for (TCheckList* list : lists)

@@ -104,17 +104,6 @@ QStringList LocalIOColumns()
     return {QStringLiteral("Panel"), QStringLiteral("Item"), QStringLiteral("Text Message")};
 }
 
-QString GroupOperatorText(int op)
-{
-    switch (op) {
-    case 1: return QStringLiteral("AND");
-    case 2: return QStringLiteral("OR");
-    case 4: return QStringLiteral("Coincidence");
-    case 8: return QStringLiteral("NOT");
-    default: return QString();
-    }
-}
-
 int MaxZone(TNetwork* net)
 {
     return net && net->FNodes ? net->FNodes->MaxZoneNumber() : 500;
@@ -564,7 +553,7 @@ void TfrmCEActionWiz::FillGroups()
     TGroup& groups = *FNetwork->FGroups;
     for (bool g = groups.First(); g; g = groups.Next(groups.FRecNo)) {
         const RGroupRec& r = groups.FRecord;
-        lstvGroups->AddRow({QString::number(r.GroupNumber), r.Name.str(), GroupOperatorText(r.Operator)}, r.RecNo);
+        lstvGroups->AddRow({QString::number(r.GroupNumber), r.Name.str(), GetLogicName(r.Operator)}, r.RecNo);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "comms/YorvLine.h"
 
 #include "model/TextCodec.h"
+#include "model/unWTGeneralUtils.h"
 
 namespace {
 constexpr char kStart = '$';
@@ -14,18 +15,6 @@ uint8_t ByteSum(QByteArrayView bytes)
     for (const char c : bytes)
         sum = uint8_t(sum + uint8_t(c));
     return sum;
-}
-
-// A hexadecimal digit of either case, or -1.
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 }  // namespace
 
@@ -56,10 +45,9 @@ TYorvLineReader::TState TYorvLineReader::check()
 {
     if (m_bytes.size() < kHeader + 1 || m_bytes.front() != kStart)
         return TState::Corrupt;
-    const int high = HexDigit(m_bytes[1]);
-    const int low = HexDigit(m_bytes[2]);
+    // Bad digits give -1, which no sum equals.
     const QByteArrayView body = QByteArrayView(m_bytes).sliced(kHeader);
-    if (high < 0 || low < 0 || high * 16 + low != ByteSum(body))
+    if (HexByte(m_bytes[1], m_bytes[2]) != ByteSum(body))
         return TState::Corrupt;
     m_payload = FromWin1252(body);
     return TState::Line;

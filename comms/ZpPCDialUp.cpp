@@ -133,8 +133,7 @@ void TfrmPC::ConnectDialUp()
         // The phone book's numbers: the port must open first.
         const bool opened = FPortIndex >= 0 && FPortIndex < PortChoices && OpenPort(FPortIndex + 1);
         if (!opened) {
-            MessageDlg(QStringLiteral("Failed to open COM port - please set up in the Options menu"),
-                       TMsgDlgType::mtError, mbOK, this);
+            ShowPortOpenFailed(this);
             FDialling = false;
             FCloseRequested = true;
             FPortFailed = true;

@@ -271,8 +271,7 @@ void TfrmPC::FormShow()
         // A port choice outside COM1 to COM8 (damaged settings) cannot be opened.
         const bool opened = FPortIndex >= 0 && FPortIndex < PortChoices && OpenPort(FPortIndex + 1);
         if (!opened) {
-            MessageDlg(QStringLiteral("Failed to open COM port - please set up in the Options menu"),
-                       TMsgDlgType::mtError, mbOK, this);
+            ShowPortOpenFailed(this);
             PostClose();
             return;
         }

@@ -27,7 +27,6 @@
 TfrmYorv* frmYorv = nullptr;
 
 namespace {
-const QString kPortFailed = QStringLiteral("Failed to open COM port - please set up in the Options menu");
 const QString kDataCorruption = QStringLiteral("There was a Data corruption during transfer");
 const QString kRetrieved = QStringLiteral("Configuration Successfully Retrieved");
 const QString kTransferred = QStringLiteral("Configuration successfully transferred");
@@ -186,7 +185,7 @@ void TfrmYorv::SetupConnection(TNetwork* network, int port, TCommandLine command
 bool TfrmYorv::OpenPort()
 {
     if (!FPort->IsOpen() && !FPort->Open()) {
-        MessageDlg(kPortFailed, TMsgDlgType::mtError, mbOK, this);
+        ShowPortOpenFailed(this);
         return false;
     }
     FPort->FlushInBuffer();

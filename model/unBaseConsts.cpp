@@ -382,6 +382,45 @@ constexpr const char *cDeviceFilterNames[] = {
     "Global",                           // 8
 };
 
+constexpr const char *cRingModeNames[] = {"Common", "Zonal", "Two Stage", "Hotel Mode"};
+
+constexpr const char *cOutputModeNames[] = {"", "Intermittent", "Continuous", "March"};
+static_assert(std::string_view(cOutputModeNames[OutputModeIntermittent()]) == "Intermittent");
+static_assert(std::string_view(cOutputModeNames[OutputModeContinuous()]) == "Continuous");
+static_assert(std::string_view(cOutputModeNames[OutputModeMarch()]) == "March");
+
+// An entry operator's words in the two kinds of window that show them, side by side.
+struct ROperatorNames
+{
+    int32_t Code;
+    const char *Entry;  // the wizards and the report
+    const char *List;   // the list beside the tree
+};
+constexpr ROperatorNames cOperatorNames[] = {
+    {1, "AND", "AND"},
+    {2, "OR", "OR"},
+    {4, "Coincidence", "Coincidence"},
+    {8, "NOT", "NOT"},
+    {16, "", "Coincidence by device"},
+    {48, "", "Coincidence by device"},
+};
+
+constexpr bool OperatorNamesAscii()
+{
+    for (const ROperatorNames &row : cOperatorNames)
+        if (!IsPlainAscii(row.Entry) || !IsPlainAscii(row.List))
+            return false;
+    return true;
+}
+
+const ROperatorNames *FindOperator(int32_t Operator)
+{
+    for (const ROperatorNames &row : cOperatorNames)
+        if (row.Code == Operator)
+            return &row;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tone and volume lists
 // ---------------------------------------------------------------------------------------------
@@ -487,7 +526,8 @@ constexpr const char *cFullVolumes[] = {"50", "55", "60", "70", "78", "80", "85"
 static_assert(EveryTextAscii(cDeviceKindNames) && EveryTextAscii(cInputActionNames) &&
               EveryTextAscii(cInputFunctionNames) && EveryTextAscii(cSensorModeNames) &&
               EveryTextAscii(cDeviceFilterNames) && EveryTextAscii(cProtocolUTones) &&
-              EveryTextAscii(cTones) && EveryTextAscii(cSingleTones));
+              EveryTextAscii(cTones) && EveryTextAscii(cSingleTones) && EveryTextAscii(cRingModeNames) &&
+              EveryTextAscii(cOutputModeNames) && OperatorNamesAscii());
 
 // ---------------------------------------------------------------------------------------------
 // Device rules
@@ -657,6 +697,32 @@ void GetDeviceFilterName(int32_t Filter, QString &Name)
 {
     if (!NameFromTable(cDeviceFilterNames, Filter, Name))
         Name.clear();
+}
+
+QString GetRingModeText(int32_t Mode)
+{
+    QString Name;
+    NameFromTable(cRingModeNames, Mode, Name);
+    return Name;
+}
+
+QString GetOutputModeName(int32_t Mode)
+{
+    QString Name;
+    NameFromTable(cOutputModeNames, Mode, Name);
+    return Name;
+}
+
+QString GetLogicName(int32_t Operator)
+{
+    const ROperatorNames *row = FindOperator(Operator);
+    return row ? QString::fromLatin1(row->Entry) : QString();
+}
+
+void LogicText(int32_t Operator, QString &Text)
+{
+    if (const ROperatorNames *row = FindOperator(Operator))
+        Text = QString::fromLatin1(row->List);
 }
 
 QStringList GetToneList(bool ShortList)

@@ -1,7 +1,8 @@
 // The device catalogue and the small fixed vocabularies that go with it: device kinds, input
-// actions, panel input functions, sensor modes, device filters, sounder tones and volumes, the
-// volume-dependent sounder currents, sensitivity limits, base-sounder rules and the panel code
-// lookup. Everything here is a pure function over constant data; nothing holds state.
+// actions, panel input functions, sensor modes, device filters, ring modes, output modes, entry
+// operators, sounder tones and volumes, the volume-dependent sounder currents, sensitivity limits,
+// base-sounder rules and the panel code lookup. Everything here is a pure function over constant
+// data; nothing holds state.
 #pragma once
 
 #include <QString>
@@ -54,6 +55,18 @@ void GetInputActionName(int32_t Action, QString &Name);
 void GetInputFunctionName(int32_t Function, QString &Name);
 void GetSensorModeName(int32_t Mode, bool Numbered, QString &Name);
 void GetDeviceFilterName(int32_t Filter, QString &Name);
+
+// A panel's default ringing mode (0 Common, 1 Zonal, 2 Two Stage, 3 Hotel Mode); empty for another.
+QString GetRingModeText(int32_t Mode);
+// An action's output mode (OutputModeIntermittent, OutputModeContinuous, OutputModeMarch); empty
+// for another.
+QString GetOutputModeName(int32_t Mode);
+// An entry's operator (1 AND, 2 OR, 4 Coincidence, 8 NOT, 16 and 48 coincidence by device, with
+// and without call points). The windows word them differently: GetLogicName, for the wizards and
+// the report, names the first four and gives an empty text for any other code; LogicText, for the
+// list beside the tree, names all six and leaves Text as it was for any other code.
+QString GetLogicName(int32_t Operator);
+void LogicText(int32_t Operator, QString &Text);
 
 // Input actions with a meaning of their own elsewhere in the program.
 inline constexpr int32_t InputActionTransparent = 10;

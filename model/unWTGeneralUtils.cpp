@@ -53,6 +53,22 @@ int64_t SubDeviceCapacity()
     }
 }
 
+int HexByte(char high, char low)
+{
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    const int h = digit(high);
+    const int l = digit(low);
+    return h < 0 || l < 0 ? -1 : h * 16 + l;
+}
+
 bool TryStrToInt32(const QString& text, int32_t& value)
 {
     int i = 0;

@@ -52,5 +52,7 @@ bool FileExistsEx(const QString& fileName);
 
 // Delphi-style whole-number reading: optional blanks before, a sign, decimal digits, 32 bits.
 bool TryStrToInt32(const QString& text, int32_t& value);
+// The byte two hexadecimal digits of either case spell, high digit first; -1 when either is not one.
+int HexByte(char high, char low);
 // Trim as the record readers do: blanks and control characters at both ends.
 QString TrimControl(const QString& text);

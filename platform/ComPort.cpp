@@ -9,6 +9,8 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 
+#include "platform/Dialogs.h"
+
 QString ResolveComPortName(int comNumber)
 {
     const QByteArray fromEnv = qgetenv("PELLORIN_COM" + QByteArray::number(comNumber));
@@ -23,6 +25,12 @@ QString ResolveComPortName(int comNumber)
     if (comNumber < 1 || comNumber > ports.size())
         return QString();
     return ports.at(comNumber - 1).systemLocation();
+}
+
+void ShowPortOpenFailed(QWidget* owner)
+{
+    MessageDlg(QStringLiteral("Failed to open COM port - please set up in the Options menu"), TMsgDlgType::mtError, mbOK,
+               owner);
 }
 
 TComPort::TComPort(QObject* parent) : TPanelLine(parent), m_port(new QSerialPort(this))

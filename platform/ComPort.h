@@ -10,9 +10,13 @@
 #include "platform/PanelLine.h"
 
 class QSerialPort;
+class QWidget;
 
 // The device behind port number `comNumber` (1 for COM1), or an empty text when there is none.
 QString ResolveComPortName(int comNumber);
+
+// Tells the user, over `owner`, that the panel link's port did not open.
+void ShowPortOpenFailed(QWidget* owner);
 
 class TComPort : public TPanelLine {
     Q_OBJECT

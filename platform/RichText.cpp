@@ -15,6 +15,7 @@
 #include <QTextFragment>
 
 #include "model/TextCodec.h"
+#include "model/unWTGeneralUtils.h"
 
 namespace {
 // Font sizes in half points, as the format counts them; outside this a file is not to be believed.
@@ -61,17 +62,6 @@ bool operator==(const CharState& a, const CharState& b)
 }
 
 // Destinations whose text is not part of the document.
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isSkippedDestination(const QByteArray& word)
 {
     static const char* const skipped[] = {"pict", "object", "info", "stylesheet", "header", "headerl", "headerr",
@@ -264,10 +254,9 @@ private:
         if (c == '\'') {
             // Two hex digits; a cut or bad escape gives nothing.
             if (i + 2 < m_in.size()) {
-                const int high = hexValue(m_in[i + 1]);
-                const int low = hexValue(m_in[i + 2]);
-                if (high >= 0 && low >= 0 && !skipPending() && !skipping())
-                    textByte(char(high * 16 + low));
+                const int byte = HexByte(m_in[i + 1], m_in[i + 2]);
+                if (byte >= 0 && !skipPending() && !skipping())
+                    textByte(char(byte));
             }
             return std::min<qsizetype>(i + 3, m_in.size());
         }

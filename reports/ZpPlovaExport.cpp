@@ -8,11 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include <QBuffer>
 #include <QIODevice>
 
 #include "model/TextCodec.h"
@@ -100,34 +97,41 @@ char* flagAt(char* at, bool value)
     return at + (value ? 6 : 7);
 }
 
-// What every panel's section needs: the tables and the catalogue's sub-address counts, read once.
-struct TPlovaContext {
-    TProjectView View;
-    TPlovaOptions Options;
-    std::array<int, MaxDeviceType + 1> SubAddressCounts{};
-
-    TPlovaContext(TNetwork& network, const TPlovaOptions& options) : View(ProjectViewOf(network)), Options(options)
+// One value a line, onto a buffer of the file's bytes: the header, each panel's section (its own
+// lines, its loops' devices, its panel points and its modules) and the catalogue.
+class TPlovaWriter {
+public:
+    TPlovaWriter(TNetwork& network, QIODevice& out, const TPlovaOptions& options, std::vector<TPlovaLeftOut>* leftOut)
+        : m_out(out), m_view(ProjectViewOf(network)), m_options(options), m_leftOut(leftOut)
     {
         for (int type = 0; type <= MaxDeviceType; ++type) {
             RDeviceTemplateV2 t;
             GetDeviceTemplate(type, t);
-            SubAddressCounts[size_t(type)] = t.SubAddressCount;
+            m_subAddressCounts[size_t(type)] = t.SubAddressCount;
         }
     }
-    // The catalogue's sub-address count of a device type; none for a type outside it.
-    int SubAddresses(int deviceType) const
+
+    bool Write()
     {
-        return deviceType >= 0 && deviceType <= MaxDeviceType ? SubAddressCounts[size_t(deviceType)] : 0;
+        line("Pellorin");
+        if (m_options.Version1) {
+            line("4.00");
+        } else {
+            text(ToWin1252(gProgramVersion));
+            line("PLOVA");
+        }
+        text(ToWin1252(gReleaseDate));
+        line("[PANELS]");
+        number(int64_t(m_view.LivePanels.size()));
+        line("[PANEL]");
+        for (const int panel : m_view.LivePanels)
+            writePanel(panel);
+        if (!m_options.Version1)
+            writeTemplates();
+        return m_out.Finish();
     }
-    bool Written(int deviceType) const { return !Options.Version1 || deviceType <= kVersion1MaxType; }
-};
 
-// One value a line, onto a buffer of the file's bytes.
-class TPlovaLines {
-public:
-    explicit TPlovaLines(TByteOut& out) : m_out(out) {}
-
-protected:
+private:
     void text(QByteArrayView value)
     {
         // Every text of the file is short; a longer one goes through in pieces.
@@ -151,21 +155,14 @@ protected:
     void number(int64_t value) { m_out.Taken(numberAt(m_out.Room(kNumberLine), value)); }
     void flag(bool value) { m_out.Taken(flagAt(m_out.Room(7), value)); }
 
-    static constexpr qsizetype kNumberLine = 22;  // the longest 64-bit number, its sign and the line end
-    static constexpr qsizetype kShortText = 1024;
-
-    TByteOut& m_out;
-};
-
-// Panels' sections: each panel's own lines, its loops' devices, its panel points and its modules.
-class TPanelSections : public TPlovaLines {
-public:
-    TPanelSections(const TPlovaContext& context, TByteOut& out, std::vector<TPlovaLeftOut>* leftOut)
-        : TPlovaLines(out), m_view(context.View), m_context(context), m_leftOut(leftOut)
+    // The catalogue's sub-address count of a device type; none for a type outside it.
+    int subAddresses(int deviceType) const
     {
+        return deviceType >= 0 && deviceType <= MaxDeviceType ? m_subAddressCounts[size_t(deviceType)] : 0;
     }
+    bool written(int deviceType) const { return !m_options.Version1 || deviceType <= kVersion1MaxType; }
 
-    void Write(int panel)
+    void writePanel(int panel)
     {
         const RNodeRec& p = m_view.Panels[size_t(panel)];
         text(stored(p.Name));
@@ -192,33 +189,24 @@ public:
             writeModule(module);
     }
 
-private:
     void writeLoop(const RNodeRec& panel, int loop)
     {
         const RLoopRec& l = m_view.Loops[size_t(loop)];
         line("[LOOP]");
         number(int64_t(int16_t(l.LoopNumber)) + int16_t(panel.LoopOffset) + 1);
         line("[DEVICES]");
-        const std::vector<int>& devices = m_view.DevicesOfLoop[size_t(loop)];
         // The count, of the sub-addresses that exist of the devices written, comes before the
         // entries: they are made aside in the one pass over the point records, then follow it.
-        // The records lie far apart, so each device's are asked for a few devices ahead.
         size_t entries = 0;
         size_t used = 0;
-        for (size_t i = 0; i < devices.size(); ++i) {
-            if (i + kLookAhead < devices.size()) {
-                const int ahead = devices[i + kLookAhead];
-                const int16_t type = m_view.Devices->At(ahead).DeviceType;
-                PrefetchPoints(m_view, ahead, m_context.Written(type) ? m_context.SubAddresses(type) : 0);
-            }
-            const int device = devices[i];
+        for (const int device : m_view.DevicesOfLoop[size_t(loop)]) {
             const RDeviceRec& d = m_view.Devices->At(device);
-            if (!m_context.Written(d.DeviceType)) {
+            if (!written(d.DeviceType)) {
                 if (m_leftOut)
                     m_leftOut->push_back({int16_t(panel.NodeNumber), loop, int16_t(d.Address)});
                 continue;
             }
-            for (int s = 0; s < m_context.SubAddresses(d.DeviceType); ++s) {
+            for (int s = 0; s < subAddresses(d.DeviceType); ++s) {
                 const int sub = m_view.SubAt(device, s);
                 if (sub < 0)
                     continue;
@@ -256,7 +244,7 @@ private:
                 if (protocol != '0' || IsZeroLoopPanelLocalIO(m_view.LocalIO[size_t(n)].LIOType))
                     points.push_back(n);
         const bool control =
-            m_context.Options.PanelControl && protocol != 'L' && !m_view.LocalIOOfPanel[size_t(panel)].empty();
+            m_options.PanelControl && protocol != 'L' && !m_view.LocalIOOfPanel[size_t(panel)].empty();
         number(int64_t(points.size()) + (control ? kControlLast - kControlFirst + 1 : 0));
         for (const int n : points) {
             const RLocalIORec& r = m_view.LocalIO[size_t(n)];
@@ -307,139 +295,6 @@ private:
         }
     }
 
-    static constexpr size_t kLookAhead = 16;
-    // "[DEVICE]", five numbers, a flag and a location of at most 40 bytes, each with its line end.
-    static constexpr qsizetype kEntryRoom = 10 + 6 * kNumberLine + 7 + 42;
-
-    const TProjectView& m_view;
-    const TPlovaContext& m_context;
-    std::vector<TPlovaLeftOut>* m_leftOut;
-    std::vector<char> m_entries;  // of the loop being written
-};
-
-// A run of panels' sections made on a thread of its own, kept until its turn in the file.
-struct TPanelRun {
-    size_t From = 0;
-    size_t To = 0;  // past the last, in the live panels
-    QByteArray Bytes;
-    std::vector<TPlovaLeftOut> LeftOut;
-    bool Made = false;
-
-    void Make(const TPlovaContext& context, bool wantLeftOut)
-    {
-        // Nothing may leave a thread of its own: memory that runs out fails the export instead.
-        try {
-            QBuffer buffer(&Bytes);  // made on the thread that fills it
-            buffer.open(QIODevice::WriteOnly);
-            TByteOut out(buffer);
-            TPanelSections sections(context, out, wantLeftOut ? &LeftOut : nullptr);
-            for (size_t i = From; i < To; ++i)
-                sections.Write(context.View.LivePanels[i]);
-            Made = out.Finish();
-        } catch (...) {
-            Made = false;
-        }
-    }
-};
-
-class TPlovaWriter : public TPlovaLines {
-public:
-    TPlovaWriter(TNetwork& network, QIODevice& out, const TPlovaOptions& options, std::vector<TPlovaLeftOut>* leftOut,
-                 int threads)
-        : TPlovaLines(m_buffer), m_buffer(out), m_context(network, options), m_leftOut(leftOut), m_threads(threads)
-    {
-    }
-
-    bool Write()
-    {
-        line("Pellorin");
-        if (m_context.Options.Version1) {
-            line("4.00");
-        } else {
-            text(ToWin1252(gProgramVersion));
-            line("PLOVA");
-        }
-        text(ToWin1252(gReleaseDate));
-        line("[PANELS]");
-        number(int64_t(m_context.View.LivePanels.size()));
-        line("[PANEL]");
-        if (!writePanels())
-            return false;
-        if (!m_context.Options.Version1)
-            writeTemplates();
-        return m_out.Finish();
-    }
-
-private:
-    // The walk waits on memory for the point records nearly all the time: on a large project runs
-    // of panels are made on threads of their own, whose waits overlap, and go into the file in
-    // their turn, so the bytes are those of one walk in order.
-    bool writePanels()
-    {
-        const std::vector<int>& panels = m_context.View.LivePanels;
-        std::vector<TPanelRun> runs = splitPanels();
-        if (runs.size() <= 1) {
-            TPanelSections sections(m_context, m_out, m_leftOut);
-            for (const int panel : panels)
-                sections.Write(panel);
-            return true;
-        }
-        const bool wantLeftOut = m_leftOut != nullptr;
-        std::vector<std::thread> workers;
-        workers.reserve(runs.size() - 1);
-        try {
-            for (size_t r = 1; r < runs.size(); ++r)
-                workers.emplace_back([this, &run = runs[r], wantLeftOut] { run.Make(m_context, wantLeftOut); });
-        } catch (const std::system_error&) {
-            // No more threads to be had: the runs left are made here.
-        }
-        runs[0].Make(m_context, wantLeftOut);
-        for (size_t r = workers.size() + 1; r < runs.size(); ++r)
-            runs[r].Make(m_context, wantLeftOut);
-        for (std::thread& worker : workers)
-            worker.join();
-        for (TPanelRun& run : runs) {
-            if (!run.Made)
-                return false;
-            m_out.Put(run.Bytes.constData(), run.Bytes.size());
-            if (m_leftOut)
-                m_leftOut->insert(m_leftOut->end(), run.LeftOut.begin(), run.LeftOut.end());
-        }
-        return true;
-    }
-
-    // Runs of about the same number of devices each, one a thread: as many as asked for, or, when
-    // the choice is left here, as gain (a single one for a small project).
-    std::vector<TPanelRun> splitPanels() const
-    {
-        const TProjectView& v = m_context.View;
-        std::vector<size_t> weights;
-        size_t total = 0;
-        for (const int panel : v.LivePanels) {
-            size_t devices = 1;
-            for (const int loop : v.LoopsOfPanel[size_t(panel)])
-                devices += v.DevicesOfLoop[size_t(loop)].size();
-            weights.push_back(devices);
-            total += devices;
-        }
-        const size_t threads =
-            m_threads > 0 ? std::min(size_t(m_threads), v.LivePanels.size())
-                          : std::min<size_t>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
-                                              total / kDevicesPerRun, v.LivePanels.size()});
-        std::vector<TPanelRun> runs(std::max<size_t>(threads, 1));
-        size_t from = 0, sum = 0;
-        for (size_t r = 0; r < runs.size(); ++r) {
-            const size_t goal = total * (r + 1) / runs.size();
-            size_t to = from;
-            while (to < weights.size() && (sum + weights[to] <= goal || to == from || r + 1 == runs.size()))
-                sum += weights[to++];
-            runs[r].From = from;
-            runs[r].To = to;
-            from = to;
-        }
-        return runs;
-    }
-
     void writeTemplates()
     {
         line("[DATA]");
@@ -459,13 +314,17 @@ private:
         }
     }
 
-    static constexpr size_t kMaxThreads = 4;
-    static constexpr size_t kDevicesPerRun = 2048;
+    static constexpr qsizetype kNumberLine = 22;  // the longest 64-bit number, its sign and the line end
+    static constexpr qsizetype kShortText = 1024;
+    // "[DEVICE]", five numbers, a flag and a location of at most 40 bytes, each with its line end.
+    static constexpr qsizetype kEntryRoom = 10 + 6 * kNumberLine + 7 + 42;
 
-    TByteOut m_buffer;
-    const TPlovaContext m_context;
+    TByteOut m_out;
+    const TProjectView m_view;
+    const TPlovaOptions m_options;
     std::vector<TPlovaLeftOut>* m_leftOut;
-    const int m_threads;
+    std::array<int, MaxDeviceType + 1> m_subAddressCounts{};
+    std::vector<char> m_entries;  // of the loop being written
 };
 
 }  // namespace
@@ -502,9 +361,9 @@ QStringList PlovaLeftOutLines(TNetwork& network, const std::vector<TPlovaLeftOut
 }
 
 bool WritePlovaFile(TNetwork& network, QIODevice& out, const TPlovaOptions& options,
-                    std::vector<TPlovaLeftOut>* leftOut, int threads)
+                    std::vector<TPlovaLeftOut>* leftOut)
 {
-    return TPlovaWriter(network, out, options, leftOut, threads).Write();
+    return TPlovaWriter(network, out, options, leftOut).Write();
 }
 
 bool WritePlovaExport(TNetwork& network, QIODevice& out, const TPlovaOptions& options,

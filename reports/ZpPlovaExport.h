@@ -38,10 +38,9 @@ QStringList PlovaLeftOutLines(TNetwork& network, const std::vector<TPlovaLeftOut
 
 // Writes the project onto `out` (open for writing); false when a write failed. Version 1 adds each
 // device it leaves out to `leftOut`, in the file's order. Reads the tables without moving their
-// cursors. A large project's panels are made on up to `threads` threads at once (0: as many as
-// gain); the bytes are the same however many.
+// cursors.
 bool WritePlovaFile(TNetwork& network, QIODevice& out, const TPlovaOptions& options,
-                    std::vector<TPlovaLeftOut>* leftOut = nullptr, int threads = 0);
+                    std::vector<TPlovaLeftOut>* leftOut = nullptr);
 
 // What the export command puts in the file: the stored module counts put right, then the file, the
 // devices left out in `leftOut` (emptied first).

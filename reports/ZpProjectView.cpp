@@ -1,7 +1,5 @@
 #include "reports/ZpProjectView.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "model/WNetwork.h"
@@ -98,21 +96,4 @@ TProjectView PanelsAndModulesOf(TNetwork& network)
     if (readPanels(network, v))
         readModules(*network.FNodes, v);
     return v;
-}
-
-// Out of line on purpose: inlined into a walk, the compiler dropped the prefetch requests.
-void PrefetchPoints(const TProjectView& v, int deviceRecNo, int subAddresses)
-{
-    if (!v.Devices || !v.Subs || deviceRecNo < 0 || deviceRecNo >= v.Devices->FCount || subAddresses <= 0)
-        return;
-    const int first = v.Devices->At(deviceRecNo).FirstSubDevice;
-    if (first < 0 || first >= v.Subs->FCount)
-        return;
-    const int records = std::min(subAddresses, v.Subs->FCount - first);
-    // Every line of the cache the records touch: a record spans two or three of them.
-    constexpr uintptr_t kLine = 64;
-    const uintptr_t from = reinterpret_cast<uintptr_t>(&v.Subs->At(first)) & ~(kLine - 1);
-    const uintptr_t to = reinterpret_cast<uintptr_t>(&v.Subs->At(first)) + uintptr_t(records) * sizeof(RSubDeviceRec);
-    for (uintptr_t line = from; line < to; line += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }

@@ -80,7 +80,3 @@ struct TProjectView {
 TProjectView ProjectViewOf(TNetwork& network, int onlyPanel = -1);
 // The panels and their modules alone, for what needs no more.
 TProjectView PanelsAndModulesOf(TNetwork& network);
-
-// Asks the processor for the records of the device's first `subAddresses` points ahead of their use:
-// a walk over devices otherwise waits on memory at every one, their records lying far apart.
-void PrefetchPoints(const TProjectView& v, int deviceRecNo, int subAddresses);

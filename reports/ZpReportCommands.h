@@ -1,5 +1,6 @@
 #pragma once
-// The report, export and single-panel import commands.
+// The report, export and single-panel import commands. The print and import commands are
+// defined in ZpReportCommands.cpp, the export commands in ZpExportCommands.cpp.
 #include <functional>
 #include <memory>
 

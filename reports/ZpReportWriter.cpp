@@ -47,38 +47,6 @@ QString InputActionName(int action)
     return name;
 }
 
-QString RingModeText(int mode)
-{
-    switch (mode) {
-    case 0: return QStringLiteral("Common");
-    case 1: return QStringLiteral("Zonal");
-    case 2: return QStringLiteral("Two Stage");
-    case 3: return QStringLiteral("Hotel Mode");
-    default: return QString();
-    }
-}
-
-QString EffectModeText(int outputType)
-{
-    switch (outputType) {
-    case 1: return QStringLiteral("Intermittent");
-    case 2: return QStringLiteral("Continuous");
-    case 3: return QStringLiteral("March");
-    default: return QString();
-    }
-}
-
-QString LogicName(int op)
-{
-    switch (op) {
-    case 1: return QStringLiteral("AND");
-    case 2: return QStringLiteral("OR");
-    case 4: return QStringLiteral("Coincidence");
-    case 8: return QStringLiteral("NOT");
-    default: return QString();
-    }
-}
-
 // "%.0Nd": the digits of the magnitude, zero-filled to the width, after any sign; the end of the
 // text written at `at` (room for 20 digits, a sign and the width, at most 24 here).
 char* IntText(char* at, qint64 value, int width)
@@ -485,7 +453,7 @@ void TReportWriter::WritePanel(int panelRecNo)
             Line(QStringLiteral("<tr>") + Td(QStringLiteral("Panel Modem Installed")) + QStringLiteral("</tr>"));
             row(QStringLiteral("Phone Number"), Esc(p.SiteNumber.str()));
         }
-        row(QStringLiteral("Ring Mode"), RingModeText(p.DefaultRingMode));
+        row(QStringLiteral("Ring Mode"), GetRingModeText(p.DefaultRingMode));
         if (p.Protocol == 'A')
             row(QStringLiteral("Intrinsically Safe"), p.IntrinsicallySafe ? QStringLiteral("Yes") : QStringLiteral("No"));
         if (m_single)
@@ -1031,7 +999,7 @@ void TReportWriter::WriteSounderCells(const RSubDeviceRec& s, int type, int defa
 
 QString TReportWriter::CauseHeading(int op) const
 {
-    return QStringLiteral("<tr>") + Th(QStringLiteral("Cause (") + LogicName(op) + u')') + QStringLiteral("</tr>");
+    return QStringLiteral("<tr>") + Th(QStringLiteral("Cause (") + GetLogicName(op) + u')') + QStringLiteral("</tr>");
 }
 
 void TReportWriter::WriteDeviceMember(int subDeviceRecNo)
@@ -1162,7 +1130,7 @@ void TReportWriter::WriteActions()
             WriteZoneRange(r.InputZoneFrom, r.InputZoneTo, r.DeviceFilter);
         if (r.GroupRef >= 0 && m_network.FGroups->GotoRecord(r.GroupRef))
             Line(u'\t' + Esc(m_network.FGroups->FRecord.Name.str()));
-        Line(Th(QStringLiteral("Effect (") + EffectModeText(r.OutputType) + u')'));
+        Line(Th(QStringLiteral("Effect (") + GetOutputModeName(r.OutputType) + u')'));
         for (int i = 0; i < kDeviceSlots; ++i)
             if (r.OutputDevices.Get(i) >= 0)
                 WriteDeviceMember(r.OutputDevices.Get(i));

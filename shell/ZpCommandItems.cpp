@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -242,4 +243,39 @@ void TCommandItems::actNewItemExecute()
     case TNewTarget::None: return;
     }
     m_context.Navigator().AlphaSort();
+}
+
+void TCommandItems::ShowListPopupState(TCommandContext c)
+{
+    QAction* popEdit = CommandItem(QStringLiteral("mnuPopEditSettings"));
+    const QString row = m_context.ListSelectedKey();
+    if (row.isEmpty()) {
+        popEdit->setEnabled(CommandItem(QStringLiteral("actEdit"))->isEnabled());
+        return;
+    }
+    // The row's records are current since it was selected: its column of the table decides.
+    c.Key = row;
+    popEdit->setEnabled(EditEnabledFor(c));
+}
+
+void TCommandItems::mnuPopEditSettingsClick()
+{
+    if (m_context.ListSelectedKey().isEmpty())
+        m_context.Edits().actEditExecute();
+    else
+        m_context.Edits().EditSelectedFromList();
+}
+
+bool TCommandItems::SurfaceClick(QWidget& window, QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    const bool onSurface = mouse->button() == Qt::LeftButton && window.rect().contains(at) && !window.childAt(at);
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_surfacePressed = onSurface;
+        return false;
+    }
+    const bool click = onSurface && m_surfacePressed;
+    m_surfacePressed = false;
+    return click;
 }

@@ -10,10 +10,12 @@
 
 class IMainContext;
 class QAction;
+class QEvent;
 class QMenu;
 class QObject;
 class QToolBar;
 class QToolButton;
+class QWidget;
 
 class TCommandItems {
 public:
@@ -44,6 +46,15 @@ public:
     void actNewItemExecute();
     TNewTarget NewTarget() const { return m_newTarget; }
 
+    // The list popup's Edit Settings acts on the list's selected row, or, with none, as the tree's
+    // Edit: its state for the project and tree selection `c`, and its command.
+    void ShowListPopupState(TCommandContext c);
+    void mnuPopEditSettingsClick();
+    // Whether a mouse press or release on `window` ends a left click on the window's own surface,
+    // where no control is: the press and the release both there. A press a control lets through to
+    // the window is still that control's.
+    bool SurfaceClick(QWidget& window, QEvent* event);
+
 private:
     void applyNewCommand(TSelColumn column, bool singlePanel);
     void applyLoopFamilies(const TCommandContext& c);
@@ -56,4 +67,5 @@ private:
     // The I/O module whose editor its selection opened: a module of type 16 is edited once per
     // selection in the tree, not at every update that follows a list click or an edit.
     QString m_editedOnSelection;
+    bool m_surfacePressed = false;  // the left button went down on the window's own surface
 };

@@ -15,10 +15,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -505,12 +503,7 @@ void TfrmMain::buildCommands()
     connect(popWhereUsed, &QAction::triggered, this, [this] { FCauseEffect->actWhereUsedExecute(); });
     QAction* popEdit = FCommandItems->MenuItem(mnuPopListView, "mnuPopEditSettings", QString());
     TCommandItems::BindCaption(popEdit, actEdit);
-    connect(popEdit, &QAction::triggered, this, [this] {
-        if (ListSelectedKey().isEmpty())
-            actEditExecute();
-        else
-            EditSelectedFromList();
-    });
+    connect(popEdit, &QAction::triggered, this, [this] { FCommandItems->mnuPopEditSettingsClick(); });
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopDevChange", QString()), actChangeDevType);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopNewIOModule", QString()), actNewIOModule);
     TCommandItems::BindItem(FCommandItems->MenuItem(mnuPopListView, "mnuPopQuickConfig", QString()), actQuickConfig);
@@ -804,32 +797,11 @@ void TfrmMain::MainWindowProc(const QString& message)
     activateWindow();
 }
 
-namespace {
-
-// A left click on the window's own surface, where no control is: the press and the release both
-// there. A press a control lets through to the window is still that control's.
-bool SurfaceClick(QWidget& window, QEvent* event)
-{
-    static QPointer<QWidget> pressed;  // the window whose surface the button went down on
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint at = mouse->position().toPoint();
-    const bool onSurface = mouse->button() == Qt::LeftButton && window.rect().contains(at) && !window.childAt(at);
-    if (event->type() == QEvent::MouseButtonPress) {
-        pressed = onSurface ? &window : nullptr;
-        return false;
-    }
-    const bool click = onSurface && pressed == &window;
-    pressed = nullptr;
-    return click;
-}
-
-}  // namespace
-
 bool TfrmMain::event(QEvent* event)
 {
     // A click on the window's own surface opens the action messages.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
-        const bool click = SurfaceClick(*this, event);
+        const bool click = FCommandItems->SurfaceClick(*this, event);
         const bool handled = QMainWindow::event(event);
         if (click)
             actActionTextExecute();
@@ -1193,19 +1165,7 @@ bool TfrmMain::NavigatorHasNodes() const
 
 // ---- Command state and the keyboard ----
 
-void TfrmMain::ShowListPopupState()
-{
-    QAction* popEdit = CommandItem(QStringLiteral("mnuPopEditSettings"));
-    const QString row = ListSelectedKey();
-    if (row.isEmpty()) {
-        popEdit->setEnabled(CommandItem(QStringLiteral("actEdit"))->isEnabled());
-        return;
-    }
-    // The row's records are current since it was selected: its column of the table decides.
-    TCommandContext c = CommandContext();
-    c.Key = row;
-    popEdit->setEnabled(EditEnabledFor(c));
-}
+void TfrmMain::ShowListPopupState() { FCommandItems->ShowListPopupState(CommandContext()); }
 
 TCommandContext TfrmMain::CommandContext() const
 {

@@ -63,17 +63,6 @@ QString ProtocolName(char protocol)
     }
 }
 
-QString RingModeText(int mode)
-{
-    switch (mode) {
-    case 0: return QStringLiteral("Common");
-    case 1: return QStringLiteral("Zonal");
-    case 2: return QStringLiteral("Two Stage");
-    case 3: return QStringLiteral("Hotel Mode");
-    default: return {};
-    }
-}
-
 // The panel's live loops in record order, read without moving the loop cursor.
 std::vector<int> LiveLoopsOfPanel(TLoop& loops, int panelRecNo)
 {
@@ -561,7 +550,7 @@ void TRuzurodaList::AddPanelRow()
     row.Cells << ProtocolName(p.Protocol);
     if (network)
         row.Cells << QString::number(p.LoopCount);
-    row.Cells << RingModeText(p.DefaultRingMode);
+    row.Cells << GetRingModeText(p.DefaultRingMode);
     if (network)
         row.Cells << p.AccessCode2.str();
     row.Cells << p.AccessCode3.str();

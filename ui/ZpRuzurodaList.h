@@ -73,11 +73,6 @@ public:
     virtual void FillAddList(const QString& selectedKey) { (void)selectedKey; }
 };
 
-// The words of an entry's operator code (1 AND, 2 OR, 4 Coincidence, 8 NOT, 16 and 48 Coincidence
-// by device) and of an output mode; a code without a word leaves `text` as it was.
-void LogicText(int op, QString& text);
-void OutputModeText(int mode, QString& text);
-
 // One row as the list holds it: cells past the last column are kept, though not shown.
 struct TRuzurodaRow {
     QString Key;

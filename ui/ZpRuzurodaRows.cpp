@@ -615,42 +615,13 @@ void TRuzurodaList::AddRepeaterListItem(int channelRecNo)
 
 // ---- Cause-and-effect views ----------------------------------------------------------------
 
-void LogicText(int op, QString& text)
-{
-    switch (op) {
-    case 1: text = QStringLiteral("AND"); break;
-    case 2: text = QStringLiteral("OR"); break;
-    case 4: text = QStringLiteral("Coincidence"); break;
-    case 8: text = QStringLiteral("NOT"); break;
-    case 16:
-    case 48: text = QStringLiteral("Coincidence by device"); break;
-    default: break;
-    }
-}
-
-void OutputModeText(int mode, QString& text)
-{
-    if (mode == OutputModeIntermittent())
-        text = QStringLiteral("Intermittent");
-    else if (mode == OutputModeContinuous())
-        text = QStringLiteral("Continuous");
-    else if (mode == OutputModeMarch())
-        text = QStringLiteral("March");
-}
-
 namespace {
 
+// The list's words for an operator.
 QString OperatorName(int op)
 {
     QString text;
     LogicText(op, text);
-    return text;
-}
-
-QString OutputModeName(int mode)
-{
-    QString text;
-    OutputModeText(mode, text);
     return text;
 }
 
@@ -733,14 +704,14 @@ void TRuzurodaList::FillCauseEffectRows(QChar letter, int recNo)
         if (letter == u'G') {
             side(cause, u'K', recNo, InputLogicPicture(op), OperatorName(op),
                  QStringLiteral("The inputs used to cause the Action"));
-            side(effect, u'P', recNo, OutputModePicture(r.OutputType), OutputModeName(r.OutputType),
+            side(effect, u'P', recNo, OutputModePicture(r.OutputType), GetOutputModeName(r.OutputType),
                  QStringLiteral("The outputs operated by the Action"));
             return;
         }
         // The member rows move the action cursor's neighbours only; a copy keeps the lists safe.
         const auto a = std::make_unique<RActionRec>(r);
         const bool inputs = letter == u'K';
-        const QString text = inputs ? OperatorName(op) : OutputModeName(a->OutputType);
+        const QString text = inputs ? OperatorName(op) : GetOutputModeName(a->OutputType);
         const auto& zones = inputs ? a->InputZones : a->OutputZones;
         const auto zoneRows = [&] {
             for (int i = 0; i < zones.SlotCount; ++i) {
@@ -877,7 +848,7 @@ void TRuzurodaList::FillCauseEffectRows(QChar letter, int recNo)
             EachMember(a->InputChannels, [&](int m) { AddCEChannelRow(key, text, m); });
             EachMember(a->ActionGroups, [&](int m) { AddCEGroupRow(m, key); });
         } else {
-            const QString text = OutputModeName(a->OutputType);
+            const QString text = GetOutputModeName(a->OutputType);
             EachMember(a->OutputDevices, [&](int m) { AddCEDeviceRow(key, text, m); });
             EachMember(a->OutputChannels, [&](int m) { AddCEChannelRow(key, text, m); });
             EachMember(a->OutputLocalIO, [&](int m) { AddCELocalIORow(key, text, m); });

@@ -202,6 +202,52 @@ TEST(CatalogueNames, DeviceFilters)
     }
 }
 
+TEST(CatalogueNames, RingAndOutputModes)
+{
+    const QStringList rings = Texts({"Common", "Zonal", "Two Stage", "Hotel Mode"});
+    for (int32_t mode = 0; mode < rings.size(); ++mode)
+        EXPECT_EQ(GetRingModeText(mode), rings[mode]);
+    const QStringList outputs = Texts({"", "Intermittent", "Continuous", "March"});
+    for (int32_t mode = 0; mode < outputs.size(); ++mode)
+        EXPECT_EQ(GetOutputModeName(mode), outputs[mode]);
+    for (int32_t mode : {-1, 4, 65535})
+    {
+        EXPECT_TRUE(GetRingModeText(mode).isEmpty()) << mode;
+        EXPECT_TRUE(GetOutputModeName(mode).isEmpty()) << mode;
+    }
+}
+
+// The wizards and the report name four operators; the list also names coincidence by device, and
+// leaves its text as it was for a code without words.
+TEST(CatalogueNames, EntryOperatorsAsEachWindowWordsThem)
+{
+    struct Case
+    {
+        int32_t Operator;
+        const char *Entry;
+        QString List;
+    };
+    const Case cases[] = {
+        {1, "AND", QStringLiteral("AND")},
+        {2, "OR", QStringLiteral("OR")},
+        {4, "Coincidence", QStringLiteral("Coincidence")},
+        {8, "NOT", QStringLiteral("NOT")},
+        {16, "", QStringLiteral("Coincidence by device")},
+        {48, "", QStringLiteral("Coincidence by device")},
+        {0, "", cUntouched},
+        {3, "", cUntouched},
+        {32, "", cUntouched},
+        {-1, "", cUntouched},
+    };
+    for (const Case &c : cases)
+    {
+        EXPECT_EQ(GetLogicName(c.Operator), QString::fromLatin1(c.Entry)) << c.Operator;
+        QString text = cUntouched;
+        LogicText(c.Operator, text);
+        EXPECT_EQ(text, c.List) << c.Operator;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tone and volume lists
 // ---------------------------------------------------------------------------------------------

@@ -41,6 +41,21 @@ TEST(GeneralUtils, ParseMemberKey)
         EXPECT_EQ(ParseMemberKey(QString::fromLatin1(key)), expected) << key;
 }
 
+TEST(GeneralUtils, HexByte)
+{
+    const struct {
+        char High;
+        char Low;
+        int Expected;
+    } cases[] = {
+        {'0', '0', 0},   {'f', 'F', 255}, {'A', '9', 0xA9}, {'7', 'e', 0x7E},  {'g', '0', -1},
+        {'0', 'G', -1},  {' ', '1', -1},  {'1', '\0', -1}, {'/', '0', -1},    {':', '0', -1},
+        {'@', '0', -1},  {'`', '0', -1},  {'0', '\xC1', -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexByte(c.High, c.Low), c.Expected) << int(c.High) << " " << int(c.Low);
+}
+
 TEST(GeneralUtils, StrToFloatLenientUnderDecimalComma)
 {
     LocaleScope german(QLocale::German, QLocale::Germany);

@@ -297,12 +297,12 @@ protected:
     TNetwork& net() { return context.network; }
     TNetNode& nodes() { return *net().FNodes; }
 
-    QByteArray exported(const TPlovaOptions& options, std::vector<TPlovaLeftOut>* leftOut = nullptr, int threads = 0)
+    QByteArray exported(const TPlovaOptions& options, std::vector<TPlovaLeftOut>* leftOut = nullptr)
     {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(WritePlovaFile(net(), buffer, options, leftOut, threads));
+        EXPECT_TRUE(WritePlovaFile(net(), buffer, options, leftOut));
         return bytes;
     }
 
@@ -576,39 +576,6 @@ TEST_F(PlovaProject, VersionOneTellsEachDeviceLeftOutByItsOwnPanelAndLoop)
     leftOut.clear();
     exported({false, false}, &leftOut);
     EXPECT_TRUE(leftOut.empty()) << "version 2 leaves nothing out";
-}
-
-// A large project's panels are made on several threads: the file and the list of devices left out
-// are the same as those of one walk, whichever panel each thread is given.
-TEST_F(PlovaProject, PanelsMadeOnSeveralThreadsGiveTheBytesOfOneWalk)
-{
-    const int onePoint = typeWith('A', 1);
-    const int threePoint = typeWith('A', 3);
-    ASSERT_GE(onePoint, 0);
-    ASSERT_GE(threePoint, 0);
-    for (int p = 0; p < 5; ++p) {
-        // Panels of unequal size, one of them a repeater without loops.
-        const int panel = addPanel(p == 3 ? "L" : "A", p + 1, p == 3 ? 0 : 2);
-        if (p == 3)
-            continue;
-        for (int loop = 0; loop < 2; ++loop)
-            for (int d = 0; d < 2 + p * 3; ++d)
-                addDevice(panel, d % 3 == 0 ? 71 : (d % 3 == 1 ? onePoint : threePoint), d + 1, p + 1,
-                          QStringLiteral("P%1 L%2 D%3").arg(p).arg(loop).arg(d), loop);
-        ASSERT_TRUE(nodes().AddIOModule(panel, "Module", 1, 3, false));
-    }
-    for (const TPlovaOptions options : {TPlovaOptions{true, false}, TPlovaOptions{false, true}}) {
-        SCOPED_TRACE(options.Version1 ? "version 1" : "version 2 with control");
-        std::vector<TPlovaLeftOut> oneWalk;
-        const QByteArray single = exported(options, &oneWalk, 1);
-        ASSERT_TRUE(readPlova(single, options.Version1).Problem.isEmpty());
-        EXPECT_EQ(oneWalk.empty(), !options.Version1);
-        for (const int threads : {2, 3, 5, 8}) {
-            std::vector<TPlovaLeftOut> leftOut;
-            EXPECT_EQ(exported(options, &leftOut, threads), single) << threads << " threads";
-            EXPECT_EQ(PlovaLeftOutLines(net(), leftOut), PlovaLeftOutLines(net(), oneWalk)) << threads << " threads";
-        }
-    }
 }
 
 // ---- The command ----

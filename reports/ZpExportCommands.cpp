@@ -1,15 +1,20 @@
+// The export commands of TReportCommands (declared with the others in ZpReportCommands.h): the
+// save chooser and the file put in place whole, then each format's command.
+#include "reports/ZpReportCommands.h"
+
 #include "model/RecordFile.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
 #include "reports/ZpConversionExport.h"
 #include "reports/ZpLoopEmulatorFile.h"
+#include "reports/ZpPlovaExport.h"
 #include "reports/ZpProjectView.h"
-#include "reports/ZpReportCommands.h"
 #include "reports/ZpVidiDazizurExport.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpMainSettings.h"
+#include "ui/ZpStrings.h"
 
 bool WriteExportFile(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
@@ -111,4 +116,48 @@ void TReportCommands::ExportVidiDazizurXML()
 {
     ExportToFile(QStringLiteral("Save As"), QStringLiteral("Vidi Dazizur Export (*.xml)"), QStringLiteral("xml"),
                  [this](QIODevice& out) { return WriteVidiDazizurXML(m_context.Network(), out); });
+}
+
+// -- PLOVA export --
+
+void TReportCommands::mnuPLOVAVersion1Click()
+{
+    FPanelControlExport = false;
+    ExportPlovaFile(true);
+}
+
+void TReportCommands::mnuPLOVAVersion2Click()
+{
+    FPanelControlExport = false;
+    ExportPlovaFile(false);
+}
+
+void TReportCommands::mnuPlovaControlClick()
+{
+    FPanelControlExport = true;
+    ExportPlovaFile(false);
+}
+
+void TReportCommands::ExportPlovaFile(bool Version1)
+{
+    TNetwork& network = m_context.Network();
+    const TPlovaOptions options{Version1, !Version1 && FPanelControlExport};
+    std::vector<TPlovaLeftOut> leftOut;
+    const bool written = ExportToFile(
+        QStringLiteral("Save As"),
+        Version1 ? QStringLiteral("Pellorin Export V1 (*.pnx)") : QStringLiteral("Pellorin Export (*.pn2)"),
+        Version1 ? QStringLiteral("pnx") : QStringLiteral("pn2"),
+        [&](QIODevice& out) { return WritePlovaExport(network, out, options, &leftOut); });
+    // The devices left out are told of only when the file they were left out of is in place.
+    if (!written || leftOut.empty())
+        return;
+    TfrmStrings& list = ListWindow(m_context);
+    list.SetReport(
+        QStringLiteral("The following addresses are Not supported by PLOVA Version 1, so were not exported."),
+        PlovaLeftOutLines(network, leftOut));
+    m_context.ShowForm(&list);
+    m_context.Message(QStringLiteral("PLOVA Version 1 does not support theses devices. Future versions of PLOVA "
+                                     "do.\rTry changing the devices to recognised devices, and then export the "
+                                     "PNX file again."),
+                      TMsgDlgType::mtInformation, mbOK);
 }
