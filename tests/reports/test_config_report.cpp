@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -492,6 +494,25 @@ TEST_F(ReportFile, ABuildTooShortForTheWaitWindowLetsTheEventsThroughOnlyWhileTh
         EXPECT_GT(f.WebBrowser->SectionCount(), 5);
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(ReportFile, TheFileMenusItemsStandInOneColumn)
+{
+    // A caption's spaces or an icon of its own would stand one item off from the others; the tool
+    // bar keeps its padded " Refresh ".
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    const QMenuBar* bar = f.findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    const QMenu* file = bar->actions().value(0)->menu();
+    ASSERT_TRUE(file);
+    QStringList captions;
+    for (const QAction* action : file->actions()) {
+        captions << action->text();
+        EXPECT_TRUE(action->icon().isNull()) << action->text().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"Back", "Print", "Refresh", "Print Setup"}));
+    EXPECT_EQ(f.actRefresh->iconText(), QStringLiteral(" Refresh "));
 }
 
 TEST_F(ReportFile, ThePageIsWhiteInItsGreyMargins)
