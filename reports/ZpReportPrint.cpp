@@ -6,6 +6,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -67,6 +69,8 @@ TReportPrint::TReportPrint(const TReportView& view, IPrintSurface& surface)
     const QPaintDevice& device = *surface.Painter().device();
     const QSize page = surface.PageSize();
     m_margin = kMarginInches * device.logicalDpiY();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_scale = device.logicalDpiY() / (screen ? screen->logicalDotsPerInchY() : 96.0);
     m_width = std::max(1.0, page.width() - 2 * m_margin);
     m_bottom = page.height() - m_margin;
     m_y = m_margin;
@@ -87,12 +91,14 @@ bool TReportPrint::PrintNext()
     QTextDocument doc;
     doc.setDefaultFont(m_view.font());
     doc.setDocumentMargin(0);
-    doc.setHtml(m_view.SectionHtml(m_section));
-    // Laid out in the printer's pixels: its fonts and widths, not the screen's.
-    doc.documentLayout()->setPaintDevice(m_surface.Painter().device());
-    doc.setTextWidth(m_width);
-    const double end = ContentHeight(doc);
-    const std::vector<double> cuts = Cuts(doc);
+    doc.setHtml(m_view.BareSectionHtml(m_section));
+    // Laid out in the screen's pixels and drawn scaled to the printer's, as a paginated document
+    // prints: laid out in the printer's own, the fonts' hinting at its sizes costs twice the time.
+    doc.setTextWidth(m_width / m_scale);
+    const double end = ContentHeight(doc) * m_scale;
+    std::vector<double> cuts = Cuts(doc);
+    for (double& cut : cuts)
+        cut *= m_scale;
     double from = 0;
     while (!m_failed && end > from && (m_ranges.isEmpty() || m_page <= m_ranges.lastPage())) {
         const double room = m_bottom - m_y;
@@ -126,8 +132,10 @@ void TReportPrint::Draw(const QTextDocument& doc, double from, double to)
     QPainter& painter = m_surface.Painter();
     painter.save();
     painter.translate(m_margin, m_y - from);
+    painter.scale(m_scale, m_scale);
     // The whole width of the page: a table wider than the text runs into the margin, as it always has.
-    const QRectF clip(-m_margin, from, m_surface.PageSize().width(), to - from);
+    const QRectF clip(-m_margin / m_scale, from / m_scale, m_surface.PageSize().width() / m_scale,
+                      (to - from) / m_scale);
     painter.setClipRect(clip);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = clip;

@@ -42,6 +42,7 @@ private:
     int m_page = 1;
     bool m_drawnOnDevice = false;  // the device's page under way holds a page of ours
     bool m_failed = false;
+    double m_scale = 1;   // device pixels to a pixel of the sections' layout
     double m_margin = 0;  // every side of the page, in device pixels
     double m_width = 0;   // of the text between the margins
     double m_bottom = 0;  // where the text of a page ends

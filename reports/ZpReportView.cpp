@@ -77,13 +77,24 @@ void TReportView::clear()
 
 QString TReportView::SectionHtml(int index) const
 {
+    return PageOf(index, true);
+}
+
+QString TReportView::BareSectionHtml(int index) const
+{
+    return PageOf(index, false);
+}
+
+QString TReportView::PageOf(int index, bool framed) const
+{
     const TSection& s = m_sections[size_t(index)];
     const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(s.From, s.To - s.From);
     QByteArray page;
     page.reserve(bytes.size() + 128);
-    // The first section opens the page and the table itself; the others are rows of that table.
+    // The first section opens the page and the table itself; the others are rows of that table, in
+    // its opening when framed.
     if (s.From > 0)
-        page.append(kPageOpen).append(m_frame);
+        page.append(kPageOpen).append(framed ? m_frame : QByteArray());
     page.append(bytes).append(kPageClose);
     return FromWin1252(page);
 }

@@ -26,8 +26,12 @@ public:
     void SetReport(const QByteArray& bytes, const std::vector<qsizetype>& sectionStarts, const QByteArray& frame);
     void clear();
 
-    // A section as a page of its own, for a document to show or print it.
+    // A section as a page of its own, for a document to show it: inside the table that holds the
+    // sections, so each of its tables takes the view's width.
     QString SectionHtml(int index) const;
+    // A section as a page of its own for the printer: bare, each of its tables as wide as its
+    // columns need, as the whole report laid out in one document prints them.
+    QString BareSectionHtml(int index) const;
     // The whole report as text, section by section (for tests and small reports: it makes every
     // section's document once).
     QString toPlainText() const;
@@ -60,6 +64,7 @@ private:
         std::unique_ptr<QTextDocument> Document;
     };
 
+    QString PageOf(int index, bool framed) const;
     // The section's document, made and laid out at the present width when it is not; its height
     // then replaces the estimate (and the sections above the top keep the view where it was).
     QTextDocument& Made(int index);
