@@ -88,41 +88,52 @@ bool TReportPrint::PrintNext()
 {
     if (m_failed || m_section >= m_view.SectionCount() || (!m_ranges.isEmpty() && m_page > m_ranges.lastPage()))
         return false;
-    QTextDocument doc;
-    doc.setDefaultFont(m_view.font());
-    doc.setDocumentMargin(0);
-    doc.setHtml(m_view.BareSectionHtml(m_section));
+    if (m_doc)
+        PutOnPage();
+    else
+        MakeSection();
+    return !m_failed;
+}
+
+void TReportPrint::MakeSection()
+{
+    m_doc = std::make_unique<QTextDocument>();
+    m_doc->setDefaultFont(m_view.font());
+    m_doc->setDocumentMargin(0);
+    m_doc->setHtml(m_view.BareSectionHtml(m_section));
     // Laid out in the screen's pixels and drawn scaled to the printer's, as a paginated document
     // prints: laid out in the printer's own, the fonts' hinting at its sizes costs twice the time.
-    doc.setTextWidth(m_width / m_scale);
-    const double end = ContentHeight(doc) * m_scale;
-    std::vector<double> cuts = Cuts(doc);
-    for (double& cut : cuts)
+    m_doc->setTextWidth(m_width / m_scale);
+    m_end = ContentHeight(*m_doc) * m_scale;
+    m_cuts = Cuts(*m_doc);
+    for (double& cut : m_cuts)
         cut *= m_scale;
-    double from = 0;
-    while (!m_failed && end > from && (m_ranges.isEmpty() || m_page <= m_ranges.lastPage())) {
-        const double room = m_bottom - m_y;
-        if (end - from <= room) {
-            Draw(doc, from, end);
-            m_y += end - from;
-            break;
-        }
-        const auto fits = std::upper_bound(cuts.begin(), cuts.end(), from + room);
-        double cut = fits == cuts.begin() ? from : *(fits - 1);
-        if (cut <= from) {
-            // Nothing fits whole: onto a fresh page, and cut a line only where even a page is short.
-            if (m_y > m_margin) {
-                NextPage();
-                continue;
-            }
-            cut = from + room;
-        }
-        Draw(doc, from, cut);
-        NextPage();
-        from = cut;
+    m_from = 0;
+}
+
+void TReportPrint::PutOnPage()
+{
+    const double room = m_bottom - m_y;
+    if (m_end - m_from <= room) {
+        Draw(*m_doc, m_from, m_end);
+        m_y += m_end - m_from;
+        m_doc.reset();
+        ++m_section;
+        return;
     }
-    ++m_section;
-    return !m_failed;
+    const auto fits = std::upper_bound(m_cuts.begin(), m_cuts.end(), m_from + room);
+    double cut = fits == m_cuts.begin() ? m_from : *(fits - 1);
+    if (cut <= m_from) {
+        // Nothing fits whole: onto a fresh page, and cut a line only where even a page is short.
+        if (m_y > m_margin) {
+            NextPage();
+            return;
+        }
+        cut = m_from + room;
+    }
+    Draw(*m_doc, m_from, cut);
+    NextPage();
+    m_from = cut;
 }
 
 void TReportPrint::Draw(const QTextDocument& doc, double from, double to)

@@ -4,6 +4,7 @@
 // and let go before the next. The whole report as one document takes minutes and gigabytes to lay
 // out; a section takes a moment, and the events go through between two sections.
 #include <memory>
+#include <vector>
 
 #include <QPageRanges>
 
@@ -18,16 +19,18 @@ public:
     TReportPrint(const TReportPrint&) = delete;
     TReportPrint& operator=(const TReportPrint&) = delete;
 
-    // Prints the next section; false once every section is printed, or when the printer failed.
+    // The next step: a section made and laid out, or its part that goes on the page under way.
+    // False once every section is printed, or when the printer failed.
     bool PrintNext();
     // Numbers the last page and ends the document; false when the printer failed on the way.
     bool Finish();
     bool Failed() const { return m_failed; }
     // The page under way, from 1.
     int Page() const { return m_page; }
-    int Section() const { return m_section; }
 
 private:
+    void MakeSection();
+    void PutOnPage();
     // Puts the document's part from `from` to `to` (its own pixels) at the present height of the page.
     void Draw(const QTextDocument& doc, double from, double to);
     // Ends the page under way with its number, and starts the next.
@@ -42,6 +45,12 @@ private:
     int m_page = 1;
     bool m_drawnOnDevice = false;  // the device's page under way holds a page of ours
     bool m_failed = false;
+    // The section under way: its document, where its text ends, where it may be cut onto the next
+    // page and how much of it is printed, in device pixels.
+    std::unique_ptr<QTextDocument> m_doc;
+    double m_end = 0;
+    std::vector<double> m_cuts;
+    double m_from = 0;
     double m_scale = 1;   // device pixels to a pixel of the sections' layout
     double m_margin = 0;  // every side of the page, in device pixels
     double m_width = 0;   // of the text between the margins
