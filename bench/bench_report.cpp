@@ -7,6 +7,10 @@
 //   browsable    = from the click to the end of the report painted after a jump there (<= 10 s)
 //   longest freeze = the longest stretch the window handled no event, outside the progress window (<= 0.5 s)
 //   peak memory  = the process's highest resident size from the project's opening on (<= 400 MB)
+//   print        = the report of Check All printed to a PDF file through the window's print (<= 15 s),
+//                  the process's highest resident size by its end (<= 400 MB), and the longest stretch
+//                  it held the window (in the longest freeze above)
+//   resident after close = the resident size once the window closed / before it opened (<= 50 MB more)
 // `--compare` also times the report as one document (set as HTML and laid out whole), the way the
 // view once showed it, for the record: it takes minutes and gigabytes on this project.
 // Run by hand: build/bench/bench_report; it ends with 2 when a figure is over.
@@ -20,7 +24,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -30,6 +36,7 @@
 #include "model/FileWrite.h"
 #include "model/TextCodec.h"
 #include "model/WNetwork.h"
+#include "platform/Printer.h"
 #include "reports/ZpPrint.h"
 #include "reports/ZpReportView.h"
 #include "tests/support/PeakMemory.h"
@@ -45,6 +52,8 @@ constexpr double kFirstScreenLimitS = 2.0;
 constexpr double kBrowsableLimitS = 10.0;
 constexpr double kFreezeLimitS = 0.5;
 constexpr double kMemoryLimitMB = 400;
+constexpr double kPrintLimitS = 15.0;
+constexpr double kResidentBackMB = 50;
 
 double Best(int runs, const std::function<void()>& work) { return BestMilliseconds(runs, work) / 1e3; }
 
@@ -115,7 +124,20 @@ struct TViewFigures {
     double FreezeS = -1;
     double PeakMB = -1;
     int Sections = 0;
+    double PrintS = -1;
+    double PrintFreezeS = -1;
+    double PrintPeakMB = -1;
+    qint64 PdfBytes = 0;
+    double BeforeMB = -1;
+    double AfterCloseMB = -1;
+    double AfterProjectMB = -1;
 };
+
+double ResidentMB()
+{
+    malloc_trim(0);
+    return ProcessStatusBytes("VmRSS") / 1e6;
+}
 
 // The window as the user has it: the project open, the window shown, Check All clicked; the first
 // screen, then a jump to the end of the report and one to its middle.
@@ -127,13 +149,14 @@ TViewFigures ViewFigures(const QString& folder, const QString& reportFolder)
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
     refs.close();
-    TOpened project(folder);
-    if (!project.Ok)
+    auto project = std::make_unique<TOpened>(folder);
+    if (!project->Ok)
         return figures;
+    figures.BeforeMB = ResidentMB();
     TfrmPrint form;
     form.FReportFolder = reportFolder;
     form.resize(1600, 1000);
-    form.SetupForPanel(project.Net, -1);
+    form.SetupForPanel(project->Net, -1);
     form.show();
     Until([&form] { return form.isVisible(); }, 5);
     QApplication::processEvents();
@@ -168,6 +191,31 @@ TViewFigures ViewFigures(const QString& folder, const QString& reportFolder)
     figures.FreezeS = watch.LongestSeconds();
     figures.PeakMB = ProcessStatusBytes("VmHWM") / 1e6;
     figures.Sections = view.SectionCount();
+
+    // Print, "Print to File (PDF)" chosen in the dialog.
+    const QString pdf = reportFolder + QStringLiteral("/report.pdf");
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(pdf);
+    device.setPageOrientation(QPageLayout::Landscape);
+    TQtPrinter printer(device);
+    watch.Start();
+    clock.restart();
+    watch.Tick();
+    if (!form.PrintReport(printer) || form.FCancelled)
+        return figures;
+    figures.PrintS = clock.nsecsElapsed() / 1e9;
+    QApplication::processEvents();
+    figures.PrintFreezeS = watch.LongestSeconds();
+    figures.PrintPeakMB = ProcessStatusBytes("VmHWM") / 1e6;
+    figures.PdfBytes = QFileInfo(pdf).size();
+
+    // The window closed, then the project.
+    form.hide();
+    QApplication::processEvents();
+    figures.AfterCloseMB = ResidentMB();
+    project.reset();
+    figures.AfterProjectMB = ResidentMB();
     return figures;
 }
 }  // namespace
@@ -227,6 +275,11 @@ int main(int argc, char** argv)
     std::printf("file 64 panels %.3f s, 16 panels %.3f s, durable write %.3f s\n", file64, file16, durable);
     std::printf("window: first screen %.3f s, browsable to the end %.3f s, longest freeze %.3f s, peak %.0f MB\n",
                 view.FirstScreenS, view.BrowsableS, view.FreezeS, view.PeakMB);
+    std::printf("print to PDF: %.3f s, %.1f MB of PDF, longest freeze %.3f s, peak %.0f MB\n", view.PrintS,
+                double(view.PdfBytes) / 1e6, view.PrintFreezeS, view.PrintPeakMB);
+    std::printf("resident: %.0f MB with the project open, %.0f MB once the window closed, %.0f MB once the project "
+                "closed\n",
+                view.BeforeMB, view.AfterCloseMB, view.AfterProjectMB);
     if (compare) {
         // Every section made and laid out at once, each a document of its own, as a view filled a
         // section at a time would hold them in the end.
@@ -264,7 +317,11 @@ int main(int argc, char** argv)
     limits.HoldTimes("64 panels / 16 panels", file64 * 1e3, file16 * 1e3, kGrowthLimit);
     limits.Hold("first screen / 2 s", view.FirstScreenS / kFirstScreenLimitS, 1);
     limits.Hold("browsable / 10 s", view.BrowsableS / kBrowsableLimitS, 1);
-    limits.Hold("longest freeze / 0.5 s", view.FreezeS / kFreezeLimitS, 1);
+    limits.Hold("longest freeze / 0.5 s", std::max(view.FreezeS, view.PrintFreezeS) / kFreezeLimitS, 1);
     limits.Hold("peak memory / 400 MB", view.PeakMB / kMemoryLimitMB, 1);
+    limits.Hold("print 64 panels / 15 s", view.PrintS / kPrintLimitS, 1);
+    limits.Hold("print peak memory / 400 MB", view.PrintPeakMB / kMemoryLimitMB, 1);
+    limits.Hold("resident after close / before", view.AfterCloseMB / view.BeforeMB,
+                (view.BeforeMB + kResidentBackMB) / view.BeforeMB);
     return limits.Verdict();
 }

@@ -1,24 +1,43 @@
 #include "platform/Printer.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTextDocument>
+
+#include "model/FileWrite.h"
 
 namespace {
 
 class TPainterSurface final : public IPrintSurface {
 public:
-    explicit TPainterSurface(QPrinter& printer) : m_printer(printer) {}
-    bool Begin() { return m_painter.begin(&m_printer); }
-    ~TPainterSurface() override
+    explicit TPainterSurface(QPrinter& printer) : m_printer(printer), m_chosen(printer.outputFileName()) {}
+    bool Begin()
     {
-        if (m_painter.isActive())
-            m_painter.end();
+        // A file is written beside the one chosen, so a print stopped or failed half-way leaves that
+        // one as it was.
+        if (!m_chosen.isEmpty()) {
+            m_target = ReplacementTarget(m_chosen);
+            m_temp = ReplacementTempPath(m_target);
+            TFileHandle made(CreateReplacementFile(m_temp, m_target));
+            if (made.get() < 0 || !made.close())
+                return false;
+            m_printer.setOutputFileName(m_temp);
+        }
+        if (m_painter.begin(&m_printer))
+            return true;
+        Settle(false);
+        return false;
     }
+    ~TPainterSurface() override { Abort(); }
     void SetFont(const QFont& font) override { m_painter.setFont(font); }
     int FontHeight() const override { return QFontMetrics(m_painter.font(), &m_printer).height(); }
     void DrawText(int x, int y, const QString& text) override
@@ -26,57 +45,92 @@ public:
         m_painter.drawText(QPoint(x, y + QFontMetrics(m_painter.font(), &m_printer).ascent()), text);
     }
     bool NewPage() override { return m_printer.newPage(); }
-    bool EndDocument() override { return m_painter.end() && m_printer.printerState() != QPrinter::Error; }
+    bool EndDocument() override
+    {
+        const bool ended = m_painter.end() && m_printer.printerState() != QPrinter::Error;
+        return Settle(ended);
+    }
+    void Abort() override
+    {
+        if (!m_painter.isActive())
+            return;
+        m_printer.abort();
+        m_painter.end();
+        Settle(false);
+    }
+    QPainter& Painter() override { return m_painter; }
+    QSize PageSize() const override { return QSize(m_printer.width(), m_printer.height()); }
+    QPageRanges PageRanges() const override { return m_printer.pageRanges(); }
 
 private:
+    // The file beside put in the chosen one's place when the document is whole, else removed; the
+    // printer keeps the name chosen for its next print.
+    bool Settle(bool whole)
+    {
+        if (m_temp.isEmpty())
+            return whole;
+        m_printer.setOutputFileName(m_chosen);
+        const QByteArray temp = QFile::encodeName(std::exchange(m_temp, QString()));
+        if (whole && ::rename(temp.constData(), QFile::encodeName(m_target).constData()) == 0)
+            return true;
+        ::unlink(temp.constData());
+        return false;
+    }
+
     QPrinter& m_printer;
     QPainter m_painter;
-};
-
-class TQtPrinter final : public IPrinter {
-public:
-    TQtPrinter() : m_printer(QPrinter::HighResolution) {}
-    bool ExecPrintDialog(QWidget* parent) override
-    {
-        QPrintDialog dialog(&m_printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    }
-    bool ExecPageSetupDialog(QWidget* parent) override
-    {
-        QPageSetupDialog dialog(&m_printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    }
-    QPageLayout::Orientation Orientation() const override { return m_printer.pageLayout().orientation(); }
-    void SetOrientation(QPageLayout::Orientation orientation) override { m_printer.setPageOrientation(orientation); }
-    int Resolution() const override { return m_printer.resolution(); }
-    std::unique_ptr<IPrintSurface> BeginDocument(const QString& title) override
-    {
-        m_printer.setDocName(title);
-        auto surface = std::make_unique<TPainterSurface>(m_printer);
-        if (!surface->Begin())
-            return nullptr;
-        return surface;
-    }
-    bool PrintDocument(const QTextDocument& document) override
-    {
-        document.print(&m_printer);
-        return m_printer.printerState() != QPrinter::Error;
-    }
-
-private:
-    QPrinter m_printer;
+    QString m_chosen;  // the file the user chose, empty for a printer
+    QString m_target;
+    QString m_temp;
 };
 
 IPrinter* g_standIn = nullptr;
 
 }  // namespace
 
+bool TQtPrinter::ExecPrintDialog(QWidget* parent)
+{
+    QPrintDialog dialog(&m_printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtPrinter::ExecPageSetupDialog(QWidget* parent)
+{
+    QPageSetupDialog dialog(&m_printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QPageLayout::Orientation TQtPrinter::Orientation() const
+{
+    return m_printer.pageLayout().orientation();
+}
+
+void TQtPrinter::SetOrientation(QPageLayout::Orientation orientation)
+{
+    m_printer.setPageOrientation(orientation);
+}
+
+int TQtPrinter::Resolution() const
+{
+    return m_printer.resolution();
+}
+
+std::unique_ptr<IPrintSurface> TQtPrinter::BeginDocument(const QString& title)
+{
+    m_printer.setDocName(title);
+    auto surface = std::make_unique<TPainterSurface>(m_printer);
+    if (!surface->Begin())
+        return nullptr;
+    return surface;
+}
+
 IPrinter& ApplicationPrinter()
 {
     if (g_standIn)
         return *g_standIn;
     // Made on first use: a printer asks the system for its devices, which start-up need not wait for.
-    static TQtPrinter printer;
+    static QPrinter device(QPrinter::HighResolution);
+    static TQtPrinter printer(device);
     return printer;
 }
 

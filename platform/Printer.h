@@ -3,12 +3,15 @@
 // stand a recording printer in for the real one: no dialog, spooler or paper is touched, and what
 // would have been drawn can be read back.
 #include <QPageLayout>
+#include <QPageRanges>
+#include <QSize>
 #include <QString>
 
 #include <memory>
 
 class QFont;
-class QTextDocument;
+class QPainter;
+class QPrinter;
 class QWidget;
 
 // A document drawn page by page. Coordinates are the printer's device pixels; a text is placed by
@@ -22,8 +25,18 @@ public:
     virtual void DrawText(int x, int y, const QString& text) = 0;
     // Ends the page and starts the next; false when the printer failed.
     virtual bool NewPage() = 0;
-    // Ends the document and hands it to the printer; false when that failed.
+    // Ends the document and hands it to the printer; false when that failed. A document printed to a
+    // file is written beside it and takes its place only here, whole.
     virtual bool EndDocument() = 0;
+    // Stops the document unfinished: a file chosen for it stays as it was. A document neither ended
+    // nor stopped is stopped when the surface goes.
+    virtual void Abort() = 0;
+
+    // For what draws itself (a laid-out text document): the painter on the page under way, in device
+    // pixels, the page's printable size and the pages the user chose (empty: every page).
+    virtual QPainter& Painter() = 0;
+    virtual QSize PageSize() const = 0;
+    virtual QPageRanges PageRanges() const = 0;
 };
 
 class IPrinter {
@@ -40,8 +53,22 @@ public:
     virtual int Resolution() const = 0;
     // Starts a document drawn page by page; null when the printer cannot start one.
     virtual std::unique_ptr<IPrintSurface> BeginDocument(const QString& title) = 0;
-    // Prints a whole text document, laid out on the printer's pages; false when printing failed.
-    virtual bool PrintDocument(const QTextDocument& document) = 0;
+};
+
+// A Qt printer as the program prints on it: the application printer is one, on a high-resolution
+// printer; a benchmark or a test sets up its own (printing to a PDF file).
+class TQtPrinter final : public IPrinter {
+public:
+    explicit TQtPrinter(QPrinter& printer) : m_printer(printer) {}
+    bool ExecPrintDialog(QWidget* parent) override;
+    bool ExecPageSetupDialog(QWidget* parent) override;
+    QPageLayout::Orientation Orientation() const override;
+    void SetOrientation(QPageLayout::Orientation orientation) override;
+    int Resolution() const override;
+    std::unique_ptr<IPrintSurface> BeginDocument(const QString& title) override;
+
+private:
+    QPrinter& m_printer;
 };
 
 // The printer everything prints on: a high-resolution printer made on first use, or the stand-in a

@@ -1,7 +1,5 @@
 #include "platform/RichText.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +14,7 @@
 
 #include "model/TextCodec.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/FreedMemory.h"
 
 namespace {
 // Font sizes in half points, as the format counts them; outside this a file is not to be believed.
@@ -24,18 +23,12 @@ constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultHalfPoints = 24;
 // A \ucN that asks to skip more than this is not a file any writer made.
 constexpr int kMaxUnicodeSkip = 16;
-// How much of the file is read between two hand-backs of freed memory (see releaseFreedMemory).
-constexpr qsizetype kReleaseEvery = 256 * 1024;
-
 // Building the document frees as it goes: the copies its tables leave as they grow, and the
 // pieces of text on their way in. On a heap that earlier work has left in pieces these land in
 // pages handed back before and stay resident once freed: a file of short lines took up to twice
 // what the document keeps. Handing them back as the file is read keeps the peak near
-// what the document holds.
-void releaseFreedMemory()
-{
-    malloc_trim(0);
-}
+// what the document holds. So much of the file is read between two hand-backs.
+constexpr qsizetype kReleaseEvery = 256 * 1024;
 
 enum class Destination { Text, FontTable, ColourTable, Skip };
 
@@ -121,7 +114,7 @@ public:
         qsizetype nextRelease = kReleaseEvery;
         while (i < m_in.size() && m_breaks < m_maxBreaks) {
             if (i >= nextRelease && !m_cursor.isNull()) {
-                releaseFreedMemory();
+                HandBackFreedMemory();
                 nextRelease = i + kReleaseEvery;
             }
             const char c = m_in[i];
@@ -539,7 +532,7 @@ void readPlainText(const QByteArray& bytes, QTextDocument& document)
             ++length;  // CR LF is one line end, so the two stay in one piece
         cursor.insertText(FromWin1252(QByteArrayView(bytes).sliced(at, length)));
         if (at / kReleaseEvery != (at + length) / kReleaseEvery)
-            releaseFreedMemory();
+            HandBackFreedMemory();
         at += length;
     }
     cursor.endEditBlock();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -37,6 +38,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/StatusBar.h"
+#include "platform/FreedMemory.h"
+#include "reports/ZpReportPrint.h"
 #include "reports/ZpReportView.h"
 #include "ui/ZpLoad.h"
 #include "ui/ZpNavigatorView.h"
@@ -46,6 +49,24 @@ constexpr int kKeyRole = Qt::UserRole;
 constexpr int kIndentRole = Qt::UserRole + 1;
 constexpr int kIndentPixels = 16;
 const QString kReportFileName = QStringLiteral("Print.htm");
+
+// The wait window as a build or a print leaves it: hidden, and as modal as it was before.
+class TWaitWindowScope {
+public:
+    TWaitWindowScope() : m_modality(frmLoad ? frmLoad->windowModality() : Qt::NonModal) {}
+    ~TWaitWindowScope()
+    {
+        if (frmLoad) {
+            frmLoad->hide();
+            frmLoad->setWindowModality(m_modality);
+        }
+    }
+    TWaitWindowScope(const TWaitWindowScope&) = delete;
+    TWaitWindowScope& operator=(const TWaitWindowScope&) = delete;
+
+private:
+    Qt::WindowModality m_modality;
+};
 
 // Indents the option items under their panel, as the list's indent levels show them.
 class TIndentDelegate : public QStyledItemDelegate {
@@ -98,7 +119,9 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
     actPrint = new QAction(QStringLiteral("Print"), this);
     actPrint->setToolTip(QStringLiteral("Print Current View"));
     actPrint->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    actRefresh = new QAction(QStringLiteral(" Refresh "), this);
+    actRefresh = new QAction(QStringLiteral("Refresh"), this);
+    // Padded on the tool bar only: in the menus the spaces would stand it off from the other items.
+    actRefresh->setIconText(QStringLiteral(" Refresh "));
     actRefresh->setToolTip(QStringLiteral("Refresh Pre View"));
     actPrintSetup = new QAction(QStringLiteral("Print Setup"), this);
     actSave = new QAction(QStringLiteral("Save"), this);
@@ -373,11 +396,10 @@ void TfrmPrint::BuildReport()
     repaint();
     // The events let through meanwhile reach no tick, size or command of this window.
     setEnabled(false);
-    const Qt::WindowModality waitModality = frmLoad ? frmLoad->windowModality() : Qt::NonModal;
-    const bool written = WriteReportFile();
-    if (frmLoad) {
-        frmLoad->hide();
-        frmLoad->setWindowModality(waitModality);
+    bool written = false;
+    {
+        const TWaitWindowScope wait;
+        written = WriteReportFile();
     }
     // The file's write and the first screen's layout are each a stretch of their own: the window
     // paints in between.
@@ -412,16 +434,7 @@ bool TfrmPrint::WriteReportFile()
         // report is written; only under a modal window, so no other window and no automatic save
         // touches the project under the writer.
         writer.FStatus = [this, &clock, &writer](const QString& text) {
-            ShowStatus(text);
-            if (frmLoad && !text.isEmpty() && clock.elapsed() >= FQuietBuildMs) {
-                if (!frmLoad->isVisible()) {
-                    frmLoad->setWindowModality(Qt::ApplicationModal);
-                    frmLoad->ShowNow(lblWait->text(), text);
-                    frmLoad->ShowCancel([this] { FCancelled = true; });
-                }
-                frmLoad->lbl->setText(text);
-            }
-            LetEventsThrough();
+            ShowProgress(text, clock);
             writer.FStop = FCancelled;
         };
         writer.WriteReport(TickedKeys());
@@ -436,6 +449,20 @@ bool TfrmPrint::WriteReportFile()
                LetEventsThrough();
                return !FCancelled;
            });
+}
+
+void TfrmPrint::ShowProgress(const QString& text, const QElapsedTimer& clock)
+{
+    ShowStatus(text);
+    if (frmLoad && !text.isEmpty() && clock.elapsed() >= FQuietBuildMs) {
+        if (!frmLoad->isVisible()) {
+            frmLoad->setWindowModality(Qt::ApplicationModal);
+            frmLoad->ShowNow(lblWait->text(), text);
+            frmLoad->ShowCancel([this] { FCancelled = true; });
+        }
+        frmLoad->lbl->setText(text);
+    }
+    LetEventsThrough();
 }
 
 void TfrmPrint::LetEventsThrough()
@@ -462,8 +489,63 @@ void TfrmPrint::actPrintExecute()
     TPrinterOrientationScope landscape(QPageLayout::Landscape);
     if (!printer.ExecPrintDialog(this))
         return;
-    if (!printer.PrintDocument(*WebBrowser->WholeDocument()))
+    if (!PrintReport(printer))
         MessageDlg(QStringLiteral("Unable to print the report."), TMsgDlgType::mtError, mbOK, this);
+}
+
+bool TfrmPrint::PrintReport(IPrinter& printer)
+{
+    std::unique_ptr<IPrintSurface> surface = printer.BeginDocument(windowTitle());
+    if (!surface)
+        return false;
+    FCancelled = false;
+    // As while a build runs, the events let through reach no command of this window.
+    setEnabled(false);
+    bool printed = false;
+    {
+        const TWaitWindowScope wait;
+        TReportPrint print(*WebBrowser, *surface);
+        QElapsedTimer clock;
+        clock.start();
+        // The print dialog's place is painted over before the first section.
+        LetEventsThrough();
+        int page = 0;
+        while (!FCancelled && print.PrintNext()) {
+            if (print.Page() == page) {
+                LetEventsThrough();
+                continue;
+            }
+            page = print.Page();
+            ShowProgress(QStringLiteral("Printing page ") + QString::number(page), clock);
+        }
+        if (FCancelled) {
+            surface->Abort();
+            printed = true;
+        } else {
+            printed = print.Finish();
+        }
+    }
+    setEnabled(true);
+    ShowStatus(QString());
+    return printed;
+}
+
+void TfrmPrint::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // Minimised, the window is still open.
+    if (!event->spontaneous())
+        ReleaseReport();
+}
+
+void TfrmPrint::ReleaseReport()
+{
+    WebBrowser->clear();
+    FReportBytes = QByteArray();
+    std::vector<qsizetype>().swap(FSectionStarts);
+    // The report's tens of megabytes and its documents were freed in many pieces, which the heap
+    // would keep for the program otherwise.
+    HandBackFreedMemory();
 }
 
 void TfrmPrint::actPrintSetupExecute()

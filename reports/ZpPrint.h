@@ -12,8 +12,10 @@
 #include "reports/ZpReportCommands.h"
 #include "reports/ZpReportWriter.h"
 
+class IPrinter;
 class QAction;
 class QComboBox;
+class QElapsedTimer;
 class QHeaderView;
 class QLabel;
 class QListWidget;
@@ -43,6 +45,9 @@ public:
     const TPanelLabels& PanelLabels() const { return FPanelLabels; }
 
     void actPrintExecute();
+    // The shown report on the printer, a section at a time with the events let through between
+    // them; false when the printer failed. A print stopped by Cancel is no failure.
+    bool PrintReport(IPrinter& printer);
     void actRefreshExecute() { BuildReport(); }
     void actPrintSetupExecute();
     void cmdsavehtmClick();
@@ -80,11 +85,12 @@ public:
 
     // How many times the report was built, for the check that a click changing nothing builds none.
     int FBuildCount = 0;
-    // A build lets the events through at each status text while this window is shown (modal); one
-    // that runs longer than this puts up the wait window, modal, with Cancel, and lets them through
-    // from then on, shown or not.
+    // A build or a print lets the events through at each status text while this window is shown
+    // (modal); one that runs longer than this puts up the wait window, modal, with Cancel, and lets
+    // them through from then on, shown or not.
     int FQuietBuildMs = 300;
-    // True when the last build was cancelled: the file is left as it was and the view shows nothing.
+    // True when the last build or print was cancelled. A cancelled build leaves the file as it was
+    // and the view showing nothing; a cancelled print leaves no file where it was to go.
     bool FCancelled = false;
     // The report of the ticked keys written to its file (its bytes then in FReportBytes); false when
     // it could not be, or was cancelled.
@@ -95,11 +101,19 @@ public:
     // Where the report's sections start in those bytes, for the view.
     std::vector<qsizetype> FSectionStarts;
 
+protected:
+    // Closed, the window lets go of the report: the next opening builds it again anyway.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QListWidgetItem* AddOption(const QString& caption, const QString& key, int icon, int indent, bool ticked);
     void AddLoopOptions(int panelRecNo, int loopOffset, bool ticked);
     void AddModuleOptions(int panelRecNo, bool ticked);
     void ShowReport();
+    void ReleaseReport();
+    // A step of a long build or print: its text in the status line and, once the work has run
+    // FQuietBuildMs by `clock`, in the wait window with Cancel; then the events go through.
+    void ShowProgress(const QString& text, const QElapsedTimer& clock);
     // Lets the program's events through while a modal window stands over it: this one once shown
     // (disabled while it builds, so it takes no input), or the wait window.
     void LetEventsThrough();

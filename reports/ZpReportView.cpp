@@ -75,34 +75,36 @@ void TReportView::clear()
     viewport()->update();
 }
 
-QString TReportView::SectionHtml(const TSection& s) const
+QString TReportView::SectionHtml(int index) const
 {
+    return PageOf(index, true);
+}
+
+QString TReportView::BareSectionHtml(int index) const
+{
+    return PageOf(index, false);
+}
+
+QString TReportView::PageOf(int index, bool framed) const
+{
+    const TSection& s = m_sections[size_t(index)];
     const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(s.From, s.To - s.From);
     QByteArray page;
     page.reserve(bytes.size() + 128);
-    // The first section opens the page and the table itself; the others are rows of that table.
+    // The first section opens the page and the table itself; the others are rows of that table, in
+    // its opening when framed.
     if (s.From > 0)
-        page.append(kPageOpen).append(m_frame);
+        page.append(kPageOpen).append(framed ? m_frame : QByteArray());
     page.append(bytes).append(kPageClose);
     return FromWin1252(page);
-}
-
-std::unique_ptr<QTextDocument> TReportView::WholeDocument() const
-{
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setDefaultFont(font());
-    // Qt would guess the file's character set; the report is Windows-1252 and is read as such.
-    if (!m_bytes.isEmpty())
-        doc->setHtml(FromWin1252(m_bytes));
-    return doc;
 }
 
 QString TReportView::toPlainText() const
 {
     QString text;
-    for (const TSection& s : m_sections) {
+    for (int i = 0; i < SectionCount(); ++i) {
         QTextDocument doc;
-        doc.setHtml(SectionHtml(s));
+        doc.setHtml(SectionHtml(i));
         text += doc.toPlainText();
     }
     return text;
@@ -155,7 +157,7 @@ QTextDocument& TReportView::Made(int index)
     if (fresh) {
         s.Document = std::make_unique<QTextDocument>();
         s.Document->setDefaultFont(font());
-        s.Document->setHtml(SectionHtml(s));
+        s.Document->setHtml(SectionHtml(index));
     }
     if (fresh || !s.LaidOut) {
         s.Document->setTextWidth(m_width);
@@ -173,21 +175,23 @@ QTextDocument& TReportView::Made(int index)
     return *s.Document;
 }
 
-void TReportView::LayOutVisible()
+void TReportView::LayOutAround(int above, int below)
 {
     if (m_sections.empty() || m_adjusting)
         return;
     m_adjusting = true;
     QScrollBar* bar = verticalScrollBar();
-    // The view stays on the line it shows while the heights above it turn from estimates into
+    // The view stays on the line it shows while the heights around it turn from estimates into
     // laid-out ones.
     for (int round = 0; round < 8; ++round) {
         qint64 top = 0;
         const int anchor = SectionAt(bar->value(), &top);
         const qint64 into = bar->value() - top;
+        const qint64 from = qint64(bar->value()) - above;
+        const qint64 to = qint64(bar->value()) + below;
         bool changed = false;
-        const qint64 bottom = qint64(bar->value()) + viewport()->height();
-        for (int i = anchor; i < int(m_sections.size()) && m_tops[size_t(i)] < bottom; ++i)
+        for (int i = SectionAt(std::max<qint64>(0, from), nullptr); i < int(m_sections.size()) && m_tops[size_t(i)] < to;
+             ++i)
             if (!m_sections[size_t(i)].LaidOut) {
                 Made(i);
                 changed = true;
@@ -201,6 +205,45 @@ void TReportView::LayOutVisible()
         bar->setValue(int(std::min<qint64>(INT_MAX, m_tops[size_t(anchor)] + into)));
     }
     m_adjusting = false;
+}
+
+void TReportView::MoveBy(int pixels)
+{
+    LayOutAround(std::max(0, -pixels), viewport()->height() + std::max(0, pixels));
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(int(std::clamp<qint64>(qint64(bar->value()) + pixels, bar->minimum(), bar->maximum())));
+}
+
+void TReportView::ShowEnd()
+{
+    if (m_sections.empty())
+        return;
+    // The last sections laid out until they fill a screen: the range then ends where the report does.
+    qint64 filled = 0;
+    for (int i = int(m_sections.size()) - 1; i >= 0 && filled < viewport()->height(); --i) {
+        if (!m_sections[size_t(i)].LaidOut)
+            Made(i);
+        filled += m_sections[size_t(i)].Height;
+    }
+    for (TSection& s : m_sections)
+        if (!s.LaidOut)
+            s.Height = EstimatedHeight(s);
+    UpdateScrollRange();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+std::pair<int, int> TReportView::TopPlace() const
+{
+    qint64 top = 0;
+    const int value = verticalScrollBar()->value();
+    const int index = SectionAt(value, &top);
+    return {index, index < 0 ? 0 : int(value - top)};
+}
+
+int TReportView::SectionWidth(int index) const
+{
+    const TSection& s = m_sections[size_t(index)];
+    return s.Document ? int(s.Document->textWidth()) : -1;
 }
 
 void TReportView::paintEvent(QPaintEvent* event)
@@ -253,12 +296,12 @@ void TReportView::keyPressEvent(QKeyEvent* event)
 {
     QScrollBar* bar = verticalScrollBar();
     switch (event->key()) {
-    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
-    case Qt::Key_End: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    case Qt::Key_Down: MoveBy(bar->singleStep()); break;
+    case Qt::Key_Up: MoveBy(-bar->singleStep()); break;
+    case Qt::Key_PageDown: MoveBy(bar->pageStep()); break;
+    case Qt::Key_PageUp: MoveBy(-bar->pageStep()); break;
+    case Qt::Key_Home: bar->setValue(0); break;
+    case Qt::Key_End: ShowEnd(); break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     event->accept();

@@ -26,8 +26,12 @@ public:
     void SetReport(const QByteArray& bytes, const std::vector<qsizetype>& sectionStarts, const QByteArray& frame);
     void clear();
 
-    // The whole report as one document, as printing takes it (empty when nothing is shown).
-    std::unique_ptr<QTextDocument> WholeDocument() const;
+    // A section as a page of its own, for a document to show it: inside the table that holds the
+    // sections, so each of its tables takes the view's width.
+    QString SectionHtml(int index) const;
+    // A section as a page of its own for the printer: bare, each of its tables as wide as its
+    // columns need, as the whole report laid out in one document prints them.
+    QString BareSectionHtml(int index) const;
     // The whole report as text, section by section (for tests and small reports: it makes every
     // section's document once).
     QString toPlainText() const;
@@ -38,6 +42,10 @@ public:
     quint64 Paints() const { return m_paints; }
     // The first and last section of the last paint; -1 before any.
     std::pair<int, int> ShownSections() const { return m_shown; }
+    // The section at the view's top and how many of its pixels are above the top; -1 when empty.
+    std::pair<int, int> TopPlace() const;
+    // The width a section's document is laid out to; -1 when it has none.
+    int SectionWidth(int index) const;
 
     static constexpr int kKeptDocuments = 24;
 
@@ -56,7 +64,7 @@ private:
         std::unique_ptr<QTextDocument> Document;
     };
 
-    QString SectionHtml(const TSection& s) const;
+    QString PageOf(int index, bool framed) const;
     // The section's document, made and laid out at the present width when it is not; its height
     // then replaces the estimate (and the sections above the top keep the view where it was).
     QTextDocument& Made(int index);
@@ -65,7 +73,14 @@ private:
     void UpdateScrollRange();
     // The section at pixel `y` of the whole report, and its top.
     int SectionAt(qint64 y, qint64* top) const;
-    void LayOutVisible();
+    // Lays out the sections from `above` pixels over the view's top to `below` pixels under it,
+    // keeping the line at the top where it is while their estimates turn into heights.
+    void LayOutAround(int above, int below);
+    void LayOutVisible() { LayOutAround(0, viewport()->height()); }
+    // Moves the view by `pixels`, over heights laid out, not estimated.
+    void MoveBy(int pixels);
+    // The report's last screen, laid out, at the view's bottom.
+    void ShowEnd();
 
     QByteArray m_bytes;
     QByteArray m_frame;

@@ -5,6 +5,12 @@
 
 #include <stdexcept>
 
+#include <QDir>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "tests/support/FileBytes.h"
+
 namespace {
 
 // The orientation a report prints in must not stay on the printer for the next print, whichever
@@ -43,6 +49,44 @@ TEST(Printer, StandInIsInstalledOnlyWhileItLives)
         EXPECT_EQ(printer.PageCount(), 2);
     }
     EXPECT_EQ(&ApplicationPrinter(), real);
+}
+
+// Printed to a file, a document is written beside the file chosen: stopped half-way it leaves that
+// file as it was and nothing beside it; ended, it takes the file's place. The printer keeps the
+// name chosen either way.
+TEST(Printer, APrintToAFileTakesItsPlaceOnlyWhole)
+{
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("report.pdf"));
+    {
+        QFile old(chosen);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old report");
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(chosen);
+    TQtPrinter qtPrinter(printer);
+    const auto files = [&dir] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended");
+        auto surface = qtPrinter.BeginDocument(QStringLiteral("report"));
+        ASSERT_TRUE(surface);
+        surface->DrawText(0, 0, QStringLiteral("first"));
+        ASSERT_TRUE(surface->NewPage());
+        EXPECT_EQ(ReadBytes(chosen), "old report") << "nothing is written into the file chosen while it prints";
+        if (stopped)
+            surface->Abort();
+        else
+            EXPECT_TRUE(surface->EndDocument());
+        surface.reset();
+        EXPECT_EQ(files(), QStringList{QStringLiteral("report.pdf")});
+        EXPECT_EQ(printer.outputFileName(), chosen);
+        if (stopped)
+            EXPECT_EQ(ReadBytes(chosen), "old report");
+        else
+            EXPECT_TRUE(ReadBytes(chosen).startsWith("%PDF"));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -383,15 +385,16 @@ TEST_F(ReportFile, PrintingIsLandscapeAndTheOrientationComesBack)
     f.BuildReport();
     RecordingPrinter printer;
     f.actPrintExecute();
-    ASSERT_EQ(printer.Printed.size(), 1);
-    EXPECT_EQ(printer.Printed[0].Orientation, QPageLayout::Landscape);
-    EXPECT_TRUE(printer.Printed[0].PlainText.contains(QStringLiteral("ARVEL NETWORK CONFIGURATION")));
+    ASSERT_EQ(printer.Documents.size(), 1);
+    EXPECT_TRUE(printer.Documents[0].Ended);
+    EXPECT_EQ(printer.Documents[0].Orientation, QPageLayout::Landscape);
+    EXPECT_TRUE(printer.TextsOnPage(1).join(QString()).contains(QStringLiteral("ARVEL NETWORK CONFIGURATION")));
     EXPECT_EQ(printer.Orientation(), QPageLayout::Portrait);
 
     printer.PrintDialogAnswer = false;
     f.actPrintExecute();
     EXPECT_EQ(printer.OrientationAtDialog.last(), QPageLayout::Landscape);
-    EXPECT_EQ(printer.Printed.size(), 1);
+    EXPECT_EQ(printer.Documents.size(), 1);
     EXPECT_EQ(printer.Orientation(), QPageLayout::Portrait);
 
     printer.PrintDialogAnswer = true;
@@ -403,7 +406,7 @@ TEST_F(ReportFile, PrintingIsLandscapeAndTheOrientationComesBack)
     EXPECT_EQ(printer.Orientation(), QPageLayout::Portrait);
 }
 
-TEST_F(ReportFile, TheViewShowsTheWholeFileSectionBySectionAndPrintsItAsOneDocument)
+TEST_F(ReportFile, TheViewShowsTheWholeFileSectionBySection)
 {
     MakeNetworkFixture();
     TfrmPrint& f = Open(-1);
@@ -416,11 +419,6 @@ TEST_F(ReportFile, TheViewShowsTheWholeFileSectionBySectionAndPrintsItAsOneDocum
     // Cut at its sections, the report still reads as the whole: no section is cut inside a table.
     const auto words = [](const QString& text) { return text.simplified().remove(u' '); };
     EXPECT_EQ(words(f.WebBrowser->toPlainText()), words(whole.toPlainText()));
-
-    RecordingPrinter printer;
-    f.actPrintExecute();
-    ASSERT_EQ(printer.Printed.size(), 1);
-    EXPECT_EQ(printer.Printed[0].PlainText, whole.toPlainText());
 }
 
 TEST_F(ReportFile, ALongBuildShowsTheWaitWindowAndItsCancelLeavesTheFileAsItWas)
@@ -496,6 +494,25 @@ TEST_F(ReportFile, ABuildTooShortForTheWaitWindowLetsTheEventsThroughOnlyWhileTh
         EXPECT_GT(f.WebBrowser->SectionCount(), 5);
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(ReportFile, TheFileMenusItemsStandInOneColumn)
+{
+    // A caption's spaces or an icon of its own would stand one item off from the others; the tool
+    // bar keeps its padded " Refresh ".
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    const QMenuBar* bar = f.findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    const QMenu* file = bar->actions().value(0)->menu();
+    ASSERT_TRUE(file);
+    QStringList captions;
+    for (const QAction* action : file->actions()) {
+        captions << action->text();
+        EXPECT_TRUE(action->icon().isNull()) << action->text().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"Back", "Print", "Refresh", "Print Setup"}));
+    EXPECT_EQ(f.actRefresh->iconText(), QStringLiteral(" Refresh "));
 }
 
 TEST_F(ReportFile, ThePageIsWhiteInItsGreyMargins)

@@ -1,9 +1,15 @@
 #pragma once
 // A printer for tests: installed as the application printer while it lives, it answers the print
-// and page setup dialogs as told and records every text drawn and every document printed.
+// and page setup dialogs as told and records every text drawn, by the surface's own text calls or
+// through its painter (a laid-out document's lines), with its page and place.
 #include "platform/Printer.h"
 
+#include <functional>
+
 #include <QList>
+#include <QPageRanges>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +25,10 @@ public:
     struct Document {
         QString Title;
         QList<Text> Texts;
+        QPageLayout::Orientation Orientation = QPageLayout::Portrait;
+        QSize Page;  // printable, in device pixels
         bool Ended = false;
-    };
-    struct PrintedDocument {
-        QString PlainText;
-        QPageLayout::Orientation Orientation;
+        bool Aborted = false;
     };
 
     RecordingPrinter();
@@ -36,13 +41,17 @@ public:
     bool FailPrinting = false;
     int FontHeightPixels = 50;
     int ResolutionDpi = 600;
+    // The printable page in inches, portrait (turned for landscape), and the pages the user chose.
+    QSizeF PageInches{8.0, 10.5};
+    QPageRanges Pages;
+    // Runs as each page is started after the first (the page's number), e.g. to press a Cancel.
+    std::function<void(int page)> OnNewPage;
 
     int PrintDialogs = 0;
     int PageSetupDialogs = 0;
     // The orientation while each print dialog was up.
     QList<QPageLayout::Orientation> OrientationAtDialog;
     QList<Document> Documents;
-    QList<PrintedDocument> Printed;
 
     // The texts of the last document drawn on page `page`, in drawing order.
     QStringList TextsOnPage(int page) const;
@@ -54,7 +63,8 @@ public:
     void SetOrientation(QPageLayout::Orientation orientation) override { m_orientation = orientation; }
     int Resolution() const override { return ResolutionDpi; }
     std::unique_ptr<IPrintSurface> BeginDocument(const QString& title) override;
-    bool PrintDocument(const QTextDocument& document) override;
+    // The page's printable size in device pixels, as the orientation turns it.
+    QSize PagePixels() const;
 
 private:
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
