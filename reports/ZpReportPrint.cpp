@@ -1,18 +1,11 @@
 #include "reports/ZpReportPrint.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPainter>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextLayout>
+#include <QScreen>
 
 #include "platform/Printer.h"
 #include "reports/ZpReportView.h"
@@ -22,49 +15,10 @@ namespace {
 // below the text's last line could reach: the pages as the report has always printed them.
 constexpr double kMarginInches = 2 / 2.54;
 constexpr double kNumberGapPoints = 5;
-
-// Where a section's document may go onto the next page: in the middle of each gap between its lines,
-// wherever in its tables they stand, so no line is cut and a row's cells keep their background
-// whole (the report's cells have the same padding above and below).
-std::vector<double> Cuts(const QTextDocument& doc)
-{
-    std::vector<std::pair<double, double>> lines;
-    QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* text = block.layout();
-        if (!text || text->lineCount() == 0)
-            continue;
-        const double base = layout->blockBoundingRect(block).top() - text->boundingRect().top();
-        for (int i = 0; i < text->lineCount(); ++i) {
-            const QTextLine line = text->lineAt(i);
-            lines.emplace_back(base + line.y(), base + line.y() + line.height());
-        }
-    }
-    std::sort(lines.begin(), lines.end());
-    std::vector<double> cuts;
-    double bottom = 0;
-    for (const auto& [top, lineBottom] : lines) {
-        if (top > bottom && bottom > 0)
-            cuts.push_back((bottom + top) / 2);
-        bottom = std::max(bottom, lineBottom);
-    }
-    return cuts;
-}
-
-// Where the section's text ends: its tables' bottom, without the empty line a document keeps after
-// its last table.
-double ContentHeight(const QTextDocument& doc)
-{
-    double bottom = 0;
-    const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
-    for (QTextFrame* frame : frames)
-        bottom = std::max(bottom, doc.documentLayout()->frameBoundingRect(frame).bottom());
-    return frames.isEmpty() ? doc.documentLayout()->documentSize().height() : bottom;
-}
 }  // namespace
 
 TReportPrint::TReportPrint(const TReportView& view, IPrintSurface& surface)
-    : m_view(view), m_surface(surface), m_ranges(surface.PageRanges())
+    : m_view(view), m_surface(surface), m_ranges(surface.PageRanges()), m_fonts(view.font())
 {
     const QPaintDevice& device = *surface.Painter().device();
     const QSize page = surface.PageSize();
@@ -97,15 +51,11 @@ bool TReportPrint::PrintNext()
 
 void TReportPrint::MakeSection()
 {
-    m_doc = std::make_unique<QTextDocument>();
-    m_doc->setDefaultFont(m_view.font());
-    m_doc->setDocumentMargin(0);
-    m_doc->setHtml(m_view.BareSectionHtml(m_section));
     // Laid out in the screen's pixels and drawn scaled to the printer's, as a paginated document
     // prints: laid out in the printer's own, the fonts' hinting at its sizes costs twice the time.
-    m_doc->setTextWidth(m_width / m_scale);
-    m_end = ContentHeight(*m_doc) * m_scale;
-    m_cuts = Cuts(*m_doc);
+    m_doc = std::make_unique<TPrintedSection>(m_view.BareSectionHtml(m_section), m_width / m_scale, m_fonts);
+    m_end = m_doc->Height() * m_scale;
+    m_cuts = m_doc->Cuts();
     for (double& cut : m_cuts)
         cut *= m_scale;
     m_from = 0;
@@ -115,7 +65,7 @@ void TReportPrint::PutOnPage()
 {
     const double room = m_bottom - m_y;
     if (m_end - m_from <= room) {
-        Draw(*m_doc, m_from, m_end);
+        Draw(m_from, m_end);
         m_y += m_end - m_from;
         m_doc.reset();
         ++m_section;
@@ -131,12 +81,12 @@ void TReportPrint::PutOnPage()
         }
         cut = m_from + room;
     }
-    Draw(*m_doc, m_from, cut);
+    Draw(m_from, cut);
     NextPage();
     m_from = cut;
 }
 
-void TReportPrint::Draw(const QTextDocument& doc, double from, double to)
+void TReportPrint::Draw(double from, double to)
 {
     if (!PageShown(m_page))
         return;
@@ -148,11 +98,9 @@ void TReportPrint::Draw(const QTextDocument& doc, double from, double to)
     const QRectF clip(-m_margin / m_scale, from / m_scale, m_surface.PageSize().width() / m_scale,
                       (to - from) / m_scale);
     painter.setClipRect(clip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
     // Black on paper, whatever the screen's colours.
-    context.palette.setColor(QPalette::Text, Qt::black);
-    doc.documentLayout()->draw(&painter, context);
+    painter.setPen(Qt::black);
+    m_doc->Draw(painter, from / m_scale, to / m_scale);
     painter.restore();
 }
 

@@ -1,15 +1,16 @@
 #pragma once
-// The report printed a section at a time, as the view shows it: each section made into a document
-// of its own, laid out on the printer at the page's width, cut between its lines onto the pages
-// and let go before the next. The whole report as one document takes minutes and gigabytes to lay
-// out; a section takes a moment, and the events go through between two sections.
+// The report printed a section at a time: each section laid out at the page's width, cut between
+// its lines onto the pages and let go before the next. The whole report as one document takes
+// minutes and gigabytes to lay out; a section takes a moment, and the events go through between
+// two sections.
 #include <memory>
 #include <vector>
 
 #include <QPageRanges>
 
+#include "reports/ZpPrintLayout.h"
+
 class IPrintSurface;
-class QTextDocument;
 class TReportView;
 
 class TReportPrint {
@@ -31,8 +32,8 @@ public:
 private:
     void MakeSection();
     void PutOnPage();
-    // Puts the document's part from `from` to `to` (its own pixels) at the present height of the page.
-    void Draw(const QTextDocument& doc, double from, double to);
+    // Puts the section's part from `from` to `to` (device pixels) at the present height of the page.
+    void Draw(double from, double to);
     // Ends the page under way with its number, and starts the next.
     bool NextPage();
     void NumberPage();
@@ -45,9 +46,10 @@ private:
     int m_page = 1;
     bool m_drawnOnDevice = false;  // the device's page under way holds a page of ours
     bool m_failed = false;
-    // The section under way: its document, where its text ends, where it may be cut onto the next
+    TPrintFonts m_fonts;
+    // The section under way: its layout, where its text ends, where it may be cut onto the next
     // page and how much of it is printed, in device pixels.
-    std::unique_ptr<QTextDocument> m_doc;
+    std::unique_ptr<TPrintedSection> m_doc;
     double m_end = 0;
     std::vector<double> m_cuts;
     double m_from = 0;
