@@ -628,7 +628,10 @@ QString TPrintedSection::Text() const
     QStringList lines;
     for (const TLine& line : m_lines) {
         const QTextLine text = line.Layout->lineAt(line.Index);
-        lines.append(line.Layout->text().mid(text.textStart(), text.textLength()));
+        QString shown = line.Layout->text().mid(text.textStart(), text.textLength());
+        if (shown.endsWith(kLineBreak))
+            shown.chop(1);
+        lines.append(shown);
     }
     return lines.join(u'\n');
 }

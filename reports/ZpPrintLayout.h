@@ -68,6 +68,9 @@ public:
         QColor Colour;
     };
 
+    const std::vector<TLine>& Lines() const { return m_lines; }
+    const std::vector<TFill>& Fills() const { return m_fills; }
+
 private:
     std::vector<std::unique_ptr<QTextLayout>> m_layouts;
     std::vector<TLine> m_lines;  // in the report's order
