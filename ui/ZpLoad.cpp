@@ -69,5 +69,7 @@ void TfrmLoad::ShowNow(const QString& heading, const QString& status)
     lblload->setText(heading);
     lbl->setText(status);
     show();
+    // Made at start-up, it would stay under every window opened since, as the one the user waits on.
+    raise();
     repaint();
 }
