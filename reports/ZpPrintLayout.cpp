@@ -422,6 +422,58 @@ std::vector<double> ColumnWidths(const TBlock& table, const std::vector<std::vec
             }
     return widths;
 }
+
+// The width of each cell's longest word.
+std::vector<std::vector<double>> LongestWords(const std::vector<std::vector<QTextLayout*>>& layouts)
+{
+    std::vector<std::vector<double>> widths(layouts.size());
+    for (size_t r = 0; r < layouts.size(); ++r)
+        for (QTextLayout* layout : layouts[r]) {
+            double need = 0;
+            if (layout) {
+                QTextOption option = layout->textOption();
+                option.setWrapMode(QTextOption::WordWrap);
+                layout->setTextOption(option);
+                LayOut(*layout, 0);
+                need = NaturalWidth(*layout);
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                layout->setTextOption(option);
+            }
+            widths[r].push_back(need);
+        }
+    return widths;
+}
+
+// Columns as wide as `widest` fitted into `room`: each keeps its longest word (`least`) and the room
+// left goes to the columns in the measure they would take more. Where even the longest words do
+// not fit, the widest columns give up their width down to a width they all keep, and their words
+// break rather than run off the page.
+std::vector<double> FittedWidths(const std::vector<double>& widest, const std::vector<double>& least, double room)
+{
+    double sumLeast = 0, flex = 0;
+    for (size_t c = 0; c < widest.size(); ++c) {
+        sumLeast += least[c];
+        flex += std::max(0.0, widest[c] - least[c]);
+    }
+    std::vector<double> widths(widest.size());
+    if (sumLeast >= room) {
+        // The width no column goes past, found by halves.
+        double low = 0, high = room;
+        for (int i = 0; i < 50; ++i) {
+            const double cap = (low + high) / 2;
+            double sum = 0;
+            for (const double w : least)
+                sum += std::min(w, cap);
+            (sum > room ? high : low) = cap;
+        }
+        for (size_t c = 0; c < widest.size(); ++c)
+            widths[c] = std::min(least[c], low);
+        return widths;
+    }
+    for (size_t c = 0; c < widest.size(); ++c)
+        widths[c] = least[c] + (flex > 0 ? std::max(0.0, widest[c] - least[c]) * (room - sumLeast) / flex : 0);
+    return widths;
+}
 }  // namespace
 
 const TPrintFonts::TFont& TPrintFonts::For(const QString& face, const QString& size, bool header, int heading)
@@ -530,34 +582,8 @@ TPrintedSection::TPrintedSection(const QString& html, double width, TPrintFonts&
             total += w;
         const bool shrunk = total > width;
         if (shrunk) {
-            // Too wide for the page: each column keeps its longest word, and the room left goes to
-            // the columns in the measure they would take more.
-            std::vector<std::vector<double>> least(block.Rows.size());
-            for (size_t r = 0; r < block.Rows.size(); ++r)
-                for (QTextLayout* layout : layouts[r]) {
-                    double need = 0;
-                    if (layout) {
-                        QTextOption words = layout->textOption();
-                        words.setWrapMode(QTextOption::WordWrap);
-                        layout->setTextOption(words);
-                        LayOut(*layout, 0);
-                        need = NaturalWidth(*layout);
-                        words.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                        layout->setTextOption(words);
-                    }
-                    least[r].push_back(need);
-                }
-            const std::vector<double> minimum = ColumnWidths(block, least, columns);
-            double room = width - kSpacing * (columns + 1);
-            double sumMin = 0, flex = 0;
-            for (int c = 0; c < columns; ++c) {
-                sumMin += minimum[size_t(c)];
-                flex += std::max(0.0, widths[size_t(c)] - minimum[size_t(c)]);
-            }
-            for (int c = 0; c < columns; ++c) {
-                const double more = std::max(0.0, widths[size_t(c)] - minimum[size_t(c)]);
-                widths[size_t(c)] = minimum[size_t(c)] + (room > sumMin && flex > 0 ? more * (room - sumMin) / flex : 0);
-            }
+            const std::vector<double> least = ColumnWidths(block, LongestWords(layouts), columns);
+            widths = FittedWidths(widths, least, std::max(0.0, width - kSpacing * (columns + 1)));
             total = kSpacing * (columns + 1);
             for (const double w : widths)
                 total += w;

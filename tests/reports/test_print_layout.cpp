@@ -111,6 +111,14 @@ TEST(PrintLayout, ColumnsLineUpAndATableTooWideWrapsToThePage)
     for (const auto& line : wrapped.Lines())
         EXPECT_LE(RightEdge(line), page + 0.5);
     EXPECT_EQ(Words(wrapped.Text()), Words(PreviewText(wide)));
+    // A word longer than the page breaks rather than runs off it.
+    const QString word = QStringLiteral("W").repeated(500);
+    const QString longWord = QStringLiteral("<table><tr><td>%1</td><td>next</td></tr></table>").arg(word);
+    const TPrintedSection broken(longWord, page, fonts);
+    EXPECT_GT(broken.Lines().size(), 2u);
+    for (const auto& line : broken.Lines())
+        EXPECT_LE(RightEdge(line), page + 0.5);
+    EXPECT_EQ(Words(broken.Text()), word + QStringLiteral("next"));
 
     // A centred table stands in the middle of the page.
     const TPrintedSection centred(QStringLiteral("<table align = center><tr><td>TITLE</td></tr></table>"), 800, fonts);
