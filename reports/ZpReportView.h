@@ -29,8 +29,8 @@ public:
     // A section as a page of its own, for a document to show it: inside the table that holds the
     // sections, so each of its tables takes the view's width.
     QString SectionHtml(int index) const;
-    // A section as a page of its own for the printer: bare, each of its tables as wide as its
-    // columns need, as the whole report laid out in one document prints them.
+    // A section as a page of its own for the printer: bare, outside the table that holds the
+    // sections, so each of its tables is as wide as its columns need.
     QString BareSectionHtml(int index) const;
     // The whole report as text, section by section (for tests and small reports: it makes every
     // section's document once).
