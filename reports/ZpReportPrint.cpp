@@ -42,7 +42,7 @@ bool TReportPrint::PrintNext()
 {
     if (m_failed || m_section >= m_view.SectionCount() || (!m_ranges.isEmpty() && m_page > m_ranges.lastPage()))
         return false;
-    if (m_doc)
+    if (m_laidOut)
         PutOnPage();
     else
         MakeSection();
@@ -51,11 +51,11 @@ bool TReportPrint::PrintNext()
 
 void TReportPrint::MakeSection()
 {
-    // Laid out in the screen's pixels and drawn scaled to the printer's, as a paginated document
-    // prints: laid out in the printer's own, the fonts' hinting at its sizes costs twice the time.
-    m_doc = std::make_unique<TPrintedSection>(m_view.BareSectionHtml(m_section), m_width / m_scale, m_fonts);
-    m_end = m_doc->Height() * m_scale;
-    m_cuts = m_doc->Cuts();
+    // Laid out in the screen's pixels and drawn scaled to the printer's: shaped in the printer's
+    // own, the fonts' hinting at its sizes costs twice the time.
+    m_laidOut = std::make_unique<TPrintedSection>(m_view.BareSectionHtml(m_section), m_width / m_scale, m_fonts);
+    m_end = m_laidOut->Height() * m_scale;
+    m_cuts = m_laidOut->Cuts();
     for (double& cut : m_cuts)
         cut *= m_scale;
     m_from = 0;
@@ -67,7 +67,7 @@ void TReportPrint::PutOnPage()
     if (m_end - m_from <= room) {
         Draw(m_from, m_end);
         m_y += m_end - m_from;
-        m_doc.reset();
+        m_laidOut.reset();
         ++m_section;
         return;
     }
@@ -100,7 +100,7 @@ void TReportPrint::Draw(double from, double to)
     painter.setClipRect(clip);
     // Black on paper, whatever the screen's colours.
     painter.setPen(Qt::black);
-    m_doc->Draw(painter, from / m_scale, to / m_scale);
+    m_laidOut->Draw(painter, from / m_scale, to / m_scale);
     painter.restore();
 }
 

@@ -49,7 +49,7 @@ private:
     TPrintFonts m_fonts;
     // The section under way: its layout, where its text ends, where it may be cut onto the next
     // page and how much of it is printed, in device pixels.
-    std::unique_ptr<TPrintedSection> m_doc;
+    std::unique_ptr<TPrintedSection> m_laidOut;
     double m_end = 0;
     std::vector<double> m_cuts;
     double m_from = 0;
