@@ -404,7 +404,7 @@ void TReportWriter::WriteLegend()
 {
     Line(QStringLiteral("<tr>") + m_cell);
     Line(TableStart());
-    Line(Th(QStringLiteral("Flags")));
+    Line(HeaderRow(Th(QStringLiteral("Flags"))));
     QStringList entries{QStringLiteral("M = Def. Ring"), QStringLiteral("P = Pre Alarm"),
                         m_single ? QStringLiteral("D = Day Mode/Night Mode") : QStringLiteral("D = Day Mode N = Night Mode"),
                         QStringLiteral("E = Evacuatable"), QStringLiteral("S = Silenceable"),
@@ -439,13 +439,13 @@ void TReportWriter::WritePanel(int panelRecNo)
     if (p.Protocol == 'L') {
         Line(QStringLiteral("</td></tr><tr><td>"));
         Line(TableStart());
-        Line(Th(QStringLiteral("Tarsk Repeater - ") + name));
+        Line(HeaderRow(Th(QStringLiteral("Tarsk Repeater - ") + name)));
         row(QStringLiteral("Text"), Esc(p.PanelText.str()));
         row(QStringLiteral("Network Address"), number);
     } else {
         Line(QStringLiteral("<tr><td>"));
         Line(TableStart());
-        Line(Th(QStringLiteral("Panel")) + Th(name));
+        Line(HeaderRow(Th(QStringLiteral("Panel")) + Th(name)));
         row(QStringLiteral("Panel Text"), Esc(p.PanelText.str()));
         if (!m_single)
             row(QStringLiteral("Network Address"), number);
@@ -453,7 +453,7 @@ void TReportWriter::WritePanel(int panelRecNo)
             Line(QStringLiteral("<tr>") + Td(QStringLiteral("Panel Modem Installed")) + QStringLiteral("</tr>"));
             row(QStringLiteral("Phone Number"), Esc(p.SiteNumber.str()));
         }
-        row(QStringLiteral("Ring Mode"), GetRingModeText(p.DefaultRingMode));
+        row(QStringLiteral("Ring Mode"), Esc(GetRingModeText(p.DefaultRingMode)));
         if (p.Protocol == 'A')
             row(QStringLiteral("Intrinsically Safe"), p.IntrinsicallySafe ? QStringLiteral("Yes") : QStringLiteral("No"));
         if (m_single)
@@ -486,7 +486,7 @@ void TReportWriter::WritePanel(int panelRecNo)
         Line(QStringLiteral("</td></tr><tr><td><br></td></tr><tr><td>"));
         Line(TableStart());
         if (p.Protocol != '0') {
-            Line(Th(QStringLiteral("Day of week")) + Th(QStringLiteral("Start")) + Th(QStringLiteral("End")));
+            Line(HeaderRow(Th(QStringLiteral("Day of week")) + Th(QStringLiteral("Start")) + Th(QStringLiteral("End"))));
             static const char* const days[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
             for (int d = 0; d < 7; ++d) {
                 const auto* t = p.DayNightTimes[d];
@@ -508,7 +508,7 @@ void TReportWriter::WritePanelMatrix(const RNodeRec& p, const QString& name)
     const int ownNode = p.NodeNumber;
     const bool repeater = p.Protocol == 'L';
     Line(TableStart());
-    Line(m_wideHeaderCell + name + QStringLiteral(" - Network Interface</font></th>"));
+    Line(HeaderRow(m_wideHeaderCell + name + QStringLiteral(" - Network Interface</font></th>")));
     Line(QStringLiteral("<tr>") + m_panelHeaderRow + QStringLiteral("</td></tr>"));
     Line(QStringLiteral("<tr>"));
     static const char* const kinds[5] = {"Process", "Display", "Log", "Print", "Buzz "};
@@ -559,6 +559,14 @@ QString TReportWriter::IOFlags(bool e, bool m, bool s, bool f, bool u, bool a) c
     return flags;
 }
 
+QString TReportWriter::LocalIOName(int type, bool variant) const
+{
+    if (!m_single)
+        return GetLocalIOName(type, variant);
+    return type >= 0 && type < int(LocalOutputNames.size()) ? QString::fromLatin1(LocalOutputNames[size_t(type)])
+                                                             : QString();
+}
+
 void TReportWriter::WriteLocalIO(int panelRecNo)
 {
     TNetNode& nodes = *m_network.FNodes;
@@ -569,7 +577,7 @@ void TReportWriter::WriteLocalIO(int panelRecNo)
     const char panelType = nodes.FRecord.Protocol;
     const bool variant = nodes.IsVariantPanel();
     Line(TableStart());
-    Line(Th(Esc(panelName) + QStringLiteral(" - Local I/O")));
+    Line(HeaderRow(Th(Esc(panelName) + QStringLiteral(" - Local I/O"))));
     Line(QStringLiteral("<tr>") + m_ioHeaderRow + QStringLiteral("</tr>"));
     Status(QStringLiteral("Local I/O"));
     do {
@@ -588,12 +596,9 @@ void TReportWriter::WriteLocalIO(int panelRecNo)
             shown = false;
         if (!shown)
             continue;
-        const QString name = m_single ? (type >= 0 && type < int(LocalOutputNames.size())
-                                             ? QString::fromLatin1(LocalOutputNames[size_t(type)])
-                                             : QString())
-                                      : GetLocalIOName(type, variant);
+        const QString name = LocalIOName(type, variant);
         Status(QStringLiteral("Local I/O") + name);
-        QString line = QStringLiteral("<tr>") + Td(Padded(name, 19));
+        QString line = QStringLiteral("<tr>") + Td(Esc(Padded(name, 19)));
         const QString zone = Fmt(u"%.02d", {double(r.Zone)});
         if (r.IsOutput) {
             QString flags = IOFlags(r.Evacuatable, r.DefRingMode, r.Silenceable, r.FaultOutput, false, r.PreAlarmOutput);
@@ -609,7 +614,7 @@ void TReportWriter::WriteLocalIO(int panelRecNo)
                 flags += u'L';
             if (r.OutputDelayBypass)
                 flags += u'B';
-            line += Td(QStringLiteral("Input")) + Td(zone) + Td(flags) + Td(Padded(InputActionName(r.InputAction), 15));
+            line += Td(QStringLiteral("Input")) + Td(zone) + Td(flags) + Td(Esc(Padded(InputActionName(r.InputAction), 15)));
             if (!m_single)
                 line += Td(Fmt(u"%.02d", {double(r.InputDelay)})) + Td(QString());
         }
@@ -631,8 +636,8 @@ void TReportWriter::WriteIOModule(int moduleRecNo)
         return;
     const int type = m.ModuleType;
     Line(TableStart());
-    Line(m_wideHeaderCell + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - ") + Esc(m.Name.str())
-         + QStringLiteral(" - ") + QString::number(m.Address) + QStringLiteral("</font></th>"));
+    Line(HeaderRow(m_wideHeaderCell + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - ") + Esc(m.Name.str())
+                   + QStringLiteral(" - ") + QString::number(m.Address) + QStringLiteral("</font></th>")));
     if (type == 6) {
         Line(QStringLiteral("</table>"));
         return;
@@ -658,7 +663,7 @@ void TReportWriter::WriteIOModule(int moduleRecNo)
             lb += u'L';
         if (c.OutputDelayBypass)
             lb += u'B';
-        const QString action = Padded(InputActionName(c.InputAction), 15);
+        const QString action = Esc(Padded(InputActionName(c.InputAction), 15));
         const QString inputCells = Td(QStringLiteral("Input")) + Td(zone) + Td(lb) + Td(action)
                                    + Td(Fmt(u" %.02d", {double(c.InputDelay)})) + Td(QString());
         const QString outFlags = IOFlags(c.Evacuatable, c.DefRingMode, c.Silenceable, c.FaultOutput, c.BeamReset,
@@ -709,7 +714,7 @@ void TReportWriter::WriteIOModule(int moduleRecNo)
                 QString label;
                 TIOModule::TemplateChannelName(3, n, label);
                 Status(QStringLiteral("I/O Sounder Brd ") + label);
-                Line(QStringLiteral("<tr>") + Td(label) + (c.IsOutput ? outputCells + secondDelay : inputCells) + text
+                Line(QStringLiteral("<tr>") + Td(Esc(label)) + (c.IsOutput ? outputCells + secondDelay : inputCells) + text
                      + QStringLiteral("</tr>"));
             }
         } else if (type == 4) {
@@ -749,9 +754,9 @@ void TReportWriter::WriteLoop(int loopRecNo)
     const RNodeRec& p = nodes.FRecord;
     Status(QStringLiteral("Loop ") + QString::number(loop.LoopNumber));
     Line(TableStart());
-    Line(m_wideHeaderCell + Esc(p.Name.str()) + QStringLiteral(" - Loop ")
-         + QString::number(int(loop.LoopNumber) + int(p.LoopOffset) + 1) + QStringLiteral(" (")
-         + QString::number(loop.DeviceCount) + QStringLiteral(" Devices)</font></th>"));
+    Line(HeaderRow(m_wideHeaderCell + Esc(p.Name.str()) + QStringLiteral(" - Loop ")
+                   + QString::number(int(loop.LoopNumber) + int(p.LoopOffset) + 1) + QStringLiteral(" (")
+                   + QString::number(loop.DeviceCount) + QStringLiteral(" Devices)</font></th>")));
     if (loop.DeviceCount != 0)
         Line(QStringLiteral("<tr>") + m_deviceHeaderRow + QStringLiteral("</tr>"));
     TDevice& devices = *loops.FDevices;
@@ -799,7 +804,7 @@ const TReportWriter::TTypeInfo& TReportWriter::TypeInfo(int deviceType)
         TTypeInfo info;
         info.SubAddressCount = t.SubAddressCount;
         info.Family = t.Family;
-        info.NameCell = m_cellBytes + ToWin1252(Padded(t.ShortName, 10)) + "</td>";
+        info.NameCell = m_cellBytes + ToWin1252(Esc(Padded(t.ShortName, 10))) + "</td>";
         it = m_types.insert(deviceType, info);
     }
     return *it;
@@ -809,7 +814,7 @@ const QByteArray& TReportWriter::NameCell(QHash<int, QByteArray>& cells, int key
 {
     auto it = cells.find(key);
     if (it == cells.end())
-        it = cells.insert(key, m_cellBytes + ToWin1252(name()) + "</td>");
+        it = cells.insert(key, m_cellBytes + ToWin1252(Esc(name())) + "</td>");
     return *it;
 }
 
@@ -999,7 +1004,7 @@ void TReportWriter::WriteSounderCells(const RSubDeviceRec& s, int type, int defa
 
 QString TReportWriter::CauseHeading(int op) const
 {
-    return QStringLiteral("<tr>") + Th(QStringLiteral("Cause (") + GetLogicName(op) + u')') + QStringLiteral("</tr>");
+    return HeaderRow(Th(QStringLiteral("Cause (") + Esc(GetLogicName(op)) + u')'));
 }
 
 void TReportWriter::WriteDeviceMember(int subDeviceRecNo)
@@ -1049,7 +1054,7 @@ void TReportWriter::WriteZoneRange(int first, int last, int filter)
     GetDeviceFilterName(filter, name);
     Line(QStringLiteral("<tr>") + m_cell);
     Line(QStringLiteral("\tZone Range ") + QString::number(first) + QStringLiteral(" - ") + QString::number(last)
-         + QStringLiteral(", Device Type : ") + name);
+         + QStringLiteral(", Device Type : ") + Esc(name));
     Line(QStringLiteral("</td></tr>"));
 }
 
@@ -1071,12 +1076,8 @@ void TReportWriter::WriteLocalIOMember(int localIORecNo)
     if (!points.GotoRecord(localIORecNo) || !nodes.GotoRecord(points.FRecord.NodeKey))
         return;
     const int type = points.FRecord.LIOType;
-    const QString name = m_single ? (type >= 0 && type < int(LocalOutputNames.size())
-                                         ? QString::fromLatin1(LocalOutputNames[size_t(type)])
-                                         : QString())
-                                  : GetLocalIOName(type, nodes.IsVariantPanel());
     Line(QStringLiteral("<tr>") + m_cell);
-    Line(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - ") + name);
+    Line(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - ") + Esc(LocalIOName(type, nodes.IsVariantPanel())));
     Line(QStringLiteral("</td></tr>"));
 }
 
@@ -1119,7 +1120,7 @@ void TReportWriter::WriteActions()
         SectionStart();
         Line(QStringLiteral("<tr><td>"));
         Line(TableStart());
-        Line(Th(QStringLiteral("Action : ") + Esc(name)));
+        Line(HeaderRow(Th(QStringLiteral("Action : ") + Esc(name))));
         Line(CauseHeading(r.Operator));
         WriteCauses(r);
         // Zone words are read unsigned: the zones of panel 64 are listed like any other.
@@ -1130,7 +1131,7 @@ void TReportWriter::WriteActions()
             WriteZoneRange(r.InputZoneFrom, r.InputZoneTo, r.DeviceFilter);
         if (r.GroupRef >= 0 && m_network.FGroups->GotoRecord(r.GroupRef))
             Line(u'\t' + Esc(m_network.FGroups->FRecord.Name.str()));
-        Line(Th(QStringLiteral("Effect (") + GetOutputModeName(r.OutputType) + u')'));
+        Line(HeaderRow(Th(QStringLiteral("Effect (") + Esc(GetOutputModeName(r.OutputType)) + u')')));
         for (int i = 0; i < kDeviceSlots; ++i)
             if (r.OutputDevices.Get(i) >= 0)
                 WriteDeviceMember(r.OutputDevices.Get(i));
@@ -1159,10 +1160,10 @@ void TReportWriter::WriteDisablements()
         Line(QStringLiteral("<tr><td>"));
         Line(TableStart());
         Status(QStringLiteral("Disablement ") + r.Name.str());
-        Line(Th(QStringLiteral("Disablement : ") + Esc(r.Name.str())));
+        Line(HeaderRow(Th(QStringLiteral("Disablement : ") + Esc(r.Name.str()))));
         Line(CauseHeading(r.Operator));
         WriteCauses(r);
-        Line(Th(QStringLiteral("Effect (Disablement)")));
+        Line(HeaderRow(Th(QStringLiteral("Effect (Disablement)"))));
         for (int i = 0; i < kDeviceSlots; ++i)
             if (r.DisabledLoopInputs.Get(i) >= 0)
                 WriteDeviceMember(int(uint32_t(r.DisabledLoopInputs.Get(i))));
@@ -1198,10 +1199,10 @@ void TReportWriter::WriteTests()
         Line(QStringLiteral("<tr><td>"));
         Line(TableStart());
         Status(Th(QStringLiteral("Test Mode ") + r.Name.str()));
-        Line(Th(QStringLiteral("Test Mode : ") + Esc(r.Name.str())));
+        Line(HeaderRow(Th(QStringLiteral("Test Mode : ") + Esc(r.Name.str()))));
         Line(CauseHeading(r.Operator));
         WriteCauses(r);
-        Line(Th(QStringLiteral("Effect (Test)")));
+        Line(HeaderRow(Th(QStringLiteral("Effect (Test)"))));
         Line(QStringLiteral("<tr>")
              + Td(QStringLiteral("Include Call Points: ") + (r.IncludeCallPoints ? QStringLiteral("Yes") : QStringLiteral("No")))
              + QStringLiteral("</tr>"));

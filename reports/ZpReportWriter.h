@@ -123,6 +123,9 @@ private:
     void Status(const QString& text);
     QString Th(const QString& caption) const { return m_headerCell + caption + QStringLiteral("</font></th>"); }
     QString Td(const QString& text) const { return m_cell + text + QStringLiteral("</td>"); }
+    // Header cells as a row of their own: left open, a text document opens the row with an empty
+    // cell before them and they stand a column to the right of their data.
+    static QString HeaderRow(const QString& cells) { return QStringLiteral("<tr>") + cells + QStringLiteral("</tr>"); }
     void BuildHeaderRows();
     void WriteTitle();
     void WriteLegend();
@@ -136,8 +139,11 @@ private:
         QByteArray NameCell;
     };
     const TTypeInfo& TypeInfo(int deviceType);
+    // A cell of a catalogue name, escaped like any text (action 0 is "<None>"), made once per key.
     const QByteArray& NameCell(QHash<int, QByteArray>& cells, int key, const std::function<QString()>& name);
     QString IOFlags(bool e, bool m, bool s, bool f, bool u, bool a) const;
+    // A panel's own input or output by its type: numbered outputs on a single-loop panel.
+    QString LocalIOName(int type, bool variant) const;
     QString CauseHeading(int op) const;
     template <typename Rec>
     void WriteCauses(const Rec& r);

@@ -1,5 +1,7 @@
 // The configuration report: its option list, its file line by line, its sections' rows, showing,
 // saving and printing.
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -12,7 +14,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTimer>
 
 #include "model/FileWrite.h"
@@ -319,6 +324,80 @@ TEST_F(ReportFile, AProjectTextReachesTheViewUnchanged)
     f.BuildReport();
     EXPECT_TRUE(ReadBytes(f.GetReportFileName()).contains("Caf\xe9"));
     EXPECT_TRUE(f.WebBrowser->toPlainText().contains(QString::fromUtf8("Caf\u00e9")));
+}
+
+// In the view's documents each header stands over the column of its data, as in a browser and on
+// paper: a header row left open gets an empty first cell there, and its headers stand one column
+// to the right.
+TEST_F(ReportFile, EachHeaderStandsOverItsColumnInTheView)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    f.mnuCheckAllClick();
+    struct Place {
+        int Section = -1;
+        int Table = -1;  // in its section's document, in document order
+        int Row = -1;
+        int Column = -1;
+    };
+    // Every cell's text and where it stands, in the report's order.
+    std::vector<std::pair<QString, Place>> cells;
+    for (int section = 0; section < f.WebBrowser->SectionCount(); ++section) {
+        QTextDocument doc;
+        doc.setDefaultFont(f.WebBrowser->font());
+        doc.setHtml(f.WebBrowser->SectionHtml(section));
+        int tables = 0;
+        const std::function<void(QTextFrame*)> walk = [&](QTextFrame* frame) {
+            for (QTextFrame* child : frame->childFrames()) {
+                if (const QTextTable* table = qobject_cast<QTextTable*>(child)) {
+                    const int id = tables++;
+                    for (int r = 0; r < table->rows(); ++r)
+                        for (int c = 0; c < table->columns(); ++c) {
+                            const QTextTableCell cell = table->cellAt(r, c);
+                            if (cell.row() != r || cell.column() != c)
+                                continue;
+                            QTextCursor text = cell.firstCursorPosition();
+                            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                            cells.push_back({text.selectedText().simplified(), {section, id, r, c}});
+                        }
+                }
+                walk(child);
+            }
+        };
+        walk(doc.rootFrame());
+    }
+    // The first header of the text over a cell of the other text in its table.
+    const auto find = [&cells](const QString& header, const QString& data) {
+        for (const auto& [h, above] : cells)
+            if (h == header)
+                for (const auto& [d, under] : cells)
+                    if (d == data && under.Section == above.Section && under.Table == above.Table)
+                        return std::make_pair(above, under);
+        return std::make_pair(Place(), Place());
+    };
+    const std::pair<QString, QString> cases[] = {
+        {"Panel", "Panel Text"},
+        {"Alpha", "Common"},
+        {"Day of week", "Sunday"},
+        {"Start", "08:00"},
+        {"End", "18:00"},
+        {"Alpha - Network Interface", "Panel"},
+        {"Alpha - Local I/O", "I/O"},
+        {"I/O", "Fault Input (FLT)"},
+        {"Hotel - Loop 1 (4 Devices)", "Address"},
+        {"Address", "001.00"},
+        {"Action : Evacuate", "Cause (OR)"},
+        {"Effect (Continuous)", "Hotel - Loop 1 Address 002.00"},
+        {"Test Mode : Weekly", "Include Call Points: Yes"},
+        {"Flags", "M = Def. Ring"},
+    };
+    for (const auto& [header, data] : cases) {
+        SCOPED_TRACE(header.toStdString() + " over " + data.toStdString());
+        const auto [above, under] = find(header, data);
+        ASSERT_GE(above.Section, 0) << "not in one table";
+        EXPECT_LT(above.Row, under.Row);
+        EXPECT_EQ(above.Column, under.Column);
+    }
 }
 
 TEST_F(ReportFile, AReportThatCannotBeWrittenShowsNothing)
