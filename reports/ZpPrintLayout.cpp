@@ -374,6 +374,18 @@ private:
     bool m_inCell = false;
 };
 
+// A row that heads what follows it: header cells only, or a single cell over a row of several (a
+// panel's name over its rows in the network matrix).
+bool IsHeading(const TBlock& table, size_t row)
+{
+    const std::vector<TCell>& cells = table.Rows[row].Cells;
+    if (cells.empty())
+        return false;
+    if (std::all_of(cells.begin(), cells.end(), [](const TCell& cell) { return cell.Header; }))
+        return true;
+    return cells.size() == 1 && row + 1 < table.Rows.size() && table.Rows[row + 1].Cells.size() > 1;
+}
+
 // Lays `layout` out in lines `width` wide (unbounded when negative); returns its height.
 double LayOut(QTextLayout& layout, double width)
 {
@@ -533,6 +545,8 @@ TPrintedSection::TPrintedSection(const QString& html, double width, TPrintFonts&
     };
 
     double y = 0;
+    // The lines of each heading row, from the first to one past the last.
+    std::vector<std::pair<size_t, size_t>> headings;
     TReader reader;
     std::vector<TBlock> blocks = reader.Read(html);
     for (TBlock& block : blocks) {
@@ -610,6 +624,7 @@ TPrintedSection::TPrintedSection(const QString& html, double width, TPrintFonts&
                 rowHeight = std::max(rowHeight, height);
             }
             rowHeight += 2 * kRowPadding;
+            const size_t firstLine = m_lines.size();
             for (size_t c = 0; c < block.Rows[r].Cells.size(); ++c) {
                 const TCell& cell = block.Rows[r].Cells[c];
                 const int last = std::min(columns, cell.Column + cell.Span);
@@ -619,6 +634,8 @@ TPrintedSection::TPrintedSection(const QString& html, double width, TPrintFonts&
                 if (const QTextLayout* layout = layouts[r][c])
                     addLines(*layout, QPointF(x, y + kRowPadding));
             }
+            if (m_lines.size() > firstLine && IsHeading(block, r))
+                headings.emplace_back(firstLine, m_lines.size());
             y += rowHeight + kSpacing;
         }
     }
@@ -635,6 +652,33 @@ TPrintedSection::TPrintedSection(const QString& html, double width, TPrintFonts&
             m_cuts.push_back((bottom + top) / 2);
         bottom = std::max(bottom, lineBottom);
     }
+    KeepHeadingsWithNext(headings);
+}
+
+void TPrintedSection::KeepHeadingsWithNext(const std::vector<std::pair<size_t, size_t>>& headings)
+{
+    // A heading goes onto the next page with the first line after it: no cut within it or under it
+    // before that line. The spans follow each other down the section, as the cuts do.
+    std::vector<std::pair<double, double>> kept;
+    for (const auto& [first, end] : headings) {
+        double top = m_lines[first].Top;
+        double bottom = m_lines[first].Bottom;
+        for (size_t i = first; i < end; ++i) {
+            top = std::min(top, m_lines[i].Top);
+            bottom = std::max(bottom, m_lines[i].Bottom);
+        }
+        kept.emplace_back(top, end < m_lines.size() ? m_lines[end].Top : bottom);
+    }
+    size_t span = 0;
+    std::vector<double> cuts;
+    cuts.reserve(m_cuts.size());
+    for (const double cut : m_cuts) {
+        while (span < kept.size() && kept[span].second <= cut)
+            ++span;
+        if (span == kept.size() || cut <= kept[span].first)
+            cuts.push_back(cut);
+    }
+    m_cuts = std::move(cuts);
 }
 
 TPrintedSection::~TPrintedSection() = default;

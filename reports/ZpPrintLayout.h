@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -48,7 +49,8 @@ public:
 
     double Height() const { return m_height; }
     // Where the section may go onto the next page: in the middle of each gap between its lines of
-    // text, so no line is cut and a row's cells keep their background whole. Ascending.
+    // text, so no line is cut and a row's cells keep their background whole, but never under a
+    // heading before the line that follows it. Ascending.
     const std::vector<double>& Cuts() const { return m_cuts; }
     // Draws what stands between `from` and `to` (the section's pixels) with the section's top at
     // the painter's origin; the caller clips to the band.
@@ -72,6 +74,10 @@ public:
     const std::vector<TFill>& Fills() const { return m_fills; }
 
 private:
+    // Takes out the cuts within each heading row (its lines, from the first to one past the last)
+    // and between it and the line after it.
+    void KeepHeadingsWithNext(const std::vector<std::pair<size_t, size_t>>& headings);
+
     std::vector<std::unique_ptr<QTextLayout>> m_layouts;
     std::vector<TLine> m_lines;  // in the report's order
     std::vector<TFill> m_fills;

@@ -146,8 +146,10 @@ TEST(PrintLayout, CutsFallBetweenLinesAndOutsideTheGreyOfHeaders)
         for (const auto& fill : section.Fills())
             EXPECT_FALSE(fill.Rect.top() < cut && cut < fill.Rect.bottom()) << "a cut through a header at " << cut;
     }
-    // Between every two rows.
-    EXPECT_GE(section.Cuts().size(), 42u);
+    // Between every two rows, but none under the headings before the first row is with them.
+    ASSERT_EQ(section.Lines()[3].Layout->text(), QStringLiteral("0"));
+    EXPECT_GT(section.Cuts().front(), section.Lines()[3].Top);
+    EXPECT_GE(section.Cuts().size(), 40u);
 }
 
 TEST(PrintLayout, AnyBytesGiveALayoutAndNoFault)

@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
 
 #include "model/TextCodec.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
+#include "reports/ZpReportPrint.h"
 #include "reports/ZpReportView.h"
+#include "reports/ZpReportWriter.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RecordingPrinter.h"
@@ -35,12 +38,13 @@ struct TPrintedPage {
 class ReportPrint : public ReportFixture {
 protected:
     // A site of a few panels as the generator makes it: every section kind, a few hundred rows.
-    void OpenGeneratedSite()
+    // Panels of each loop protocol from a fourth panel on.
+    void OpenGeneratedSite(const QString& nodes = QStringLiteral("1,2"), const QString& seed = QStringLiteral("5"))
     {
         SetProgramIdentity(QStringLiteral("Pellorin"));
         const QString folder = dir.filePath(QStringLiteral("generated"));
-        const QStringList generate = {"--out",  folder, "--nodes",   "1,2", "--loops", "2",
-                                      "--fill", "25",   "--entries", "8",   "--seed",  "5"};
+        const QStringList generate = {"--out",  folder, "--nodes",   nodes, "--loops", "2",
+                                      "--fill", "25",   "--entries", "8",   "--seed",  seed};
         ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE), generate), 0);
         ASSERT_EQ(net.OpenProjectFiles(folder + "/Generated.qzp", folder + "/Generated.avl", QString(), false), 0);
         Open(-1).mnuCheckAllClick();
@@ -112,6 +116,75 @@ TEST_F(ReportPrint, EveryPageCarriesTheReportsTextInItsOrderAndItsNumber)
     EXPECT_EQ(chosen[0].Words, pages[1].Words);
     EXPECT_EQ(chosen[1].Number, QStringLiteral("3"));
     EXPECT_EQ(chosen[1].Words, pages[2].Words);
+}
+
+// Action 0's name, "<None>", is a text like the others: the preview shows it and the print prints
+// it, in every cell that holds it.
+TEST_F(ReportPrint, ANameThatReadsLikeATagIsShownAndPrinted)
+{
+    // Points of action 0 are few, and only on the fourth panel's loop protocol.
+    OpenGeneratedSite(QStringLiteral("1,2,3,4"), QStringLiteral("1"));
+    const QString file = FromWin1252(ReadBytes(form->GetReportFileName()));
+    const qsizetype held = file.count(QRegularExpression(QStringLiteral("(<|&lt;)None(>|&gt;)")));
+    ASSERT_GT(held, 0) << "no point of the site has action 0";
+    EXPECT_EQ(form->WebBrowser->toPlainText().count(QStringLiteral("<None>")), held);
+    RecordingPrinter printer;
+    form->actPrintExecute();
+    ASSERT_EQ(printer.Documents.size(), 1);
+    QString printed;
+    for (const TPrintedPage& page : Pages(printer))
+        printed += page.Words;
+    EXPECT_EQ(printed.count(QStringLiteral("<None>")), held);
+}
+
+// A heading never ends a page: however many rows stand above it, it goes onto the page of the line
+// under it. Header cells, and a panel's name over its rows in the network matrix.
+TEST_F(ReportPrint, AHeadingGoesOntoThePageOfTheLineUnderIt)
+{
+    struct Case {
+        const char* Name;
+        QByteArray Heading;  // its row
+        QByteArray Under;    // the row under it
+        QString HeadingText, UnderText;
+    };
+    const Case cases[] = {
+        {"header cells", "<tr><th bgcolor=\"#C0C0C0\">Action : Evacuate</th></tr>",
+         "<tr><td>Panel 1 - Loop 1 Address 001.00</td><td></td></tr>", "Action : Evacuate",
+         "Panel 1 - Loop 1 Address 001.00"},
+        {"a panel over its rows", "<tr><td>02 - Hotel</td></tr>", "<tr><td>Process</td><td>Yes</td></tr>",
+         "02 - Hotel", "ProcessYes"},
+    };
+    RecordingPrinter printer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int moved = 0;
+        // More rows above it than a page holds: the heading comes to every place on a page.
+        for (int above = 0; above < 100; ++above) {
+            QByteArray bytes = "<html><body>" + TReportWriter::SectionFrame() + "<tr><td><table>";
+            for (int r = 0; r < above; ++r)
+                bytes += "<tr><td>row " + QByteArray::number(r) + "</td><td>text</td></tr>\r\n";
+            bytes += c.Heading + c.Under + "<tr><td>last</td><td>text</td></tr></table></td></tr>";
+            TReportView view;
+            view.SetReport(bytes, {}, TReportWriter::SectionFrame());
+            const std::unique_ptr<IPrintSurface> surface = printer.BeginDocument(QStringLiteral("Headings"));
+            TReportPrint print(view, *surface);
+            while (print.PrintNext()) {
+            }
+            ASSERT_TRUE(print.Finish());
+            const QList<TPrintedPage> pages = Pages(printer);
+            const auto pageOf = [&pages](const QString& text) {
+                for (int i = 0; i < pages.size(); ++i)
+                    if (pages[i].Words.contains(Words(text)))
+                        return i + 1;
+                return 0;
+            };
+            const int page = pageOf(c.HeadingText);
+            ASSERT_GT(page, 0) << above;
+            EXPECT_EQ(page, pageOf(c.UnderText)) << above << " rows above";
+            moved += page > 1 ? 1 : 0;
+        }
+        EXPECT_GT(moved, 0) << "the heading never came near a page's foot";
+    }
 }
 
 TEST_F(ReportPrint, CancelInTheWaitWindowStopsThePrintWithNothingHandedOn)
