@@ -321,8 +321,8 @@ void TReportWriter::BuildHeaderRows()
             r += Th(QString::fromLatin1(caption));
         return r;
     };
-    m_panelHeaderRow = row({"Panel", "Fire", "Evac", "Alert", "Pre Al", "Security", "Fault", "Disab.", "Tech.", "Test"})
-                       + m_headerCell + QStringLiteral("Status");
+    m_panelHeaderRow = row({"Panel", "Fire", "Evac", "Alert", "Pre Al", "Security", "Fault", "Disab.", "Tech.", "Test",
+                            "Status"});
     m_ioHeaderRow = m_single ? row({"I/O", "Type", "Zone", "Flags", "Text"})
                              : row({"I/O", "Type", "Zone", "Flags", "Action", "1st Delay", "2nd Delay", "Text"});
     m_deviceHeaderRow = m_single ? row({"Address", "Device", "Type", "Zone", "Flags", "Action", "Setting", "Text"})
@@ -509,7 +509,9 @@ void TReportWriter::WritePanelMatrix(const RNodeRec& p, const QString& name)
     const bool repeater = p.Protocol == 'L';
     Line(TableStart());
     Line(HeaderRow(m_wideHeaderCell + name + QStringLiteral(" - Network Interface</font></th>")));
-    Line(QStringLiteral("<tr>") + m_panelHeaderRow + QStringLiteral("</td></tr>"));
+    // Its last header closed as a header: a "</td>" there ends, in a text document, the cell that
+    // holds the matrix, and the panels' rows fall out of it.
+    Line(HeaderRow(m_panelHeaderRow));
     Line(QStringLiteral("<tr>"));
     static const char* const kinds[5] = {"Process", "Display", "Log", "Print", "Buzz "};
     // Up to 63 panels of five rows of ten cells for every panel: the rows are put together from

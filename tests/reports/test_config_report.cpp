@@ -382,6 +382,8 @@ TEST_F(ReportFile, EachHeaderStandsOverItsColumnInTheView)
         {"Start", "08:00"},
         {"End", "18:00"},
         {"Alpha - Network Interface", "Panel"},
+        {"Panel", "Process"},
+        {"Fire", "Yes"},
         {"Alpha - Local I/O", "I/O"},
         {"I/O", "Fault Input (FLT)"},
         {"Hotel - Loop 1 (4 Devices)", "Address"},
