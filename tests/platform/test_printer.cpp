@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -49,6 +51,35 @@ TEST(Printer, StandInIsInstalledOnlyWhileItLives)
         EXPECT_EQ(printer.PageCount(), 2);
     }
     EXPECT_EQ(&ApplicationPrinter(), real);
+}
+
+// A text drawn through the painter is recorded with the box it covers on the page, as a laid-out
+// document draws it: scaled from the screen's pixels to the printer's.
+TEST(Printer, StandInRecordsWhereAPaintedTextLands)
+{
+    RecordingPrinter printer;
+    auto surface = printer.BeginDocument(QStringLiteral("boxes"));
+    ASSERT_TRUE(surface);
+    QPainter& painter = surface->Painter();
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    painter.drawText(QPointF(100, 300), QStringLiteral("Mg"));
+    painter.save();
+    painter.translate(1000, 2000);
+    painter.scale(3, 3);
+    painter.drawText(QPointF(10, 50), QStringLiteral("Mg"));
+    painter.restore();
+    const QList<RecordingPrinter::Text>& texts = printer.Documents.constLast().Texts;
+    ASSERT_EQ(texts.size(), 2);
+    const QRectF plain = texts[0].Box;
+    EXPECT_NEAR(plain.left(), 100, 1);
+    EXPECT_NEAR(plain.top(), 300 - metrics.ascent(), 1);
+    EXPECT_NEAR(plain.bottom(), 300 + metrics.descent(), 1);
+    EXPECT_NEAR(plain.width(), metrics.horizontalAdvance(QStringLiteral("Mg")), 1);
+    const QRectF scaled = texts[1].Box;
+    EXPECT_EQ(texts[1].Y, 2150);
+    EXPECT_NEAR(scaled.left(), 1030, 1);
+    EXPECT_NEAR(scaled.bottom() - 2150, 3 * (plain.bottom() - 300), 3);
+    EXPECT_NEAR(scaled.width(), 3 * plain.width(), 3);
 }
 
 // Printed to a file, a document is written beside the file chosen: stopped half-way it leaves that

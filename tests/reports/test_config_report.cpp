@@ -58,6 +58,23 @@ std::vector<Option> Options(const TfrmPrint& form)
     return options;
 }
 
+// The hide events a window gets, and how many of them the window system sent (a minimise).
+class THideCounter : public QObject {
+public:
+    int Hides = 0;
+    int Spontaneous = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            ++Hides;
+            Spontaneous += event->spontaneous() ? 1 : 0;
+        }
+        return false;
+    }
+};
+
 QString Describe(const std::vector<Option>& options)
 {
     QStringList out;
@@ -575,6 +592,29 @@ TEST_F(ReportFile, ABuildTooShortForTheWaitWindowLetsTheEventsThroughOnlyWhileTh
         EXPECT_GT(f.WebBrowser->SectionCount(), 5);
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(ReportFile, MinimisedTheWindowKeepsItsReportClosedItLetsItGo)
+{
+    MakeNetworkFixture();
+    TfrmPrint& f = Open(-1);
+    f.mnuCheckAllClick();
+    const int sections = f.WebBrowser->SectionCount();
+    ASSERT_GT(sections, 5);
+    f.show();
+    THideCounter hides;
+    f.installEventFilter(&hides);
+    f.setWindowState(f.windowState() | Qt::WindowMinimized);
+    ASSERT_EQ(hides.Spontaneous, 1) << "minimised, the window was not hidden";
+    f.setWindowState(f.windowState() & ~Qt::WindowMinimized);
+    EXPECT_EQ(f.WebBrowser->SectionCount(), sections) << "restored, the window shows no report";
+    EXPECT_FALSE(f.FReportBytes.isEmpty());
+
+    f.actBack->trigger();
+    EXPECT_EQ(hides.Hides, 2);
+    EXPECT_EQ(f.WebBrowser->SectionCount(), 0);
+    EXPECT_TRUE(f.FReportBytes.isEmpty()) << "closed, the window keeps the report's memory";
+    EXPECT_TRUE(f.FSectionStarts.empty());
 }
 
 TEST_F(ReportFile, TheFileMenusItemsStandInOneColumn)

@@ -1,10 +1,13 @@
 // A report section laid out for the printer: the report's tags read as its preview's document
 // reads them (the same text, in the same order), columns that line up and fit the page, cuts that
 // fall between lines, and whatever the bytes, a layout.
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include <QApplication>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -79,6 +82,38 @@ TEST(PrintLayout, ReadsTheReportsTagsIntoTheTextItsPreviewShows)
     }
 }
 
+// The report's title is a heading, bold and larger than the lines under it; headers are bold.
+TEST(PrintLayout, EveryTextPrintsInTheFontItsPreviewShowsItIn)
+{
+    const QString font = QStringLiteral("<font face = \"Tahoma, Arial\" size =1>");
+    const QString html = QStringLiteral("<br><table align = center border = 0><tr><td>") + font
+                         + QStringLiteral("<H2>\nTITLE\n</H2></td></tr><tr><td>") + font
+                         + QStringLiteral("site.avl\n</td></tr></table><table><th align = left bgcolor=\"#C0C0C0\">")
+                         + font + QStringLiteral("Address</font></th><th>Name</th><tr><td>") + font
+                         + QStringLiteral("001.00</td><td>Multi</td></tr></table>");
+    TPrintFonts fonts(QApplication::font());
+    const TPrintedSection section(html, 800, fonts);
+    QTextDocument preview;
+    preview.setDefaultFont(QApplication::font());
+    preview.setHtml(html);
+    const auto& lines = section.Lines();
+    ASSERT_EQ(lines.size(), 6u);
+    for (const auto& line : lines) {
+        const QString text = line.Layout->text();
+        SCOPED_TRACE(text.toStdString());
+        const QTextCursor shown = preview.find(text);
+        ASSERT_FALSE(shown.isNull());
+        const QFont want = shown.charFormat().font();
+        const QFont printed = line.Layout->font();
+        EXPECT_EQ(printed.families(), want.families());
+        EXPECT_DOUBLE_EQ(printed.pointSizeF(), want.pointSizeF());
+        EXPECT_EQ(printed.bold(), want.bold());
+    }
+    // The title stands out from the lines under it.
+    EXPECT_TRUE(lines[0].Layout->font().bold());
+    EXPECT_GT(lines[0].Bottom - lines[0].Top, lines[1].Bottom - lines[1].Top);
+}
+
 TEST(PrintLayout, ColumnsLineUpAndATableTooWideWrapsToThePage)
 {
     TPrintFonts fonts(QApplication::font());
@@ -92,10 +127,13 @@ TEST(PrintLayout, ColumnsLineUpAndATableTooWideWrapsToThePage)
     EXPECT_DOUBLE_EQ(LeftEdge(lines[3]), LeftEdge(lines[5]));
     EXPECT_GT(LeftEdge(lines[5]), RightEdge(lines[4])) << "the second column starts past the first's widest text";
     EXPECT_LT(lines[0].Bottom, lines[2].Top);
-    // The header's grey covers its text.
+    // The header's grey covers its text, and stands out as far below it as above.
     ASSERT_EQ(narrow.Fills().size(), 1u);
-    EXPECT_TRUE(narrow.Fills()[0].Rect.contains(QPointF(LeftEdge(lines[0]) + 1, (lines[0].Top + lines[0].Bottom) / 2)));
+    const QRectF grey = narrow.Fills()[0].Rect;
+    EXPECT_TRUE(grey.contains(QPointF(LeftEdge(lines[0]) + 1, (lines[0].Top + lines[0].Bottom) / 2)));
     EXPECT_EQ(narrow.Fills()[0].Colour, QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_GT(lines[0].Top, grey.top());
+    EXPECT_GE(grey.bottom() - lines[0].Bottom, lines[0].Top - grey.top() - 1e-9) << "the grey ends at its text";
 
     // Long texts side by side, on a page narrower than they are: every line inside the page and
     // every word kept.
@@ -111,19 +149,61 @@ TEST(PrintLayout, ColumnsLineUpAndATableTooWideWrapsToThePage)
     for (const auto& line : wrapped.Lines())
         EXPECT_LE(RightEdge(line), page + 0.5);
     EXPECT_EQ(Words(wrapped.Text()), Words(PreviewText(wide)));
+    // Wrapped to any width, a cell's lines end the table's spacing (the room left of its first
+    // column) before the next column starts, the last column's before the page's edge.
+    for (const double width : {180.0, 240.0, 300.0, 420.0, 560.0}) {
+        SCOPED_TRACE(width);
+        const TPrintedSection section(wide, width, fonts);
+        std::vector<double> starts;
+        for (const auto& line : section.Lines())
+            starts.push_back(line.Origin.x());
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        ASSERT_EQ(starts.size(), 2u);
+        starts.push_back(width);
+        const double spacing = starts.front();
+        ASSERT_GT(spacing, 0);
+        for (const auto& line : section.Lines()) {
+            const double next = *std::upper_bound(starts.begin(), starts.end(), line.Origin.x());
+            EXPECT_LE(RightEdge(line), next - spacing + 0.05) << line.Layout->text().toStdString();
+        }
+    }
     // A word longer than the page breaks rather than runs off it.
     const QString word = QStringLiteral("W").repeated(500);
     const QString longWord = QStringLiteral("<table><tr><td>%1</td><td>next</td></tr></table>").arg(word);
     const TPrintedSection broken(longWord, page, fonts);
     EXPECT_GT(broken.Lines().size(), 2u);
-    for (const auto& line : broken.Lines())
+    double widest = 0;
+    for (const auto& line : broken.Lines()) {
         EXPECT_LE(RightEdge(line), page + 0.5);
+        widest = std::max(widest, RightEdge(line) - LeftEdge(line));
+    }
+    EXPECT_GE(widest, page / 2) << "the long word's column is narrower than the page leaves it";
     EXPECT_EQ(Words(broken.Text()), word + QStringLiteral("next"));
 
     // A centred table stands in the middle of the page.
     const TPrintedSection centred(QStringLiteral("<table align = center><tr><td>TITLE</td></tr></table>"), 800, fonts);
     ASSERT_EQ(centred.Lines().size(), 1u);
     EXPECT_NEAR((LeftEdge(centred.Lines()[0]) + RightEdge(centred.Lines()[0])) / 2, 400, 3);
+}
+
+TEST(PrintLayout, ABlankRowBetweenEntriesKeepsALinesHeight)
+{
+    TPrintFonts fonts(QApplication::font());
+    const QString font = QStringLiteral("<font face = \"Tahoma, Arial\" size =1>");
+    const QString before = QStringLiteral("<table><tr><td>") + font + QStringLiteral("Panel 1</td></tr>");
+    const QString after = QStringLiteral("<tr><td>") + font + QStringLiteral("Panel 2</td></tr></table>");
+    // The gap between the two texts with the report's blank row between them, and without it.
+    const auto gap = [&fonts](const QString& html) {
+        const TPrintedSection section(html, 600, fonts);
+        EXPECT_EQ(section.Lines().size(), 2u);
+        return section.Lines().size() == 2 ? section.Lines()[1].Top - section.Lines()[0].Bottom : 0.0;
+    };
+    const TPrintedSection alone(before + QStringLiteral("</table>"), 600, fonts);
+    ASSERT_EQ(alone.Lines().size(), 1u);
+    const double line = alone.Lines()[0].Bottom - alone.Lines()[0].Top;
+    const QString blank = QStringLiteral("<tr><td>") + font + QStringLiteral("<br></td></tr>");
+    EXPECT_GE(gap(before + blank + after) - gap(before + after), line);
 }
 
 TEST(PrintLayout, CutsFallBetweenLinesAndOutsideTheGreyOfHeaders)

@@ -1,6 +1,8 @@
 // The report on paper: printed a section at a time onto numbered pages, it carries the report's
 // text in the report's order; the pages the user chose are the pages printed; Cancel stops it with
 // nothing handed to the printer.
+#include <algorithm>
+
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +24,9 @@
 
 namespace {
 
+// The page number stands this far below where the text's last line may reach.
+constexpr double kNumberGapPoints = 5;
+
 QString Words(const QString& text)
 {
     return text.simplified().remove(u' ');
@@ -33,6 +38,9 @@ struct TPrintedPage {
     QString Number;
     bool NumberBelowText = false;  // the number under every other text, in the bottom margin
     bool TextInsideMargins = true;
+    // How far the number's top stands below the lowest the text may reach (the bottom margin's
+    // edge), in device pixels.
+    double NumberGap = 0;
 };
 
 class ReportPrint : public ReportFixture {
@@ -63,8 +71,10 @@ protected:
     static QList<TPrintedPage> Pages(const RecordingPrinter& printer)
     {
         const RecordingPrinter::Document& doc = printer.Documents.constLast();
-        const int margin = qRound(printer.ResolutionDpi * 2 / 2.54);
+        const double margin = printer.ResolutionDpi * 2 / 2.54;
         const QSize page = doc.Page;
+        // Half a pixel either way for the fonts' metrics, rounded where the texts are placed.
+        const QRectF area(margin - 0.5, margin - 0.5, page.width() - 2 * margin + 1, page.height() - 2 * margin + 1);
         QList<TPrintedPage> pages(printer.PageCount());
         QList<int> lowest(pages.size(), 0);
         for (qsizetype i = 0; i < doc.Texts.size(); ++i) {
@@ -74,11 +84,13 @@ protected:
             if (i + 1 == doc.Texts.size() || doc.Texts[i + 1].Page != text.Page) {
                 p.Number = text.Value;
                 p.NumberBelowText = text.Y > lowest[text.Page - 1] && text.Y > page.height() - margin;
+                p.NumberGap = text.Box.top() - (page.height() - margin);
                 continue;
             }
             p.Words += Words(text.Value);
             lowest[text.Page - 1] = std::max(lowest[text.Page - 1], text.Y);
-            p.TextInsideMargins = p.TextInsideMargins && text.Y > margin && text.Y < page.height() - margin;
+            p.TextInsideMargins = p.TextInsideMargins && text.Y > margin && text.Y < page.height() - margin
+                                  && area.contains(text.Box);
         }
         return pages;
     }
@@ -98,12 +110,21 @@ TEST_F(ReportPrint, EveryPageCarriesTheReportsTextInItsOrderAndItsNumber)
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(pages[i].Number, QString::number(i + 1));
         EXPECT_TRUE(pages[i].NumberBelowText);
+        EXPECT_GE(pages[i].NumberGap, kNumberGapPoints * printer.ResolutionDpi / 72 - 0.5)
+            << "the number crowds the text's last line";
         EXPECT_TRUE(pages[i].TextInsideMargins) << "a page's text runs into its margins";
         EXPECT_FALSE(pages[i].Words.isEmpty());
         printed += pages[i].Words;
     }
     // Every line once, none cut between two pages, in the report's order.
     EXPECT_EQ(printed, Words(WholeText()));
+    // The title in the middle of the page.
+    const auto title = std::find_if(printer.Documents[0].Texts.begin(), printer.Documents[0].Texts.end(),
+                                    [](const RecordingPrinter::Text& text) { return text.Value.contains("CONFIGURATION"); });
+    ASSERT_NE(title, printer.Documents[0].Texts.end());
+    EXPECT_EQ(title->Page, 1);
+    EXPECT_NEAR(title->Box.center().x(), printer.Documents[0].Page.width() / 2.0, printer.ResolutionDpi / 25.4)
+        << "the title stands more than a millimetre off the page's middle";
 
     // The pages chosen in the print dialog, and only those, numbered as in the whole print.
     printer.Pages = QPageRanges();

@@ -9,11 +9,11 @@
 
 namespace {
 
-// A page that keeps only the texts drawn on it: each goes to `draw` with its place on the page and
-// its font; pictures, lines and fills are dropped.
+// A page that keeps only the texts drawn on it: each goes to `draw` with its place on the page, the
+// box it covers there and its font; pictures, lines and fills are dropped.
 class RecordingEngine final : public QPaintEngine {
 public:
-    explicit RecordingEngine(std::function<void(QPointF, const QString&, const QFont&)> draw)
+    explicit RecordingEngine(std::function<void(QPointF, QRectF, const QString&, const QFont&)> draw)
         : QPaintEngine(AllFeatures), m_draw(std::move(draw))
     {
     }
@@ -26,7 +26,8 @@ public:
     }
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
-        m_draw(m_transform.map(at), item.text(), item.font());
+        const QRectF box(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        m_draw(m_transform.map(at), m_transform.mapRect(box), item.text(), item.font());
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawPath(const QPainterPath&) override {}
@@ -36,13 +37,13 @@ public:
     Type type() const override { return User; }
 
 private:
-    std::function<void(QPointF, const QString&, const QFont&)> m_draw;
+    std::function<void(QPointF, QRectF, const QString&, const QFont&)> m_draw;
     QTransform m_transform;
 };
 
 class RecordingDevice final : public QPaintDevice {
 public:
-    RecordingDevice(QSize pixels, int dpi, std::function<void(QPointF, const QString&, const QFont&)> draw)
+    RecordingDevice(QSize pixels, int dpi, std::function<void(QPointF, QRectF, const QString&, const QFont&)> draw)
         : m_pixels(pixels), m_dpi(dpi), m_engine(std::move(draw))
     {
     }
@@ -81,15 +82,18 @@ public:
     RecordingSurface(RecordingPrinter& printer, int document)
         : m_printer(printer), m_document(document),
           m_device(printer.PagePixels(), printer.ResolutionDpi,
-                   [this](QPointF at, const QString& text, const QFont& font) {
-                       Record(qRound(at.x()), qRound(at.y()), text, FontName(font));
+                   [this](QPointF at, QRectF box, const QString& text, const QFont& font) {
+                       Record(qRound(at.x()), qRound(at.y()), text, FontName(font), box);
                    })
     {
         m_painter.begin(&m_device);
     }
     void SetFont(const QFont& font) override { m_font = FontName(font); }
     int FontHeight() const override { return m_printer.FontHeightPixels; }
-    void DrawText(int x, int y, const QString& text) override { Record(x, y, text, m_font); }
+    void DrawText(int x, int y, const QString& text) override
+    {
+        Record(x, y, text, m_font, QRectF(x, y, 0, m_printer.FontHeightPixels));
+    }
     bool NewPage() override
     {
         if (m_printer.FailPrinting)
@@ -118,9 +122,9 @@ public:
     ~RecordingSurface() override { Abort(); }
 
 private:
-    void Record(int x, int y, const QString& text, const QString& font)
+    void Record(int x, int y, const QString& text, const QString& font, QRectF box)
     {
-        m_printer.Documents[m_document].Texts.append({m_page, x, y, text, font});
+        m_printer.Documents[m_document].Texts.append({m_page, x, y, text, font, box});
     }
 
     RecordingPrinter& m_printer;

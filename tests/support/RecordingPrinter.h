@@ -1,13 +1,14 @@
 #pragma once
 // A printer for tests: installed as the application printer while it lives, it answers the print
 // and page setup dialogs as told and records every text drawn, by the surface's own text calls or
-// through its painter (a laid-out document's lines), with its page and place.
+// through its painter (a laid-out document's lines), with its page, place and the box it covers.
 #include "platform/Printer.h"
 
 #include <functional>
 
 #include <QList>
 #include <QPageRanges>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -21,6 +22,10 @@ public:
         int Y;
         QString Value;
         QString Font;  // family and point size, "Courier New 8"
+        // What it covers on the page, in device pixels: drawn through the painter, from its font's
+        // ascent to its descent and across its characters; drawn by the surface's own calls, its
+        // top-left corner and a line's height.
+        QRectF Box;
     };
     struct Document {
         QString Title;
