@@ -78,7 +78,8 @@ int LiveCount(Table& table)
     return count;
 }
 
-// Slots holding neither the empty value nor a record a member may name.
+// Slots an entry may use holding neither the empty value nor a record a member may name. The last
+// slot, which no entry uses, is judged on its own (LastSlotHeld).
 template <typename T, int N>
 bool IsBadSlot(const TMemberList<T, N>& list, int i, const TMemberTarget& target)
 {
@@ -90,7 +91,7 @@ template <typename T, int N>
 int BadSlots(const TMemberList<T, N>& list, const TMemberTarget& target)
 {
     int bad = 0;
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < TMemberList<T, N>::UsableSlots; ++i)
         bad += IsBadSlot(list, i, target) ? 1 : 0;
     return bad;
 }
@@ -100,7 +101,7 @@ template <typename T, int N>
 int EmptyBadSlots(TMemberList<T, N>& list, const TMemberTarget& target)
 {
     int counted = 0;
-    for (int i = 0; i < N; ++i) {
+    for (int i = 0; i < TMemberList<T, N>::UsableSlots; ++i) {
         if (!IsBadSlot(list, i, target))
             continue;
         counted += list.Get(i) >= 0 ? 1 : 0;
@@ -160,11 +161,12 @@ QString ZoneSlotsText(int bad, const char* list)
                     : QStringLiteral("%1 slots of its %2 hold no zone").arg(bad).arg(QLatin1String(list));
 }
 
+// Slots of a zone list that an entry may use and that hold no zone; the last is judged on its own.
 template <typename T, int N>
 int BadZoneSlots(const TMemberList<T, N>& list)
 {
     int bad = 0;
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < TMemberList<T, N>::UsableSlots; ++i)
         bad += IsZoneSlot(list.Get(i)) ? 0 : 1;
     return bad;
 }
@@ -175,7 +177,7 @@ template <typename T, int N>
 int EmptyBadZoneSlots(TMemberList<T, N>& list)
 {
     const int usedBefore = list.CountUsed();
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < TMemberList<T, N>::UsableSlots; ++i)
         if (!IsZoneSlot(list.Get(i)))
             list.Set(i, EmptySlot<T>());
     return usedBefore - list.CountUsed();
@@ -402,7 +404,55 @@ void TDamageScan::HeaderCounts()
 }
 
 // Member slots naming no record are emptied, and the side that counted them lowered. Points the
-// scan moved are named where they went.
+// scan moved are named where they went. Gives whether the entry was changed.
+template <typename Rec>
+bool TDamageScan::LiveMembers(Rec& r, int n, const QString& file, const damage::TMemberLimits& limits)
+{
+    bool changed = false;
+    RecordLists(r, limits, [&](auto& list, const TMemberTarget&, const TMemberListInfo& info) {
+        if (info.Kind == TMemberKind::Point && m_setRight)
+            changed |= MovePoints(list, m_movedPoints);
+    });
+    RecordLists(r, limits, [&](auto& list, const TMemberTarget& target, const TMemberListInfo& info) {
+        const int bad = BadSlots(list, target);
+        if (bad == 0)
+            return;
+        Add(file, n, SlotsText(bad, info.Name));
+        if (m_setRight) {
+            LowerSide(r, info.Side, EmptyBadSlots(list, target));
+            changed = true;
+        }
+    });
+    // Zone lists of numbers: a slot that is no zone is never shown, yet is sent and counted.
+    MemberLists(r, [&](auto& list, const TMemberListInfo& info) {
+        if constexpr (!IsZoneWordList<std::remove_cvref_t<decltype(list)>>) {
+            if (info.Kind != TMemberKind::Zone)
+                return;
+            const int bad = BadZoneSlots(list);
+            if (bad == 0)
+                return;
+            Add(file, n, ZoneSlotsText(bad, info.Name));
+            if (m_setRight) {
+                LowerSide(r, info.Side, EmptyBadZoneSlots(list));
+                changed = true;
+            }
+        }
+    });
+    if constexpr (std::is_same_v<Rec, RActionRec>) {
+        if (r.GroupRef != -1 && !limits.Groups.Names(r.GroupRef)) {
+            Add(file, n, QStringLiteral("its group cause names no record"));
+            if (m_setRight) {
+                LowerSide(r, r.GroupRef >= 0 ? TMemberSide::Cause : TMemberSide::Uncounted, 1);
+                r.GroupRef = -1;
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+// The member lists of every entry: the last slot of each, then what a live entry's lists name. A
+// deleted entry is never read, and its other slots are as they were when it was deleted.
 template <typename Rec>
 void TDamageScan::MembersOf(TFileTable<Rec>* table, const QString& file, const damage::TMemberLimits& limits)
 {
@@ -410,61 +460,17 @@ void TDamageScan::MembersOf(TFileTable<Rec>* table, const QString& file, const d
         return;
     ForEachRecord(*table, [&](int n, Rec& r) {
         bool changed = false;
-        // A deleted entry is never read, but its lists are as they were when it was deleted: a
-        // last slot that holds anything was written over since.
-        if (!table->IsLive(r)) {
-            MemberLists(r, [&](auto& list, const TMemberListInfo& info) {
-                if (!LastSlotHeld(list, m_setRight))
-                    return;
-                Add(file, n, QStringLiteral("the last slot of its %1 not empty, as no list's is; emptied")
-                                 .arg(QLatin1String(info.Name)));
-                changed = m_setRight;
-            });
-            if (changed) {
-                PutBack(*table, n, r);
-                Changed = true;
-            }
-            return;
-        }
-        RecordLists(r, limits, [&](auto& list, const TMemberTarget&, const TMemberListInfo& info) {
-            if (info.Kind == TMemberKind::Point && m_setRight)
-                changed |= MovePoints(list, m_movedPoints);
-        });
-        RecordLists(r, limits, [&](auto& list, const TMemberTarget& target, const TMemberListInfo& info) {
-            const int bad = BadSlots(list, target);
-            if (bad == 0)
-                return;
-            Add(file, n, SlotsText(bad, info.Name));
-            if (m_setRight) {
-                LowerSide(r, info.Side, EmptyBadSlots(list, target));
-                changed = true;
-            }
-        });
-        // Zone lists of numbers: a slot that is no zone is never shown, yet is sent and counted.
+        // No entry ever writes a list's last slot: one that holds anything, even a record or zone
+        // that exists, was written over since, and no count took it in.
         MemberLists(r, [&](auto& list, const TMemberListInfo& info) {
-            if constexpr (!IsZoneWordList<std::remove_cvref_t<decltype(list)>>) {
-                if (info.Kind != TMemberKind::Zone)
-                    return;
-                const int bad = BadZoneSlots(list);
-                if (bad == 0)
-                    return;
-                Add(file, n, ZoneSlotsText(bad, info.Name));
-                if (m_setRight) {
-                    LowerSide(r, info.Side, EmptyBadZoneSlots(list));
-                    changed = true;
-                }
-            }
+            if (!LastSlotHeld(list, m_setRight))
+                return;
+            Add(file, n, QStringLiteral("the last slot of its %1 not empty, as no list's is; emptied")
+                             .arg(QLatin1String(info.Name)));
+            changed = changed || m_setRight;
         });
-        if constexpr (std::is_same_v<Rec, RActionRec>) {
-            if (r.GroupRef != -1 && !limits.Groups.Names(r.GroupRef)) {
-                Add(file, n, QStringLiteral("its group cause names no record"));
-                if (m_setRight) {
-                    LowerSide(r, r.GroupRef >= 0 ? TMemberSide::Cause : TMemberSide::Uncounted, 1);
-                    r.GroupRef = -1;
-                    changed = true;
-                }
-            }
-        }
+        if (table->IsLive(r))
+            changed = LiveMembers(r, n, file, limits) || changed;
         if (changed) {
             PutBack(*table, n, r);
             Changed = true;

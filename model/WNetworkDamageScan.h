@@ -142,6 +142,8 @@ private:
     bool IsLivePoint(int64_t subDevice) const;
     template <typename Rec>
     void MembersOf(TFileTable<Rec>* table, const QString& file, const damage::TMemberLimits& limits);
+    template <typename Rec>
+    bool LiveMembers(Rec& r, int n, const QString& file, const damage::TMemberLimits& limits);
 
     TNetwork& m_net;
     bool m_setRight;

@@ -12,8 +12,10 @@
 
 #include "model/DeviceKinds.h"
 #include "model/WAction.h"
+#include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryMembers.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -23,6 +25,7 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
+#include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/support/FileBytes.h"
@@ -194,6 +197,27 @@ void AddModeChange(TNetwork& net, int rowCount, int firstAddress, int lastAddres
     ASSERT_TRUE(net.FModes->Post(1));
 }
 
+// The last slot of a list, which no entry uses, made to name `v`.
+template <typename List>
+void HoldLastSlot(List& list, int64_t v)
+{
+    constexpr int last = List::SlotCount - 1;
+    if constexpr (IsZoneWordList<List>)
+        list.SetZone(last, int32_t(v));
+    else
+        list.Set(last, decltype(list.Get(0))(v));
+}
+
+template <typename List>
+bool LastSlotEmpty(const List& list)
+{
+    constexpr int last = List::SlotCount - 1;
+    if constexpr (IsZoneWordList<List>)
+        return list.GetZone(last) == -1;
+    else
+        return list.IsEmpty(last);
+}
+
 TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
 {
     const qint64 deviceSize = TDevice::RecordSize;
@@ -211,6 +235,10 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
     const QString renumbered = "stored as another record number; numbered by its place";
     QByteArray wholeLocalIO;  // the panel I/O file before it was cut
     const QString zoned = "zone outside 0 to 500; set to 0: give it its zone again";
+    const auto lastSlot = [](const char* file, const char* list) {
+        return QStringLiteral("%1, record 0: the last slot of its %2 not empty, as no list's is; emptied")
+            .arg(QLatin1String(file), QLatin1String(list));
+    };
     const struct Case {
         const char* name;
         std::function<void(DamagedProject&)> damage;
@@ -525,6 +553,133 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_TRUE(net.FDisablements->FRecord.DisabledLoops.IsEmpty(1));
              EXPECT_EQ(net.FDisablements->FRecord.OutputCount, 1);
          }},
+        // A live entry's last slot naming a record or zone that exists: one row for each kind of list,
+        // in each kind of entry. The count never took the slot in, and keeps the members it had.
+        {"live action's last effect device slot naming a point",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FActions->GotoRecord(0));
+                 HoldLastSlot(net.FActions->FRecord.OutputDevices, SubAddressesPerDevice);
+                 net.FActions->Post();
+             });
+         },
+         {lastSlot("PlAction.qdb", "effect devices")},
+         [](TNetwork& net) {
+             const RActionRec a = Read(*net.FActions, 0);
+             EXPECT_TRUE(LastSlotEmpty(a.OutputDevices));
+             EXPECT_EQ(a.OutputDevices.Get(0), 3 * SubAddressesPerDevice);
+             EXPECT_EQ(a.OutputCount, 1);
+         }},
+        {"live action's last cause zone word naming a zone",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FActions->GotoRecord(0));
+                 HoldLastSlot(net.FActions->FRecord.InputZones, 512 + 4);
+                 net.FActions->Post();
+             });
+         },
+         {lastSlot("PlAction.qdb", "cause zones")},
+         [](TNetwork& net) {
+             const RActionRec a = Read(*net.FActions, 0);
+             EXPECT_TRUE(LastSlotEmpty(a.InputZones));
+             EXPECT_EQ(a.InputCount, 2);
+         }},
+        {"live group's last cause I/O channel slot naming a channel",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FGroups->GotoRecord(0));
+                 HoldLastSlot(net.FGroups->FRecord.InputChannels, 2);
+                 net.FGroups->Post();
+             });
+         },
+         {lastSlot("PlGroup.qdb", "cause I/O channels")},
+         [](TNetwork& net) {
+             const RGroupRec g = Read(*net.FGroups, 0);
+             EXPECT_TRUE(LastSlotEmpty(g.InputChannels));
+             EXPECT_EQ(g.InputCount, 1);
+         }},
+        {"live group's last cause I/O module slot naming a module",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FGroups->GotoRecord(0));
+                 HoldLastSlot(net.FGroups->FRecord.InputModules, 0);
+                 net.FGroups->Post();
+             });
+         },
+         {lastSlot("PlGroup.qdb", "cause I/O modules")},
+         [](TNetwork& net) { EXPECT_TRUE(LastSlotEmpty(Read(*net.FGroups, 0).InputModules)); }},
+        {"live disablement's last disabled loop slot naming a loop",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FDisablements->GotoRecord(0));
+                 HoldLastSlot(net.FDisablements->FRecord.DisabledLoops, 0);
+                 net.FDisablements->Post();
+             });
+         },
+         {lastSlot("PlDisab.qdb", "disabled loops")},
+         [](TNetwork& net) {
+             const RDisableRec d = Read(*net.FDisablements, 0);
+             EXPECT_TRUE(LastSlotEmpty(d.DisabledLoops));
+             EXPECT_EQ(d.DisabledLoops.Get(0), 1);
+             EXPECT_EQ(d.OutputCount, 1);
+         }},
+        {"live test's last zone slot naming a zone",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.AddTest("Weekly"));
+                 RTestRec& t = net.FTests->FRecord;
+                 t.InputDevices.Set(0, 0);
+                 t.TestZones.Set(0, 3.0);
+                 HoldLastSlot(t.TestZones, 5);
+                 t.InputCount = 1;
+                 t.OutputCount = 1;
+                 net.FTests->Post();
+             });
+         },
+         {lastSlot("PlTest.qdb", "test zones")},
+         [](TNetwork& net) {
+             const RTestRec t = Read(*net.FTests, 0);
+             EXPECT_TRUE(LastSlotEmpty(t.TestZones));
+             EXPECT_EQ(t.TestZones.Get(0), 3.0);
+             EXPECT_EQ(t.OutputCount, 1);
+         }},
+        {"live area's last cause group slot naming a group",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.AddArea("Hall"));
+                 RAreaRec& a = net.FAreas->FRecord;
+                 a.InputDevices.Set(0, 0);
+                 a.OutputDevices.Set(0, 3 * SubAddressesPerDevice);
+                 HoldLastSlot(a.ActionGroups, 0);
+                 a.InputCount = 1;
+                 a.OutputCount = 1;
+                 net.FAreas->Post();
+             });
+         },
+         {lastSlot("PlArea.qdb", "cause groups")},
+         [](TNetwork& net) {
+             const RAreaRec a = Read(*net.FAreas, 0);
+             EXPECT_TRUE(LastSlotEmpty(a.ActionGroups));
+             EXPECT_EQ(a.InputCount, 1);
+         }},
+        {"live mode change's last cause panel I/O slot naming a point",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 AddModeChange(net, 1, 1);
+                 ASSERT_TRUE(net.FModes->FindMode(0));
+                 net.FModes->FHeader.InputLocalIO.Set(0, 2);
+                 HoldLastSlot(net.FModes->FHeader.InputLocalIO, 3);
+                 net.FModes->FHeader.InputCount = 1;
+                 ASSERT_TRUE(net.FModes->Post(0));
+             });
+         },
+         {lastSlot("PlModeHdr.qdb", "cause panel I/O")},
+         [](TNetwork& net) {
+             const RModeHeaderRec h = Read(net.FModes->FHeaders, 0);
+             EXPECT_TRUE(LastSlotEmpty(h.InputLocalIO));
+             EXPECT_EQ(h.InputLocalIO.Get(0), 2);
+             EXPECT_EQ(h.InputCount, 1);
+         }},
         {"device clashing when only its loop's last address is free",
          [&](DamagedProject& p) {
              p.Change([&](TNetwork& net) {
@@ -712,6 +867,15 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_EQ(row.FirstAddress, 0);
              EXPECT_EQ(row.LastAddress, 0);
          }},
+        // 254, a base sounder's above an "H" loop's last device, is the last address a loop has.
+        {"mode change row ending one past the last address of any loop",
+         [](DamagedProject& p) { p.Change([](TNetwork& net) { AddModeChange(net, 1, 254, 255); }); },
+         {"PlModeDev.qdb, record 0: last address 255, which no loop has; set to 0"},
+         [](TNetwork& net) {
+             const RModeEntryRec row = Read(net.FModes->FEntries, 0);
+             EXPECT_EQ(row.FirstAddress, 254);
+             EXPECT_EQ(row.LastAddress, 0);
+         }},
         {"panel protocol of no panel kind",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {
@@ -722,6 +886,43 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
          },
          {"PlNode.qdb, record 0: protocol code 90, which no panel has; set to H, its loops'"},
          [](TNetwork& net) { EXPECT_EQ(Read(*net.FNodes, 0).Protocol, 'H'); }},
+        // With no loop's protocol to go by, the loop count tells a panel with loops from one without.
+        {"panel protocol of no panel kind, its loops' none either",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(net.FNodes->GotoRecord(0));
+                 net.FNodes->FRecord.Protocol = 'Z';
+                 net.FNodes->Post();
+                 for (int loop = 0; loop < 2; ++loop) {
+                     ASSERT_TRUE(loops(net).GotoRecord(loop));
+                     loops(net).FRecord.Protocol = 'Z';
+                     loops(net).Post();
+                 }
+             });
+         },
+         {"PlNode.qdb, record 0: protocol code 90, which no panel has; set to H",
+          "PlLoop.qdb, records 0 to 1: protocol code 90, which no loop has; set to H, its panel's"},
+         [&](TNetwork& net) {
+             EXPECT_EQ(Read(*net.FNodes, 0).Protocol, 'H');
+             EXPECT_EQ(Read(loops(net), 1).Protocol, 'H');
+             EXPECT_EQ(Read(loops(net), 1).DeviceCount, 2);
+         }},
+        {"repeater protocol of no panel kind",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.AddNode("Repeater", "0", false, false));
+                 net.FNodes->FRecord.NodeNumber = 2;
+                 net.FNodes->FRecord.LoopCount = 0;
+                 net.FNodes->FRecord.Protocol = 'Z';
+                 net.FNodes->Post();
+             });
+         },
+         {"PlNode.qdb, record 1: protocol code 90, which no panel has; set to 0"},
+         [](TNetwork& net) {
+             const RNodeRec repeater = Read(*net.FNodes, 1);
+             EXPECT_EQ(repeater.Protocol, '0');
+             EXPECT_EQ(repeater.LoopCount, 0);
+         }},
         {"module type the catalogue lacks",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {

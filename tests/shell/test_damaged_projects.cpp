@@ -1,6 +1,10 @@
 // Record files damaged with random bytes: opening, validating, setting right the damage found,
 // building the navigator, selecting every node and filling the list beside it must never crash or
-// hang, whatever the bytes; and what the open set right must leave nothing to find.
+// hang, whatever the bytes; and what the open set right must leave nothing to find. A sound project
+// opens with nothing to set right and is saved as it was.
+#include <map>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,11 +17,14 @@
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
+#include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
+#include "model/TimeStamp.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ListView.h"
+#include "shell/ZpProjectArchive.h"
 #include "ui/ZpLoopCurrent.h"
 #include "ui/ZpRuzurodaList.h"
 #include "ui/ZpNavigator.h"
@@ -67,6 +74,7 @@ void buildProject(const QString& folder)
         const int panel = nodes.FRecNo;
         nodes.FRecord.NodeNumber = uint16_t(p + 1);
         nodes.FRecord.LoopCount = 2;
+        nodes.FRecord.AlarmVerification = 5;  // the least the first panel takes
         nodes.Post();
         nodes.SetLoopCount(0, p ? 'A' : 'H');
         ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
@@ -97,6 +105,62 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Panels of the two kinds without loops beside one with them: a repeater without loops and a
+// display repeater, which has no panel I/O points; and a mode change whose row runs to 254, the
+// last address a loop has (above an "H" loop's last device, a base sounder's). Saved and closed.
+void buildRepeaterProject(const QString& folder)
+{
+    TNetwork net;
+    ASSERT_TRUE(net.CreateProjectFiles(folder + "/Site.qzp", "site.avl", 0, ""));
+    const struct {
+        const char* name;
+        const char* protocol;
+        int loops;
+    } panels[] = {{"Panel", "H", 2}, {"Repeater", "0", 0}, {"Display", "L", 0}};
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_TRUE(net.AddNode(panels[p].name, panels[p].protocol, false, false));
+        TNetNode& nodes = *net.FNodes;
+        nodes.FRecord.NodeNumber = uint16_t(p + 1);
+        nodes.FRecord.LoopCount = uint16_t(panels[p].loops);
+        nodes.FRecord.AlarmVerification = 5;  // the least the first panel takes
+        nodes.Post();
+        nodes.SetLoopCount(0, panels[p].protocol[0]);
+    }
+    ASSERT_TRUE(net.AddMode("Night"));
+    TCEMode& modes = *net.FModes;
+    const int mode = modes.FHeader.RecNo;
+    modes.FHeader.RowCount = 1;
+    ASSERT_TRUE(modes.Post(0));
+    ASSERT_TRUE(modes.AppendEntry(mode));
+    modes.FEntry.Node = 1;
+    modes.FEntry.Loop = 1;
+    modes.FEntry.FirstAddress = 254;
+    modes.FEntry.LastAddress = 254;
+    ASSERT_TRUE(modes.Post(1));
+    ASSERT_TRUE(net.SaveDevices());
+    net.CloseProject();
+}
+
+// What the open told the program besides its findings.
+class RecordingNetworkHost : public INetworkHost {
+public:
+    QStringList Said;
+    bool IsLiteProject() const override { return false; }
+    void SetLiteProject(bool) override {}
+    void ShowWarning(const QString& text) override { Said << "warning: " + text; }
+    void SetModified() override { Said << QStringLiteral("marked modified"); }
+    void SaveProjectAfterOpen() override { Said << QStringLiteral("save after the open"); }
+    void ShowValidationReport(const QString& text) override { Said << "validation report: " + text; }
+};
+
+std::map<QString, QByteArray> filesIn(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        files[name] = readAll(folder + u'/' + name);
+    return files;
 }
 
 void writeAll(const QString& path, const QByteArray& bytes)
@@ -181,6 +245,50 @@ TEST(DamagedProjects, RandomBytesInRecordFilesNeverCrash)
         net.CloseProject();
     }
     gCapacityMode = savedCapacity;
+}
+
+// A sound project opens with no finding and nothing set right, and a save writes every file back
+// byte for byte as it was (the panels' change time is the clock's, held still).
+TEST(DamagedProjects, ASoundProjectOpensWithNoFindingAndSavesByteForByteAsItWas)
+{
+    SetProgramIdentity(QStringLiteral("Pellorin"));
+    gProductMode = 0;
+    SetClockForTests([] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)); });
+    const struct {
+        const char* name;
+        void (*build)(const QString&);
+    } cases[] = {{"every kind of record", buildProject},
+                 {"repeaters and a mode change row at the last address", buildRepeaterProject}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        c.build(dir.path());
+        // The notes file, which a project always carries, is the user's: nothing here reads it.
+        const QString notes = dir.filePath("Notes.txt");
+        writeAll(notes, "Notes");
+        const std::map<QString, QByteArray> before = filesIn(dir.path());
+        TNetwork net;
+        RecordingNetworkHost host;
+        net.SetHost(&host);
+        const QString header = dir.filePath("Site.qzp");
+        const QString archive = dir.filePath("Site.avl");
+        ASSERT_EQ(net.OpenProjectFiles(header, archive, notes, false), orOpen);
+        QStringList found;
+        for (const TDamageFinding& f : net.FDamage)
+            found << f.Line();
+        EXPECT_EQ(found, QStringList());
+        EXPECT_EQ(host.Said, QStringList());
+
+        ASSERT_TRUE(SaveProjectFiles(net, false, false));
+        net.CloseProject();
+        std::map<QString, QByteArray> after = filesIn(dir.path());
+        EXPECT_TRUE(after.erase(QFileInfo(archive).fileName()));
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(after.count(name) && after[name] == bytes) << name.toStdString();
+        for (const auto& [name, bytes] : after)
+            EXPECT_TRUE(before.count(name)) << "new: " << name.toStdString();
+    }
+    SetClockForTests({});
 }
 
 // The generator's panels take two or four loops: any other count it refuses, rather than write a

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "model/WAction.h"
+#include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
 #include "model/WEntryMembers.h"
@@ -107,6 +109,30 @@ void ZoneMembers(TFileTable<Rec>* table, const char* kind, QStringList& broken)
                         broken << QStringLiteral("%1 %2: zone slot %3").arg(QLatin1String(kind), r.Name.str()).arg(v);
                 }
             }
+        });
+    }
+}
+
+// No entry, live or deleted, holds anything in the last slot of a list.
+template <typename Rec>
+void LastSlots(TFileTable<Rec>* table, const char* kind, QStringList& broken)
+{
+    if (!table || !table->IsOpen())
+        return;
+    const auto all = Records(*table);
+    for (size_t n = 0; n < all.size(); ++n) {
+        MemberLists(all[n], [&](const auto& list, const TMemberListInfo& info) {
+            const int last = list.SlotCount - 1;
+            bool held = false;
+            if constexpr (IsZoneWordList<std::remove_cvref_t<decltype(list)>>)
+                held = list.GetZone(last) != -1;
+            else
+                held = !list.IsEmpty(last);
+            if (held)
+                broken << QStringLiteral("%1 %2: the last slot of its %3 held")
+                              .arg(QLatin1String(kind))
+                              .arg(n)
+                              .arg(QLatin1String(info.Name));
         });
     }
 }
@@ -231,6 +257,13 @@ QStringList BrokenProjectFacts(TNetwork& net)
     LiveMembers(net.FActions.get(), "action", points, broken);
     LiveMembers(net.FDisablements.get(), "disablement", points, broken);
     LiveMembers(net.FGroups.get(), "group", points, broken);
+    LastSlots(net.FActions.get(), "action", broken);
+    LastSlots(net.FDisablements.get(), "disablement", broken);
+    LastSlots(net.FTests.get(), "test", broken);
+    LastSlots(net.FGroups.get(), "group", broken);
+    LastSlots(net.FAreas.get(), "area", broken);
+    if (net.FModes)
+        LastSlots(&net.FModes->FHeaders, "mode change", broken);
     ZoneMembers(net.FDisablements.get(), "disablement", broken);
     ZoneMembers(net.FTests.get(), "test", broken);
     if (net.FModes) {

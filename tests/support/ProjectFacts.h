@@ -2,8 +2,8 @@
 // What a sound project holds, checked from its records alone and written apart from the damage
 // scan it checks: record numbers, deleted flags and text lengths, the owner each record names,
 // a panel's loops and their protocols, device addresses, each device's points, zones, the counts
-// derived from the records, the members entries name, zone LED counts, deleted mode changes, and
-// a file of its own for each table.
+// derived from the records, the members entries name and the empty last slot of every list, zone
+// LED counts, deleted mode changes, and a file of its own for each table.
 #include <QStringList>
 
 class TNetwork;
