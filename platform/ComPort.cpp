@@ -1,6 +1,7 @@
 #include "platform/ComPort.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <termios.h>
 
@@ -163,8 +164,16 @@ bool TComPort::waitFor(const std::function<bool()>& done, int ms)
     connect(m_port, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     connect(this, &TPanelLine::LineClosed, &loop, &QEventLoop::quit);
     timer.start(ms);
+    QTimer* const outer = std::exchange(m_waitTimer, &timer);
     loop.exec();
+    m_waitTimer = outer;
     return m_port->isOpen() && done();
+}
+
+void TComPort::ExpireWait()
+{
+    if (m_waitTimer)
+        m_waitTimer->start(0);
 }
 
 int TComPort::AddDataTrigger(const QByteArray& data)

@@ -10,6 +10,7 @@
 #include "platform/PanelLine.h"
 
 class QSerialPort;
+class QTimer;
 class QWidget;
 
 // The device behind port number `comNumber` (1 for COM1), or an empty text when there is none.
@@ -54,6 +55,9 @@ public:
     bool Drain(int ms);
     // Waits, handling events, until a received byte waits to be read. False as above.
     bool WaitInput(int ms);
+    // The running wait ends now, as its time-out would. For a test whose far end has chosen not
+    // to answer: the wait then costs nothing, however long its time-out.
+    void ExpireWait();
 
     // Data-match triggers: TriggerData(handle) is emitted each time the received bytes complete
     // `data` (bytes received before the trigger was added do not count). Handles are above 0.
@@ -81,4 +85,5 @@ private:
     qsizetype m_rxRead = 0;
     std::vector<TDataTrigger> m_triggers;
     int m_nextTrigger = 1;
+    QTimer* m_waitTimer = nullptr;  // the time-out of the running wait
 };

@@ -24,6 +24,9 @@
 constexpr int kReplyWaitMs = 300;
 // A wait that is meant to run out: no reply is coming.
 constexpr int kExpiringWaitMs = 5;
+// A wait for replies that come, in a test whose silences end the wait as soon as the emulator has
+// chosen them (ExpireWaitsOnSilence): long enough for any load.
+constexpr int kAnsweredWaitMs = 10000;
 
 // Starts the emulator as a program of its own with `args`; the device it listens on, once it has
 // said it.
@@ -101,6 +104,17 @@ protected:
     bool Delivered()
     {
         return RunUntil([&] { return emu.ReceivedBytes >= sentBytes; });
+    }
+
+    // From here on the program's wait for a request that the emulator leaves unanswered ends as
+    // soon as the emulator has taken it, as its time-out would: a silence costs no wait, and the
+    // waits for the replies that do come can be as long as a loaded machine needs.
+    void ExpireWaitsOnSilence()
+    {
+        QObject::connect(&emu, &TPanelEmulator::Unanswered, pc.get(), [this](const TPanelEmulator::TRequest& r) {
+            if (pc->IsWaiting() && r.Seq == quint8(pc->FSeq))
+                pc->tmrTimeout->start(0);
+        });
     }
 
     // Runs `action` once the running wait has started.

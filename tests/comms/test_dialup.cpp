@@ -38,8 +38,10 @@ protected:
         AddPanel(Attached, "Main Hall", "0161 4960000");
         AddPanel(5, "Stores", "");
         pc->ModemTimes = {300, 2000, 5, 50};
-        // The supervision starts well after a test has arranged what it looks at.
-        pc->DialUpTimes = {5, 100, kReplyWaitMs};
+        // The supervision starts when a test starts it (StartSupervision), once it has arranged
+        // what the supervision looks at: a pause that runs out by itself could start it before
+        // that on a loaded machine.
+        pc->DialUpTimes = {5, kSupervisionNeverStarts, kReplyWaitMs};
     }
     void TearDown() override
     {
@@ -57,6 +59,9 @@ protected:
         net.FNodes->FRecord.SiteNumber = number;
         ASSERT_TRUE(net.FNodes->Post());
     }
+    static constexpr int kSupervisionNeverStarts = 3600 * 1000;
+    // The pause after the showing is over: the supervision ticks from now on.
+    void StartSupervision() { pc->tmrPause->start(0); }
     // Runs `action` once the event that the signal stands for has been handled.
     template <typename Signal>
     void After(Signal signal, std::function<void()> action)
@@ -257,6 +262,7 @@ TEST_F(DialUp, SupervisionEndsCallsThatAreGone)
             pc->DialUpTimes.KeepAliveReply = c.message == "Connection to Panel Lost!" ? kExpiringWaitMs : kReplyWaitMs;
             c.arrange();
             emu.Requests.clear();
+            StartSupervision();
             EXPECT_TRUE(RunUntil([&] { return !pc->PortOpen(); }, 20000));
         }, {c.message});
         EXPECT_TRUE(script.Done());
@@ -281,6 +287,7 @@ TEST_F(DialUp, MissedKeepAlivesCountOnIntoTheNextCall)
             pc->DialUpTimes.KeepAliveReply = kExpiringWaitMs;
             emu.Inject(TPanelEmulator::TFault::Silent, TPanelEmulator::Always);
             emu.Requests.clear();
+            StartSupervision();
             whileOpen();
         }, messages);
         EXPECT_TRUE(script.Done());
@@ -315,6 +322,7 @@ TEST_F(DialUp, AVirtualPanelKeepsTheCallBusyAndTheDialTimeOutFollowsTheSite)
         emu.Requests.clear();
         int ticks = 0;
         QObject::connect(pc->TimerH, &QTimer::timeout, pc.get(), [&] { ++ticks; });
+        StartSupervision();
         EXPECT_TRUE(RunUntil([&] { return ticks >= 5; }));
         EXPECT_EQ(emu.CountOf(0x56), 0);
         EXPECT_EQ(pc->FIdleTicks, 0);

@@ -3,6 +3,8 @@
 // prompts, and the window's own state around a run.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QFile>
 #include <QGroupBox>
@@ -33,10 +35,11 @@ using TAnswer = TFlashLoader::TAnswer;
 constexpr qint64 kRecord = 256;
 constexpr qint64 kStandardBytes = 2048 * kRecord;
 constexpr qint64 kASBytes = 0x1F0000;
-// A wait for the loader's answer that the test means to run out (see kReplyWaitMs), and one that
-// never does while the loader answers.
-constexpr int kExpiringReplyMs = 200;
+// A wait for the loader's answer that never runs out while the loader answers, however loaded the
+// machine: a loader's silence ends it as soon as the loader has chosen to stay silent.
 constexpr int kAnsweredReplyMs = 10000;
+// The window's own time-out, where no answer is coming at all.
+constexpr int kOwnTimeOutMs = 20;
 
 const QString kNotValid = QStringLiteral("The Selected File is NOT a valid file for use with the Panel");
 const QString kDownloadFailed = QStringLiteral("Download Failed! Reflash the Panel");
@@ -93,6 +96,12 @@ public:
     }
 
     QSerialPort* Device() const { return form->ComPort()->findChild<QSerialPort*>(); }
+
+    // The window's wait for an answer the loader will not give ends at once, as its time-out would.
+    void ExpireWaitsOnSilence(TFlashLoader& line)
+    {
+        QObject::connect(&line, &TFlashLoader::Unanswered, form.get(), [this] { form->ComPort()->ExpireWait(); });
+    }
 
     QString WriteFile(const QString& name, const QByteArray& bytes)
     {
@@ -351,7 +360,6 @@ struct ReplyCase {
     int framesOfBlock;
     int handshakes;
     int reopens;  // -1: not counted (a cut line closes the port by itself)
-    bool expiring;  // the loader stays silent somewhere: the waits are shortened until it answers
 };
 
 TEST_F(Flash, EachAnswerOfTheLoaderLeadsWhereItShould)
@@ -360,24 +368,24 @@ TEST_F(Flash, EachAnswerOfTheLoaderLeadsWhereItShould)
     const auto byte = [](char c) { return TAnswer::With(quint8(c)); };
     const QString error = QStringLiteral("Arvel Panel Flash Failed Error %1");
     const ReplyCase cases[] = {
-        {"two refusals, then accepted", {}, 8, 0, {byte('<'), byte('=')}, "", 3, 1, 0, false},
-        {"three refusals", {}, 8, 0, {byte('>'), byte('*'), byte('^')}, error.arg(1), 3, 1, 0, false},
-        {"three time-outs", {}, 8, 0, {silence, silence, silence}, error.arg(2), 3, 1, 3, true},
-        {"three 't' bytes count as time-outs", {}, 8, 0, {byte('t'), byte('t'), byte('t')}, error.arg(2), 3, 1, 3, false},
-        {"refusal, time-out, other byte", {}, 8, 0, {byte('<'), silence, byte('A')}, error.arg(3), 3, 1, 1, true},
-        {"other byte, refusal, time-out", {}, 8, 0, {byte('A'), byte('<'), silence}, error.arg(2), 3, 1, 1, true},
-        {"a time-out, then accepted", {}, 8, 0, {silence}, "", 2, 1, 1, true},
-        {"'?' three times starts the run over each time", {}, 8, 5, {byte('?'), byte('?'), byte('?')}, "", 4, 4, 0, false},
-        {"'?' a fourth time", {}, 8, 5, {byte('?'), byte('?'), byte('?'), byte('?')}, kIncorrect, 4, 4, 0, false},
-        {"no answer to the CR", {silence, silence}, 8, 0, {}, kNotReplying, 0, 2, 0, true},
+        {"two refusals, then accepted", {}, 8, 0, {byte('<'), byte('=')}, "", 3, 1, 0},
+        {"three refusals", {}, 8, 0, {byte('>'), byte('*'), byte('^')}, error.arg(1), 3, 1, 0},
+        {"three time-outs", {}, 8, 0, {silence, silence, silence}, error.arg(2), 3, 1, 3},
+        {"three 't' bytes count as time-outs", {}, 8, 0, {byte('t'), byte('t'), byte('t')}, error.arg(2), 3, 1, 3},
+        {"refusal, time-out, other byte", {}, 8, 0, {byte('<'), silence, byte('A')}, error.arg(3), 3, 1, 1},
+        {"other byte, refusal, time-out", {}, 8, 0, {byte('A'), byte('<'), silence}, error.arg(2), 3, 1, 1},
+        {"a time-out, then accepted", {}, 8, 0, {silence}, "", 2, 1, 1},
+        {"'?' three times starts the run over each time", {}, 8, 5, {byte('?'), byte('?'), byte('?')}, "", 4, 4, 0},
+        {"'?' a fourth time", {}, 8, 5, {byte('?'), byte('?'), byte('?'), byte('?')}, kIncorrect, 4, 4, 0},
+        {"no answer to the CR", {silence, silence}, 8, 0, {}, kNotReplying, 0, 2, 0},
         {"no answer, and the answer to the second CR is not looked at", {silence, byte('%')}, 8, 0, {}, kNotReplying, 0,
-         2, 0, true},
-        {"a wrong handshake three times", {byte('A'), byte('B'), byte('C')}, 8, 0, {}, kIncorrect, 0, 3, 0, false},
-        {"a wrong handshake, then '%'", {byte('A'), byte('%')}, 8, 0, {}, "", 1, 2, 0, false},
-        {"'?' answers the handshake", {byte('?')}, 8, 0, {}, "", 1, 1, 0, false},
-        {"CR answers the handshake", {byte('\r')}, 8, 0, {}, "", 1, 1, 0, false},
-        {"the line cut mid-run", {}, 9, 3, {TAnswer::CutLine()}, kDownloadFailed, 1, 1, -1, false},
-        {"the line cut at the handshake", {TAnswer::CutLine()}, 8, 0, {}, kDownloadFailed, 0, 1, -1, false},
+         2, 0},
+        {"a wrong handshake three times", {byte('A'), byte('B'), byte('C')}, 8, 0, {}, kIncorrect, 0, 3, 0},
+        {"a wrong handshake, then '%'", {byte('A'), byte('%')}, 8, 0, {}, "", 1, 2, 0},
+        {"'?' answers the handshake", {byte('?')}, 8, 0, {}, "", 1, 1, 0},
+        {"CR answers the handshake", {byte('\r')}, 8, 0, {}, "", 1, 1, 0},
+        {"the line cut mid-run", {}, 9, 3, {TAnswer::CutLine()}, kDownloadFailed, 1, 1, -1},
+        {"the line cut at the handshake", {TAnswer::CutLine()}, 8, 0, {}, kDownloadFailed, 0, 1, -1},
     };
     const QByteArray image = SparseImage();
     const QString path = WriteFile("image.bin", image);
@@ -388,11 +396,15 @@ TEST_F(Flash, EachAnswerOfTheLoaderLeadsWhereItShould)
         qputenv("PELLORIN_COM1", line.DevicePath().toLocal8Bit());
         line.HandshakeAnswers.assign(c.handshake.begin(), c.handshake.end());
         line.ScriptBlock(c.segment, c.block, c.answers);
-        form->ReplyTimeout = c.expiring ? kExpiringReplyMs : kAnsweredReplyMs;
-        QObject::connect(&line, &TFlashLoader::FrameReceived, form.get(), [&](const TFlashLoader::TFrame& f) {
-            if (f.Segment != c.segment || f.Block != c.block)
-                form->ReplyTimeout = kAnsweredReplyMs;
-        });
+        // A loader that answers nothing at all leaves every wait to the window's own time-out, which
+        // no load can make wrong; elsewhere a silence ends the wait as soon as the loader has chosen
+        // it, and an answer has all the time a loaded machine may need.
+        const bool answersNothing =
+            c.answers.empty() && std::all_of(c.handshake.begin(), c.handshake.end(),
+                                             [](TAnswer a) { return a.Kind == TAnswer::TKind::Silence; });
+        form->ReplyTimeout = answersNothing ? kOwnTimeOutMs : kAnsweredReplyMs;
+        if (!answersNothing)
+            ExpireWaitsOnSilence(line);
         DialogScript script;
         if (!c.message.isEmpty())
             script.Message(c.message);

@@ -119,8 +119,8 @@ protected:
                 emu.Inject(fault);
         });
     }
-    // The first request of `cmd` (its data starting with `first`, when given) runs `act`; every
-    // wait from then on runs out at once. The requests from that one on.
+    // The first request of `cmd` (its data starting with `first`, when given) runs `act`. The
+    // requests from that one on.
     std::vector<TPanelEmulator::TRequest> SendFrom(quint8 cmd, const QByteArray& first, const std::function<void()>& act)
     {
         size_t from = 0;
@@ -131,7 +131,6 @@ protected:
                     return;
                 started = true;
                 from = emu.Requests.size() - 1;
-                pc->Timeouts.Reply = kExpiringWaitMs;
                 act();
             });
         Send();
@@ -565,8 +564,10 @@ TEST_F(SendConfig, APanelGoneSilentEndsTheRunAfterThreeRecordsWithOneLine)
         QTimer ticks;
         int ticked = 0;
         QObject::connect(&ticks, &QTimer::timeout, [&] { ++ticked; });
+        // No reply comes from here on: every later wait may run out at once.
         const auto after = SendFrom(c.cmd, c.first, [&] {
             emu.Inject(F::Silent, TPanelEmulator::Always);
+            pc->Timeouts.Reply = kExpiringWaitMs;
             ticks.start(0);
         });
         EXPECT_EQ(Lines(), QStringList{"Node 3 Panel stopped answering, configuration not completely downloaded"});
@@ -592,11 +593,14 @@ TEST_F(SendConfig, APanelGoneSilentEndsTheRunAfterThreeRecordsWithOneLine)
 // again: each silent record keeps its own line and the run goes to its end.
 TEST_F(SendConfig, APanelAnsweringWronglyBetweenSilencesIsNotTakenForGone)
 {
+    // The replies that come, before the silences and after them, have all the time a loaded
+    // machine may need; each silence ends its wait as soon as the emulator has chosen it.
+    ExpireWaitsOnSilence();
     for (F wrong : {F::AnswerZero, F::WrongCommand}) {
         SCOPED_TRACE(int(wrong));
         emu.Requests.clear();
         pc->FFailures = QStringList();
-        pc->Timeouts.Reply = kReplyWaitMs;
+        pc->Timeouts.Reply = kAnsweredWaitMs;
         // Local outputs 5 and 6 silent, 7 answered wrongly once and then silent, 8 and 9 silent.
         const auto after = SendFrom(PanelCmd::LocalOutput, Bytes({4}), [&] {
             emu.Inject(F::Drop, 2 * TfrmPC::RecordTries);

@@ -525,7 +525,8 @@ TEST_F(Services, EventLogEmptySilentOrCutShort)
         emu.Requests.clear();
         emu.Inject(TPanelEmulator::TFault::None, 3);  // version, count, first event
         emu.Inject(TPanelEmulator::TFault::Drop, 3);
-        SetWaits(kExpiringWaitMs);
+        SetWaits(kAnsweredWaitMs);
+        ExpireWaitsOnSilence();
         pc->cmdGetEventsClick();
         SetWaits(kReplyWaitMs);
         EXPECT_EQ(RequestsOf(0xFA).size(), 1u + 3u);

@@ -2,6 +2,7 @@
 // document read holds at most ten times the file up to the largest notes file the program opens,
 // and a file of more paragraphs than the editor takes is refused at once. Each case prints its
 // time and memory.
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
@@ -90,20 +91,36 @@ void print(const char* what, const Pattern& p, const Cost& cost)
                 static_cast<long long>(cost.PeakGrowth / kMB), double(cost.PeakGrowth) / double(cost.Size));
 }
 
+// Each size is read this often, the sizes taking turns, and keeps its least time and its largest
+// peak: a busy moment of a shared machine slows one read, not all of them.
+constexpr int kRounds = 3;
+
 // Reads the pattern at each size, printing the cost of each: every file is read, and the time per
 // byte does not grow with the size.
 QList<Cost> readAtSizes(const Pattern& p, std::initializer_list<qsizetype> sizes, bool shown)
 {
-    QList<Cost> costs;
-    for (const qsizetype size : sizes) {
-        const Cost cost = readCost(notesFile(p.Head, p.Piece, size), shown);
-        print(shown ? "shown" : "read", p, cost);
-        EXPECT_TRUE(cost.Read) << size;
-        if (!costs.isEmpty()) {
-            const Cost& smaller = costs.last();
-            EXPECT_LT(cost.Seconds / double(cost.Size), 3 * smaller.Seconds / double(smaller.Size)) << size;
+    QList<QByteArray> files;
+    for (const qsizetype size : sizes)
+        files.append(notesFile(p.Head, p.Piece, size));
+    QList<Cost> costs(files.size());
+    for (int round = 0; round < kRounds; ++round) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const Cost cost = readCost(files[i], shown);
+            EXPECT_TRUE(cost.Read) << cost.Size;
+            Cost& kept = costs[i];
+            kept.Seconds = round == 0 ? cost.Seconds : std::min(kept.Seconds, cost.Seconds);
+            kept.PeakGrowth = std::max(kept.PeakGrowth, cost.PeakGrowth);
+            kept.Read = cost.Read;
+            kept.Size = cost.Size;
         }
-        costs.append(cost);
+    }
+    for (qsizetype i = 0; i < costs.size(); ++i) {
+        const Cost& cost = costs[i];
+        print(shown ? "shown" : "read", p, cost);
+        if (i > 0) {
+            const Cost& smaller = costs[i - 1];
+            EXPECT_LT(cost.Seconds / double(cost.Size), 3 * smaller.Seconds / double(smaller.Size)) << cost.Size;
+        }
     }
     return costs;
 }

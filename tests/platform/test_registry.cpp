@@ -1,5 +1,6 @@
 // The settings wrapper: registry-style keys, value order, any value name, kinds and defaults; the
 // settings file as text a user can read and edit, and settings files of the old binary form.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -16,6 +17,9 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("Software\\Dorvant\\Zaphor\\Settings");
 const QString kRecentKey = QStringLiteral("Software\\Dorvant\\Zaphor\\Recent");
+
+// The name of value i of a key of many values.
+QString ManyValuesName(int i) { return QStringLiteral("/p/Site %1.avl").arg(i); }
 
 // Points the settings at a file of the test's own, and back at the run's file afterwards.
 class OwnSettingsFile {
@@ -344,17 +348,15 @@ Dorvant\Zaphor\Settings\values=@Variant(\0\0\0\t\0\0\0\x2\0\0\0\n\0\0\0\xe\0M\0\
                                 .toUtf8());
 }
 
-// A key of a hundred thousand values, as a file grown by a fault or edited by hand may hold: the
-// file is read, every value found by name, half of them removed and the rest rewritten, each at a
-// cost that does not grow with the key, and the order and names survive.
-TEST(RegistryFile, AKeyOfManyValuesIsReadAndChangedInLinearTime)
+// A key of `values` values in a file of its own: the file is read, every value found by name, half
+// of them removed and the rest rewritten, and another reader sees the changes while the key is
+// still open. `seconds` is what that took; the file is left as the changes made it.
+void ChangeManyValues(OwnSettingsFile& file, int values, double& seconds)
 {
-    constexpr int kValues = 100000;
-    const auto name = [](int i) { return QStringLiteral("/p/Site %1.avl").arg(i); };
     QByteArray text = "[Software\\Dorvant\\Zaphor\\Recent]\n";
-    for (int i = 0; i < kValues; ++i)
-        text += name(i).toUtf8() + "=Summary " + QByteArray::number(i) + '\n';
-    OwnSettingsFile file(text);
+    for (int i = 0; i < values; ++i)
+        text += ManyValuesName(i).toUtf8() + "=Summary " + QByteArray::number(i) + '\n';
+    file.Use(text);
 
     QElapsedTimer timer;
     timer.start();
@@ -362,33 +364,53 @@ TEST(RegistryFile, AKeyOfManyValuesIsReadAndChangedInLinearTime)
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(kRecentKey, false));
         const QStringList names = reg.GetValueNames();
-        ASSERT_EQ(names.size(), kValues);
+        ASSERT_EQ(names.size(), values);
         int found = 0;
-        for (int i = 0; i < kValues; ++i)
+        for (int i = 0; i < values; ++i)
             found += reg.ReadString(names.at(i).toUpper()) == QStringLiteral("Summary %1").arg(i);
-        EXPECT_EQ(found, kValues);
-        for (int i = 0; i < kValues; i += 2)
-            EXPECT_TRUE(reg.DeleteValue(name(i)));
-        for (int i = 1; i < kValues; i += 2)
-            reg.WriteString(name(i), QStringLiteral("Kept %1").arg(i));
-        // Another reader sees the changes while the key is still open.
+        EXPECT_EQ(found, values);
+        for (int i = 0; i < values; i += 2)
+            EXPECT_TRUE(reg.DeleteValue(ManyValuesName(i)));
+        for (int i = 1; i < values; i += 2)
+            reg.WriteString(ManyValuesName(i), QStringLiteral("Kept %1").arg(i));
         TRegistry other;
         ASSERT_TRUE(other.OpenKey(kRecentKey, false));
-        EXPECT_EQ(other.GetValueNames().size(), kValues / 2);
-        EXPECT_FALSE(other.ValueExists(name(0)));
+        EXPECT_EQ(other.GetValueNames().size(), values / 2);
+        EXPECT_FALSE(other.ValueExists(ManyValuesName(0)));
     }
-    const double seconds = double(timer.elapsed()) / 1000;
-    std::printf("  %d values read, found, removed and rewritten in %.2f s\n", kValues, seconds);
-    EXPECT_LT(seconds, 3.0);
+    seconds = double(timer.nsecsElapsed()) / 1e9;
+}
+
+// A key of a hundred thousand values, as a file grown by a fault or edited by hand may hold, is
+// read and changed at a cost per value no higher than a key of a tenth as many (each size taking
+// turns, keeping its least time: a busy moment of a shared machine slows one run, not all of
+// them), and the order and names survive.
+TEST(RegistryFile, AKeyOfManyValuesIsReadAndChangedInLinearTime)
+{
+    constexpr int kValues = 100000;
+    constexpr int kFewer = kValues / 10;
+    constexpr int kRounds = 3;
+    OwnSettingsFile file;
+    double fewer = 0, many = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        double seconds = 0;
+        ChangeManyValues(file, kFewer, seconds);
+        fewer = round == 0 ? seconds : std::min(fewer, seconds);
+        ChangeManyValues(file, kValues, seconds);
+        many = round == 0 ? seconds : std::min(many, seconds);
+    }
+    std::printf("  %d values read, found, removed and rewritten in %.3f s, %d in %.3f s\n", kFewer, fewer, kValues,
+                many);
+    EXPECT_LT(many / kValues, 3 * fewer / kFewer);
 
     file.Restart();
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kRecentKey, false));
     const QStringList names = reg.GetValueNames();
     ASSERT_EQ(names.size(), kValues / 2);
-    EXPECT_EQ(names.first(), name(1));
-    EXPECT_EQ(names.last(), name(kValues - 1));
-    EXPECT_EQ(reg.ReadString(name(kValues - 1)), QStringLiteral("Kept %1").arg(kValues - 1));
+    EXPECT_EQ(names.first(), ManyValuesName(1));
+    EXPECT_EQ(names.last(), ManyValuesName(kValues - 1));
+    EXPECT_EQ(reg.ReadString(ManyValuesName(kValues - 1)), QStringLiteral("Kept %1").arg(kValues - 1));
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TFlashLoader::TAnswer TFlashLoader::scripted(int segment, int block, TAnswer usu
 void TFlashLoader::answer(TAnswer a, qint64 arrivalNs)
 {
     switch (a.Kind) {
-    case TAnswer::TKind::Silence: return;
+    case TAnswer::TKind::Silence: emit Unanswered(); return;
     case TAnswer::TKind::CutLine: HangUp(); return;
     case TAnswer::TKind::Byte: break;
     }

@@ -11,9 +11,11 @@
 //     its record goes into Image; a bad one gets the refusal '*' and a line in Faults;
 //   - any other byte outside a frame is kept in Stray (the two closing 'x' bytes end up there).
 // Per block, ScriptBlock sets what the next frames of that block get instead of the usual answer:
-// another byte ('?', 't', a refusal, anything), silence, or a cut line. Prompts go out on demand
-// through Send. With Baud set, the loader takes the bytes at the pace of that line and answers
-// ReplyDelayMs after the last byte of what it answers has arrived.
+// another byte ('?', 't', a refusal, anything), silence, or a cut line. A silence is told by
+// Unanswered as it is chosen, so that a test can end the program's wait then rather than after
+// its time. Prompts go out on demand through Send. With Baud set, the loader takes the bytes at
+// the pace of that line and answers ReplyDelayMs after the last byte of what it answers has
+// arrived.
 #include <deque>
 #include <map>
 #include <memory>
@@ -83,6 +85,8 @@ signals:
     void FrameReceived(const TFlashLoader::TFrame& frame);
     // A batch of bytes from the program has been handled.
     void BytesTaken();
+    // A CR or a block frame gets no answer.
+    void Unanswered();
 
 private:
     void onReadable();

@@ -301,11 +301,11 @@ void TPanelEmulator::send(const QByteArray& line, qint64 notBeforeNs)
 
 void TPanelEmulator::handle(const TRequest& r)
 {
-    if (Panels.empty())
+    TEmuPanel* panel = Panels.empty() ? nullptr : r.Addr == AttachedAddress ? &Panels.front() : FindPanel(r.Addr);
+    if (!panel) {
+        emit Unanswered(r);  // nobody on the network has that number
         return;
-    TEmuPanel* panel = r.Addr == AttachedAddress ? &Panels.front() : FindPanel(r.Addr);
-    if (!panel)
-        return;  // nobody on the network has that number
+    }
     quint8 cmd = NO_ANSWER;
     QByteArray data;
     if (!answer(*panel, r, cmd, data)) {
@@ -317,7 +317,7 @@ void TPanelEmulator::handle(const TRequest& r)
     const TFaultStep f = nextFault();
     switch (f.Fault) {
     case TFault::Drop:
-    case TFault::Silent: return;
+    case TFault::Silent: emit Unanswered(r); return;
     case TFault::StaleSeq: seq = seq == 1 ? 255 : quint8(seq - 1); break;
     case TFault::WrongNode: addr = f.Param ? quint8(f.Param) : quint8(addr + 1); break;
     case TFault::WrongCommand: cmd = f.Param ? quint8(f.Param) : quint8(r.Cmd + 1); break;

@@ -23,6 +23,8 @@
 //   Inject(TFault::CutLine)            half the reply goes out, then the line is hung up
 //   Inject(TFault::None, n)            the next n replies go out as they should
 //   Inject(TFault::Silent, TPanelEmulator::Always)   no replies at all from now on
+// A request left unanswered (Drop, Silent, or no panel with its number) is told by Unanswered as
+// it is taken, so that a test can end the program's wait for it then rather than after its time.
 //
 // Configuration records written to a panel (class B, panel data and options, network interface,
 // user messages, time stamp, local I/O, device types, loop points, I/O modules and channels) are
@@ -218,6 +220,7 @@ public:
 
 signals:
     void RequestReceived(const TPanelEmulator::TRequest& request);
+    void Unanswered(const TPanelEmulator::TRequest& request);
     void RecordStored(int node, const TEmuWrite& write);
 
 private:
