@@ -286,7 +286,7 @@ TEST_F(YorvLink, APortThatWillNotOpenIsToldAndNothingIsSent)
     form->show();
     {
         DialogScript script;
-        script.Message(kPortFailed);
+        script.Message(kPortFailed, TMsgDlgType::mtError);
         form->cmdSend->click();
         EXPECT_TRUE(script.Done());
     }
@@ -376,7 +376,7 @@ TEST_F(YorvLink, CommandLineSendEndsItsAttemptsWhenThePortCannotBeReopened)
         EXPECT_FALSE(form->cmdSend->isEnabled());
         form->cmdclose->click();
     });
-    script.Message(kPortFailed);
+    script.Message(kPortFailed, TMsgDlgType::mtError);
     EXPECT_NE(RunSingleLoopTransfer(Net(), 3), 0);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(form->RetryDelay(), form->RetryStepMs);
