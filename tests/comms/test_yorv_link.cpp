@@ -401,7 +401,7 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
         bool V19;
         bool BaseSounder = false;   // the "A" project's sounder at 10 with a base sounder at 137
         bool ModeWords = false;     // the "H" project's multi-sensor at 5 with its mode words
-        bool ExtendedTwin = false;  // the "A" project's two-point extended twin at 64
+        bool ExtendedTwin = false;  // the "A" project's two-point extended twins at 64 and 65
     } forms[] = {{'H', true},
                  {'A', true},
                  {'H', false},
