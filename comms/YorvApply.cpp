@@ -50,8 +50,12 @@ void FinishPoint(const TSinglePanelConfig& c, RSubDeviceRec& s, int type, const 
         s.DaySensitivity = uint16_t(value);
     int code = p.Code;
     if (code >= B::ExtendedCode) {
-        s.FlashPollLed = 1;
         code -= B::ExtendedCode;
+        // The extended family's points carry the extended code whatever their own setting, so on
+        // them the code cannot tell it: they keep it clear, as a new device of the family has it,
+        // and every later round trip reads them the same way.
+        if (TemplateOf(type).Family != B::ExtendedFamily)
+            s.FlashPollLed = 1;
     }
     // The send adds the extended code to the action code, so the action is read without it.
     if (!sensor && InputActionOfCode(code) >= 0)

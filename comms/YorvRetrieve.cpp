@@ -95,7 +95,9 @@ int FamilyOf(int type)
 }
 
 // A point with the extended code turns some types into their extended twins; an extended device
-// of the twins' family rings its attached base in the extended way too.
+// of the twins' family rings its attached base in the extended way too. An RA95 device whose point
+// carries the extended setting and its twin go out as the same lines, so the device is read as the
+// twin whichever was sent: the first round trip makes it the twin, and later ones leave it so.
 void SetExtendedTypes(TLoopDevice& device)
 {
     device.ExtendedType = device.ExtendedBaseType = -1;

@@ -242,12 +242,15 @@ bool ReadSubDeviceLine(RSubDeviceRec& point, int deviceType, char protocol, cons
 
 uint8_t SubDeviceFlags(const RSubDeviceRec& point)
 {
-    // Either source of the high bit sets it once: the byte has room for one.
-    const uint8_t high = (point.PulsedOutput || point.FlashPollLed) ? kHigh : 0;
+    // On an output the high bit reads back as the pulsed output, so there it says that alone: the
+    // extended setting goes in the point's code, where it reads back as itself. Elsewhere either
+    // source sets the bit once.
+    const uint8_t extended = point.FlashPollLed && IsInputKind(point.Kind) ? uint8_t(kHigh) : uint8_t(0);
+    const uint8_t high = point.PulsedOutput ? uint8_t(kHigh) : extended;
     const uint8_t dayNight = point.DayNight ? kDayNight : 0;
     if (!point.Evacuatable && !point.DefRingMode && !point.OutputDelayBypass && !point.Silenceable
         && !point.PulsedOutput && !point.PreAlarm)
-        return uint8_t(dayNight | (point.FlashPollLed ? kHigh : 0));
+        return uint8_t(dayNight | extended);
     return uint8_t((point.OutputDelayBypass ? kDelayed : 0) | (point.Silenceable ? kSilenceable : kLatching)
                    | (point.Evacuatable ? kEvacuate : 0) | dayNight | (point.PreAlarm ? kPreAlarm : 0)
                    | (point.DefRingMode ? kRingMode : 0) | high);

@@ -41,6 +41,8 @@ inline constexpr int kYorvModeWordSensorH = 168;
 // The four-point I/O unit ("A") and its extended twin, which has two points and the same code.
 inline constexpr int kYorvFourPointUnitA = 51;
 inline constexpr int kYorvExtendedTwinA = 69;
+// A relay module ("H"), whose two points are outputs to the lines.
+inline constexpr int kYorvRelayModuleH = 20;
 
 class TYorvProject {
 public:
@@ -208,21 +210,37 @@ public:
         ASSERT_TRUE(Net.FActions->Post());
     }
 
-    // On the small "A" project: the extended twin of the four-point I/O unit at 64, which has two
-    // points and goes under the unit's code with the extended code on every line. Its points are
-    // as a retrieval leaves them: the extended setting on, and on an output the pulsed bit that
-    // the setting's high flag bit reads back as. An "A" output's code reads back as its input
+    // On the small "A" project: the extended twin of the four-point I/O unit, as the user adds it,
+    // at 64 with its output pulsed and at 65 without. It has two points and goes under the unit's
+    // code with the extended code on every line. An "A" output's code reads back as its input
     // action and its mode words.
     void AddExtendedTwinA()
     {
-        ASSERT_GE(AddToLoop(kYorvExtendedTwinA, 64, 9, QStringLiteral("Lobby")), 0);
-        for (int k = 0; k < SubAddressCountOf(kYorvExtendedTwinA); ++k) {
-            RSubDeviceRec& s = Point(64, k);
-            s.FlashPollLed = 1;
-            s.PulsedOutput = IsInputKind(s.Kind) ? 0 : 1;
-            s.InputAction = uint16_t(InputActionOfCode(k + 1));
-            s.Data1 = s.Data2 = uint16_t(k + 1);
-            Subs().Post();
+        for (const int address : {64, 65}) {
+            ASSERT_GE(AddToLoop(kYorvExtendedTwinA, address, 9, QStringLiteral("Lobby")), 0);
+            for (int k = 0; k < SubAddressCountOf(kYorvExtendedTwinA); ++k) {
+                RSubDeviceRec& s = Point(address, k);
+                s.PulsedOutput = address == 64 && !IsInputKind(s.Kind) ? 1 : 0;
+                s.InputAction = uint16_t(InputActionOfCode(k + 1));
+                s.Data1 = s.Data2 = uint16_t(k + 1);
+                Subs().Post();
+            }
+        }
+    }
+
+    // On the small "H" project: relay modules at 6 and 7 whose points carry the extended setting,
+    // those at 7 pulsed as well.
+    void AddExtendedOutputsH()
+    {
+        for (const int address : {6, 7}) {
+            ASSERT_GE(AddToLoop(kYorvRelayModuleH, address, 10, QStringLiteral("Plant")), 0);
+            for (int k = 0; k < SubAddressCountOf(kYorvRelayModuleH); ++k) {
+                RSubDeviceRec& s = Point(address, k);
+                s.FlashPollLed = 1;
+                s.PulsedOutput = address == 7 ? 1 : 0;
+                s.InputAction = uint16_t(InputActionOfCode(k));  // actions the code carries
+                Subs().Post();
+            }
         }
     }
 

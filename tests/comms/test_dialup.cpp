@@ -2,6 +2,8 @@
 // dial-up window to the scanned network and its hang-up, the dial results in the window, the
 // supervision of a connected call (missed keep-alives, the panel ending the call, the idle limit)
 // and the refusals before a call.
+#include <optional>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +76,9 @@ protected:
     }
     // Shows the window; `whileOpen` runs once the showing is over (connected and scanned, or not).
     // `messages` are the boxes expected while it shows, in order.
-    void Show(DialogScript& script, const std::function<void()>& whileOpen = {}, const QStringList& messages = {})
+    // `kind`, when given, is the kind of box every message must be shown as.
+    void Show(DialogScript& script, const std::function<void()>& whileOpen = {}, const QStringList& messages = {},
+              std::optional<TMsgDlgType> kind = {})
     {
         script.Form("frmPC", [&](QDialog*) {
             RunUntil([&] { return pc->tmrPause->isActive() || !pc->isVisible(); });
@@ -85,7 +89,7 @@ protected:
                 pc->cmdClose->click();
         });
         for (const QString& text : messages)
-            script.Message(text);
+            kind ? script.Message(text, *kind) : script.Message(text);
         ShowModal(pc.get());
         EXPECT_FALSE(pc->PortOpen());
     }
@@ -209,7 +213,7 @@ TEST_F(DialUp, RefusalsBeforeACall)
         // The phone book's port cannot be opened: the window closes itself.
         Prepare(true, 9);
         DialogScript script;
-        Show(script, {}, {"Failed to open COM port - please set up in the Options menu"});
+        Show(script, {}, {"Failed to open COM port - please set up in the Options menu"}, TMsgDlgType::mtError);
         EXPECT_TRUE(script.Done());
         EXPECT_TRUE(pc->PortFailed());
     }

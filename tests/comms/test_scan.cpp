@@ -268,7 +268,7 @@ TEST_F(Scan, ThePortComesFromTheCommPortSetting)
     EXPECT_GT(emu.CountOf(0x02), 0);
 
     emu.Requests.clear();
-    Show({}, 9, [](DialogScript& s) { s.Message("Failed to open COM port - please set up in the Options menu"); });
+    Show({}, 9, [](DialogScript& s) { s.Message("Failed to open COM port - please set up in the Options menu", TMsgDlgType::mtError); });
     EXPECT_TRUE(emu.Requests.empty());
 }
 

@@ -230,9 +230,29 @@ private:
     std::map<char, int> m_next;
 };
 
+// One send of `from`, read back into `into` through a store that answers as the panel keeps the
+// lines; the send's plan.
+TYorvSendPlan Trip(TYorvProject& from, TYorvProject& into)
+{
+    const TYorvSendPlan plan = BuildYorvSend(from.Net);
+    EXPECT_TRUE(plan.Failure.isEmpty()) << plan.Failure.toStdString();
+    TLineStore store(plan);
+    TYorvRetrieval retrieval;
+    while (!retrieval.Done()) {
+        const char request = retrieval.NextRequest();
+        if (!retrieval.Take(store.Reply(request))) {
+            ADD_FAILURE() << request << " " << retrieval.Message().toStdString();
+            return plan;
+        }
+    }
+    QString message;
+    EXPECT_TRUE(ApplyYorvConfig(into.Net, retrieval.Config(), message)) << message.toStdString();
+    return plan;
+}
+
 // What a point is read as, in the words of the panel's line.
 struct TPointFacts {
-    int Type, Zone, InputAction, Flags, Sensitivity, Data1, Data2, Extended, HasBase;
+    int Type, Zone, InputAction, Flags, Pulsed, Sensitivity, Data1, Data2, Extended, HasBase;
     QString Location;
     bool operator==(const TPointFacts&) const = default;
 };
@@ -247,8 +267,9 @@ std::map<std::pair<int, int>, TPointFacts> PointsOf(TYorvProject& p)
         for (int k = 0; k < SubAddressCountOf(device.DeviceType); ++k) {
             EXPECT_TRUE(p.Subs().FindSubAddress(device.RecNo, k));
             const RSubDeviceRec& s = p.Subs().FRecord;
-            TPointFacts f{device.DeviceType, s.Zone, s.InputAction, SubDeviceFlags(s), s.DaySensitivity, s.Data1,
-                          s.Data2, s.FlashPollLed, device.HasBaseSounder, s.Location.str()};
+            TPointFacts f{device.DeviceType, s.Zone, s.InputAction, SubDeviceFlags(s), s.PulsedOutput,
+                          s.DaySensitivity, s.Data1, s.Data2, s.FlashPollLed, device.HasBaseSounder,
+                          s.Location.str()};
             // Not carried by the lines: a base sounder's zone and text (the host names it).
             if (device.Address > 127) {
                 f.Zone = 0;
@@ -350,9 +371,10 @@ QStringList PanelOf(TYorvProject& p)
 struct TForm {
     char Protocol;
     bool V19;
-    bool BaseSounder = false;   // the "A" project's sounder at 10 with a base sounder at 137
-    bool ModeWords = false;     // the "H" project's multi-sensor at 5 with its mode words
-    bool ExtendedTwin = false;  // the "A" project's two-point extended twin at 64
+    bool BaseSounder = false;      // the "A" project's sounder at 10 with a base sounder at 137
+    bool ModeWords = false;        // the "H" project's multi-sensor at 5 with its mode words
+    bool ExtendedTwin = false;     // the "A" project's two-point extended twins at 64 and 65
+    bool ExtendedOutputs = false;  // the "H" project's relay modules at 6 and 7 with the extended setting
 };
 
 class YorvRoundTrip : public ::testing::TestWithParam<TForm> {};
@@ -360,49 +382,85 @@ class YorvRoundTrip : public ::testing::TestWithParam<TForm> {};
 // Lossy by the lines themselves, and so left out above: a base sounder's zone and text; a minute
 // past 59. The small project holds nothing else the lines cannot carry (no sensitivity that is not
 // a whole number of units, no input action past 5, no names made unique, no mode words on a 1.8
-// line). A sounder's volume comes back from the code field it was sent in, in every form.
+// line). A sounder's volume comes back from the code field it was sent in, in every form. Each
+// trip sends what the last one read back, and every trip gives back what was first sent: the
+// pulsed output and the extended setting, which share the flags' high bit, do not drift into each
+// other.
 TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
 {
     const TForm form = GetParam();
-    TYorvProject sent;
-    sent.BuildSmall(form.Protocol, form.V19, form.ModeWords);
+    TYorvProject first;
+    first.BuildSmall(form.Protocol, form.V19, form.ModeWords);
     if (form.BaseSounder)
-        sent.AddBaseSounderA();
+        first.AddBaseSounderA();
     if (form.ExtendedTwin)
-        sent.AddExtendedTwinA();
-    const TYorvSendPlan plan = BuildYorvSend(sent.Net);
-    ASSERT_TRUE(plan.Failure.isEmpty());
-    ASSERT_EQ(plan.Lines.back().Payload, QStringLiteral("X"));
-    if (form.BaseSounder) {
-        EXPECT_TRUE(std::ranges::any_of(plan.Lines, [](const TYorvSendLine& line) {
-            return line.Payload.startsWith(QStringLiteral("D137~"));
-        }));
-    }
+        first.AddExtendedTwinA();
+    if (form.ExtendedOutputs)
+        first.AddExtendedOutputsH();
+    const QStringList panel = PanelOf(first);
+    const auto sentPoints = PointsOf(first);
+    const QStringList entries = EntriesOf(first);
 
-    TLineStore store(plan);
-    TYorvRetrieval retrieval;
-    while (!retrieval.Done()) {
-        const char request = retrieval.NextRequest();
-        ASSERT_TRUE(retrieval.Take(store.Reply(request))) << request << " " << retrieval.Message().toStdString();
+    TYorvProject reads[3];
+    TYorvProject* from = &first;
+    for (TYorvProject& read : reads) {
+        SCOPED_TRACE(testing::Message() << "trip " << (&read - reads) + 1);
+        const TYorvSendPlan plan = Trip(*from, read);
+        from = &read;
+        ASSERT_FALSE(plan.Lines.empty());
+        ASSERT_EQ(plan.Lines.back().Payload, QStringLiteral("X"));
+        if (form.BaseSounder) {
+            EXPECT_TRUE(std::ranges::any_of(plan.Lines, [](const TYorvSendLine& line) {
+                return line.Payload.startsWith(QStringLiteral("D137~"));
+            }));
+        }
+        EXPECT_EQ(PanelOf(read), panel);
+        const auto readPoints = PointsOf(read);
+        EXPECT_EQ(readPoints.size(), sentPoints.size());
+        for (const auto& [at, facts] : sentPoints) {
+            ASSERT_TRUE(readPoints.count(at)) << at.first << "." << at.second;
+            const TPointFacts& back = readPoints.at(at);
+            EXPECT_EQ(back, facts) << at.first << "." << at.second << ": type " << back.Type << " zone " << back.Zone
+                                   << " action " << back.InputAction << " flags " << back.Flags << " pulsed "
+                                   << back.Pulsed << " sens " << back.Sensitivity << " data " << back.Data1 << "/"
+                                   << back.Data2 << " ext " << back.Extended << " base " << back.HasBase << " "
+                                   << back.Location.toStdString();
+        }
+        EXPECT_EQ(EntriesOf(read), entries);
     }
-    TYorvProject read;
-    QString message;
-    ASSERT_TRUE(ApplyYorvConfig(read.Net, retrieval.Config(), message)) << message.toStdString();
+}
 
-    EXPECT_EQ(PanelOf(read), PanelOf(sent));
-    const auto sentPoints = PointsOf(sent);
-    const auto readPoints = PointsOf(read);
-    EXPECT_EQ(readPoints.size(), sentPoints.size());
-    for (const auto& [at, facts] : sentPoints) {
-        ASSERT_TRUE(readPoints.count(at)) << at.first << "." << at.second;
-        const TPointFacts& back = readPoints.at(at);
-        EXPECT_EQ(back, facts) << at.first << "." << at.second << ": type " << back.Type << " zone " << back.Zone
-                               << " action " << back.InputAction << " flags " << back.Flags << " sens "
-                               << back.Sensitivity << " data " << back.Data1 << "/" << back.Data2 << " ext "
-                               << back.Extended << " base " << back.HasBase << " "
-                               << back.Location.toStdString();
+// An RA95 device whose point carries the extended setting goes out as its VEriviv twin's lines and
+// so comes back as the twin, the setting left to the twin's type; later trips change nothing more.
+TEST(YorvApply, AnExtendedRA95DeviceComesBackAsItsTwinOnceAndThenStays)
+{
+    const struct {
+        int Type;
+        int Twin;
+    } devices[] = {{35, 65}, {36, 66}, {37, 67}, {33, 68}};
+    TYorvProject sent;
+    sent.BuildSmall('A', true);
+    int address = 20;
+    for (const auto& d : devices) {
+        ASSERT_GE(sent.AddToLoop(d.Type, address, 9, QStringLiteral("Plant")), 0);
+        sent.Point(address++, 0).FlashPollLed = 1;
+        sent.Subs().Post();
     }
-    EXPECT_EQ(EntriesOf(read), EntriesOf(sent));
+    TYorvProject reads[3];
+    TYorvProject* from = &sent;
+    for (TYorvProject& read : reads) {
+        Trip(*from, read);
+        from = &read;
+    }
+    address = 20;
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.Type);
+        EXPECT_EQ(reads[0].Point(address++, 0).FlashPollLed, 0);
+        EXPECT_EQ(reads[0].Devices().FRecord.DeviceType, d.Twin);
+    }
+    const auto once = PointsOf(reads[0]);
+    EXPECT_EQ(PointsOf(reads[1]), once);
+    EXPECT_EQ(PointsOf(reads[2]), once);
 }
 
 // The four-point unit's extended twin has two points: a unit whose point carries the extended
@@ -415,20 +473,12 @@ TEST(YorvApply, AUnitWhoseTwinHasOtherPointsGoesWithoutTheExtendedCode)
     ASSERT_GE(sent.AddToLoop(kYorvFourPointUnitA, 20, 9, QStringLiteral("Plant")), 0);
     sent.Point(20, 0).FlashPollLed = 1;
     sent.Subs().Post();
-    const TYorvSendPlan plan = BuildYorvSend(sent.Net);
-    ASSERT_TRUE(plan.Failure.isEmpty());
+    TYorvProject read;
+    const TYorvSendPlan plan = Trip(sent, read);
     const auto unit = std::ranges::find(plan.Lines, QStringLiteral("D20~130"), &TYorvSendLine::Payload);
     ASSERT_NE(unit, plan.Lines.end());
     for (int k = 1; k <= SubAddressCountOf(kYorvFourPointUnitA); ++k)
         EXPECT_LT(unit[k].Payload.section(u'~', 2, 2).toInt(), TSinglePanelBounds::ExtendedCode) << unit[k].Payload.toStdString();
-
-    TLineStore store(plan);
-    TYorvRetrieval retrieval;
-    while (!retrieval.Done())
-        ASSERT_TRUE(retrieval.Take(store.Reply(retrieval.NextRequest()))) << retrieval.Message().toStdString();
-    TYorvProject read;
-    QString message;
-    ASSERT_TRUE(ApplyYorvConfig(read.Net, retrieval.Config(), message)) << message.toStdString();
     for (int k = 0; k < SubAddressCountOf(kYorvFourPointUnitA); ++k)
         EXPECT_EQ(read.Point(20, k).Location.str(), sent.Point(20, k).Location.str()) << k;
     EXPECT_EQ(read.Devices().FRecord.DeviceType, kYorvFourPointUnitA);
@@ -492,12 +542,14 @@ INSTANTIATE_TEST_SUITE_P(Forms, YorvRoundTrip,
                                            TForm{'A', true, true}, TForm{'A', false, true},
                                            TForm{.Protocol = 'H', .V19 = true, .ModeWords = true},
                                            TForm{.Protocol = 'A', .V19 = true, .ExtendedTwin = true},
-                                           TForm{.Protocol = 'A', .V19 = false, .ExtendedTwin = true}),
+                                           TForm{.Protocol = 'A', .V19 = false, .ExtendedTwin = true},
+                                           TForm{.Protocol = 'H', .V19 = true, .ExtendedOutputs = true}),
                          [](const auto& info) {
                              return std::string(1, info.param.Protocol) + (info.param.V19 ? "19" : "18")
                                     + (info.param.BaseSounder ? "BaseSounder" : "")
                                     + (info.param.ModeWords ? "ModeWords" : "")
-                                    + (info.param.ExtendedTwin ? "ExtendedTwin" : "");
+                                    + (info.param.ExtendedTwin ? "ExtendedTwin" : "")
+                                    + (info.param.ExtendedOutputs ? "ExtendedOutputs" : "");
                          });
 
 }  // namespace

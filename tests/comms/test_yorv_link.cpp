@@ -286,7 +286,7 @@ TEST_F(YorvLink, APortThatWillNotOpenIsToldAndNothingIsSent)
     form->show();
     {
         DialogScript script;
-        script.Message(kPortFailed);
+        script.Message(kPortFailed, TMsgDlgType::mtError);
         form->cmdSend->click();
         EXPECT_TRUE(script.Done());
     }
@@ -376,7 +376,7 @@ TEST_F(YorvLink, CommandLineSendEndsItsAttemptsWhenThePortCannotBeReopened)
         EXPECT_FALSE(form->cmdSend->isEnabled());
         form->cmdclose->click();
     });
-    script.Message(kPortFailed);
+    script.Message(kPortFailed, TMsgDlgType::mtError);
     EXPECT_NE(RunSingleLoopTransfer(Net(), 3), 0);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(form->RetryDelay(), form->RetryStepMs);
@@ -401,7 +401,7 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
         bool V19;
         bool BaseSounder = false;   // the "A" project's sounder at 10 with a base sounder at 137
         bool ModeWords = false;     // the "H" project's multi-sensor at 5 with its mode words
-        bool ExtendedTwin = false;  // the "A" project's two-point extended twin at 64
+        bool ExtendedTwin = false;  // the "A" project's two-point extended twins at 64 and 65
     } forms[] = {{'H', true},
                  {'A', true},
                  {'H', false},

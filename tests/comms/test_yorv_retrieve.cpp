@@ -62,6 +62,38 @@ TEST(YorvRetrieve, AnAPanelIsAskedForItsSafetyFlagAndNoVolume)
     EXPECT_EQ(retrieval.Config().Devices[0].Points[0].Value, 7);  // a 1.8 line's value is its code
 }
 
+// 127 is the loop's last device address, not a base sounder's: a device there reads whole on
+// either loop.
+TEST(YorvRetrieve, ADeviceAtTheLastLoopAddressComesBackWhole)
+{
+    const struct {
+        char Protocol;
+        QString Device;  // the device line of address 1 and 127
+        QString Point;
+        int Type;
+    } cases[] = {
+        {'H', kSensor, QStringLiteral("s2~16~0~75~0~0~0~Office"), kSensorType},
+        {'A', QStringLiteral("131"), QStringLiteral("s6~32~0~55~0~Store"), 34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Protocol);
+        QStringList replies = c.Protocol == 'H' ? PanelSettings(QStringLiteral("e1.9H~2"))
+                                                : APanelSettings(QStringLiteral("e1.9A~2"));
+        for (const int address : {1, 127})
+            replies << QStringLiteral("d%1~%2").arg(address).arg(c.Device) << Repeat(c.Point, SubAddressCountOf(c.Type));
+        replies << QStringLiteral("b0~0");
+        TYorvRetrieval retrieval;
+        EXPECT_EQ(Answer(retrieval, replies), replies.size());
+        ASSERT_TRUE(retrieval.Done()) << retrieval.Message().toStdString();
+        ASSERT_EQ(retrieval.Config().Devices.size(), 2u);
+        const TSinglePanelConfig::TDevice& last = retrieval.Config().Devices.back();
+        EXPECT_EQ(last.Address, 127);
+        EXPECT_EQ(last.Type, c.Type);
+        EXPECT_EQ(int(last.Points.size()), SubAddressCountOf(c.Type));
+        EXPECT_TRUE(retrieval.Config().BaseSounders.empty());
+    }
+}
+
 // Above 127 an "A" panel holds only the base sounder of a device it has listed, at that device's
 // address + 127; any other address there ends the retrieval.
 TEST(YorvRetrieve, AnAPanelsBaseSounderStandsAtItsHostPlus127)
@@ -128,6 +160,7 @@ TEST(YorvRetrieve, AnExtendedLineMakesTheDeviceItsTwinWithTheTwinsPoints)
 {
     const QString plain = QStringLiteral("s1~0~1~0~0~Lobby");
     const QString extended = QStringLiteral("s1~0~129~0~0~Lobby");
+    const QString extendedAlone = QStringLiteral("s1~0~128~0~0~Lobby");  // the extended code on action code 0
     const struct {
         const char* Name;
         QStringList Lines;  // the unit's "s" lines
@@ -135,6 +168,7 @@ TEST(YorvRetrieve, AnExtendedLineMakesTheDeviceItsTwinWithTheTwinsPoints)
     } cases[] = {
         {"extended from the first line", {extended, extended}, 69},
         {"extended from the second line", {plain, extended}, 69},
+        {"the extended code alone", {extendedAlone, extendedAlone}, 69},
         {"never extended", {plain, plain, plain, plain}, 51},
         {"extended past the twin's points", {plain, plain, extended}, -1},
     };

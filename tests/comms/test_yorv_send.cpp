@@ -90,13 +90,19 @@ TEST(YorvSend, AProjectThePanelCannotTakeWholeSendsNothing)
 }
 
 // A sensor's day sensitivity is kept times 100 and goes out in the units each type counts in:
-// tenths for types 11, 125 and 135, whole units for type 12.
+// tenths for types 11, 125 and 135, whole units for type 12. A multi-sensor counts in tenths in
+// its smoke modes (0 and 1) and in whole degrees in its heat mode (2), its first mode word, which
+// goes out in the sixth field with the second in the seventh; other types send 0 in both.
 TEST(YorvSend, SensorSensitivityGoesInEachTypesUnits)
 {
     const struct {
         int Type;
-        int Sent;  // the line's value field for a stored 250
-    } cases[] = {{11, 25}, {125, 25}, {135, 25}, {12, 2}};
+        int Mode;    // the first mode word; the second is 1
+        int Stored;  // the day sensitivity
+        int Sent;    // the line's value field
+    } cases[] = {{11, 0, 250, 25},  {125, 0, 250, 25}, {135, 0, 250, 25}, {12, 0, 250, 2},
+                 {14, 0, 250, 25},  {14, 1, 250, 25},  {14, 2, 6000, 60}, {167, 0, 250, 25},
+                 {167, 1, 250, 25}, {167, 2, 6000, 60}};
     TYorvProject p;
     p.BuildSmall('H', true);
     ASSERT_TRUE(p.Nodes().First());
@@ -107,20 +113,27 @@ TEST(YorvSend, SensorSensitivityGoesInEachTypesUnits)
     for (const auto& c : cases) {
         ASSERT_TRUE(p.Nodes().AddDevice(TPanelRecNo{panel}, TLoopRecNo{loop}, TDeviceType{c.Type}, address, 1,
                                         QStringLiteral("Type %1").arg(c.Type)));
-        p.Point(address, 0).DaySensitivity = 250;
+        RSubDeviceRec& s = p.Point(address, 0);
+        s.DaySensitivity = uint16_t(c.Stored);
+        s.Data1 = uint16_t(c.Mode);
+        s.Data2 = 1;
         p.Subs().Post();
         ++address;
     }
     const QStringList lines = Payloads(BuildYorvSend(p.Net));
     address = 10;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Type);
+        SCOPED_TRACE(testing::Message() << "type " << c.Type << " mode " << c.Mode);
         RDeviceTemplateV2 t;
         GetDeviceTemplate(c.Type, t);
         const qsizetype at = lines.indexOf(QStringLiteral("D%1~%2").arg(address++).arg(t.Code));
         ASSERT_GE(at, 0);
         ASSERT_LT(at + 1, lines.size());
-        EXPECT_EQ(lines[at + 1].split(u'~').value(3), QString::number(c.Sent)) << lines[at + 1].toStdString();
+        const QStringList fields = lines[at + 1].split(u'~');
+        EXPECT_EQ(fields.value(3), QString::number(c.Sent)) << lines[at + 1].toStdString();
+        const bool multiSensor = c.Type == 14 || c.Type == 167;
+        EXPECT_EQ(fields.value(5), QString::number(multiSensor ? c.Mode : 0)) << lines[at + 1].toStdString();
+        EXPECT_EQ(fields.value(6), QString::number(multiSensor ? 1 : 0)) << lines[at + 1].toStdString();
     }
 }
 

@@ -133,7 +133,11 @@ TEST(SinglePanelCodes, SubAddressFlags)
         int readBack;  // an output reads the high bit as a pulsed output
     } cases[] = {
         {"day/night modes only", [](RSubDeviceRec& r) { r.DayNight = 1; }, 0x10, 0x10},
-        {"poll LED flash only", [](RSubDeviceRec& r) { r.FlashPollLed = 1; }, 0x80, 0x82},
+        // On an output the extended setting goes in the code alone, never as the pulsed bit.
+        {"extended setting only", [](RSubDeviceRec& r) { r.FlashPollLed = 1; }, 0x00, 0x00},
+        {"extended setting and day/night modes", [](RSubDeviceRec& r) { r.FlashPollLed = r.DayNight = 1; }, 0x10, 0x10},
+        {"extended setting, silenceable", [](RSubDeviceRec& r) { r.FlashPollLed = r.Silenceable = 1; }, 0x04, 0x04},
+        {"pulsed only", [](RSubDeviceRec& r) { r.PulsedOutput = 1; }, 0x82, 0x82},
         {"silenceable and evacuate", [](RSubDeviceRec& r) { r.Silenceable = r.Evacuatable = 1; }, 0x0C, 0x0C},
         {"delayed, not silenceable", [](RSubDeviceRec& r) { r.OutputDelayBypass = 1; }, 0x03, 0x03},
         {"both high-bit sources", [](RSubDeviceRec& r) { r.PulsedOutput = r.FlashPollLed = r.Silenceable = 1; }, 0x84, 0x84},
@@ -151,6 +155,14 @@ TEST(SinglePanelCodes, SubAddressFlags)
         EXPECT_EQ(read.FlashPollLed, 0);  // the action code's to set, not the flags'
         EXPECT_EQ(SubDeviceFlags(read), c.readBack);
     }
+    // On an input the high bit reads as nothing, and the extended setting sets it as it always has.
+    RSubDeviceRec callPoint{};
+    callPoint.Kind = DeviceKindCallPoint;
+    callPoint.FlashPollLed = 1;
+    EXPECT_EQ(SubDeviceFlags(callPoint), 0x80);
+    callPoint.OutputDelayBypass = 1;
+    EXPECT_EQ(SubDeviceFlags(callPoint), 0x83);
+
     // 0x02 clears the silenceable output, a later 0x04 sets it again; latching stays.
     RSubDeviceRec both = OutputPoint();
     bool attach = false;

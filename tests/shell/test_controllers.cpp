@@ -164,7 +164,7 @@ TEST_F(Controllers, PanelConnectOpensThePortOrSaysWhyNot)
     {
         DialogScript script;
         script.Form("frmPC", [](QDialog* f) { RunUntil([&] { return !f->isVisible(); }); });
-        script.Message("Failed to open COM port - please set up in the Options menu");
+        script.Message("Failed to open COM port - please set up in the Options menu", TMsgDlgType::mtError);
         context.Panels().actPCConnectExecute();
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(context.calls, QStringList({"autosave off", "autosave on"}));

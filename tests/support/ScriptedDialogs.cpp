@@ -4,6 +4,20 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+const char* KindName(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning: return "a warning";
+    case TMsgDlgType::mtError: return "an error";
+    case TMsgDlgType::mtInformation: return "information";
+    case TMsgDlgType::mtConfirmation: return "a confirmation";
+    case TMsgDlgType::mtCustom: return "a custom box";
+    }
+    return "?";
+}
+}  // namespace
+
 DialogScript::DialogScript() : m_previous(DialogHook())
 {
     SetDialogHook(this);
@@ -33,6 +47,12 @@ DialogScript& DialogScript::Message(const QString& text, int answer)
     return *this;
 }
 
+DialogScript& DialogScript::Message(const QString& text, TMsgDlgType kind, int answer)
+{
+    m_steps.push_back({Kind::Message, text, answer, {}, {}, kind});
+    return *this;
+}
+
 DialogScript& DialogScript::MessageContaining(const QString& part, int answer)
 {
     m_steps.push_back({Kind::MessagePart, part, answer, {}, {}});
@@ -51,7 +71,7 @@ DialogScript& DialogScript::File(TFileChoice kind, const QString& path)
     return *this;
 }
 
-int DialogScript::OnMessage(const QString& text, TMsgDlgType, TMsgDlgButtons buttons)
+int DialogScript::OnMessage(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)
 {
     m_seen << text;
     const bool matches = !m_steps.empty()
@@ -62,6 +82,9 @@ int DialogScript::OnMessage(const QString& text, TMsgDlgType, TMsgDlgButtons but
                       << (m_steps.empty() ? std::string() : ", expected " + describe(m_steps.front()).toStdString());
         return buttons.testFlag(mbCancel) ? mrCancel : (buttons.testFlag(mbNo) ? mrNo : mrOk);
     }
+    if (m_steps.front().type && *m_steps.front().type != type)
+        ADD_FAILURE() << "Message box \"" << text.toStdString() << "\" shown as " << KindName(type) << ", expected "
+                      << KindName(*m_steps.front().type);
     const int answer = m_steps.front().answer;
     m_steps.pop_front();
     return answer;

@@ -3,6 +3,7 @@
 // Expectations are met in order; anything unexpected fails the test with its text.
 #include <deque>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
 
     // A message box whose text is exactly `text`, answered with `answer`.
     DialogScript& Message(const QString& text, int answer = mrOk);
+    // The same, shown as a box of the given kind (error, warning, ...).
+    DialogScript& Message(const QString& text, TMsgDlgType kind, int answer = mrOk);
     // A message box whose text contains `part`.
     DialogScript& MessageContaining(const QString& part, int answer = mrOk);
     // A modal form with the given objectName; `act` fills it and presses its button (or calls done()).
@@ -47,6 +50,7 @@ private:
         int answer = mrOk;
         std::function<void(QDialog*)> act;
         TFileChoice choice = TFileChoice::Open;
+        std::optional<TMsgDlgType> type;  // none: any kind
     };
     QString describe(const Step& s) const;
     std::deque<Step> m_steps;
