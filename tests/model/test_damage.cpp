@@ -531,6 +531,7 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
                  ASSERT_TRUE(net.FActions->GotoRecord(0));
                  net.FActions->FRecord.InputDevices.Set(1, 99999);
                  net.FActions->FRecord.InputDevices.Set(2, -7);
+                 HoldLastSlot(net.FActions->FRecord.InputDevices, 88888);
                  net.FActions->FRecord.InputCount = 3;
                  net.FActions->Post();
                  ASSERT_TRUE(net.FDisablements->GotoRecord(0));
@@ -539,7 +540,9 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
                  net.FDisablements->Post();
              });
          },
-         {"PlAction.qdb, record 0: 2 slots of its cause devices name no record",
+         // The last slot is the last slot first, whatever it names: no count took it in.
+         {"PlAction.qdb, record 0: the last slot of its cause devices not empty, as no list's is; emptied",
+          "PlAction.qdb, record 0: 2 slots of its cause devices name no record",
           "PlDisab.qdb, record 0: one slot of its disabled loops names no record"},
          [](TNetwork& net) {
              const RActionRec& a = net.FActions->FRecord;
@@ -547,7 +550,8 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_EQ(a.InputDevices.Get(0), 0);
              EXPECT_TRUE(a.InputDevices.IsEmpty(1));
              EXPECT_TRUE(a.InputDevices.IsEmpty(2));
-             // -7 was never counted as a member; 99999 was.
+             EXPECT_TRUE(LastSlotEmpty(a.InputDevices));
+             // -7 was never counted as a member, nor was the last slot; 99999 was.
              EXPECT_EQ(a.InputCount, 2);
              ASSERT_TRUE(net.FDisablements->GotoRecord(0));
              EXPECT_TRUE(net.FDisablements->FRecord.DisabledLoops.IsEmpty(1));
