@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/TimeStamp.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
@@ -21,7 +22,6 @@
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
-#include "model/TimeStamp.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ListView.h"
 #include "shell/ZpProjectArchive.h"
@@ -254,6 +254,9 @@ TEST(DamagedProjects, ASoundProjectOpensWithNoFindingAndSavesByteForByteAsItWas)
     SetProgramIdentity(QStringLiteral("Pellorin"));
     gProductMode = 0;
     SetClockForTests([] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)); });
+    struct RealClockAfter {
+        ~RealClockAfter() { SetClockForTests({}); }
+    } realClockAfter;
     const struct {
         const char* name;
         void (*build)(const QString&);
@@ -288,7 +291,6 @@ TEST(DamagedProjects, ASoundProjectOpensWithNoFindingAndSavesByteForByteAsItWas)
         for (const auto& [name, bytes] : after)
             EXPECT_TRUE(before.count(name)) << "new: " << name.toStdString();
     }
-    SetClockForTests({});
 }
 
 // The generator's panels take two or four loops: any other count it refuses, rather than write a
