@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,8 +102,15 @@ private:
         std::snprintf(text, sizeof text, format, value);
         return text;
     }
-    // Two figures, and whole numbers for the large limits of small files.
-    static std::string LimitText(double limit) { return Format(limit < 10 ? "%.2g" : "%.0f", limit); }
+    // Two figures, three for a limit given with three (1.25), and whole numbers for the large limits
+    // of small files.
+    static std::string LimitText(double limit)
+    {
+        if (limit >= 10)
+            return Format("%.0f", limit);
+        const std::string three = Format("%.3g", limit);
+        return std::strtod(three.c_str(), nullptr) == limit ? three : Format("%.2g", limit);
+    }
     static std::string MsText(double ms) { return Format("%.3f", ms); }
     std::vector<TFigure> m_figures;
 };

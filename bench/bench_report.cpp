@@ -11,6 +11,12 @@
 //                  the process's highest resident size by its end (<= 400 MB), and the longest stretch
 //                  it held the window (in the longest freeze above)
 //   resident after close = the resident size once the window closed / before it opened (<= 50 MB more)
+//   reopen  = the project file opened from File > Open in the main window, its report shown from
+//             Print/Pre View (the first panel picked, then Check All) and closed, File > Close, five
+//             times in one run, first thing in the process: the resident size after the 5th close /
+//             after the 1st (<= 1.25), and after the 5th close / before the first open (<= 50 MB
+//             more). Each close also prints the heap's bytes in use, which tell objects outliving
+//             the project (they climb too) from memory the allocator kept (they stay).
 // `--compare` also times the report as one document (set as HTML and laid out whole), the way the
 // view once showed it, for the record: it takes minutes and gigabytes on this project.
 // Run by hand: build/bench/bench_report; it ends with 2 when a figure is over.
@@ -20,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,18 +35,23 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 
 #include "bench/BenchSupport.h"
+#include "editors/ZpSelNode.h"
 #include "model/FileWrite.h"
 #include "model/TextCodec.h"
 #include "model/WNetwork.h"
+#include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "reports/ZpPrint.h"
 #include "reports/ZpReportView.h"
+#include "shell/ZpMain.h"
+#include "shell/ZpProjectFiles.h"
 #include "tests/support/PeakMemory.h"
 #include "ui/ZpLoad.h"
 
@@ -54,6 +67,8 @@ constexpr double kFreezeLimitS = 0.5;
 constexpr double kMemoryLimitMB = 400;
 constexpr double kPrintLimitS = 15.0;
 constexpr double kResidentBackMB = 50;
+constexpr int kReopenRounds = 5;
+constexpr double kReopenLimit = 1.25;
 
 double Best(int runs, const std::function<void()>& work) { return BestMilliseconds(runs, work) / 1e3; }
 
@@ -218,6 +233,144 @@ TViewFigures ViewFigures(const QString& folder, const QString& reportFolder)
     figures.AfterProjectMB = ResidentMB();
     return figures;
 }
+// The process's memory at one moment, as it is, nothing handed back for the reading: resident, and
+// the heap's bytes in use by live objects. Resident memory that climbs while the bytes in use stay
+// is memory the allocator kept; bytes in use that climb are objects outliving what owned them.
+struct THeapNow {
+    double ResidentMB = -1;
+    double InUseMB = -1;
+};
+
+THeapNow HeapNow()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return {ProcessStatusBytes("VmRSS") / 1e6, double(heap.uordblks + heap.hblkhd) / 1e6};
+}
+
+// The person at the screen for the main window's commands: File > Open is answered with the
+// project file, a form is shown as the program shows it, and a message (none is expected of a
+// project the generator wrote) is noted and cancelled.
+class TUserAtScreen : public IDialogHook {
+public:
+    explicit TUserAtScreen(const QString& projectFile) : m_projectFile(projectFile) { SetDialogHook(this); }
+    ~TUserAtScreen() override { SetDialogHook(nullptr); }
+    int OnMessage(const QString& text, TMsgDlgType, TMsgDlgButtons) override
+    {
+        Unexpected << text;
+        return mrCancel;
+    }
+    int OnModal(QDialog* form) override { return ModalResultOf(form->exec()); }
+    QString OnFileChoice(TFileChoice, const QString&, const QString&, const QString&) override { return m_projectFile; }
+
+    QStringList Unexpected;
+
+private:
+    QString m_projectFile;
+};
+
+// Print/Pre View from the main window, as the user goes through it: the picker's first panel taken,
+// Check All clicked in the report window for the whole site, the report's first screen waited for,
+// and the window closed. The windows are modal: a timer plays the user's part inside them. False
+// when the report was not shown and closed; `shown` is the memory with the report on the screen.
+bool ShowReportAsUser(TfrmMain& main, TUserAtScreen& user, THeapNow& shown)
+{
+    enum class TStep { Opening, Building, Showing, Closed } step = TStep::Opening;
+    quint64 paints = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer hands;
+    hands.setInterval(10);
+    QObject::connect(&hands, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == frmLoad || step == TStep::Building)
+            return;
+        if (auto* picker = qobject_cast<TfrmSelNode*>(modal)) {
+            picker->cmdok->click();
+            return;
+        }
+        auto* form = qobject_cast<TfrmPrint*>(modal);
+        if (!form || clock.elapsed() > 120'000) {
+            user.Unexpected << QStringLiteral("the window \"%1\" stayed up").arg(modal->windowTitle());
+            modal->close();
+            return;
+        }
+        if (step == TStep::Opening) {
+            step = TStep::Building;
+            form->mnuCheckAllClick();
+            step = TStep::Showing;
+            paints = form->WebBrowser->Paints();
+        } else if (step == TStep::Showing && form->WebBrowser->Paints() > paints) {
+            step = TStep::Closed;
+            shown = HeapNow();
+            form->close();
+        }
+    });
+    hands.start();
+    main.actPrintExecute();
+    return step == TStep::Closed;
+}
+
+// The panel picker, as the program has it beside the main window.
+struct TPickerWindow {
+    explicit TPickerWindow(QWidget& main) { frmSelNode = new TfrmSelNode(&main); }
+    ~TPickerWindow()
+    {
+        delete frmSelNode;
+        frmSelNode = nullptr;
+    }
+};
+
+struct TReopenFigures {
+    THeapNow Before;
+    std::vector<THeapNow> AfterClose;  // one per round; empty when a round failed
+    bool Whole() const { return AfterClose.size() == size_t(kReopenRounds); }
+};
+
+// The project file opened, its report shown and closed, and the project closed, from the main
+// window's commands, kReopenRounds times: the memory before the first open and after each close.
+TReopenFigures ReopenFigures(const QString& projectFile)
+{
+    TReopenFigures figures;
+    TUserAtScreen user(projectFile);
+    TfrmMain main;
+    // The memory setting "High" this project needs, as a start after choosing it in Options has it.
+    gCapacityMode = 2;
+    const TWaitWindow wait;
+    const TPickerWindow picker(main);
+    main.resize(1600, 1000);
+    main.show();
+    QApplication::processEvents();
+    figures.Before = HeapNow();
+    std::printf("reopen: resident %.0f MB before the first open (heap in use %.0f MB)\n", figures.Before.ResidentMB,
+                figures.Before.InUseMB);
+    for (int round = 1; round <= kReopenRounds; ++round) {
+        main.mnuOpenClick();
+        QApplication::processEvents();
+        const bool opened = main.ProjectFiles().FProjectOpen;
+        const THeapNow open = HeapNow();
+        THeapNow report;
+        const bool shown = opened && ShowReportAsUser(main, user, report);
+        main.mnuCloseClick();
+        // What the close left for the event loop to delete goes as it would before the next command.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        const THeapNow now = HeapNow();
+        std::printf("reopen %d: resident %.0f MB open, %.0f MB with the report, %.0f MB after the close (heap in use "
+                    "%.0f MB)\n",
+                    round, open.ResidentMB, report.ResidentMB, now.ResidentMB, now.InUseMB);
+        if (!opened || !shown || main.ProjectFiles().FProjectOpen || !user.Unexpected.isEmpty()) {
+            std::fprintf(stderr, "bench_report: reopen %d: %s\n", round,
+                         !opened                                ? "the project did not open"
+                         : !shown                               ? "the report was not shown and closed"
+                         : main.ProjectFiles().FProjectOpen     ? "the project did not close"
+                                                                : qPrintable(user.Unexpected.join(u'\n')));
+            figures.AfterClose.clear();
+            return figures;
+        }
+        figures.AfterClose.push_back(now);
+    }
+    return figures;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -229,11 +382,16 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString full = dir.filePath(QStringLiteral("full"));
     const QString sixteen = dir.filePath(QStringLiteral("sixteen"));
+    const QString projectFile = dir.filePath(QStringLiteral("Site.avl"));
     if (!GenerateProject("bench_report", full)
-        || !GenerateProject("bench_report", sixteen, {QStringLiteral("--panels"), QStringLiteral("16")})) {
+        || !GenerateProject("bench_report", sixteen, {QStringLiteral("--panels"), QStringLiteral("16")})
+        || !GenerateProject("bench_report", projectFile)) {
         std::fprintf(stderr, "bench_report: genproject failed\n");
         return 1;
     }
+
+    // The reopening first, in a process that has done nothing else yet, as the user's has.
+    const TReopenFigures reopen = ReopenFigures(projectFile);
 
     // The user's wait first, so that the peak is the window's and not the file figures'.
     const TViewFigures view = ViewFigures(full, dir.path());
@@ -323,5 +481,12 @@ int main(int argc, char** argv)
     limits.Hold("print peak memory / 400 MB", view.PrintPeakMB / kMemoryLimitMB, 1);
     limits.Hold("resident after close / before", view.AfterCloseMB / view.BeforeMB,
                 (view.BeforeMB + kResidentBackMB) / view.BeforeMB);
+    limits.Hold("resident after the 5th close / after the 1st close",
+                reopen.Whole() ? reopen.AfterClose.back().ResidentMB / reopen.AfterClose.front().ResidentMB : -1,
+                kReopenLimit);
+    // What the five rounds leave behind them at all, held as the window's own close is.
+    limits.Hold("resident after the 5th close / before the first open",
+                reopen.Whole() ? reopen.AfterClose.back().ResidentMB / reopen.Before.ResidentMB : -1,
+                (reopen.Before.ResidentMB + kResidentBackMB) / reopen.Before.ResidentMB);
     return limits.Verdict();
 }

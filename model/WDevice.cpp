@@ -39,6 +39,13 @@ void TDevice::CloseFile()
     CloseOwnFile();
 }
 
+void TDevice::ReleaseRecords()
+{
+    if (FSubDevices)
+        FSubDevices->ReleaseRecords();
+    TMemTable::ReleaseRecords();
+}
+
 bool TDevice::SaveFile()
 {
     const bool own = TMemTable::SaveFile();

@@ -64,6 +64,8 @@ public:
     bool CreateFile(const QString& DeviceFile, const QString& SubDeviceFile);
     bool OpenFile(const QString& DeviceFile, const QString& SubDeviceFile);
     void CloseFile();
+    // With the sub-device table's.
+    void ReleaseRecords();
     // Writes the device file when it changed, then saves the sub-device table.
     bool SaveFile();
 

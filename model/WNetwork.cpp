@@ -730,6 +730,13 @@ void TNetwork::CloseProject()
     FLocationTexts.clear();
 }
 
+void TNetwork::ReleaseRecords()
+{
+    TDevice* devices = FNodes && FNodes->FLoops ? FNodes->FLoops->FDevices.get() : nullptr;
+    if (devices && !devices->IsOpen())
+        devices->ReleaseRecords();
+}
+
 bool TNetwork::SaveDevices()
 {
     return FNodes ? FNodes->SaveFile() : true;

@@ -118,6 +118,9 @@ public:
     int OpenProjectFiles(const QString& headerPath, const QString& projectFileName, const QString& notesPath,
                          bool quickLoad);
     void CloseProject();
+    // Once the project is closed for good (a save closes and reopens it), the records held in
+    // memory go; nothing while the tables are open.
+    void ReleaseRecords();
     bool SaveDevices();
     void TouchAllNodes();
     QString GetFolder() const { return FFolder; }

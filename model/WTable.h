@@ -276,6 +276,17 @@ public:
 
     void CloseOwnFile() { FFile.Close(); }
 
+    // A project done with lets go of its records, the array with them, rather than keep them
+    // resident until the next open; that open makes the array again at the size first given.
+    void ReleaseRecords()
+    {
+        FRecords.reset();
+        FCount = 0;
+        FRecNo = 0;
+        FDirty = false;
+        std::memset(static_cast<void*>(&FRecord), 0, sizeof(Rec));
+    }
+
 protected:
     bool CreateOwnFile(const QString& path, int capacity)
     {
@@ -314,17 +325,23 @@ protected:
             return;
         FRecords.reset();
         FCount = 0;
+        m_sized = false;
         Allocate(capacity);
     }
 
 private:
-    // The array is allocated once; a later open keeps it (its size changes only at the next start).
+    // The array takes the size it is first given; a later open keeps that size (it changes only at
+    // the next start), also where the records of the project before were let go.
     void Allocate(int capacity)
     {
         if (FRecords)
             return;
-        FCapacity = capacity < 0 ? 0 : capacity;
+        if (!m_sized)
+            FCapacity = capacity < 0 ? 0 : capacity;
+        m_sized = true;
         FRecords.reset(new Rec[size_t(FCapacity)]);
         AskForLargePages(FRecords.get(), qint64(sizeof(Rec)) * FCapacity);
     }
+
+    bool m_sized = false;
 };

@@ -64,9 +64,10 @@ void TReportView::SetReport(const QByteArray& bytes, const std::vector<qsizetype
 
 void TReportView::clear()
 {
-    m_sections.clear();
+    // The section tables go with the report, not only their entries.
+    std::vector<TSection>().swap(m_sections);
     m_made.clear();
-    m_tops.assign(1, 0);
+    m_tops = std::vector<qint64>(1, 0);
     m_bytes = QByteArray();
     m_laidBytes = 0;
     m_laidHeight = 0;

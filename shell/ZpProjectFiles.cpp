@@ -16,6 +16,7 @@
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ApplicationObject.h"
+#include "platform/FreedMemory.h"
 #include "platform/ShellTaskbar.h"
 #include "reports/ZpReportCommands.h"
 #include "ruzuroda/ZpConfigCommands.h"
@@ -454,8 +455,10 @@ void TProjectFiles::CloseProject()
     m_damageReport.clear();
     // Every open closes first: no base sounder of the previous project is remembered.
     m_context.Config().ClearBaseSounders();
+    const bool closing = FProjectOpen;
     if (FProjectOpen) {
         net.CloseProject();
+        net.ReleaseRecords();
         // The folder is this project's alone: every file in it goes, also those an archive held
         // beyond the ones the header names, and those of an open that failed half-way.
         const QString folder = net.GetFolder();
@@ -475,6 +478,10 @@ void TProjectFiles::CloseProject()
     m_context.ShowProjectState(false);
     net.FCodeVersionText.clear();
     m_context.UpdateNavigatorCaption();
+    // The project's tree, list and records were freed in many pieces, which the heap would keep
+    // for the program otherwise: each open of a large project would leave the process larger.
+    if (closing)
+        HandBackFreedMemory();
 }
 
 QString TProjectFiles::GetProjectFileName() const

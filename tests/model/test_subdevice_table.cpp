@@ -92,6 +92,32 @@ TEST_F(SubDeviceTable, CreateTakesTheCapacitySettingOpenKeepsTheArray)
     EXPECT_EQ(subs.Capacity(), 103632);
 }
 
+// A closed project's records are let go, array and all; the next open makes the array again at
+// the size the table was first given, whatever the setting says now.
+TEST_F(SubDeviceTable, ReleasedRecordsGoAndTheNextOpenKeepsTheSizeFirstGiven)
+{
+    gCapacityMode = 1;
+    TSubDevice subs;
+    ASSERT_TRUE(subs.CreateFile(path("SubDev.qdb")));
+    const int first = subs.AppendDevice(7, 6, "Hall", 3);
+    ASSERT_GE(first, 0);
+    const int count = subs.FCount;
+    ASSERT_TRUE(subs.SaveFile());
+    subs.CloseFile();
+    subs.ReleaseRecords();
+    EXPECT_EQ(subs.FRecords, nullptr);
+    EXPECT_EQ(subs.FCount, 0);
+    EXPECT_FALSE(subs.GotoRecord(first));
+
+    gCapacityMode = 0;
+    ASSERT_TRUE(subs.OpenFile(path("SubDev.qdb")));
+    EXPECT_EQ(subs.Capacity(), 103632);
+    EXPECT_EQ(subs.FCount, count);
+    ASSERT_TRUE(subs.GotoRecord(first));
+    EXPECT_EQ(subs.FRecord.DeviceKey, 7);
+    EXPECT_EQ(subs.FRecord.Zone, 3);
+}
+
 TEST_F(SubDeviceTable, AppendThatRunsOutOfRoomIsTakenBack)
 {
     gCapacityMode = 0;

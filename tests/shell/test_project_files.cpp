@@ -492,6 +492,37 @@ TEST_F(ProjectFiles, CloseDeletesTheWorkingFilesAndAsksFirstWhenModified)
     EXPECT_EQ(main->windowTitle(), "Pellorin");
 }
 
+// The device and sub-device records are held in memory: a save, which closes and reopens the
+// tables, keeps them, a closed project's go with it, and the next open loads them again.
+TEST_F(ProjectFiles, ClosingLetsGoOfTheRecordsHeldInMemoryAndTheNextOpenLoadsThemAgain)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    TDevice& devices = *Net().FNodes->FLoops->FDevices;
+    TSubDevice& subs = *devices.FSubDevices;
+    const int deviceCount = devices.FCount;
+    const int subCount = subs.FCount;
+    const int capacity = subs.Capacity();
+    ASSERT_GT(deviceCount, 0);
+    ASSERT_NE(subs.FRecords, nullptr);
+
+    main->mnuCloseClick();
+    ASSERT_FALSE(main->ProjectFiles().FProjectOpen);
+    EXPECT_EQ(devices.FRecords, nullptr);
+    EXPECT_EQ(subs.FRecords, nullptr);
+    EXPECT_EQ(devices.FCount, 0);
+    EXPECT_EQ(subs.FCount, 0);
+
+    ASSERT_TRUE(Open(site));
+    EXPECT_EQ(Net().FNodes->FLoops->FDevices.get(), &devices);
+    EXPECT_EQ(devices.FCount, deviceCount);
+    EXPECT_EQ(subs.FCount, subCount);
+    EXPECT_EQ(subs.Capacity(), capacity);
+    ASSERT_TRUE(devices.GotoRecord(deviceCount - 1));
+    EXPECT_EQ(devices.FRecord.Address, 5);
+}
+
 // The switch to the newer panel code marks the project modified and shows in the navigator's
 // title, which the saved project keeps; without a project the title is plain again.
 TEST_F(ProjectFiles, UpgradedPanelCodeShowsInTheNavigatorTitleAndIsSaved)

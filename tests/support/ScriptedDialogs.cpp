@@ -43,7 +43,7 @@ QString DialogScript::describe(const Step& s) const
 
 DialogScript& DialogScript::Message(const QString& text, int answer)
 {
-    m_steps.push_back({Kind::Message, text, answer, {}, {}});
+    m_steps.push_back({Kind::Message, text, answer, {}, {}, std::nullopt});
     return *this;
 }
 
@@ -55,19 +55,19 @@ DialogScript& DialogScript::Message(const QString& text, TMsgDlgType kind, int a
 
 DialogScript& DialogScript::MessageContaining(const QString& part, int answer)
 {
-    m_steps.push_back({Kind::MessagePart, part, answer, {}, {}});
+    m_steps.push_back({Kind::MessagePart, part, answer, {}, {}, std::nullopt});
     return *this;
 }
 
 DialogScript& DialogScript::Form(const QString& objectName, std::function<void(QDialog*)> act)
 {
-    m_steps.push_back({Kind::Form, objectName, mrNone, std::move(act), {}});
+    m_steps.push_back({Kind::Form, objectName, mrNone, std::move(act), {}, std::nullopt});
     return *this;
 }
 
 DialogScript& DialogScript::File(TFileChoice kind, const QString& path)
 {
-    m_steps.push_back({Kind::File, path, mrNone, {}, kind});
+    m_steps.push_back({Kind::File, path, mrNone, {}, kind, std::nullopt});
     return *this;
 }
 
