@@ -239,6 +239,10 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
         return QStringLiteral("%1, record 0: the last slot of its %2 not empty, as no list's is; emptied")
             .arg(QLatin1String(file), QLatin1String(list));
     };
+    // The last slot is the last slot first, whatever it names: no count took it in.
+    const QStringList badSlots = {
+        lastSlot("PlAction.qdb", "cause devices"), "PlAction.qdb, record 0: 2 slots of its cause devices name no record",
+        lastSlot("PlDisab.qdb", "disabled zones"), "PlDisab.qdb, record 0: one slot of its disabled loops names no record"};
     const struct Case {
         const char* name;
         std::function<void(DamagedProject&)> damage;
@@ -526,8 +530,8 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_EQ(net.GroupCount(), 1);
          }},
         {"member slots naming no record",
-         [](DamagedProject& p) {
-             p.Change([](TNetwork& net) {
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
                  ASSERT_TRUE(net.FActions->GotoRecord(0));
                  net.FActions->FRecord.InputDevices.Set(1, 99999);
                  net.FActions->FRecord.InputDevices.Set(2, -7);
@@ -536,14 +540,14 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
                  net.FActions->Post();
                  ASSERT_TRUE(net.FDisablements->GotoRecord(0));
                  net.FDisablements->FRecord.DisabledLoops.Set(1, 2);
+                 HoldLastSlot(net.FDisablements->FRecord.DisabledZones, 70000);
                  net.FDisablements->FRecord.OutputCount = 2;
                  net.FDisablements->Post();
+                 // A scan that only looks names each last slot once too, not again among the others.
+                 EXPECT_EQ(LinesOf(net.FindDamage()), badSlots);
              });
          },
-         // The last slot is the last slot first, whatever it names: no count took it in.
-         {"PlAction.qdb, record 0: the last slot of its cause devices not empty, as no list's is; emptied",
-          "PlAction.qdb, record 0: 2 slots of its cause devices name no record",
-          "PlDisab.qdb, record 0: one slot of its disabled loops names no record"},
+         badSlots,
          [](TNetwork& net) {
              const RActionRec& a = net.FActions->FRecord;
              ASSERT_TRUE(net.FActions->GotoRecord(0));
@@ -555,6 +559,7 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_EQ(a.InputCount, 2);
              ASSERT_TRUE(net.FDisablements->GotoRecord(0));
              EXPECT_TRUE(net.FDisablements->FRecord.DisabledLoops.IsEmpty(1));
+             EXPECT_TRUE(LastSlotEmpty(net.FDisablements->FRecord.DisabledZones));
              EXPECT_EQ(net.FDisablements->FRecord.OutputCount, 1);
          }},
         // A live entry's last slot naming a record or zone that exists: one row for each kind of list,
