@@ -473,7 +473,7 @@ TEST(YorvApply, AMultiSensorsValueTravelsInItsModesUnitsBothWays)
         const auto device = std::ranges::find(plan.Lines, QStringLiteral("D%1~%2").arg(address++).arg(codeOf(c.Type)),
                                               &TYorvSendLine::Payload);
         ASSERT_LT(device + 1, plan.Lines.end());
-        EXPECT_EQ(device[1].Payload, u'S' + QString::fromLatin1(c.Line));
+        EXPECT_EQ(device[1].Payload.toStdString(), 'S' + std::string(c.Line));
     }
     TYorvProject again;
     Trip(read, again);
