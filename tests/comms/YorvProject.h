@@ -136,7 +136,7 @@ public:
         s.DayNight = 1;
         s.InputAction = uint16_t(InputActionDisablement);  // it is the disablement's cause
         if (protocol == 'A')
-            s.Data1 = 4;  // a family-1 sensor's value is its first mode word, read back from its code
+            s.Data1 = 4;  // a family-1 sensor's value is its first mode word
         else
             s.DaySensitivity = 750;
         Subs().Post();
@@ -247,13 +247,15 @@ public:
 
     // Sensors whose line on a 1.8 panel carries the value and the extended setting in one code:
     // on "H" a photo sensor with the extended setting and one at the largest value that fits below
-    // the extended code; on "A" an RA95 sensor with the extended setting and a VEriviv sensor, whose
-    // family always sends the extended code.
+    // the extended code; on "A" an RA95 sensor with the extended setting, a VEriviv sensor, whose
+    // family always sends the extended code, and a Dodedaziv sensor with its extended setting,
+    // whose value is its first mode word (2, where its action code is 0).
     void AddExtendedSensors(char protocol)
     {
         const struct {
-            int Type, Address, Sensitivity, Extended;
-        } sensors[] = {{11, 8, 250, 1}, {11, 9, 1270, 0}, {34, 8, 5500, 1}, {65, 9, 4000, 0}};
+            int Type, Address, Sensitivity, Extended, Mode;
+        } sensors[] = {{11, 8, 250, 1, 0}, {11, 9, 1270, 0, 0}, {34, 8, 5500, 1, 0}, {65, 9, 4000, 0, 0},
+                       {29, 10, 5500, 1, 2}};
         for (const auto& x : sensors) {
             RDeviceTemplateV2 t;
             GetDeviceTemplate(x.Type, t);
@@ -263,6 +265,7 @@ public:
             RSubDeviceRec& s = Point(x.Address, 0);
             s.DaySensitivity = uint16_t(x.Sensitivity);
             s.FlashPollLed = uint8_t(x.Extended);
+            s.Data1 = uint16_t(x.Mode);
             Subs().Post();
         }
     }

@@ -373,7 +373,7 @@ struct TForm {
     bool ModeWords = false;        // the "H" project's multi-sensor at 5 with its mode words
     bool ExtendedTwin = false;     // the "A" project's two-point extended twins at 64 and 65
     bool ExtendedOutputs = false;  // the "H" project's relay modules at 6 and 7 with the extended setting
-    bool ExtendedSensors = false;  // sensors at 8 and 9 whose 1.8 code carries value and extended setting
+    bool ExtendedSensors = false;  // sensors at 8 to 10 whose 1.8 code carries value and extended setting
 };
 
 class YorvRoundTrip : public ::testing::TestWithParam<TForm> {};
@@ -595,7 +595,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, YorvRoundTrip,
                                            TForm{.Protocol = 'A', .V19 = false, .ExtendedTwin = true},
                                            TForm{.Protocol = 'H', .V19 = true, .ExtendedOutputs = true},
                                            TForm{.Protocol = 'H', .V19 = false, .ExtendedSensors = true},
-                                           TForm{.Protocol = 'A', .V19 = false, .ExtendedSensors = true}),
+                                           TForm{.Protocol = 'A', .V19 = false, .ExtendedSensors = true},
+                                           TForm{.Protocol = 'A', .V19 = true, .ExtendedSensors = true}),
                          [](const auto& info) {
                              return std::string(1, info.param.Protocol) + (info.param.V19 ? "19" : "18")
                                     + (info.param.BaseSounder ? "BaseSounder" : "")
