@@ -288,7 +288,7 @@ void TBuild::subAddress(const RDeviceRec& device, int k)
         code = *fixed;
     // A 1.8 line's sensor code is its value with the extended code in the high bit: a value that
     // does not fit below it would reach the panel, and come back, as another value and setting.
-    if (sensor && !v19 && !fixed && (value < 0 || value >= B::ExtendedCode))
+    if (sensor && !v19 && !fixed && value >= B::ExtendedCode)
         m_valueUnfit = true;
     QString line = QStringLiteral("S") + zone + u'~' + Num(flags) + u'~' + Num(code) + u'~';
     if (v19 && protocol == 'H')

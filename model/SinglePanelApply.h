@@ -60,7 +60,7 @@ struct TSinglePanelConfig {
         std::optional<int> Flags;  // none: the new base's own
         int Volume = 0;            // dB
         QString Location;
-        int Zone = 1;
+        int Zone = 1;              // as its line gives it; 1 where none does
     };
     // A loop point (address and sub-address), or address 0 and a zone or panel output number.
     struct TMember {
