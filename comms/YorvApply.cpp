@@ -64,7 +64,9 @@ void FinishPoint(const TSinglePanelConfig& c, RSubDeviceRec& s, int type, const 
         if (!sensor) {
             s.Data1 = s.Data2 = uint16_t(code);
         } else if (t.Family == B::FirstFamily) {
-            s.Data1 = uint16_t(code);
+            // Its value is its first mode word, which the send puts in the value field; on a 1.8 line
+            // that is the code itself. The code of a 1.9 line is the sensor's action code.
+            s.Data1 = uint16_t(p.Value);
         } else {
             // The send gives such a sensor's sensitivity in hundreds; it comes back the same way,
             // not scaled by ten as well, or every send and retrieval would make it ten times larger.

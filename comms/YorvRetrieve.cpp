@@ -425,8 +425,9 @@ bool TYorvRetrieval::takePoint(const QString& body)
     const std::optional<int> code = NumberField(rest, 0, 0xFF);
     if (!zone || !flags || !code)
         return false;
-    // The flags go through the sub-address line reader, as a flags-only line.
-    TLoopPoint point{*zone, QString::number(*flags), QString(), {}, -1, *code, *code, 0, 0};
+    // The flags go through the sub-address line reader, as a flags-only line. A 1.8 line's value is
+    // its code, less the extended code the send puts in the high bit.
+    TLoopPoint point{*zone, QString::number(*flags), QString(), {}, -1, *code, *code % B::ExtendedCode, 0, 0};
     if (m_config.Protocol19) {
         point.Value = NumberOrZero(rest);
         NumberOrZero(rest);  // the fifth field carries nothing the project keeps
@@ -473,6 +474,8 @@ bool TYorvRetrieval::takeBaseSounderPoint(const QString& body)
     if (!zone || !flags)
         return false;
     TSinglePanelConfig::TBaseSounder& sounder = m_config.BaseSounders[size_t(m_currentBase)];
+    // The send gives the base sounder's own zone, and the panel gives it back.
+    sounder.Zone = *zone;
     sounder.Flags = *flags;
     sounder.Volume = VolumeCodeToDecibels(volume);
     nextDevice();

@@ -1,5 +1,6 @@
 #include "comms/YorvSend.h"
 
+#include <optional>
 #include <set>
 
 #include "model/SinglePanelCodes.h"
@@ -38,6 +39,20 @@ constexpr int kGaugeAfterSettings = 70;
 QString Num(int n)
 {
     return QString::number(n);
+}
+
+// The code an "A" point sends whatever its own setting, or none.
+std::optional<int> FixedCodeA(int type, const RDeviceTemplateV2& t, const RDeviceRec& device)
+{
+    if (type == 49 || type == 127 || type == 60 || type == 38)
+        return 0;
+    if (type == 75)
+        return 1;
+    if (t.Family == B::FirstFamily && device.HasBaseSounder)
+        return 3;
+    if (type == 77)
+        return 4;
+    return std::nullopt;
 }
 
 // Seven times of day as minutes after midnight, each closed by "~"; a minute past 59 counts modulo
@@ -114,6 +129,7 @@ private:
     int m_panel = -1;
     int m_defaultVolume = 0;
     int m_gauge = 10;
+    bool m_valueUnfit = false;  // a point's value its line cannot carry
 };
 
 bool TBuild::settings(const RNodeRec& r)
@@ -153,6 +169,11 @@ void TBuild::Run()
     m_plan.Lines.back().GaugeAfter = m_gauge;
     repeatersAndPoints(module);
     devices();
+    if (m_valueUnfit) {
+        m_plan.Lines.clear();
+        m_plan.Failure = kYorvSendErrorMessage;
+        return;
+    }
     actions();
     disablements();
     add(QStringLiteral("X"), 100);
@@ -262,16 +283,13 @@ void TBuild::subAddress(const RDeviceRec& device, int k)
     // Such a point would make the panel's lines read back as a twin its points do not fit.
     if (!LineCarriesExtendedCode(type))
         code &= ~B::ExtendedCode;
-    if (protocol == 'A') {
-        if (type == 49 || type == 127 || type == 60 || type == 38)
-            code = 0;
-        else if (type == 75)
-            code = 1;
-        else if (t.Family == B::FirstFamily && device.HasBaseSounder)
-            code = 3;
-        else if (type == 77)
-            code = 4;
-    }
+    const std::optional<int> fixed = protocol == 'A' ? FixedCodeA(type, t, device) : std::nullopt;
+    if (fixed)
+        code = *fixed;
+    // A 1.8 line's sensor code is its value with the extended code in the high bit: a value that
+    // does not fit below it would reach the panel, and come back, as another value and setting.
+    if (sensor && !v19 && !fixed && value >= B::ExtendedCode)
+        m_valueUnfit = true;
     QString line = QStringLiteral("S") + zone + u'~' + Num(flags) + u'~' + Num(code) + u'~';
     if (v19 && protocol == 'H')
         line += Num(value) + QStringLiteral("~0~") + Num(sixth) + u'~' + Num(seventh) + u'~';

@@ -9,7 +9,8 @@
 class TNetwork;
 
 // The message in force from the first line after "Q" to "X"; also the refusal of a project the
-// panel could not take whole (no I/O module, an intrinsically-safe flag neither 0 nor 1).
+// panel could not take whole (no I/O module, an intrinsically-safe flag neither 0 nor 1, a sensor
+// whose value a 1.8 line cannot carry).
 extern const QString kYorvSendErrorMessage;
 
 struct TYorvSendLine {

@@ -253,7 +253,7 @@ bool TApply::baseSoundersOf(const TConfig::TDevice* host)
         if (!m_devices.FindAddress(m_loop, b.HostAddress))
             return false;
         const int hostRecNo = m_devices.FRecNo;
-        const int base = addDevice(B::BaseSounderType, b.Address, 1, b.Location);
+        const int base = addDevice(B::BaseSounderType, b.Address, b.Zone, b.Location);
         if (base < 0 || !m_subs.FindSubAddress(base, 0))
             return false;
         bool attach = false;

@@ -40,7 +40,8 @@ struct TSinglePanelConfig {
         std::optional<int> Volume;  // dB of a sounder's point, written before its line is read
         int AttachedAddress = -1;   // the attached base of an "A" sensor whose line asks for one, or -1
         // The panel's fields after the flags, as its retrieval reads them (0 from a file, whose
-        // line carries its own): the code, the value (a 1.8 line's code), the sixth and seventh.
+        // line carries its own): the code, the value (a 1.8 line's code less the extended code), the
+        // sixth and seventh.
         int Code = 0;
         int Value = 0;
         int Sixth = 0;
@@ -59,6 +60,7 @@ struct TSinglePanelConfig {
         std::optional<int> Flags;  // none: the new base's own
         int Volume = 0;            // dB
         QString Location;
+        int Zone = 1;              // as its line gives it; 1 where none does
     };
     // A loop point (address and sub-address), or address 0 and a zone or panel output number.
     struct TMember {

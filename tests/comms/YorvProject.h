@@ -136,7 +136,7 @@ public:
         s.DayNight = 1;
         s.InputAction = uint16_t(InputActionDisablement);  // it is the disablement's cause
         if (protocol == 'A')
-            s.Data1 = 4;  // a family-1 sensor's value is its first mode word, read back from its code
+            s.Data1 = 4;  // a family-1 sensor's value is its first mode word
         else
             s.DaySensitivity = 750;
         Subs().Post();
@@ -190,7 +190,8 @@ public:
     }
 
     // On the small "A" project: a sounder at 10 carrying a type-7 base sounder at 137 (its host +
-    // 127), where the single-panel import puts the base of a device with a volume on either loop.
+    // 127), where the single-panel import puts the base of a device with a volume on either loop; the
+    // base sounder is in zone 8, the host's.
     void AddBaseSounderA()
     {
         ASSERT_TRUE(Nodes().First());
@@ -202,7 +203,7 @@ public:
         const int host = Devices().FRecNo;
         Point(10, 0).InputAction = 1;  // as the small project's sounder: its code reads back as that action
         Subs().Post();
-        AddBaseSounder(panel, loop, host, 10);
+        AddBaseSounder(panel, loop, host, 10, 8);
         // It is a member too, so that the entries name it by its address.
         ASSERT_TRUE(Net.FActions->First());
         Net.FActions->FRecord.OutputDevices.Set(2, PointRecNo(137, 0));
@@ -244,6 +245,31 @@ public:
         }
     }
 
+    // Sensors whose line on a 1.8 panel carries the value and the extended setting in one code:
+    // on "H" a photo sensor with the extended setting and one at the largest value that fits below
+    // the extended code; on "A" an RA95 sensor with the extended setting, a VEriviv sensor, whose
+    // family always sends the extended code, and a Dodedaziv sensor with its extended setting,
+    // whose value is its first mode word (2, where its action code is 0).
+    void AddExtendedSensors(char protocol)
+    {
+        const struct {
+            int Type, Address, Sensitivity, Extended, Mode;
+        } sensors[] = {{11, 8, 250, 1, 0}, {11, 9, 1270, 0, 0}, {34, 8, 5500, 1, 0}, {65, 9, 4000, 0, 0},
+                       {29, 10, 5500, 1, 2}};
+        for (const auto& x : sensors) {
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(x.Type, t);
+            if (t.Protocol != protocol)
+                continue;
+            ASSERT_GE(AddToLoop(x.Type, x.Address, 11, QStringLiteral("Hall")), 0);
+            RSubDeviceRec& s = Point(x.Address, 0);
+            s.DaySensitivity = uint16_t(x.Sensitivity);
+            s.FlashPollLed = uint8_t(x.Extended);
+            s.Data1 = uint16_t(x.Mode);
+            Subs().Post();
+        }
+    }
+
     TNetwork Net;
 
     // Adds a device of `type` to the panel's loop; its record, or -1.
@@ -261,13 +287,13 @@ public:
     }
 
 private:
-    // A base sounder of 81 dB, delayed and silenceable, at its host's address + 127, carried by the
-    // device record `host`.
-    void AddBaseSounder(int panel, int loop, int host, int hostAddress)
+    // A base sounder of 81 dB in `zone`, delayed and silenceable, at its host's address + 127,
+    // carried by the device record `host`.
+    void AddBaseSounder(int panel, int loop, int host, int hostAddress, int zone = 1)
     {
         const int address = hostAddress + 127;
         ASSERT_TRUE(Nodes().AddDevice(TPanelRecNo{panel}, TLoopRecNo{loop}, TDeviceType{kYorvBaseSounderType}, address,
-                                      1, QStringLiteral("Attatched to Address %1").arg(hostAddress)));
+                                      zone, QStringLiteral("Attatched to Address %1").arg(hostAddress)));
         const int base = Devices().FRecNo;
         RSubDeviceRec& b = Point(address, 0);
         b.Data1 = 81;

@@ -270,11 +270,9 @@ std::map<std::pair<int, int>, TPointFacts> PointsOf(TYorvProject& p)
             TPointFacts f{device.DeviceType, s.Zone, s.InputAction, SubDeviceFlags(s), s.PulsedOutput,
                           s.DaySensitivity, s.Data1, s.Data2, s.FlashPollLed, device.HasBaseSounder,
                           s.Location.str()};
-            // Not carried by the lines: a base sounder's zone and text (the host names it).
-            if (device.Address > 127) {
-                f.Zone = 0;
+            // Not carried by the lines: a base sounder's text (a retrieval names it after its host).
+            if (device.Address > 127)
                 f.Location.clear();
-            }
             out[{device.Address, k}] = f;
         }
         EXPECT_TRUE(p.Devices().GotoRecord(device.RecNo));
@@ -375,17 +373,19 @@ struct TForm {
     bool ModeWords = false;        // the "H" project's multi-sensor at 5 with its mode words
     bool ExtendedTwin = false;     // the "A" project's two-point extended twins at 64 and 65
     bool ExtendedOutputs = false;  // the "H" project's relay modules at 6 and 7 with the extended setting
+    bool ExtendedSensors = false;  // sensors at 8 to 10 whose 1.8 code carries value and extended setting
 };
 
 class YorvRoundTrip : public ::testing::TestWithParam<TForm> {};
 
-// Lossy by the lines themselves, and so left out above: a base sounder's zone and text; a minute
-// past 59. The small project holds nothing else the lines cannot carry (no sensitivity that is not
-// a whole number of units, no input action past 5, no names made unique, no mode words on a 1.8
-// line). A sounder's volume comes back from the code field it was sent in, in every form. Each
-// trip sends what the last one read back, and every trip gives back what was first sent: the
-// pulsed output and the extended setting, which share the flags' high bit, do not drift into each
-// other.
+// Lossy by the lines themselves, and so left out above: a base sounder's text (a retrieval gives it
+// the panel's own, naming the host); a minute past 59. The small project holds nothing else the
+// lines cannot carry (no sensitivity that is not a whole number of units, no input action past 5,
+// no names made unique, no mode words on a 1.8 line). A sounder's volume comes back from the code
+// field it was sent in, in every form. Each trip sends what the last one read back, and every trip
+// gives back what was first sent: the pulsed output and the extended setting, which share the
+// flags' high bit, do not drift into each other, and a 1.8 sensor's value comes back without the
+// extended code its line's code carries beside it.
 TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
 {
     const TForm form = GetParam();
@@ -397,6 +397,8 @@ TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
         first.AddExtendedTwinA();
     if (form.ExtendedOutputs)
         first.AddExtendedOutputsH();
+    if (form.ExtendedSensors)
+        first.AddExtendedSensors(form.Protocol);
     const QStringList panel = PanelOf(first);
     const auto sentPoints = PointsOf(first);
     const QStringList entries = EntriesOf(first);
@@ -428,6 +430,54 @@ TEST_P(YorvRoundTrip, SentLinesReadBackFieldByField)
         }
         EXPECT_EQ(EntriesOf(read), entries);
     }
+}
+
+// A multi-sensor's value counts tenths of its sensitivity in its smoke modes (0 and 1) and whole
+// degrees in its heat mode (2), its first mode word, which travels in the sixth field with the
+// second in the seventh: a reply line is read in those units, the send gives back the very line it
+// was read from, and another trip reads the same again.
+TEST(YorvApply, AMultiSensorsValueTravelsInItsModesUnitsBothWays)
+{
+    const struct {
+        int Type;
+        const char* Line;  // the point's line less its letter, as the panel gives it and takes it
+        int Sensitivity;
+        int Mode;
+        int Second;
+    } cases[] = {
+        {14, "1~0~0~25~0~0~1~Hall", 250, 0, 1},  {14, "2~0~0~30~0~1~2~Hall", 300, 1, 2},
+        {14, "3~0~0~60~0~2~0~Hall", 6000, 2, 0}, {167, "4~0~0~45~0~0~2~Lab", 450, 0, 2},
+        {167, "5~0~0~88~0~2~2~Lab", 8800, 2, 2}, {168, "6~0~0~12~0~2~1~Store", 1200, 2, 1},
+    };
+    const auto codeOf = [](int type) {
+        RDeviceTemplateV2 t;
+        GetDeviceTemplate(type, t);
+        return t.Code;
+    };
+    QStringList replies = PanelSettings(QStringLiteral("e1.9H~%1").arg(std::size(cases)));
+    int address = 1;
+    for (const auto& c : cases)
+        replies << QStringLiteral("d%1~%2").arg(address++).arg(codeOf(c.Type)) << u's' + QString::fromLatin1(c.Line);
+    replies << QStringLiteral("b0~0");
+    TYorvProject read;
+    EXPECT_EQ(Retrieve(read, replies), QString());
+    const TYorvSendPlan plan = BuildYorvSend(read.Net);
+    address = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const RSubDeviceRec s = read.Point(address, 0);
+        EXPECT_EQ(read.Devices().FRecord.DeviceType, c.Type);
+        EXPECT_EQ(s.DaySensitivity, c.Sensitivity);
+        EXPECT_EQ(s.Data1, c.Mode);
+        EXPECT_EQ(s.Data2, c.Second);
+        const auto device = std::ranges::find(plan.Lines, QStringLiteral("D%1~%2").arg(address++).arg(codeOf(c.Type)),
+                                              &TYorvSendLine::Payload);
+        ASSERT_LT(device + 1, plan.Lines.end());
+        EXPECT_EQ(device[1].Payload.toStdString(), 'S' + std::string(c.Line));
+    }
+    TYorvProject again;
+    Trip(read, again);
+    EXPECT_EQ(PointsOf(again), PointsOf(read));
 }
 
 // An RA95 device whose point carries the extended setting goes out as its VEriviv twin's lines and
@@ -543,13 +593,17 @@ INSTANTIATE_TEST_SUITE_P(Forms, YorvRoundTrip,
                                            TForm{.Protocol = 'H', .V19 = true, .ModeWords = true},
                                            TForm{.Protocol = 'A', .V19 = true, .ExtendedTwin = true},
                                            TForm{.Protocol = 'A', .V19 = false, .ExtendedTwin = true},
-                                           TForm{.Protocol = 'H', .V19 = true, .ExtendedOutputs = true}),
+                                           TForm{.Protocol = 'H', .V19 = true, .ExtendedOutputs = true},
+                                           TForm{.Protocol = 'H', .V19 = false, .ExtendedSensors = true},
+                                           TForm{.Protocol = 'A', .V19 = false, .ExtendedSensors = true},
+                                           TForm{.Protocol = 'A', .V19 = true, .ExtendedSensors = true}),
                          [](const auto& info) {
                              return std::string(1, info.param.Protocol) + (info.param.V19 ? "19" : "18")
                                     + (info.param.BaseSounder ? "BaseSounder" : "")
                                     + (info.param.ModeWords ? "ModeWords" : "")
                                     + (info.param.ExtendedTwin ? "ExtendedTwin" : "")
-                                    + (info.param.ExtendedOutputs ? "ExtendedOutputs" : "");
+                                    + (info.param.ExtendedOutputs ? "ExtendedOutputs" : "")
+                                    + (info.param.ExtendedSensors ? "ExtendedSensors" : "");
                          });
 
 }  // namespace

@@ -89,6 +89,36 @@ TEST(YorvSend, AProjectThePanelCannotTakeWholeSendsNothing)
     }
 }
 
+// On a 1.8 line a sensor's code is its value with the extended setting in the high bit: a value of
+// 128 or more would reach the panel as a smaller one with the extended setting, so such a project
+// sends nothing. Where the value has a field of its own, or the code is fixed, it goes.
+TEST(YorvSend, ASensorValueThatA18LineCannotCarryIsRefused)
+{
+    const struct {
+        char Protocol;
+        bool V19;
+        int Type;
+        int Sensitivity;
+        bool Refused;
+    } cases[] = {
+        {'H', false, 11, 1270, false}, {'H', false, 11, 1280, true}, {'H', true, 11, 1280, false},
+        {'H', false, 80, 6000, true},  {'A', false, 34, 12700, false}, {'A', false, 34, 12800, true},
+        {'A', false, 38, 12800, false},  // a beam detector's code is fixed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Protocol << (c.V19 ? " 1.9" : " 1.8") << " type " << c.Type << " at "
+                                        << c.Sensitivity);
+        TYorvProject p;
+        p.BuildSmall(c.Protocol, c.V19);
+        ASSERT_GE(p.AddToLoop(c.Type, 20, 1, QStringLiteral("Hall")), 0);
+        p.Point(20, 0).DaySensitivity = uint16_t(c.Sensitivity);
+        p.Subs().Post();
+        const TYorvSendPlan plan = BuildYorvSend(p.Net);
+        EXPECT_EQ(plan.Failure, c.Refused ? kYorvSendErrorMessage : QString());
+        EXPECT_EQ(plan.Lines.empty(), c.Refused);
+    }
+}
+
 // A sensor's day sensitivity is kept times 100 and goes out in the units each type counts in:
 // tenths for types 11, 125 and 135, whole units for type 12. A multi-sensor counts in tenths in
 // its smoke modes (0 and 1) and in whole degrees in its heat mode (2), its first mode word, which
