@@ -288,9 +288,11 @@ protected:
         net.FNodes->FRecord.SiteNumber = QStringLiteral("0161 4960000");
         ASSERT_TRUE(net.FNodes->Post());
         context.Settings().FModemPort = 0;
-        pc->ModemTimes = {300, 2000, 5, 50};
-        // No supervision tick during a test: its keep-alives are not what these look at.
-        pc->DialUpTimes = {60000, 100, kReplyWaitMs};
+        // Every modem command is answered: its wait ends on the answer, however loaded the machine.
+        pc->ModemTimes = {kAnsweredWaitMs, kAnsweredWaitMs, 5, 50};
+        // No supervision during a test: its keep-alives are not what these look at. The pause
+        // before it is what Call waits to see begin, and it does not run out under the test.
+        pc->DialUpTimes = {60000, kNeverRunsOutMs, kReplyWaitMs};
         // Every scan ends at address 8, past the emulator's panels.
         QObject::connect(&emu, &TPanelEmulator::RequestReceived, netfnd.get(), [this](const auto& r) {
             if (r.Cmd == 0x02 && r.Addr == 8)
