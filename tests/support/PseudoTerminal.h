@@ -2,8 +2,15 @@
 // A pseudo-terminal pair: the program opens the slave device as its serial port, the panel
 // emulator reads and writes the master. The slave is held open here as well, so that the program
 // closing and reopening its port never tears the line down.
+//
+// The program is given the slave under a name of this pair's own, a link in a private folder: the
+// serial port's lock file is named after the path it opens, and under /dev/pts the numbers are
+// used again at once by every process on the machine. A process that has just let a number go
+// may still hold its lock when another opens the next pair under that number, which then finds
+// its port "in use" on a busy machine.
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 class TPseudoTerminal {
 public:
@@ -25,5 +32,6 @@ public:
 private:
     int m_master = -1;
     int m_slave = -1;
+    QTemporaryDir m_folder;  // holds the link to the slave
     QString m_path;
 };
