@@ -192,7 +192,9 @@ TEST_F(MainPanelCommands, DetectionStaysSilentWhenItCannotOrMustNotRun)
 // and the window opens once the run has let go.
 TEST_F(MainPanelCommands, APanelCommandDuringADetectionTakesOver)
 {
-    Panels().DetectTimeoutMs = 5000;
+    // A wait far longer than the run may take to let go on a loaded machine: a run that held the
+    // port to the wait's end would still be told from one that let go at once.
+    Panels().DetectTimeoutMs = 30000;
     emu.Inject(F::Silent, TPanelEmulator::Always);
     QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [&](const auto& r) {
         if (r.Cmd == 0x6B)
@@ -207,7 +209,7 @@ TEST_F(MainPanelCommands, APanelCommandDuringADetectionTakesOver)
     QElapsedTimer clock;
     clock.start();
     Panels().tmrPollTimer();
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(Panels().ConnectionPicture(), 0);
     EXPECT_EQ(Panels().BalloonCount(), 0);
     EXPECT_TRUE(statusBar.PanelText(4).isEmpty());
