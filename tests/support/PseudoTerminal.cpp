@@ -73,6 +73,8 @@ bool TPseudoTerminal::Write(const QByteArray& bytes)
 
 void TPseudoTerminal::CloseLine()
 {
+    if (m_folder.isValid())
+        QFile::remove(m_folder.filePath(QStringLiteral("line")));
     if (m_master >= 0)
         ::close(m_master);
     m_master = -1;

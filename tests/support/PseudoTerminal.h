@@ -3,11 +3,12 @@
 // emulator reads and writes the master. The slave is held open here as well, so that the program
 // closing and reopening its port never tears the line down.
 //
-// The program is given the slave under a name of this pair's own, a link in a private folder: the
-// serial port's lock file is named after the path it opens, and under /dev/pts the numbers are
-// used again at once by every process on the machine. A process that has just let a number go
-// may still hold its lock when another opens the next pair under that number, which then finds
-// its port "in use" on a busy machine.
+// The program is given the slave under a name of this pair's own, a link in a private folder,
+// and the name goes with the line when it is hung up. Under /dev/pts a number is given again as
+// soon as it is free, to any process on the machine: a program that tried to reopen a line hung up
+// under it would otherwise open another test's line (and hold its lock, so that the other program
+// failed to open its own port), where a device that is gone should not be found at all. The
+// serial port's lock file is named after the link, so it never meets another process's either.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
