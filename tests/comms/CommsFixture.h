@@ -27,6 +27,8 @@ constexpr int kExpiringWaitMs = 5;
 // A wait for replies that come, in a test whose silences end the wait as soon as the emulator has
 // chosen them (ExpireWaitsOnSilence): long enough for any load.
 constexpr int kAnsweredWaitMs = 10000;
+// A pause that a test ends itself, once it has looked at what comes before: never by itself.
+constexpr int kNeverRunsOutMs = 3600 * 1000;
 
 // Starts the emulator as a program of its own with `args`; the device it listens on, once it has
 // said it.

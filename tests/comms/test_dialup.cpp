@@ -39,11 +39,12 @@ protected:
         ASSERT_TRUE(net.CreateProjectFiles(dir.filePath("Site.qzp"), "site.avl", 0, ""));
         AddPanel(Attached, "Main Hall", "0161 4960000");
         AddPanel(5, "Stores", "");
-        pc->ModemTimes = {300, 2000, 5, 50};
+        // Every command is answered: its wait ends on the answer, however loaded the machine.
+        pc->ModemTimes = {kAnsweredWaitMs, kAnsweredWaitMs, 5, 50};
         // The supervision starts when a test starts it (StartSupervision), once it has arranged
         // what the supervision looks at: a pause that runs out by itself could start it before
         // that on a loaded machine.
-        pc->DialUpTimes = {5, kSupervisionNeverStarts, kReplyWaitMs};
+        pc->DialUpTimes = {5, kNeverRunsOutMs, kReplyWaitMs};
     }
     void TearDown() override
     {
@@ -61,7 +62,6 @@ protected:
         net.FNodes->FRecord.SiteNumber = number;
         ASSERT_TRUE(net.FNodes->Post());
     }
-    static constexpr int kSupervisionNeverStarts = 3600 * 1000;
     // The pause after the showing is over: the supervision ticks from now on.
     void StartSupervision() { pc->tmrPause->start(0); }
     // Runs `action` once the event that the signal stands for has been handled.
@@ -107,8 +107,6 @@ protected:
 // is being made never reaches the link's receive side.
 TEST_F(DialUp, CallScanAndHangUp)
 {
-    // Every command here is answered: its wait ends on the answer, however loaded the machine.
-    pc->ModemTimes.Command = 10000;
     Prepare();
     QString okStatus, connected;
     bool replyWhileDialling = true;
@@ -164,12 +162,12 @@ TEST_F(DialUp, DialResultsInTheDialUpWindow)
         {"NO ANSWER", &TModem::ConnectFailed, "Connect failed", true},
         {"", &TModem::DialTimedOut, "Timeout Waiting for Modem", true},
     };
-    pc->ModemTimes.Dial = 200;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result.toStdString());
         emu.AttachModem({.DialResult = c.result});
         Prepare();
-        pc->Modem()->Times.Dial = 200;
+        // A result that comes ends the dial's wait, however long; only a silent modem's runs out.
+        pc->Modem()->Times.Dial = c.result.isEmpty() ? kExpiringWaitMs : kAnsweredWaitMs;
         QString status;
         bool dialEnabled = false, dialling = true;
         After(&TModem::ModemOK, [&] { dialer->cmdDial->click(); });

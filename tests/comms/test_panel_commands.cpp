@@ -192,7 +192,9 @@ TEST_F(MainPanelCommands, DetectionStaysSilentWhenItCannotOrMustNotRun)
 // and the window opens once the run has let go.
 TEST_F(MainPanelCommands, APanelCommandDuringADetectionTakesOver)
 {
-    Panels().DetectTimeoutMs = 5000;
+    // A wait far longer than the run may take to let go on a loaded machine: a run that held the
+    // port to the wait's end would still be told from one that let go at once.
+    Panels().DetectTimeoutMs = 30000;
     emu.Inject(F::Silent, TPanelEmulator::Always);
     QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [&](const auto& r) {
         if (r.Cmd == 0x6B)
@@ -207,7 +209,7 @@ TEST_F(MainPanelCommands, APanelCommandDuringADetectionTakesOver)
     QElapsedTimer clock;
     clock.start();
     Panels().tmrPollTimer();
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(Panels().ConnectionPicture(), 0);
     EXPECT_EQ(Panels().BalloonCount(), 0);
     EXPECT_TRUE(statusBar.PanelText(4).isEmpty());
@@ -288,9 +290,11 @@ protected:
         net.FNodes->FRecord.SiteNumber = QStringLiteral("0161 4960000");
         ASSERT_TRUE(net.FNodes->Post());
         context.Settings().FModemPort = 0;
-        pc->ModemTimes = {300, 2000, 5, 50};
-        // No supervision tick during a test: its keep-alives are not what these look at.
-        pc->DialUpTimes = {60000, 100, kReplyWaitMs};
+        // Every modem command is answered: its wait ends on the answer, however loaded the machine.
+        pc->ModemTimes = {kAnsweredWaitMs, kAnsweredWaitMs, 5, 50};
+        // No supervision during a test: its keep-alives are not what these look at. The pause
+        // before it is what Call waits to see begin, and it does not run out under the test.
+        pc->DialUpTimes = {60000, kNeverRunsOutMs, kReplyWaitMs};
         // Every scan ends at address 8, past the emulator's panels.
         QObject::connect(&emu, &TPanelEmulator::RequestReceived, netfnd.get(), [this](const auto& r) {
             if (r.Cmd == 0x02 && r.Addr == 8)

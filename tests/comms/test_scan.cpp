@@ -275,7 +275,9 @@ TEST_F(Scan, ThePortComesFromTheCommPortSetting)
 // Closing the window while the scan waits ends the scan at once; nothing shows it again.
 TEST_F(Scan, ClosingTheWindowEndsTheScanAtOnce)
 {
-    SetWaits(5000);
+    // A wait far longer than the window may take to close on a loaded machine: a scan that ran
+    // on to the wait's end would still be told from one that ended at once.
+    SetWaits(30000);
     emu.Inject(F::Silent, TPanelEmulator::Always);
     pc->Setup(&net, TPortIndex{0}, TDialUp{false}, THideModemList{false}, TLiteFlag{false});
     DialogScript script;
@@ -289,7 +291,7 @@ TEST_F(Scan, ClosingTheWindowEndsTheScanAtOnce)
     });
     ShowModal(pc.get());
     EXPECT_TRUE(script.Done());
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(Delivered());
     EXPECT_EQ(emu.CountOf(0x02), 1);
     EXPECT_FALSE(pc->isVisible());

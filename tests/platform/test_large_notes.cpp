@@ -91,36 +91,40 @@ void print(const char* what, const Pattern& p, const Cost& cost)
                 static_cast<long long>(cost.PeakGrowth / kMB), double(cost.PeakGrowth) / double(cost.Size));
 }
 
-// Each size is read this often, the sizes taking turns, and keeps its least time and its largest
-// peak: a busy moment of a shared machine slows one read, not all of them.
+// Reads the pattern at each size, printing the cost of each: every file is read, and the time per
+// byte does not grow with the size. A busy moment of a shared machine slows a read, never speeds it
+// up: each size but the largest is read kRounds times and keeps its least time (and its largest
+// peak), so that the size after it is held to the smaller's best, and the largest is read again
+// only while it looks too slow.
 constexpr int kRounds = 3;
 
-// Reads the pattern at each size, printing the cost of each: every file is read, and the time per
-// byte does not grow with the size.
 QList<Cost> readAtSizes(const Pattern& p, std::initializer_list<qsizetype> sizes, bool shown)
 {
-    QList<QByteArray> files;
-    for (const qsizetype size : sizes)
-        files.append(notesFile(p.Head, p.Piece, size));
-    QList<Cost> costs(files.size());
-    for (int round = 0; round < kRounds; ++round) {
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            const Cost cost = readCost(files[i], shown);
-            EXPECT_TRUE(cost.Read) << cost.Size;
-            Cost& kept = costs[i];
+    QList<Cost> costs;
+    for (const qsizetype size : sizes) {
+        const QByteArray file = notesFile(p.Head, p.Piece, size);
+        const bool largest = costs.size() + 1 == qsizetype(sizes.size());
+        const auto slower = [&](const Cost& cost) {
+            const Cost& smaller = costs.last();
+            return cost.Seconds / double(cost.Size) >= 3 * smaller.Seconds / double(smaller.Size);
+        };
+        Cost kept;
+        for (int round = 0; round < kRounds; ++round) {
+            const Cost cost = readCost(file, shown);
+            EXPECT_TRUE(cost.Read) << size;
             kept.Seconds = round == 0 ? cost.Seconds : std::min(kept.Seconds, cost.Seconds);
             kept.PeakGrowth = std::max(kept.PeakGrowth, cost.PeakGrowth);
             kept.Read = cost.Read;
             kept.Size = cost.Size;
+            if (largest && (costs.isEmpty() || !slower(kept)))
+                break;
         }
-    }
-    for (qsizetype i = 0; i < costs.size(); ++i) {
-        const Cost& cost = costs[i];
-        print(shown ? "shown" : "read", p, cost);
-        if (i > 0) {
-            const Cost& smaller = costs[i - 1];
-            EXPECT_LT(cost.Seconds / double(cost.Size), 3 * smaller.Seconds / double(smaller.Size)) << cost.Size;
+        print(shown ? "shown" : "read", p, kept);
+        if (!costs.isEmpty()) {
+            EXPECT_FALSE(slower(kept)) << size << " bytes: " << kept.Seconds << " s after " << costs.last().Size
+                                       << " bytes in " << costs.last().Seconds << " s";
         }
+        costs.append(kept);
     }
     return costs;
 }

@@ -9,6 +9,12 @@
 
 namespace {
 
+// A wait for an answer that the scripted modem gives: it ends on the answer, so it can be as long
+// as a loaded machine needs.
+constexpr int kAnsweredMs = 10000;
+// A wait for an answer that never comes, meant to run out.
+constexpr int kSilentMs = 50;
+
 class ModemTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -17,7 +23,7 @@ protected:
         qputenv("PELLORIN_COM6", emu.DevicePath().toLocal8Bit());
         port.ComNumber = 6;
         ASSERT_TRUE(port.Open());
-        modem.Times = {500, 400, 20, 50};
+        modem.Times = {kAnsweredMs, kAnsweredMs, 20, 50};
     }
     void TearDown() override { qunsetenv("PELLORIN_COM6"); }
     // What the modem said last, as the name of its event.
@@ -68,6 +74,7 @@ TEST_F(ModemTest, CommandErrorsAndSilence)
     EXPECT_EQ(events, QStringList{"modem error"});
     events.clear();
     emu.AttachModem({.CommandAnswer = ""});
+    modem.Times.Command = kSilentMs;
     ASSERT_TRUE(modem.Initialize());
     ASSERT_TRUE(RunUntil([&] { return !events.isEmpty(); }));
     EXPECT_EQ(events, QStringList{"no response"});
@@ -94,6 +101,7 @@ TEST_F(ModemTest, EachDialResultIsItsEvent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result.toStdString());
         emu.AttachModem({.DialResult = c.result, .RingBeforeResult = c.ring});
+        modem.Times.Dial = c.result.isEmpty() ? kSilentMs : kAnsweredMs;
         events.clear();
         ASSERT_TRUE(modem.Dial("0161 496,0000"));
         ASSERT_TRUE(RunUntil([&] { return events.size() >= c.events.size(); }));
@@ -167,7 +175,6 @@ TEST_F(ModemTest, HangUpEscapesThenHangsUp)
 // out to the command time.
 TEST_F(ModemTest, TheAnswerToTheHangUpEndsItsWait)
 {
-    modem.Times.Command = 5000;
     for (const QByteArray& answer : {QByteArray("OK"), QByteArray()}) {
         SCOPED_TRACE(answer.toStdString());
         emu.AttachModem({.CommandAnswer = answer});
@@ -177,12 +184,12 @@ TEST_F(ModemTest, TheAnswerToTheHangUpEndsItsWait)
         ASSERT_TRUE(RunUntil([&] { return speed > 0; }));
         QObject::disconnect(c);
         if (answer.isEmpty())
-            modem.Times.Command = 50;
+            modem.Times.Command = kSilentMs;
         QElapsedTimer clock;
         clock.start();
         modem.HangUp();
         if (answer.isEmpty())
-            EXPECT_GE(clock.elapsed(), 50);
+            EXPECT_GE(clock.elapsed(), kSilentMs);
         else
             EXPECT_LT(clock.elapsed(), 2500);
         EXPECT_EQ(emu.Modem()->Commands.last(), "ATH0");

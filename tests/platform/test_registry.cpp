@@ -382,26 +382,28 @@ void ChangeManyValues(OwnSettingsFile& file, int values, double& seconds)
 }
 
 // A key of a hundred thousand values, as a file grown by a fault or edited by hand may hold, is
-// read and changed at a cost per value no higher than a key of a tenth as many (each size taking
-// turns, keeping its least time: a busy moment of a shared machine slows one run, not all of
-// them), and the order and names survive.
+// read and changed at a cost per value no higher than a key of a tenth as many, and the order and
+// names survive. A busy moment of a shared machine slows a run, never speeds it up: the smaller key
+// keeps its least time of a few runs, and the larger is run again only while it looks too slow.
 TEST(RegistryFile, AKeyOfManyValuesIsReadAndChangedInLinearTime)
 {
     constexpr int kValues = 100000;
     constexpr int kFewer = kValues / 10;
     constexpr int kRounds = 3;
     OwnSettingsFile file;
-    double fewer = 0, many = 0;
+    double fewer = 0, many = 0, seconds = 0;
     for (int round = 0; round < kRounds; ++round) {
-        double seconds = 0;
         ChangeManyValues(file, kFewer, seconds);
         fewer = round == 0 ? seconds : std::min(fewer, seconds);
+    }
+    const auto slower = [&] { return many / kValues >= 3 * fewer / kFewer; };
+    for (int round = 0; round < kRounds && (round == 0 || slower()); ++round) {
         ChangeManyValues(file, kValues, seconds);
         many = round == 0 ? seconds : std::min(many, seconds);
     }
     std::printf("  %d values read, found, removed and rewritten in %.3f s, %d in %.3f s\n", kFewer, fewer, kValues,
                 many);
-    EXPECT_LT(many / kValues, 3 * fewer / kFewer);
+    EXPECT_FALSE(slower()) << many << " s for " << kValues << " values, " << fewer << " s for " << kFewer;
 
     file.Restart();
     TRegistry reg;

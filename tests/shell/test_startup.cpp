@@ -154,8 +154,11 @@ TEST_F(Startup, TheDialerCallsAgainUntilCancelledThenEndsTheProgram)
     frmPC = pc;
     frmDialer = new TfrmDialer(pc);
     pc->Timeouts = {100, 100, 100, 100, 4, 0, 100};
-    pc->ModemTimes = {300, 2000, 5, 50};
-    pc->DialUpTimes = {1000, 1000, 100};
+    // The modem answers every command: its wait ends on the answer, however loaded the machine.
+    pc->ModemTimes = {10000, 10000, 5, 50};
+    // The window is closed once the pause after the showing has begun; the pause never runs out
+    // under the test, so that a loaded machine cannot see it over before the test looks.
+    pc->DialUpTimes = {1000, 3600 * 1000, 100};
 
     DialogScript script;
     QStringList pages;

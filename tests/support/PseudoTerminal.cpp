@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QFile>
+
 TPseudoTerminal::TPseudoTerminal()
 {
     char name[256] = {};
@@ -21,6 +23,9 @@ TPseudoTerminal::TPseudoTerminal()
     }
     fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_path = QString::fromLocal8Bit(name);
+    const QString link = m_folder.filePath(QStringLiteral("line"));
+    if (m_folder.isValid() && QFile::link(m_path, link))
+        m_path = link;
 }
 
 TPseudoTerminal::~TPseudoTerminal()
@@ -68,6 +73,8 @@ bool TPseudoTerminal::Write(const QByteArray& bytes)
 
 void TPseudoTerminal::CloseLine()
 {
+    if (m_folder.isValid())
+        QFile::remove(m_folder.filePath(QStringLiteral("line")));
     if (m_master >= 0)
         ::close(m_master);
     m_master = -1;
