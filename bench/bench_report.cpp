@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <malloc.h>
@@ -248,8 +249,10 @@ THeapNow HeapNow()
 }
 
 // The person at the screen for the main window's commands: File > Open is answered with the
-// project file, a form is shown as the program shows it, and a message (none is expected of a
-// project the generator wrote) is noted and cancelled.
+// project file; in Print/Pre View the picker's first panel is taken, Check All is clicked in the
+// report window for the whole site, its first screen waited for (the memory then is kept in
+// `Shown`) and the window closed. Any other form or message (none is expected of a project the
+// generator wrote) is noted and cancelled.
 class TUserAtScreen : public IDialogHook {
 public:
     explicit TUserAtScreen(const QString& projectFile) : m_projectFile(projectFile) { SetDialogHook(this); }
@@ -259,56 +262,37 @@ public:
         Unexpected << text;
         return mrCancel;
     }
-    int OnModal(QDialog* form) override { return ModalResultOf(form->exec()); }
+    int OnModal(QDialog* form) override
+    {
+        form->setResult(0);
+        form->show();
+        if (auto* picker = qobject_cast<TfrmSelNode*>(form)) {
+            picker->cmdok->click();
+            return ModalResultOf(picker->result());
+        }
+        auto* report = qobject_cast<TfrmPrint*>(form);
+        if (!report) {
+            Unexpected << QStringLiteral("the window \"%1\" came up").arg(form->windowTitle());
+            form->close();
+            return mrCancel;
+        }
+        report->mnuCheckAllClick();
+        const quint64 paints = report->WebBrowser->Paints();
+        if (Until([&] { return report->WebBrowser->Paints() > paints; }, 120))
+            Shown = HeapNow();
+        else
+            Unexpected << QStringLiteral("the report was not shown");
+        report->close();
+        return mrOk;
+    }
     QString OnFileChoice(TFileChoice, const QString&, const QString&, const QString&) override { return m_projectFile; }
 
     QStringList Unexpected;
+    std::optional<THeapNow> Shown;  // the memory with the report on the screen, once it was
 
 private:
     QString m_projectFile;
 };
-
-// Print/Pre View from the main window, as the user goes through it: the picker's first panel taken,
-// Check All clicked in the report window for the whole site, the report's first screen waited for,
-// and the window closed. The windows are modal: a timer plays the user's part inside them. False
-// when the report was not shown and closed; `shown` is the memory with the report on the screen.
-bool ShowReportAsUser(TfrmMain& main, TUserAtScreen& user, THeapNow& shown)
-{
-    enum class TStep { Opening, Building, Showing, Closed } step = TStep::Opening;
-    quint64 paints = 0;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer hands;
-    hands.setInterval(10);
-    QObject::connect(&hands, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == frmLoad || step == TStep::Building)
-            return;
-        if (auto* picker = qobject_cast<TfrmSelNode*>(modal)) {
-            picker->cmdok->click();
-            return;
-        }
-        auto* form = qobject_cast<TfrmPrint*>(modal);
-        if (!form || clock.elapsed() > 120'000) {
-            user.Unexpected << QStringLiteral("the window \"%1\" stayed up").arg(modal->windowTitle());
-            modal->close();
-            return;
-        }
-        if (step == TStep::Opening) {
-            step = TStep::Building;
-            form->mnuCheckAllClick();
-            step = TStep::Showing;
-            paints = form->WebBrowser->Paints();
-        } else if (step == TStep::Showing && form->WebBrowser->Paints() > paints) {
-            step = TStep::Closed;
-            shown = HeapNow();
-            form->close();
-        }
-    });
-    hands.start();
-    main.actPrintExecute();
-    return step == TStep::Closed;
-}
 
 // The panel picker, as the program has it beside the main window.
 struct TPickerWindow {
@@ -348,8 +332,11 @@ TReopenFigures ReopenFigures(const QString& projectFile)
         QApplication::processEvents();
         const bool opened = main.ProjectFiles().FProjectOpen;
         const THeapNow open = HeapNow();
-        THeapNow report;
-        const bool shown = opened && ShowReportAsUser(main, user, report);
+        user.Shown.reset();
+        if (opened)
+            main.actPrintExecute();
+        const THeapNow report = user.Shown.value_or(THeapNow());
+        const bool shown = user.Shown.has_value();
         main.mnuCloseClick();
         // What the close left for the event loop to delete goes as it would before the next command.
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
