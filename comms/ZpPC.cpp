@@ -7,6 +7,7 @@
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpPCRecords.h"
+#include "platform/ApplicationObject.h"
 #include "platform/ComPort.h"
 
 TfrmPC* frmPC = nullptr;
@@ -269,6 +270,14 @@ void TfrmPC::AbortWait()
     WakeWait();
 }
 
+// Once the application quits, every event loop returns at once and no time-out fires: a wait of
+// the link ends as a Cancel ends it, and so does the operation that waits.
+void TfrmPC::CancelIfQuitting()
+{
+    if (ApplicationQuitting())
+        FCancel = true;
+}
+
 void TfrmPC::CancelOperation()
 {
     FCancel = true;
@@ -310,6 +319,7 @@ bool TfrmPC::WaitReply(int ms)
             result = true;
             break;
         }
+        CancelIfQuitting();
         if (StopRequested() || FTimedOut)
             break;
         loop.exec();

@@ -168,6 +168,7 @@ public:
     void ComRx(int count);
     // Waits for the reply to the frame sent last. True only for a complete frame; false on the
     // time-out, a closed port, Stop, Skip, Cancel, an aborted wait, or while another wait runs.
+    // The application quitting ends it as Cancel does.
     bool WaitReply(int ms);
     void AbortWait();
     void tmrTimeoutTimer();
@@ -620,8 +621,9 @@ private:
     bool AnsweredBy(int node) const;
     QByteArray ReplyFromNode(int node) const;
     TNetNode* Nodes() const;
-    // Waits ms without a frame; false when Cancel ended the pause.
+    // Waits ms without a frame; false when Cancel, or the application quitting, ended the pause.
     bool PauseLink(int ms);
+    void CancelIfQuitting();
     // One record's tries are over: any frame on them, even a wrong one, starts the count again.
     void CountSilence(bool panelAnswered);
     void WatchStopButtons();

@@ -75,6 +75,7 @@ bool TfrmPC::PauseLink(int ms)
         loop.exec();
         FWaitLoop = nullptr;
     }
+    CancelIfQuitting();
     return !FCancel;
 }
 

@@ -191,7 +191,8 @@ void TPanelCommands::actDialUpExecute()
     const bool hasPanels = network.FNodes && network.FNodes->IsOpen() && network.NodeCount() > 0;
     if (m_context.ConnectToPanelChosen() || !hasPanels) {
         // A number of the phone book; dialer mode calls again until the user cancels. A port
-        // that cannot be opened ends it after its message.
+        // that cannot be opened ends it after its message, and so does the application quitting,
+        // after which the window would come back at once each time it is shown.
         const quint64 changesBefore = RecordChangeCount();
         for (;;) {
             frmPC->Setup(&network, port, TDialUp{true}, THideModemList{true}, lite);
@@ -200,7 +201,7 @@ void TPanelCommands::actDialUpExecute()
                 break;
             if (frmDialer)
                 frmDialer->lstvwModem->clear();
-            if (FDialerStop || frmPC->PortFailed())
+            if (FDialerStop || frmPC->PortFailed() || ApplicationQuitting())
                 break;
         }
         if (gDialerMode) {

@@ -9,6 +9,7 @@ namespace {
 QString g_title;
 QString g_helpFile;
 bool g_terminated = false;
+bool g_quitting = false;
 int g_terminationStatus = 0;
 int g_hintHidePause = 0;
 
@@ -42,6 +43,16 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     } catch (...) {
         return false;
     }
+}
+
+bool TApplication::event(QEvent* event)
+{
+    const bool handled = QApplication::event(event);
+    // A quit that a window refused (a project the user chose not to leave) is ignored, and the
+    // program goes on.
+    if (event->type() == QEvent::Quit && event->isAccepted())
+        g_quitting = true;
+    return handled;
 }
 
 // Kept apart from Qt's application display name: a display name that is set gets appended to
@@ -97,6 +108,11 @@ bool ApplicationTerminated()
 int TerminationStatus()
 {
     return g_terminationStatus;
+}
+
+bool ApplicationQuitting()
+{
+    return g_quitting;
 }
 
 void ClearTerminateRequestForTests()

@@ -9,6 +9,9 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 void SetApplicationTitle(const QString& title);
@@ -28,5 +31,10 @@ int HintHidePause();
 void TerminateApplication(int status = 0);
 bool ApplicationTerminated();
 int TerminationStatus();
+
+// True once the application has agreed to quit (its last window closed, File > Exit, the desktop's
+// session ending). From then on every event loop returns at once, a nested one started later too,
+// and no timer fires: a wait that pumps events must end on this rather than wait again.
+bool ApplicationQuitting();
 // Tests run several start-ups in one process.
 void ClearTerminateRequestForTests();

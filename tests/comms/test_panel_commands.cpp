@@ -11,6 +11,7 @@
 
 #include "comms/ZpDialing.h"
 #include "comms/Zpflash.h"
+#include "platform/ApplicationObject.h"
 #include "platform/ComPort.h"
 #include "platform/ListView.h"
 
@@ -26,6 +27,7 @@
 #include "ui/ZpLoad.h"
 #include "ui/ZpStrings.h"
 #include "tests/comms/CommsFixture.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -439,6 +441,31 @@ TEST_F(DialUpCommands, DetectionLeavesThePortOfADialUpCallAlone)
     EXPECT_EQ(Panels().BalloonCount(), 0);
     EXPECT_TRUE(emu.Modem()->Commands.contains("ATE0V1"));
     EXPECT_EQ(emu.Modem()->Dialled, QStringList{"0161 4960000"});
+}
+
+// Dialer mode shows the connection window again after each call, until the user cancels: the
+// desktop's session ending while it is up ends the program instead, where every showing from then
+// on would come back at once. In a process of its own, bounded, since that would never end.
+TEST_F(MainPanelCommands, DialerModeEndsWithTheSession)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunBoundedChild([&] {
+                    QStringList faults;
+                    gDialerMode = true;
+                    context.connectToPanel = true;
+                    DialogScript script;
+                    script.Form("frmPC", [](QDialog*) { QCoreApplication::quit(); });
+                    QTimer::singleShot(0, pc.get(), [this] { Panels().actDialUpExecute(); });
+                    QApplication::exec();
+                    if (!script.Done())
+                        faults << "the connection window was never shown";
+                    if (script.Messages().size() > 0)
+                        faults << "messages were shown: " + script.Messages().join(" | ");
+                    if (!ApplicationTerminated())
+                        faults << "dialer mode did not end the program";
+                    return faults;
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------------------------------------
