@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/Dialogs.h"
 #include "platform/RegistryFile.h"
 
 namespace {
@@ -37,6 +38,31 @@ QList<TRegistry*>& unpublishedKeys()
 {
     static QList<TRegistry*> keys;
     return keys;
+}
+
+// Writes the settings file as the store holds it: beside the old file, renamed over it only once
+// whole, so a write that fails leaves the old file as it was and the store keeps the changes for
+// the next write. The store would keep its first error for the rest of the run: each write is
+// judged by a QSettings of its own on the same file, which shares the store's values.
+bool writeStore()
+{
+    store();
+    QSettings writer(RegistryFilePath(), RegistryTextFormat());
+    writer.sync();
+    return writer.status() == QSettings::NoError;
+}
+
+// The user hears of settings that cannot be written once, when it happens: not for each key of
+// the same save, and again only once a write has gone through in between.
+void saveStore()
+{
+    static bool failing = false;
+    const bool told = failing;
+    failing = !writeStore();
+    if (failing && !told)
+        MessageDlg(QStringLiteral("Unable to write the settings file \"%1\". The changed settings have not been saved.")
+                       .arg(RegistryFilePath()),
+                   TMsgDlgType::mtError, mbOK);
 }
 
 bool keyExists(const QString& key)
@@ -116,7 +142,7 @@ void TRegistry::CloseKey()
 {
     if (m_open) {
         publishAll();
-        store().sync();
+        saveStore();
     }
     m_open = false;
     m_key.clear();
@@ -141,7 +167,7 @@ bool TRegistry::DeleteKey(const QString& key)
     if (k.isEmpty() || !keyExists(k))
         return false;
     store().remove(k);
-    store().sync();
+    saveStore();
     if (m_open && (m_key == k || m_key.startsWith(k + u'/')))
         m_values.Assign({});
     return true;

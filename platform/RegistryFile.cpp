@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 #include <QFile>
+#include <QFileDevice>
 #include <QLocale>
 #include <QMap>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include "model/FileWrite.h"
 
 namespace {
 
@@ -205,7 +210,15 @@ bool writeText(QIODevice& device, const QSettings::SettingsMap& map)
         }
     }
     const QByteArray bytes = text.toUtf8();
-    return device.write(bytes) == bytes.size();
+    // QSettings hands a file made beside the settings file and renames it over that one once this
+    // says it is written, even when the disk took only part of it: so the bytes go straight to the
+    // disk here, each checked, flushed and read back, and a short write leaves the old file whole.
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (!file || file->handle() < 0)
+        return device.write(bytes) == bytes.size();
+    const int fd = file->handle();
+    return WriteFileAt(fd, file->fileName(), 0, bytes.constData(), bytes.size()) && ::fsync(fd) == 0
+           && FileReadsBackAs(fd, bytes.constData(), bytes.size());
 }
 
 // The old form: every key's values in one QSettings INI line, "...\values=@Variant(...)", or

@@ -1,17 +1,22 @@
 // The settings wrapper: registry-style keys, value order, any value name, kinds and defaults; the
-// settings file as text a user can read and edit, and settings files of the old binary form.
+// settings file as text a user can read and edit, settings files of the old binary form, and a
+// settings file the disk cannot take.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "platform/Registry.h"
+#include "tests/support/DiskFull.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace {
 
@@ -49,6 +54,8 @@ public:
         SetRegistryFileForTests(m_path);
     }
     void Restart() { Use(Bytes()); }
+    // Every file beside the settings file, the settings file too.
+    QStringList Folder() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
 private:
     QTemporaryDir m_dir;
@@ -379,6 +386,82 @@ void ChangeManyValues(OwnSettingsFile& file, int values, double& seconds)
         EXPECT_FALSE(other.ValueExists(ManyValuesName(0)));
     }
     seconds = double(timer.nsecsElapsed()) / 1e9;
+}
+
+QString SettingsNotWritten()
+{
+    return "Unable to write the settings file \"" + RegistryFilePath() + "\". The changed settings have not been saved.";
+}
+
+// A save the disk cannot take, wholly or silently, is told once however many keys it writes, and
+// leaves the old file whole with nothing beside it; the store keeps the changes, and the first save
+// with room writes them all. The next time the disk fills up is told again.
+TEST(RegistryFile, ASaveTheDiskCannotTakeIsToldOnceAndLeavesTheOldFileWhole)
+{
+    constexpr qint64 kRoom = 64;  // far less than the file written
+    const QString longFolder = "/home/x/" + QString(2 * kRoom, u'f');
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "bytes lost while the write reports success" : "a full disk");
+        OwnSettingsFile file("[Software\\Dorvant\\Zaphor\\Settings]\nSplashShow=true\nMemSize=1\n");
+        const QString name = QFileInfo(RegistryFilePath()).fileName();
+        const QByteArray old = file.Bytes();
+        const QStringList folder = file.Folder();
+        {
+            TDiskFull full(name, kRoom, silent);
+            DialogScript script;
+            script.Message(SettingsNotWritten(), TMsgDlgType::mtError);
+            {
+                TRegistry reg;
+                ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+                reg.WriteBool("SplashShow", false);
+                reg.WriteString("DefFolder", longFolder);
+            }
+            {
+                TRegistry reg;
+                ASSERT_TRUE(reg.OpenKey(kRecentKey, true));
+                reg.WriteString("0", "/p/Site.avl");
+            }
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(file.Bytes(), old);
+            EXPECT_EQ(file.Folder(), folder);
+            // The program goes on with what it asked for.
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+            EXPECT_FALSE(reg.ReadBool("SplashShow", true));
+        }
+        {
+            DialogScript quiet;
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+            reg.WriteInteger("MemSize", 2);
+        }
+        EXPECT_EQ(file.Folder(), folder);
+        file.Restart();
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+            EXPECT_FALSE(reg.ReadBool("SplashShow", true));
+            EXPECT_EQ(reg.ReadString("DefFolder"), longFolder);
+            EXPECT_EQ(reg.ReadInteger("MemSize"), 2);
+            ASSERT_TRUE(reg.OpenKey(kRecentKey, false));
+            EXPECT_EQ(reg.ReadString("0"), "/p/Site.avl");
+        }
+        {
+            TDiskFull full(QFileInfo(RegistryFilePath()).fileName(), kRoom, silent);
+            DialogScript script;
+            script.Message(SettingsNotWritten(), TMsgDlgType::mtError);
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+            reg.WriteString("DefFolder", longFolder + "/again");
+            reg.CloseKey();
+            EXPECT_TRUE(script.Done());
+        }
+        DialogScript quiet;
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+        reg.CloseKey();
+        EXPECT_TRUE(file.Bytes().contains("/again"));
+    }
 }
 
 // A key of a hundred thousand values, as a file grown by a fault or edited by hand may hold, is

@@ -21,6 +21,7 @@
 #include "platform/StatusBar.h"
 #include "ui/ZpOption.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -225,6 +226,39 @@ TEST_F(MainSettings, ChangedSettingsSurviveARestart)
     EXPECT_TRUE(main.stbStatusBar->isHidden());
     EXPECT_TRUE(main.pnlTree->isHidden());
     EXPECT_EQ(main.size(), QSize(800, 600));
+}
+
+// Options changed, then File > Exit while the disk under the settings is full: the user is told once
+// that they were not saved, the program still ends, and the settings file stays as it was. The
+// changes reach it with the next save that has room.
+TEST_F(MainSettings, ExitOnAFullDiskTellsOnceAndKeepsTheOldSettingsFile)
+{
+    {
+        TfrmMain first;
+        first.show();
+        ASSERT_TRUE(first.close());
+    }
+    const QString file = RegistryFilePath();
+    const QString old = ReadTextFile(file);
+    ASSERT_TRUE(old.contains("SplashShow=true"));
+    TfrmMain main;
+    main.show();
+    // What Options does on OK with "Display splash screen at startup" unticked.
+    main.Settings().FSplashShow = false;
+    {
+        TDiskFull full(QFileInfo(file).fileName(), 64);
+        DialogScript script;
+        script.Message("Unable to write the settings file \"" + file + "\". The changed settings have not been saved.",
+                       TMsgDlgType::mtError);
+        main.mnuExitClick();
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(ReadTextFile(file), old);
+    DialogScript quiet;
+    main.show();
+    ASSERT_TRUE(main.close());
+    EXPECT_TRUE(ReadTextFile(file).contains("SplashShow=false"));
 }
 
 TEST_F(MainSettings, WindowPlacementAppliesOnlySensibleValuesAndMaximisedSkipsIt)
