@@ -309,6 +309,18 @@ void TfrmPrint::FillOptions(int panelRecNo)
     // the window's own 185 pixels.
     const int scrollBar = lsvOptions->verticalScrollBar()->sizeHint().width();
     lsvOptions->setFixedWidth(qMax(185, lsvOptions->sizeHintForColumn(0) + 2 * lsvOptions->frameWidth() + scrollBar));
+    ShowFirstTicked();
+}
+
+void TfrmPrint::ShowFirstTicked()
+{
+    // The list is refilled in place, and would keep where it was last scrolled to.
+    for (int i = 0; i < lsvOptions->count(); ++i)
+        if (lsvOptions->item(i)->checkState() != Qt::Unchecked) {
+            lsvOptions->scrollToItem(lsvOptions->item(i), QAbstractItemView::PositionAtTop);
+            return;
+        }
+    lsvOptions->scrollToTop();
 }
 
 bool TfrmPrint::IsHeading(const QListWidgetItem* item)
@@ -358,6 +370,7 @@ void TfrmPrint::TickLastOptions(int count)
         lsvOptions->item(i)->setCheckState(Qt::Checked);
     FFilling = false;
     ShowHeadingTicks();
+    ShowFirstTicked();
 }
 
 void TfrmPrint::mnuCheckAllClick()
