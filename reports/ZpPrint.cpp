@@ -177,6 +177,9 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
     hdrOptions->setModel(headings);
     hdrOptions->setSectionsClickable(false);
     hdrOptions->resizeSection(0, 165);
+    // A line of heading over the list: alone in a layout, a header view is as tall as a scroll
+    // area's scroll bars, which it never shows.
+    hdrOptions->setFixedHeight(hdrOptions->sizeHint().height());
     optionsLayout->addWidget(hdrOptions);
     lsvOptions = new QListWidget(options);
     lsvOptions->setObjectName(QStringLiteral("lsvOptions"));

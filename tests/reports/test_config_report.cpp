@@ -249,6 +249,15 @@ TEST_F(ReportOptions, TheListsColumnIsHeadedPrintOptions)
     EXPECT_EQ(f.hdrOptions->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Print Options"));
     EXPECT_EQ(f.hdrOptions->sectionSize(0), 165);
     EXPECT_FALSE(f.hdrOptions->isHidden());
+    // A line high, straight over the list, in a window of any height.
+    for (const int height : {600, 1000}) {
+        f.resize(900, height);
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(f.hdrOptions->height(), f.hdrOptions->sizeHint().height()) << height;
+        EXPECT_EQ(f.lsvOptions->y(), f.hdrOptions->geometry().bottom() + 1) << height;
+        f.hide();
+    }
 }
 
 TEST_F(ReportOptions, ASingleLoopProjectHasNoModulesAndNoTestMode)
@@ -504,8 +513,8 @@ TEST_F(ReportFile, AnActionsGroupStandsInItsTableAmongItsCauses)
             EXPECT_GT(table->cellAt(at).row(), row);
             row = table->cellAt(at).row();
         }
-        EXPECT_EQ(doc.find(QStringLiteral("Floor 1")).charFormat().font(),
-                  doc.find(QStringLiteral("Zone 3 Node 64")).charFormat().font());
+        EXPECT_EQ(doc.find(QStringLiteral("Floor 1")).charFormat().font().toString().toStdString(),
+                  doc.find(QStringLiteral("Zone 3 Node 64")).charFormat().font().toString().toStdString());
     }
     EXPECT_TRUE(previewed);
 
@@ -527,7 +536,7 @@ TEST_F(ReportFile, AnActionsGroupStandsInItsTableAmongItsCauses)
                 return t.Font;
         return QString();
     };
-    EXPECT_EQ(fontOf(QStringLiteral("Floor 1")), fontOf(QStringLiteral("Zone 3 Node 64")));
+    EXPECT_EQ(fontOf(QStringLiteral("Floor 1")).toStdString(), fontOf(QStringLiteral("Zone 3 Node 64")).toStdString());
 }
 
 TEST_F(ReportFile, AReportThatCannotBeWrittenShowsNothing)
@@ -930,6 +939,17 @@ TEST_F(ReportSections, EveryDeviceRowHasItsColumnsCells)
             ++next;
         }
         ASSERT_GT(next, 100);
+        // And points of no kind, or of one the program does not know, as a read or damaged file
+        // may hold them.
+        for (const uint16_t kind : {0, 9}) {
+            const int d = AddDevice(p, 0, 11, next);
+            const QString at = QString::asprintf("%.3d.00", next++);
+            EditPoint(d, 0, [&at, kind](RSubDeviceRec& s) {
+                s.Kind = kind;
+                s.Location = QStringLiteral("Text ") + at;
+            });
+            rows[at] = {11, kind, QString()};
+        }
         net.FNodes->GotoRecord(p);
         const int loop = LoopRecNo(p, 0);
         const QStringList lines = Written([loop](TReportWriter& w) { w.WriteLoop(loop); });
@@ -968,7 +988,9 @@ TEST_F(ReportSections, EveryDeviceRowHasItsColumnsCells)
         for (int r = 0; r < table->rows(); ++r) {
             if (text(r, 0) == QStringLiteral("Address")) {
                 for (int c = 0; c < table->columns(); ++c)
-                    heading[text(r, c)] = c;
+                    if (!text(r, c).isEmpty())
+                        heading[text(r, c)] = c;
+                ASSERT_EQ(heading.size(), size_t(columns));
                 continue;
             }
             const QString at = text(r, 0);
@@ -977,7 +999,6 @@ TEST_F(ReportSections, EveryDeviceRowHasItsColumnsCells)
             ++seen;
             const Point& point = rows[at];
             SCOPED_TRACE(QStringLiteral("type %1 kind %2 at %3").arg(point.Type).arg(point.Kind).arg(at).toStdString());
-            ASSERT_EQ(heading.size(), size_t(columns));
             EXPECT_EQ(text(r, heading[QStringLiteral("Text")]), QStringLiteral("Text ") + at);
             for (int c = 0; c < table->columns(); ++c) {
                 if (volume.match(text(r, c)).hasMatch()) {
