@@ -177,6 +177,9 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent)
     hdrOptions->setModel(headings);
     hdrOptions->setSectionsClickable(false);
     hdrOptions->resizeSection(0, 165);
+    // A line of heading over the list: alone in a layout, a header view is as tall as a scroll
+    // area's scroll bars, which it never shows.
+    hdrOptions->setFixedHeight(hdrOptions->sizeHint().height());
     optionsLayout->addWidget(hdrOptions);
     lsvOptions = new QListWidget(options);
     lsvOptions->setObjectName(QStringLiteral("lsvOptions"));
@@ -309,6 +312,18 @@ void TfrmPrint::FillOptions(int panelRecNo)
     // the window's own 185 pixels.
     const int scrollBar = lsvOptions->verticalScrollBar()->sizeHint().width();
     lsvOptions->setFixedWidth(qMax(185, lsvOptions->sizeHintForColumn(0) + 2 * lsvOptions->frameWidth() + scrollBar));
+    ShowFirstTicked();
+}
+
+void TfrmPrint::ShowFirstTicked()
+{
+    // The list is refilled in place, and would keep where it was last scrolled to.
+    for (int i = 0; i < lsvOptions->count(); ++i)
+        if (lsvOptions->item(i)->checkState() != Qt::Unchecked) {
+            lsvOptions->scrollToItem(lsvOptions->item(i), QAbstractItemView::PositionAtTop);
+            return;
+        }
+    lsvOptions->scrollToTop();
 }
 
 bool TfrmPrint::IsHeading(const QListWidgetItem* item)
@@ -358,6 +373,7 @@ void TfrmPrint::TickLastOptions(int count)
         lsvOptions->item(i)->setCheckState(Qt::Checked);
     FFilling = false;
     ShowHeadingTicks();
+    ShowFirstTicked();
 }
 
 void TfrmPrint::mnuCheckAllClick()

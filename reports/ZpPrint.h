@@ -122,6 +122,8 @@ private:
     static bool IsHeading(const QListWidgetItem* item);
     void TickUnderHeading(QListWidgetItem* heading);
     void ShowHeadingTicks();
+    // Scrolls the option list to its first ticked item: the panel the window was opened for.
+    void ShowFirstTicked();
 
     TNetwork* FNetwork = nullptr;
     TPanelLabels FPanelLabels;

@@ -517,6 +517,11 @@ const TPrintFonts::TFont& TPrintFonts::For(const QString& face, const QString& s
     const QTextCursor x = doc.find(QStringLiteral("x"));
     TFont font;
     font.Font = x.isNull() ? m_base : x.charFormat().font();
+    // A PDF's text is read back from the glyphs drawn: a ligature reads as a character of its own
+    // (the "ff" of "Effect" as U+FB00), and no search or copy of the word finds it. A letter spacing,
+    // even one that moves nothing, makes the shaping leave out the ligatures of the scripts that do
+    // not need them.
+    font.Font.setLetterSpacing(QFont::PercentageSpacing, 100);
     const QFontMetricsF metrics(font.Font);
     font.LineHeight = metrics.height() + std::max(0.0, metrics.leading());
     return m_fonts.emplace(key, font).first->second;

@@ -910,11 +910,11 @@ void TReportWriter::WriteDeviceRow(int deviceRecNo, int subAddress)
         if (!m_single)
             inputDelay();
         break;
-    case 1:
+    default:
+        // A common point, or one of no kind, has no value of its own: its text still goes under
+        // the Text heading.
         for (int i = 0; i < (m_single ? 2 : 4); ++i)
             PutEmptyCell();
-        break;
-    default:
         break;
     }
     Put(m_cellBytes);
@@ -968,36 +968,32 @@ void TReportWriter::WriteSensorSetting(const RSubDeviceRec& s, int type, char pa
             if (!m_single)
                 Put("\t");
         }
+    } else {
+        // No setting text on this panel type: its two columns stay empty, so the delays and the
+        // text stand under their own headings.
+        PutEmptyCell();
+        PutEmptyCell();
     }
 }
 
 void TReportWriter::WriteSounderCells(const RSubDeviceRec& s, int type, int defaultVolume)
 {
-    // The setting cells follow the pattern cell of the two tone types, so they are made first.
-    std::string volume;
-    enum { None, Volume, Fixed, Empty } setting = None;
-    if (IsPlainSounder(type)) {
-        PutEmptyCell();
-        FormatTo(volume, s.Data1 == 0 ? u"%.02ddB (Def.)" : u"%.02ddB",
-                 {double(s.Data1 == 0 ? defaultVolume : s.Data1)});
-        setting = Volume;
-    }
-    if (type == 16)
-        setting = Fixed;
-    else if (!IsPlainSounder(type) && type != 114)
-        setting = Empty;
+    // Two cells, under Action and Setting. The tone pattern of the two pattern types takes the
+    // first; the volume, where the type has one, the second.
     if (type == 71 || type == 72) {
-        Put("</td>");
         Put(m_cellBytes);
         PutText(ReportPatternText(s.Data1), false);
+        Put("</td>");
+    } else {
+        PutEmptyCell();
     }
-    if (setting == Volume) {
-        PutCell(QByteArrayView(volume.data(), qsizetype(volume.size())));
-    } else if (setting == Fixed) {
+    if (IsPlainSounder(type)) {
+        Put(m_cellBytes);
+        PutFormat(s.Data1 == 0 ? u"%.02ddB (Def.)" : u"%.02ddB", {double(s.Data1 == 0 ? defaultVolume : s.Data1)});
+        Put("</td>");
+    } else if (type == 16) {
         PutCell("100 dB");
-        PutEmptyCell();
-    } else if (setting == Empty) {
-        PutEmptyCell();
+    } else {
         PutEmptyCell();
     }
 }
@@ -1007,6 +1003,13 @@ void TReportWriter::WriteSounderCells(const RSubDeviceRec& s, int type, int defa
 QString TReportWriter::CauseHeading(int op) const
 {
     return HeaderRow(Th(QStringLiteral("Cause (") + Esc(GetLogicName(op)) + u')'));
+}
+
+void TReportWriter::MemberLine(const QString& text)
+{
+    Line(QStringLiteral("<tr>") + m_cell);
+    Line(text);
+    Line(QStringLiteral("</td></tr>"));
 }
 
 void TReportWriter::WriteDeviceMember(int subDeviceRecNo)
@@ -1044,20 +1047,16 @@ void TReportWriter::WriteZoneMember(int v)
 {
     const int node = (v / 512) % 256;
     const int zone = v % 512;
-    Line(QStringLiteral("<tr>") + m_cell);
-    Line(QStringLiteral("\tZone ") + QString::number(zone) + u' '
-         + (node != 0 ? QStringLiteral("Node ") + QString::number(node) : QStringLiteral("Global")));
-    Line(QStringLiteral("</td></tr>"));
+    MemberLine(QStringLiteral("\tZone ") + QString::number(zone) + u' '
+               + (node != 0 ? QStringLiteral("Node ") + QString::number(node) : QStringLiteral("Global")));
 }
 
 void TReportWriter::WriteZoneRange(int first, int last, int filter)
 {
     QString name;
     GetDeviceFilterName(filter, name);
-    Line(QStringLiteral("<tr>") + m_cell);
-    Line(QStringLiteral("\tZone Range ") + QString::number(first) + QStringLiteral(" - ") + QString::number(last)
-         + QStringLiteral(", Device Type : ") + Esc(name));
-    Line(QStringLiteral("</td></tr>"));
+    MemberLine(QStringLiteral("\tZone Range ") + QString::number(first) + QStringLiteral(" - ") + QString::number(last)
+               + QStringLiteral(", Device Type : ") + Esc(name));
 }
 
 void TReportWriter::WriteLoopMember(int loopRecNo)
@@ -1065,10 +1064,8 @@ void TReportWriter::WriteLoopMember(int loopRecNo)
     TNetNode& nodes = *m_network.FNodes;
     if (!nodes.FLoops->GotoRecord(loopRecNo) || !nodes.GotoRecord(nodes.FLoops->FRecord.NodeKey))
         return;
-    Line(QStringLiteral("<tr>") + m_cell);
-    Line(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - Loop ")
-         + QString::number(int(nodes.FLoops->FRecord.LoopNumber) + int(nodes.FRecord.LoopOffset) + 1));
-    Line(QStringLiteral("</td></tr>"));
+    MemberLine(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - Loop ")
+               + QString::number(int(nodes.FLoops->FRecord.LoopNumber) + int(nodes.FRecord.LoopOffset) + 1));
 }
 
 void TReportWriter::WriteLocalIOMember(int localIORecNo)
@@ -1078,9 +1075,7 @@ void TReportWriter::WriteLocalIOMember(int localIORecNo)
     if (!points.GotoRecord(localIORecNo) || !nodes.GotoRecord(points.FRecord.NodeKey))
         return;
     const int type = points.FRecord.LIOType;
-    Line(QStringLiteral("<tr>") + m_cell);
-    Line(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - ") + Esc(LocalIOName(type, nodes.IsVariantPanel())));
-    Line(QStringLiteral("</td></tr>"));
+    MemberLine(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - ") + Esc(LocalIOName(type, nodes.IsVariantPanel())));
 }
 
 void TReportWriter::WriteChannelMember(int channelRecNo)
@@ -1091,11 +1086,9 @@ void TReportWriter::WriteChannelMember(int channelRecNo)
     if (!channels.GotoRecord(channelRecNo) || !modules.FindRecNo(channels.FRecord.ModuleKey)
         || !nodes.GotoRecord(modules.FRecord.NodeKey))
         return;
-    Line(QStringLiteral("<tr>") + m_cell);
-    Line(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - ") + Esc(modules.FRecord.Name.str()) + u' '
-         + QString::number(modules.FRecord.Address) + QStringLiteral(" - Channel ")
-         + Fmt(u"%.2d", {double(channels.FRecord.Number)}));
-    Line(QStringLiteral("</td></tr>"));
+    MemberLine(u'\t' + Esc(nodes.FRecord.Name.str()) + QStringLiteral(" - ") + Esc(modules.FRecord.Name.str()) + u' '
+               + QString::number(modules.FRecord.Address) + QStringLiteral(" - Channel ")
+               + Fmt(u"%.2d", {double(channels.FRecord.Number)}));
 }
 
 template <typename Rec>
@@ -1132,7 +1125,7 @@ void TReportWriter::WriteActions()
         if (r.InputZoneFrom > 0)
             WriteZoneRange(r.InputZoneFrom, r.InputZoneTo, r.DeviceFilter);
         if (r.GroupRef >= 0 && m_network.FGroups->GotoRecord(r.GroupRef))
-            Line(u'\t' + Esc(m_network.FGroups->FRecord.Name.str()));
+            MemberLine(u'\t' + Esc(m_network.FGroups->FRecord.Name.str()));
         Line(HeaderRow(Th(QStringLiteral("Effect (") + Esc(GetOutputModeName(r.OutputType)) + u')')));
         for (int i = 0; i < kDeviceSlots; ++i)
             if (r.OutputDevices.Get(i) >= 0)

@@ -145,6 +145,8 @@ private:
     // A panel's own input or output by its type: numbered outputs on a single-loop panel.
     QString LocalIOName(int type, bool variant) const;
     QString CauseHeading(int op) const;
+    // A member's three lines: a row and cell of the entry's table around the text.
+    void MemberLine(const QString& text);
     template <typename Rec>
     void WriteCauses(const Rec& r);
 

@@ -102,9 +102,22 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent)
     SliderMem->setPageStep(1);
     SliderMem->setTickPosition(QSlider::TicksBelow);
     memoryLayout->addWidget(SliderMem, 1, 0, 1, 3);
-    memoryLayout->addWidget(label(QStringLiteral("Low (32-128)"), memoryBox), 2, 0);
-    memoryLayout->addWidget(label(QStringLiteral("Medium (128-256)"), memoryBox), 2, 1);
-    memoryLayout->addWidget(label(QStringLiteral("High (256 +)"), memoryBox), 2, 2);
+    // Each label under its tick: the end ones at the slider's ends, the middle one centred between
+    // two equally wide end labels, so under the middle tick.
+    auto* low = label(QStringLiteral("Low (32-128)"), memoryBox);
+    auto* medium = label(QStringLiteral("Medium (128-256)"), memoryBox);
+    auto* high = label(QStringLiteral("High (256 +)"), memoryBox);
+    high->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int endWidth = qMax(low->sizeHint().width(), high->sizeHint().width());
+    low->setMinimumWidth(endWidth);
+    high->setMinimumWidth(endWidth);
+    auto* marks = new QHBoxLayout;
+    marks->addWidget(low);
+    marks->addStretch(1);
+    marks->addWidget(medium);
+    marks->addStretch(1);
+    marks->addWidget(high);
+    memoryLayout->addLayout(marks, 2, 0, 1, 3);
     miscLayout->addWidget(memoryBox);
     pgcOptions->addTab(miscPage, QStringLiteral("Misc"));
 

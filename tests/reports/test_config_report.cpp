@@ -1,6 +1,8 @@
 // The configuration report: its option list, its file line by line, its sections' rows, showing,
 // saving and printing.
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -33,6 +36,8 @@
 #include "model/WNetNode.h"
 #include "model/WSubDev.h"
 #include "model/WTest.h"
+#include "model/unBaseConsts.h"
+#include "reports/ZpPrintLayout.h"
 #include "reports/ZpReportView.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/DiskFull.h"
@@ -154,6 +159,51 @@ TEST_F(ReportOptions, EveryOptionIsShownWhole)
     f.hide();
 }
 
+// The window is kept for the run and its list refilled each time: however the list was last
+// scrolled, it opens at the items of the panel it was opened for (at the first loop for no panel).
+TEST_F(ReportOptions, TheListOpensAtItsFirstTickedItem)
+{
+    MakeProject();
+    std::vector<int> panels;
+    for (int node = 1; node <= 40; ++node)
+        panels.push_back(AddPanel('H', node, QStringLiteral("P%1").arg(node)));
+    const auto key = [](char letter, int n) { return QString(QChar::fromLatin1(letter)) + QString::number(n); };
+    TfrmPrint& f = Open(panels[30]);
+    f.TickLastOptions(3);
+    f.show();
+    QListWidget& list = *f.lsvOptions;
+    const auto shown = [&list](const QString& key) {
+        for (int i = 0; i < list.count(); ++i)
+            if (list.item(i)->data(Qt::UserRole).toString() == key)
+                return list.viewport()->rect().contains(list.visualItemRect(list.item(i)));
+        ADD_FAILURE() << key.toStdString();
+        return false;
+    };
+    ASSERT_LT(list.viewport()->height(), list.count() * list.visualItemRect(list.item(0)).height() / 2);
+    EXPECT_TRUE(shown(key('B', panels[30])));
+    EXPECT_TRUE(shown(key('o', panels[30])));
+    struct Case {
+        int Panel;
+        QString First, Last;  // the panel's ticked items
+    };
+    const Case cases[] = {
+        {panels[5], key('B', panels[5]), key('o', panels[5])},
+        {panels[39], key('B', panels[39]), key('o', panels[39])},
+        {-1, key('C', LoopRecNo(panels[0], 0)), key('o', panels[0])},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Panel);
+        list.scrollToBottom();
+        if (c.Panel == panels[39])
+            list.scrollToTop();
+        f.SetupForPanel(net, c.Panel);
+        f.TickLastOptions(3);
+        EXPECT_TRUE(shown(c.First));
+        EXPECT_TRUE(shown(c.Last));
+    }
+    f.hide();
+}
+
 // "Cause And Effects" has no section of its own: its tick shows its sections' ticks, and ticking
 // it ticks them all. A panel's row is its own section and keeps its own tick.
 TEST_F(ReportOptions, TheCauseAndEffectsHeadingFollowsItsSections)
@@ -199,6 +249,15 @@ TEST_F(ReportOptions, TheListsColumnIsHeadedPrintOptions)
     EXPECT_EQ(f.hdrOptions->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Print Options"));
     EXPECT_EQ(f.hdrOptions->sectionSize(0), 165);
     EXPECT_FALSE(f.hdrOptions->isHidden());
+    // A line high, straight over the list, in a window of any height.
+    for (const int height : {600, 1000}) {
+        f.resize(900, height);
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(f.hdrOptions->height(), f.hdrOptions->sizeHint().height()) << height;
+        EXPECT_EQ(f.lsvOptions->y(), f.hdrOptions->geometry().bottom() + 1) << height;
+        f.hide();
+    }
 }
 
 TEST_F(ReportOptions, ASingleLoopProjectHasNoModulesAndNoTestMode)
@@ -417,6 +476,67 @@ TEST_F(ReportFile, EachHeaderStandsOverItsColumnInTheView)
         EXPECT_LT(above.Row, under.Row);
         EXPECT_EQ(above.Column, under.Column);
     }
+}
+
+// An action's group stands among its causes as they do, in a cell of the entry's table: in the
+// preview's document and on paper, after the zone range and before the effects, in the causes' font.
+TEST_F(ReportFile, AnActionsGroupStandsInItsTableAmongItsCauses)
+{
+    MakeNetworkFixture();
+    ASSERT_TRUE(net.FActions->First());
+    net.FActions->FRecord.InputZoneFrom = 3;
+    net.FActions->FRecord.InputZoneTo = 9;
+    ASSERT_TRUE(net.FActions->Post());
+    TfrmPrint& f = Open(H);
+    f.TickLastOptions(3);
+    f.BuildReport();
+    const QString causes[] = {"Cause (OR)", "Hotel - Loop 1 Address 004.00", "Zone 3 Node 64",
+                              "Zone Range 3 - 9, Device Type : (Any Device)", "Floor 1", "Effect (Continuous)"};
+
+    bool previewed = false;
+    for (int section = 0; section < f.WebBrowser->SectionCount(); ++section) {
+        QTextDocument doc;
+        doc.setDefaultFont(f.WebBrowser->font());
+        doc.setHtml(f.WebBrowser->SectionHtml(section));
+        const QTextCursor entry = doc.find(QStringLiteral("Action : Evacuate"));
+        if (entry.isNull())
+            continue;
+        previewed = true;
+        const QTextTable* table = entry.currentTable();
+        ASSERT_TRUE(table);
+        int row = -1;
+        for (const QString& cause : causes) {
+            SCOPED_TRACE(cause.toStdString());
+            const QTextCursor at = doc.find(cause);
+            ASSERT_FALSE(at.isNull());
+            ASSERT_EQ(at.currentTable(), table) << "outside the entry's table";
+            EXPECT_GT(table->cellAt(at).row(), row);
+            row = table->cellAt(at).row();
+        }
+        EXPECT_EQ(doc.find(QStringLiteral("Floor 1")).charFormat().font().toString().toStdString(),
+                  doc.find(QStringLiteral("Zone 3 Node 64")).charFormat().font().toString().toStdString());
+    }
+    EXPECT_TRUE(previewed);
+
+    RecordingPrinter printer;
+    f.actPrintExecute();
+    ASSERT_EQ(printer.Documents.size(), 1);
+    const QList<RecordingPrinter::Text>& texts = printer.Documents[0].Texts;
+    qsizetype at = -1;
+    for (const QString& cause : causes) {
+        SCOPED_TRACE(cause.toStdString());
+        const auto found = std::find_if(texts.begin() + (at + 1), texts.end(),
+                                        [&cause](const RecordingPrinter::Text& t) { return t.Value == cause; });
+        ASSERT_NE(found, texts.end()) << "not printed in its order";
+        at = found - texts.begin();
+    }
+    const auto fontOf = [&texts](const QString& value) {
+        for (const RecordingPrinter::Text& t : texts)
+            if (t.Value == value)
+                return t.Font;
+        return QString();
+    };
+    EXPECT_EQ(fontOf(QStringLiteral("Floor 1")).toStdString(), fontOf(QStringLiteral("Zone 3 Node 64")).toStdString());
 }
 
 TEST_F(ReportFile, AReportThatCannotBeWrittenShowsNothing)
@@ -737,7 +857,7 @@ TEST_F(ReportSections, SensorSettingsEndWithATab)
         {"H type 80 rise", 0, 'H', 80, 150, 275, 1, 0, fire + c + QStringLiteral("D-Rise N2.75 </td>")},
         {"A other", 0, 'A', 34, 350, 420, 0, 0, fire + c + QStringLiteral("D3 N4</td>")},
         {"A type 60", 0, 'A', 60, 350, 420, 0, 0, fire + c + QStringLiteral("</td>\t")},
-        {"U none", 0, 'U', 83, 150, 275, 0, 0, QString()},
+        {"U none", 0, 'U', 83, 150, 275, 0, 0, c + QStringLiteral("</td>") + c + QStringLiteral("</td>")},
     };
     for (const Case& k : cases) {
         net.CloseProject();
@@ -763,6 +883,152 @@ TEST_F(ReportSections, SensorSettingsEndWithATab)
         ASSERT_GE(at, 0) << k.Name;
         const QString rest = lines[0].mid(at + flags.size());
         EXPECT_TRUE(rest.startsWith(k.Setting + u'\t')) << k.Name << ": " << rest.toStdString();
+    }
+}
+
+// Every point of every device type of the catalogue, on each kind of panel: its row has as many
+// cells as the column row above it, and its values stand under their headings, in the preview's
+// document and on paper.
+TEST_F(ReportSections, EveryDeviceRowHasItsColumnsCells)
+{
+    struct Panel {
+        const char* Name;
+        uint8_t Mode;
+        char Letter;
+    };
+    const Panel panels[] = {
+        {"H network", 0, 'H'}, {"A network", 0, 'A'}, {"U network", 0, 'U'}, {"H single", 1, 'H'}, {"A single", 1, 'A'},
+    };
+    struct Point {
+        int Type;
+        int Kind;
+        QString Action;
+    };
+    const QRegularExpression address(QStringLiteral("^\\d{3}\\.\\d{2}$"));
+    const QRegularExpression volume(QStringLiteral("^\\d+ ?dB"));
+    TPrintFonts fonts(QApplication::font());
+    for (const Panel& panel : panels) {
+        SCOPED_TRACE(panel.Name);
+        net.CloseProject();
+        labels.fill(kNoPanelLabel);
+        MakeProject(panel.Mode);
+        const int p = AddPanel(panel.Letter, 1, QStringLiteral("P"));
+        TDevice& devices = *net.FNodes->FLoops->FDevices;
+        TSubDevice& points = *devices.FSubDevices;
+        // By the row's address: what its point is, and its text, which names the row.
+        std::map<QString, Point> rows;
+        int next = 1;
+        for (int type = 0; type <= MaxDeviceType; ++type) {
+            RDeviceTemplateV2 t;
+            GetDeviceTemplate(type, t);
+            if (t.SubAddressCount == 0)
+                continue;
+            const int d = AddDevice(p, 0, type, next);
+            // Only the catalogue's types matter here, not how many points a panel takes.
+            EditPanel(p, [](RNodeRec& r) { r.PointCount = 0; });
+            for (int sub = 0; sub < t.SubAddressCount; ++sub) {
+                if (!points.FindSubAddress(devices.At(d).RecNo, sub))
+                    continue;
+                const QString at = QString::asprintf("%.3d.%.2d", next, sub);
+                points.FRecord.Location = QStringLiteral("Text ") + at;
+                points.Post();
+                QString action;
+                GetInputActionName(points.FRecord.InputAction, action);
+                rows[at] = {type, points.FRecord.Kind, action.trimmed()};
+            }
+            ++next;
+        }
+        ASSERT_GT(next, 100);
+        // And points of no kind, or of one the program does not know, as a read or damaged file
+        // may hold them.
+        for (const uint16_t kind : {0, 9}) {
+            const int d = AddDevice(p, 0, 11, next);
+            const QString at = QString::asprintf("%.3d.00", next++);
+            EditPoint(d, 0, [&at, kind](RSubDeviceRec& s) {
+                s.Kind = kind;
+                s.Location = QStringLiteral("Text ") + at;
+            });
+            rows[at] = {11, kind, QString()};
+        }
+        net.FNodes->GotoRecord(p);
+        const int loop = LoopRecNo(p, 0);
+        const QStringList lines = Written([loop](TReportWriter& w) { w.WriteLoop(loop); });
+
+        // The raw rows, as a browser reads them: a cell for each "<td".
+        const QString columnRow = lines.filter(QStringLiteral(">Address<")).value(0);
+        const int columns = int(columnRow.count(QStringLiteral("<th")));
+        ASSERT_EQ(columns, panel.Mode == 1 ? 8 : 10);
+        int rawRows = 0;
+        for (const QString& line : lines) {
+            if (line.startsWith(QStringLiteral("<td"))) {
+                ++rawRows;
+                EXPECT_EQ(line.count(QStringLiteral("<td")), columns) << line.toStdString();
+            }
+        }
+        EXPECT_EQ(rawRows, int(rows.size()));
+
+        // The preview's document.
+        const QString html = QStringLiteral("<html><body>") + lines.join(QStringLiteral("\r\n")) + QStringLiteral("</body></html>");
+        QTextDocument doc;
+        doc.setHtml(html);
+        const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
+        ASSERT_FALSE(frames.isEmpty());
+        const QTextTable* table = qobject_cast<QTextTable*>(frames.first());
+        ASSERT_TRUE(table);
+        const auto text = [table](int r, int c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                return QString();
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            return cursor.selectedText().trimmed();
+        };
+        std::map<QString, int> heading;
+        int seen = 0;
+        for (int r = 0; r < table->rows(); ++r) {
+            if (text(r, 0) == QStringLiteral("Address")) {
+                for (int c = 0; c < table->columns(); ++c)
+                    if (!text(r, c).isEmpty())
+                        heading[text(r, c)] = c;
+                ASSERT_EQ(heading.size(), size_t(columns));
+                continue;
+            }
+            const QString at = text(r, 0);
+            if (!address.match(at).hasMatch())
+                continue;
+            ++seen;
+            const Point& point = rows[at];
+            SCOPED_TRACE(QStringLiteral("type %1 kind %2 at %3").arg(point.Type).arg(point.Kind).arg(at).toStdString());
+            EXPECT_EQ(text(r, heading[QStringLiteral("Text")]), QStringLiteral("Text ") + at);
+            for (int c = 0; c < table->columns(); ++c) {
+                if (volume.match(text(r, c)).hasMatch()) {
+                    EXPECT_EQ(c, heading[QStringLiteral("Setting")]) << text(r, c).toStdString();
+                }
+            }
+            if (point.Kind >= 3 && point.Kind <= 5) {
+                EXPECT_EQ(text(r, heading[QStringLiteral("Action")]), point.Action);
+            }
+            if (point.Kind == 2 && panel.Mode == 0) {
+                EXPECT_EQ(text(r, heading[QStringLiteral("1st Delay")]), QStringLiteral("00"));
+            }
+        }
+        EXPECT_EQ(seen, int(rows.size()));
+
+        // On paper: each text at the left of its column, under its heading.
+        const TPrintedSection printed(html, 1e5, fonts);
+        double textColumn = -1;
+        int printedTexts = 0;
+        for (const TPrintedSection::TLine& line : printed.Lines()) {
+            const QString shown = line.Layout->text();
+            const double left = line.Origin.x() + line.Layout->lineAt(line.Index).x();
+            if (shown == QStringLiteral("Text")) {
+                textColumn = left;
+            } else if (shown.startsWith(QStringLiteral("Text "))) {
+                ++printedTexts;
+                EXPECT_NEAR(left, textColumn, 0.5) << shown.toStdString();
+            }
+        }
+        EXPECT_EQ(printedTexts, int(rows.size()));
     }
 }
 

@@ -2,8 +2,10 @@
 // text in the report's order; the pages the user chose are the pages printed; Cancel stops it with
 // nothing handed to the printer.
 #include <algorithm>
+#include <set>
 
 #include <QApplication>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -11,8 +13,12 @@
 #include <QTimer>
 
 #include "model/TextCodec.h"
+#include "model/WAction.h"
+#include "model/WNetNode.h"
+#include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
+#include "platform/Printer.h"
 #include "reports/ZpReportPrint.h"
 #include "reports/ZpReportView.h"
 #include "reports/ZpReportWriter.h"
@@ -205,6 +211,69 @@ TEST_F(ReportPrint, AHeadingGoesOntoThePageOfTheLineUnderIt)
             moved += page > 1 ? 1 : 0;
         }
         EXPECT_GT(moved, 0) << "the heading never came near a page's foot";
+    }
+}
+
+// The characters a reader of the PDF reads back from the glyphs it draws: what its fonts' maps from
+// glyphs to text give ("beginbfrange" blocks of single codes, lists and runs).
+std::set<uint> PdfTextCharacters(const QByteArray& pdf)
+{
+    std::set<uint> read;
+    const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>|\\[([^\\]]*)\\]"));
+    for (qsizetype at = pdf.indexOf("beginbfrange"); at >= 0; at = pdf.indexOf("beginbfrange", at + 1)) {
+        const qsizetype end = pdf.indexOf("endbfrange", at);
+        if (end < 0)
+            break;
+        for (const QByteArray& line : pdf.mid(at, end - at).split('\n')) {
+            QList<QString> codes;
+            QString list;
+            for (const QRegularExpressionMatch& m : hex.globalMatch(QString::fromLatin1(line))) {
+                if (m.captured(1).isEmpty())
+                    list = m.captured(2);
+                else
+                    codes << m.captured(1);
+            }
+            if (!list.isEmpty() && codes.size() == 2) {
+                for (const QRegularExpressionMatch& m : hex.globalMatch(list))
+                    read.insert(m.captured(1).toUInt(nullptr, 16));
+            } else if (codes.size() == 3) {
+                const uint from = codes[0].toUInt(nullptr, 16), to = codes[1].toUInt(nullptr, 16);
+                for (uint c = codes[2].toUInt(nullptr, 16), g = from; g <= to; ++g, ++c)
+                    read.insert(c);
+            }
+        }
+    }
+    return read;
+}
+
+// The PDF's words read back as typed: no glyph of its text stands for a ligature (U+FB00 to U+FB06),
+// which a search or a copy of "Effect", "Office" or "Traffic" would read in place of their letters.
+TEST_F(ReportPrint, ThePdfsWordsReadBackAsTyped)
+{
+    MakeProject();
+    const int p = AddPanel('H', 1, QStringLiteral("Traffic"));
+    EditPanel(p, [](RNodeRec& r) { r.PanelText = QStringLiteral("Office"); });
+    EditPoint(AddDevice(p, 0, 11, 1), 0, [](RSubDeviceRec& s) { s.Location = QStringLiteral("Traffic Office"); });
+    ASSERT_TRUE(net.AddAction(QStringLiteral("Office Traffic")));
+    ASSERT_TRUE(net.FActions->Post());
+    Open(p).TickLastOptions(3);
+    form->BuildReport();
+    const QString shown = form->WebBrowser->toPlainText();
+    for (const char* word : {"Effect", "Office", "Traffic"})
+        ASSERT_TRUE(shown.contains(QString::fromLatin1(word))) << word;
+
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(pdf);
+    TQtPrinter printer(device);
+    ASSERT_TRUE(form->PrintReport(printer));
+    const std::set<uint> read = PdfTextCharacters(ReadBytes(pdf));
+    for (const QChar c : QStringLiteral("EffectOfficeTraffic")) {
+        EXPECT_TRUE(read.count(c.unicode())) << "no glyph reads as " << c.toLatin1();
+    }
+    for (uint ligature = 0xFB00; ligature <= 0xFB06; ++ligature) {
+        EXPECT_FALSE(read.count(ligature)) << std::hex << "a glyph reads as U+" << ligature;
     }
 }
 

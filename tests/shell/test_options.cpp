@@ -4,9 +4,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -56,6 +59,52 @@ TEST_F(Options, OkChecksTheFolderAndTellsOfAMemoryChange)
         if (c.notice)
             script.Message("Memory Size has Changed - Please Restart " + QApplication::applicationDisplayName());
         EXPECT_EQ(ShowModal(&form), mrOk);
+    }
+}
+
+// Each label of the memory slider stands under its tick: the tick within the label's text, the
+// middle one centred under it, at the dialog's own size and a wider one.
+TEST_F(Options, EachMemoryLabelStandsUnderItsTick)
+{
+    const QSlider& slider = *form.SliderMem;
+    const QString captions[] = {"Low (32-128)", "Medium (128-256)", "High (256 +)"};
+    for (const int width : {0, 600}) {
+        SCOPED_TRACE(width);
+        if (width > 0)
+            form.resize(width, form.height());
+        form.show();
+        // Showing opens the first page.
+        form.pgcOptions->setCurrentIndex(1);
+        for (int value = 0; value < 3; ++value) {
+            SCOPED_TRACE(captions[value].toStdString());
+            QStyleOptionSlider option;
+            option.initFrom(&slider);
+            option.orientation = Qt::Horizontal;
+            option.minimum = slider.minimum();
+            option.maximum = slider.maximum();
+            option.sliderPosition = option.sliderValue = value;
+            option.tickPosition = slider.tickPosition();
+            const int tick = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider).center().x();
+            QLabel* label = nullptr;
+            for (QLabel* l : form.findChildren<QLabel*>())
+                if (l->text() == captions[value])
+                    label = l;
+            ASSERT_TRUE(label);
+            ASSERT_TRUE(label->isVisible());
+            // Where the label's text stands, in the slider's pixels.
+            const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+            const QRect box = label->contentsRect();
+            const int from = label->alignment() & Qt::AlignRight    ? box.right() + 1 - textWidth
+                             : label->alignment() & Qt::AlignHCenter ? box.center().x() + 1 - textWidth / 2
+                                                                     : box.left();
+            const int left = label->mapTo(&form, QPoint(from, 0)).x() - slider.mapTo(&form, QPoint(0, 0)).x();
+            EXPECT_LE(left, tick);
+            EXPECT_GE(left + textWidth, tick);
+            if (value == 1) {
+                EXPECT_NEAR(left + textWidth / 2.0, tick, 3);
+            }
+        }
+        form.hide();
     }
 }
 
