@@ -6,7 +6,6 @@
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextCursor>
@@ -14,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "model/RecordFile.h"
 #include "model/TextCodec.h"
 #include "platform/Dialogs.h"
 #include "platform/PanelLine.h"
@@ -89,9 +89,7 @@ void SaveMonitorText(QTextEdit& text, QWidget* parent)
     colourAll(text, Qt::black);
     const QByteArray bytes = WriteRichText(*text.document());
     colourAll(text, Qt::white);
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written)
+    if (!ReplaceFileContents(path, bytes))
         MessageDlg(QStringLiteral("Unable to write the file \"") + path + QStringLiteral("\"."), TMsgDlgType::mtError,
                    mbOK, parent);
 }

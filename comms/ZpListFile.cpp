@@ -2,8 +2,8 @@
 #include "comms/ZpListFile.h"
 
 #include <QComboBox>
-#include <QSaveFile>
 
+#include "model/RecordFile.h"
 #include "model/TextCodec.h"
 
 namespace {
@@ -33,15 +33,7 @@ QByteArray ListFileBytes(const std::vector<QStringList>& lines)
 
 bool WriteListFile(const QString& path, const std::vector<QStringList>& lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ListFileBytes(lines);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFileContents(path, ListFileBytes(lines));
 }
 
 int ServiceEntryNode(const QComboBox* list, bool& ok)

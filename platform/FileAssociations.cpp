@@ -4,8 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "model/RecordFile.h"
 
 namespace {
 const QString kDesktopFile = QStringLiteral("pellorin.desktop");
@@ -39,10 +40,7 @@ Written writeWhole(const QString& path, const QString& text)
         return Written::Unchanged;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return Written::Failed;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Written::Failed;
-    return file.write(bytes) == bytes.size() && file.commit() ? Written::Changed : Written::Failed;
+    return ReplaceFileContents(path, bytes) ? Written::Changed : Written::Failed;
 }
 
 void runTool(const QString& tool, const QString& folder)

@@ -25,6 +25,7 @@
 #include "platform/PanelLine.h"
 #include "platform/RichText.h"
 #include "tests/comms/CommsFixture.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -770,6 +771,36 @@ TEST_F(ServiceFiles, EmptyListsCancelAndUnwritablePaths)
     script.Message(QStringLiteral("Unable to write the file \"") + path + QStringLiteral("\"."));
     pc->cmdSaveClick();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The event list and the monitor's text on a disk that cannot take them, wholly or silently: the
+// save is refused with its message and the older file of that name stays whole, alone.
+TEST_F(ServiceFiles, AFileTheDiskCannotTakeLeavesTheOlderOneWhole)
+{
+    new QTreeWidgetItem(pc->lsvEvent, QStringList{QStringLiteral("No Events")});
+    pc->txtcom->setPlainText(QStringLiteral("Pellorin Monitor Mode\n"));
+    const struct {
+        const char* name;
+        std::function<void()> save;
+    } cases[] = {
+        {"events.csv", [&] { pc->cmdSaveClick(); }},
+        {"Monitor.rtf", [&] { pc->cmdSavemonitorClick(); }},
+    };
+    for (const auto& c : cases)
+        for (const bool silent : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (silent ? ", bytes lost silently" : ", a full disk"));
+            const QString path = dir.filePath(QLatin1String(c.name));
+            WriteBytes(path, "older");
+            const QStringList folder = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            TDiskFull full(QLatin1String(c.name), 2, silent);
+            DialogScript script;
+            script.File(TFileChoice::Save, path);
+            script.Message(QStringLiteral("Unable to write the file \"") + path + QStringLiteral("\"."));
+            c.save();
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(ReadBytes(path), "older");
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), folder);
+        }
 }
 
 // ---- the serial monitor ----

@@ -1,5 +1,5 @@
 // The desktop's file associations: what the entry and the MIME package say, how the program's
-// path is quoted, and that a folder that cannot be written only makes the call answer false.
+// path is quoted, and that a folder or a disk that cannot take them only makes the call answer false.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +8,7 @@
 
 #include "platform/FileAssociations.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/support/DiskFull.h"
 
 namespace {
 
@@ -54,6 +55,23 @@ TEST(FileAssociations, AFolderThatCannotBeWrittenIsReportedNotFatal)
     blocker.close();
     EXPECT_FALSE(RegisterFileAssociations("/opt/pellorin/pellorin", home.filePath("data"), TDesktopRefresh::Skip));
     EXPECT_FALSE(RegisterFileAssociations("/opt/two\nlines", home.filePath("other"), TDesktopRefresh::Skip));
+}
+
+// A disk that cannot take the new entry, wholly or silently, leaves the one there whole.
+TEST(FileAssociations, ADiskThatCannotTakeTheEntryLeavesTheOldOneWhole)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "bytes lost silently" : "a full disk");
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(RegisterFileAssociations("/opt/pellorin/pellorin", home.path(), TDesktopRefresh::Skip));
+        const QString entry = ReadTextFile(home.filePath("applications/pellorin.desktop"));
+        TDiskFull full("pellorin.desktop", 16, silent);
+        EXPECT_FALSE(RegisterFileAssociations("/opt/other/pellorin", home.path(), TDesktopRefresh::Skip));
+        EXPECT_EQ(ReadTextFile(home.filePath("applications/pellorin.desktop")), entry);
+        EXPECT_EQ(QDir(home.filePath("applications")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"pellorin.desktop"});
+    }
 }
 
 }  // namespace
