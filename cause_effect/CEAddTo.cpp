@@ -166,7 +166,12 @@ void AddSelectedTo(IMainContext& context, TCauseEffectCommands& commands, Table*
         return;
     case TAddResult::Added: break;
     }
-    table->Post();
+    // An entry the disk refused stays as it was, and so does its record here.
+    if (!table->Post()) {
+        table->GotoRecord(recNo);
+        context.ShowMemoryDataError();
+        return;
+    }
     // Every panel takes the changed entry at the next send.
     context.Network().TouchAllNodes();
     context.ShowAddedNotice();

@@ -1,5 +1,7 @@
 // New cause-and-effect entries through their wizards, copies of entries, and the data limits a
 // panel accepts that both are held to.
+#include <vector>
+
 #include <QString>
 
 #include "cause_effect/ZpCEAction.h"
@@ -7,6 +9,7 @@
 #include "cause_effect/ZpCEDis.h"
 #include "cause_effect/ZpCETest.h"
 #include "cause_effect/ZpCETotal.h"
+#include "model/RecordFile.h"
 #include "model/WAction.h"
 #include "model/WDisable.h"
 #include "model/WGroup.h"
@@ -84,8 +87,8 @@ QString CopyName(IMainContext& context, const QString& source, int count)
 // What copying differs in between the kinds.
 struct TCopyKind {
     char Letter;
-    int Count;                             // entries of the kind
-    bool (TNetwork::*Add)(const QString&);  // the model's add, leaving the new record current
+    int Count;                                    // entries of the kind
+    bool (TNetwork::*Copy)(int, const QString&);  // the model's copy, leaving the new record current
     void (TNavigator::*Node)(int);
 };
 
@@ -117,7 +120,8 @@ void RunNewWizard(IMainContext& context, TCauseEffectCommands& commands, const T
     wizard.SetNetworkTotals(totals);
     if (RefusedAtLimit(context, atLimit))
         return;
-    if (context.ShowForm(&wizard) == mrOk) {
+    // A new entry the disk refused is not there: the wizard ends with Cancel, and the user hears why.
+    if (context.ShowWritingForm(&wizard) == mrOk) {
         const int recNo = wizard.EntryRecNo();
         // Every panel takes the new entry at the next send.
         net.TouchAllNodes();
@@ -192,8 +196,8 @@ void TCauseEffectCommands::mnuCopyCEClick()
 namespace {
 
 // The copy of entry `recNo` of a table with its own names and counts (all kinds but sensor mode
-// changes): the checks, the name, the model's add, then the source's data under the new number and
-// name. The new record number, or -1 when refused or nothing was made.
+// changes): the checks, the name, then the model's copy. The new record number, or -1 when refused
+// or nothing was made.
 template <typename Table>
 int CopyTableEntry(IMainContext& context, const TCETotals& totals, Table* table, const TCopyKind& kind, int recNo)
 {
@@ -210,23 +214,17 @@ int CopyTableEntry(IMainContext& context, const TCETotals& totals, Table* table,
     }
     const QString source = kept.Name.str();
     const QString name = CopyName(context, source, kind.Count);
-    if (source.isEmpty() || name.isEmpty() || NameTaken(*table, name) || !(net.*kind.Add)(name))
+    if (source.isEmpty() || name.isEmpty() || NameTaken(*table, name))
         return -1;
-    auto& copy = table->FRecord;
-    const auto newRecNo = copy.RecNo;
-    const QString given = copy.Name.str();
-    if constexpr (requires { copy.GroupNumber; }) {
-        // The panel and the actions name a group by its number: the copy keeps the free one the add gave it.
-        const auto number = copy.GroupNumber;
-        copy = kept;
-        copy.GroupNumber = number;
-    } else {
-        copy = kept;
+    // The copy is written whole in one append, or is not there: the limits were checked above, so
+    // a refusal now is the disk's.
+    const TWriteFailureWatch writes;
+    if (!(net.*kind.Copy)(recNo, name)) {
+        if (writes.Failed())
+            context.ShowMemoryDataError();
+        return -1;
     }
-    copy.RecNo = newRecNo;
-    copy.Name = given;
-    table->Post();
-    return newRecNo;
+    return table->FRecNo;
 }
 
 }  // namespace
@@ -264,28 +262,28 @@ bool TCauseEffectCommands::CopyActionCE(int recNo)
 {
     TNetwork& net = m_context.Network();
     return CopyOf(m_context, *this, FCETotals, net.FActions.get(),
-                  {'G', net.ActionCount(), &TNetwork::AddAction, &TNavigator::AddActionCENode}, recNo);
+                  {'G', net.ActionCount(), &TNetwork::CopyAction, &TNavigator::AddActionCENode}, recNo);
 }
 
 bool TCauseEffectCommands::CopyDisableCE(int recNo)
 {
     TNetwork& net = m_context.Network();
     return CopyOf(m_context, *this, FCETotals, net.FDisablements.get(),
-                  {'F', net.DisablementCount(), &TNetwork::AddDisablement, &TNavigator::AddDisableCENode}, recNo);
+                  {'F', net.DisablementCount(), &TNetwork::CopyDisablement, &TNavigator::AddDisableCENode}, recNo);
 }
 
 bool TCauseEffectCommands::CopyTestCE(int recNo)
 {
     TNetwork& net = m_context.Network();
     return CopyOf(m_context, *this, FCETotals, net.FTests.get(),
-                  {'g', net.TestCount(), &TNetwork::AddTest, &TNavigator::AddTestCENode}, recNo);
+                  {'g', net.TestCount(), &TNetwork::CopyTest, &TNavigator::AddTestCENode}, recNo);
 }
 
 bool TCauseEffectCommands::CopyGroupCE(int recNo)
 {
     TNetwork& net = m_context.Network();
     return CopyOf(m_context, *this, FCETotals, net.FGroups.get(),
-                  {'y', net.GroupCount(), &TNetwork::AddGroup, &TNavigator::AddGroupCENode}, recNo);
+                  {'y', net.GroupCount(), &TNetwork::CopyGroup, &TNavigator::AddGroupCENode}, recNo);
 }
 
 bool TCauseEffectCommands::CopyModeCE(int recNo)
@@ -305,15 +303,28 @@ bool TCauseEffectCommands::CopyModeCE(int recNo)
     const QString name = CopyName(m_context, kept.Name.str(), net.ModeCount());
     if (!modes.FindMode(recNo))
         return false;
-    if (name.isEmpty() || NameTaken(modes.FHeaders, name) || !net.AddMode(name))
+    if (name.isEmpty() || NameTaken(modes.FHeaders, name))
         return false;
+    std::vector<RModeEntryRec> rows;
+    for (bool row = modes.FindFirstEntry(recNo); row; row = modes.FindNextEntry(recNo, modes.FEntryRecNo))
+        rows.push_back(modes.FEntry);
+    // The copy is its header with its rows: when any of them cannot be written, none stays.
+    const auto headerMark = modes.FHeaders.MarkAppend();
+    if (!net.AddMode(name)) {
+        m_context.ShowMemoryDataError();
+        return false;
+    }
     const int newRecNo = modes.FHeaderRecNo;
     modes.FHeader = kept;
     modes.FHeader.RecNo = decltype(kept.RecNo)(newRecNo);
     modes.FHeader.Name = name;
-    if (!modes.Post(0))
+    const bool posted = modes.Post(0);
+    if (!modes.AppendEntryCopies(newRecNo, rows)) {
+        modes.FHeaders.TakeBackAppends(headerMark);
+        m_context.ShowMemoryDataError();
         return false;
-    for (bool row = modes.FindFirstEntry(recNo); row; row = modes.FindNextEntry(recNo, modes.FEntryRecNo))
-        modes.AppendEntryCopy(newRecNo, modes.FEntry);
+    }
+    if (!posted)
+        m_context.ShowMemoryDataError();
     return EndCopy(m_context, *this, '1', &TNavigator::AddModeCENode, newRecNo);
 }

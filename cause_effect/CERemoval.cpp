@@ -53,8 +53,11 @@ TMemberRemoval RemoveFromCurrent(TNetwork& net, char entry, TMemberSide side, TM
         if (table.FRecNo < 0 || table.FRecNo >= table.RecordCount() || !Table::IsLive(table.FRecord))
             return;
         result = RemoveMember(table.FRecord, side, kind, nth, id);
-        if (result.Removed > 0)
-            table.Post();
+        // An entry the disk refused keeps the member, here as in its table.
+        if (result.Removed > 0 && !table.Post()) {
+            table.GotoRecordAt(table.FRecNo, false);
+            result.Removed = 0;
+        }
     });
     return result;
 }

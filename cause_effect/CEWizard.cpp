@@ -16,6 +16,7 @@
 
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/Dialogs.h"
 
 namespace {
 
@@ -274,6 +275,13 @@ void TCEWizard::StandForNewEntry()
             tabs->setCurrentIndex(0);
     FNewEntry = true;
     FListsReady = true;
+}
+
+void TCEWizard::EndSave(bool posted, bool added, bool (TNetwork::*remove)(int))
+{
+    if (!posted && added && FNetwork)
+        (FNetwork->*remove)(FRecNo);
+    done(posted ? mrOk : mrCancel);
 }
 
 void TCEWizard::UpdatePage()

@@ -108,6 +108,9 @@ protected:
     void EntryLoaded(int ownInputs, int ownOutputs);
     // Finish: writes the entry, and sets the modal result.
     virtual void SaveEntry() = 0;
+    // The end of Finish once the entry's record was posted: OK, or Cancel when the disk refused it,
+    // a new entry then taken out again (`remove`) so that none stays without its data.
+    void EndSave(bool posted, bool added, bool (TNetwork::*remove)(int));
     // After a fill: the first page and the first tab of each page open, and a new entry to make.
     void StandForNewEntry();
     // The heading of a choice: the info-tip colour while the choice is still to be made.

@@ -764,6 +764,7 @@ void TfrmCEActionWiz::SaveEntry()
         ShowNameTooLong();
         return;
     }
+    const bool added = FNewEntry;
     if (FNewEntry) {
         if (!FNetwork->AddAction(name)) {
             done(mrCancel);
@@ -806,8 +807,7 @@ void TfrmCEActionWiz::SaveEntry()
     r.OutputZoneTo = RangeEnd(OutputSide);
     r.InputCount = int16_t(inputs);
     r.OutputCount = int16_t(outputs);
-    table.Post();
-    done(mrOk);
+    EndSave(table.Post(), added, &TNetwork::DeleteAction);
 }
 
 // ---- Zones by node ----

@@ -325,6 +325,7 @@ void TfrmCEDis::SaveEntry()
         return;
     TDisable& table = *FNetwork->FDisablements;
     QString name;
+    const bool added = FNewEntry;
     switch (FinishEntryName(*FNetwork, table, &TNetwork::AddDisablement, &TNetwork::DisablementNameUsedElsewhere,
                             FNewEntry, cmbLocation->currentText(), FRecNo, name)) {
     case TFinishName::Refused: done(mrCancel); return;
@@ -352,8 +353,7 @@ void TfrmCEDis::SaveEntry()
     inputs += Cause->SaveTiming(r);
     r.InputCount = int16_t(inputs);
     r.OutputCount = int16_t(outputs);
-    table.Post();
-    done(mrOk);
+    EndSave(table.Post(), added, &TNetwork::DeleteDisablement);
 }
 
 void TfrmCEDis::showEvent(QShowEvent* event)

@@ -592,16 +592,12 @@ void TfrmCEMode::SaveEntry()
         ShowNameTooLong();
         return;
     }
-    // Every new row is made before the old ones go, so a line that cannot be read loses nothing.
+    // Every new row is made before the old ones go, so a line that cannot be read, or a row the
+    // disk refuses, loses nothing.
     std::vector<RModeEntryRec> rows;
     if (!NewRows(rows))
         return;
-    bool written = modes.DeleteEntries(FRecNo);
-    modes.CompactEntries();  // a compaction that could not be written stays owed to the save
-    for (const RModeEntryRec& row : rows)
-        written = modes.AppendEntryCopy(FRecNo, row) && written;
-
-    if (!modes.FindMode(FRecNo)) {
+    if (!modes.ReplaceEntries(FRecNo, rows) || !modes.FindMode(FRecNo)) {
         done(mrCancel);
         return;
     }
@@ -619,8 +615,9 @@ void TfrmCEMode::SaveEntry()
     WriteSlots(r.InputZones, zones);
     r.InputCount = inputs + int(zones.size());
     r.RowCount = int(rows.size());
-    written = modes.Post(0) && written;
-    done(written ? mrOk : mrCancel);
+    // Written over: the table holds the header even when the disk refused it.
+    modes.Post(0);
+    done(mrOk);
 }
 
 void TfrmCEMode::showEvent(QShowEvent* event)

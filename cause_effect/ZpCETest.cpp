@@ -249,6 +249,7 @@ void TfrmCETestWiz::SaveEntry()
         return;
     TTest& table = *FNetwork->FTests;
     QString name;
+    const bool added = FNewEntry;
     switch (FinishEntryName(*FNetwork, table, &TNetwork::AddTest, &TNetwork::TestNameUsedElsewhere, FNewEntry,
                             cmbLocation->currentText(), FRecNo, name)) {
     case TFinishName::Refused: done(mrCancel); return;
@@ -283,8 +284,7 @@ void TfrmCETestWiz::SaveEntry()
     inputs += Cause->SaveTiming(r);
     r.InputCount = int16_t(inputs);
     r.OutputCount = int16_t(zones.size());
-    table.Post();
-    done(mrOk);
+    EndSave(table.Post(), added, &TNetwork::DeleteTest);
 }
 
 void TfrmCETestWiz::showEvent(QShowEvent* event)

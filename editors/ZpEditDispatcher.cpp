@@ -10,6 +10,7 @@
 #include "cause_effect/ZpCECommands.h"
 #include "editors/ZpActMsg.h"
 #include "editors/ZpIOEdits.h"
+#include "model/RecordFile.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "ui/ZpRuzurodaList.h"
@@ -159,6 +160,11 @@ void TEditDispatcher::EditRecord(const QString& key, TNavNode* node)
     if (copy.isEmpty())
         return;
     const QChar letter = copy.at(0);
+    // A write of the edit that the disk refused: a record written over is held by its table until
+    // the save writes the file whole, an appended one is not there. Told once, after the outermost
+    // edit.
+    const TWriteFailureWatch writes;
+    ++m_editDepth;
     switch (letter.unicode()) {
     case 'A': EditSite(); break;
     case 'B': EditPanel(copy, n, node); break;
@@ -177,6 +183,8 @@ void TEditDispatcher::EditRecord(const QString& key, TNavNode* node)
             EditCauseEffect(letter, n, node);
         break;
     }
+    if (--m_editDepth == 0 && writes.Failed())
+        m_context.ShowMemoryDataError();
 }
 
 bool TEditDispatcher::IsCauseEffectLetter(QChar letter)

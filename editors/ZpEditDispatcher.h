@@ -136,4 +136,5 @@ private:
     QPointer<QObject> m_listGuard;         // the list the row below belongs to
     QTreeWidgetItem* m_listItem = nullptr; // the list row the key came from, if any
     bool m_dispatching = false;
+    int m_editDepth = 0;  // edits under way: a case may dispatch another within its own
 };

@@ -106,7 +106,8 @@ bool TRecordFile::ReadPart(qint64 n, int offset, int size, void* buffer)
 
 namespace {
 quint64 g_recordChanges = 0;
-}
+quint64 g_writeFailures = 0;
+}  // namespace
 
 quint64 RecordChangeCount()
 {
@@ -118,23 +119,52 @@ void NoteRecordChange()
     ++g_recordChanges;
 }
 
+quint64 RecordWriteFailureCount()
+{
+    return g_writeFailures;
+}
+
+void NoteRecordWriteFailure()
+{
+    ++g_writeFailures;
+}
+
 bool TRecordFile::Write(qint64 n, const void* buffer)
 {
-    if (!m_file.isOpen() || n < 0)
+    if (!m_file.isOpen() || n < 0) {
+        NoteRecordWriteFailure();
         return false;
+    }
     if (!m_mirrored)
         DropWrittenFile(m_path);
-    if (!WriteFileAt(m_file.handle(), m_path, n * m_recordSize, static_cast<const char*>(buffer), m_recordSize))
-        return false;
-    if (m_mirrored) {
-        // Only what reached the file enters the copy, so both always hold the same records.
-        const qint64 end = (n + 1) * m_recordSize;
-        if (m_mirror.size() < end)
-            m_mirror.resize(end);
-        std::memcpy(m_mirror.data() + n * m_recordSize, buffer, size_t(m_recordSize));
+    const qint64 at = n * m_recordSize;
+    if (WriteFileAt(m_file.handle(), m_path, at, static_cast<const char*>(buffer), m_recordSize)) {
+        if (m_mirrored) {
+            // Only what reached the file enters the copy, so both hold the same records.
+            const qint64 end = at + m_recordSize;
+            if (m_mirror.size() < end)
+                m_mirror.resize(end);
+            std::memcpy(m_mirror.data() + at, buffer, size_t(m_recordSize));
+        }
+        NoteRecordChange();
+        return true;
     }
-    NoteRecordChange();
-    return true;
+    NoteRecordWriteFailure();
+    if (m_mirrored)
+        TakeBackPart(at);
+    return false;
+}
+
+void TRecordFile::TakeBackPart(qint64 at)
+{
+    // The bytes of the records there were go back over what part of the refused record reached
+    // the file, and what it added goes again. Either may fail too: the table's write error then
+    // has its save write the file whole.
+    if (at < m_mirror.size())
+        WriteFileAt(m_file.handle(), m_path, at, m_mirror.constData() + at,
+                    qMin(qint64(m_recordSize), m_mirror.size() - at));
+    if (m_file.size() > m_mirror.size())
+        m_file.resize(m_mirror.size());
 }
 
 bool TRecordFile::ReadRecords(qint64 records, void* buffer)
@@ -154,16 +184,27 @@ bool TRecordFile::Truncate(qint64 records)
     if (!m_file.isOpen() || records < 0)
         return false;
     const qint64 bytes = records * m_recordSize;
-    // The file's own size, not the copy's: a write cut short leaves bytes only the file holds.
+    if (m_mirrored && m_mirror.size() > bytes)
+        m_mirror.truncate(bytes);
+    // The file's own size, not the copy's: a write cut short may leave bytes only the file holds.
     if (m_file.size() <= bytes)
         return true;
     if (!m_mirrored)
         DropWrittenFile(m_path);
-    if (!m_file.resize(bytes))
+    if (!m_file.resize(bytes)) {
+        NoteRecordWriteFailure();
         return false;
-    if (m_mirrored && m_mirror.size() > bytes)
-        m_mirror.truncate(bytes);
+    }
     return true;
+}
+
+bool TRecordFile::Rewrite()
+{
+    if (!m_file.isOpen() || !m_mirrored || !ReplaceFileContents(m_path, m_mirror))
+        return false;
+    // The name now stands for the new file: ours goes on in it, with the records as they are.
+    m_file.close();
+    return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
 }
 
 namespace {

@@ -26,14 +26,22 @@ public:
     // Reads `size` bytes from `offset` within record n: the few fields a pass over a large table
     // needs, without copying whole records.
     bool ReadPart(qint64 n, int offset, int size, void* buffer);
+    // False when the bytes did not all reach the file: the records are then as they were, and no
+    // part of the refused record stays in the file unless taking it back failed too.
     bool Write(qint64 n, const void* buffer);
     // Reads the first `records` records in one read.
     bool ReadRecords(qint64 records, void* buffer);
     // Cuts the file back to its first `records` records, dropping whatever lies after them, for
     // taking back appends that could not be completed. A file no longer than that is left alone.
     bool Truncate(qint64 records);
+    // Writes the copy as the whole file (beside it, then renamed over it) and goes on in the new
+    // file: mends a file that a failed write may have left other than the records. False, with the
+    // old file as it was, when it cannot be written; always false for a file read without a copy.
+    bool Rewrite();
 
 private:
+    void TakeBackPart(qint64 at);
+
     QFile m_file;
     QString m_path;
     int m_recordSize = 0;
@@ -50,6 +58,17 @@ void AskForLargePages(void* data, qint64 size);
 // after to tell whether it changed any record.
 quint64 RecordChangeCount();
 void NoteRecordChange();
+// How many record writes have failed in the whole program: an operation that writes several
+// records tells from it, once at its end, whether any of them failed.
+quint64 RecordWriteFailureCount();
+void NoteRecordWriteFailure();
+class TWriteFailureWatch {
+public:
+    bool Failed() const { return RecordWriteFailureCount() != m_start; }
+
+private:
+    quint64 m_start = RecordWriteFailureCount();
+};
 
 // Writes `data` as the whole new content of `path`: into a file beside it, every byte checked and
 // flushed to the disk, then renamed over it, so a failed write leaves the old file as it was. The

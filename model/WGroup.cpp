@@ -104,6 +104,5 @@ bool DeleteGroupAndReferences(TGroup& groups, int recNo, TWAction& actions, TAre
         areas.Post();
     }
 
-    groups.Delete();
-    return true;
+    return groups.Delete();
 }

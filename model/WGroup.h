@@ -64,5 +64,5 @@ class TArea;
 // Deletes group record `recNo` after taking it out of every live action (its group cause) and
 // every live area (its group inputs), each losing one counted input per reference. Group numbers
 // are reused once the group file empties, so nothing may keep naming a deleted group. False when
-// the group is not a live record.
+// the group is not a live record, or its deletion could not be written.
 bool DeleteGroupAndReferences(TGroup& groups, int recNo, TWAction& actions, TArea& areas);

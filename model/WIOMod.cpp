@@ -30,6 +30,20 @@ bool TIOModule::AppendRecord(uint16_t NodeKey, const QString& Name, IOModuleAddr
     // Without a channel table (its file failed) the module would be written without channels.
     if (!FChannels)
         return false;
+    // A module is its record with its channels: when any of them cannot be written, what was
+    // written goes again, so no module stays without its channels.
+    const auto moduleMark = MarkAppend();
+    const auto channelMark = FChannels->MarkAppend();
+    if (AppendWholeModule(NodeKey, Name, Address, ModuleType, UnnamedChannels))
+        return true;
+    FChannels->TakeBackAppends(channelMark);
+    TakeBackAppends(moduleMark);
+    return false;
+}
+
+bool TIOModule::AppendWholeModule(uint16_t NodeKey, const QString& Name, IOModuleAddress Address,
+                                  IOModuleType ModuleType, bool UnnamedChannels)
+{
     BeginAppend();
     FRecord.NodeKey = NodeKey;
     FRecord.Name = Name;

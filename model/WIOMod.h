@@ -207,7 +207,8 @@ public:
     void CloseFile();
 
     // Appends the module and its 16 channel records, leaving the channel cursor on channel 16.
-    // The channels get their layout from ApplyTemplate, which the caller runs afterwards.
+    // The channels get their layout from ApplyTemplate, which the caller runs afterwards. False,
+    // with neither file holding any of them, when one could not be written.
     bool AppendRecord(uint16_t NodeKey, const QString& Name, IOModuleAddress Address, IOModuleType ModuleType,
                       bool UnnamedChannels);
 
@@ -228,4 +229,6 @@ public:
 
 private:
     bool ScanNode(int start, uint16_t NodeKey);
+    bool AppendWholeModule(uint16_t NodeKey, const QString& Name, IOModuleAddress Address, IOModuleType ModuleType,
+                           bool UnnamedChannels);
 };

@@ -224,12 +224,19 @@ public:
     bool OpenFile(const QString& fileName) { return this->OpenOwnFile(fileName); }
     void CloseFile() { this->CloseOwnFile(); }
 
-    // Appends a cleared record as the one after the last and makes it current.
-    bool AppendRecord()
+    // Appends a cleared record as the one after the last and makes it current; `fill` gives its
+    // data before its one write.
+    template <typename Fill>
+    bool AppendRecord(Fill fill)
     {
         this->BeginAppend();
         ClearRecord();
+        fill(this->FRecord);
         return this->Post();
+    }
+    bool AppendRecord()
+    {
+        return AppendRecord([](Rec&) {});
     }
 
     // The table's defaults on a zero-filled record, keeping its number.
@@ -252,13 +259,18 @@ public:
     bool FindNextMember(int from, const QString& key) { return FindMemberFrom(from + 1, key); }
 
     // Flags the current record deleted. When no live record is left the file is emptied, so the
-    // next record appended is number 0 again.
-    void Delete()
+    // next record appended is number 0 again. False, with the record live, when the flag could not
+    // be written.
+    bool Delete()
     {
         this->FRecord.Deleted = 1;
-        this->Post();
+        if (!this->Post()) {
+            this->FRecord.Deleted = 0;
+            return false;
+        }
         if (!this->First())
             EmptyFile();
+        return true;
     }
 
 protected:

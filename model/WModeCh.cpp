@@ -19,6 +19,7 @@ bool TModeHeaderFile::HoldsMember(const RModeHeaderRec& r, char kind, int32_t nu
 bool TCEMode::CreateFile(const QString& headerFileName, const QString& entryFileName)
 {
     FEntryFileName = entryFileName;
+    FCompactionOwed = false;
     const bool headers = FHeaders.CreateFile(headerFileName);
     const bool entries = FEntries.CreateOwnFile(entryFileName);
     return headers && entries;
@@ -27,6 +28,7 @@ bool TCEMode::CreateFile(const QString& headerFileName, const QString& entryFile
 bool TCEMode::OpenFile(const QString& headerFileName, const QString& entryFileName)
 {
     FEntryFileName = entryFileName;
+    FCompactionOwed = false;
     const bool headers = FHeaders.OpenFile(headerFileName);
     const bool entries = FEntries.OpenOwnFile(entryFileName);
     return headers && entries;
@@ -79,6 +81,37 @@ bool TCEMode::AppendEntryCopy(int modeRecNo, const RModeEntryRec& row)
         return true;
     FEntries.FWriteError = true;
     return false;
+}
+
+bool TCEMode::AppendEntryCopies(int modeRecNo, const std::vector<RModeEntryRec>& rows)
+{
+    const auto mark = FEntries.MarkAppend();
+    for (const RModeEntryRec& row : rows)
+        if (!AppendEntryCopy(modeRecNo, row)) {
+            FEntries.TakeBackAppends(mark);
+            return false;
+        }
+    return true;
+}
+
+bool TCEMode::ReplaceEntries(int modeRecNo, const std::vector<RModeEntryRec>& rows)
+{
+    std::vector<RModeEntryRec> all;
+    if (!ReadAllEntries(all))
+        return false;
+    // One whole file of the other modes' rows and the new ones: written, or the rows stay as they
+    // were. The rows flagged deleted go with it, as a compaction takes them.
+    std::erase_if(all, [modeRecNo](const RModeEntryRec& r) { return r.Deleted != 0 || r.ModeKey == modeRecNo; });
+    for (RModeEntryRec row : rows) {
+        row.ModeKey = uint16_t(modeRecNo);
+        all.push_back(row);
+    }
+    if (!WriteAllEntries(all)) {
+        NoteRecordWriteFailure();
+        return false;
+    }
+    FCompactionOwed = false;
+    return true;
 }
 
 void TCEMode::ClearEntry()
@@ -182,12 +215,18 @@ bool TCEMode::Delete(int modeRecNo)
     // Without this check a failed search would clear whichever header happened to be current.
     if (!FindMode(modeRecNo))
         return false;
-    const bool rowsPosted = DeleteEntries(modeRecNo);  // leaves the mode's header current
+    // The header first: a mode whose header the disk refused keeps its rows as well.
+    const int header = FHeaderRecNo;
     ClearRecord();
     FHeader.Deleted = 1;
-    const bool headerPosted = FHeaders.Post();
+    if (!FHeaders.Post()) {
+        FHeaders.GotoRecordAt(header, false);
+        return false;
+    }
+    const bool rowsPosted = DeleteEntries(modeRecNo);
+    FHeaders.GotoRecordAt(header, false);
     const bool compacted = CompactEntries();
-    return rowsPosted && headerPosted && compacted;
+    return rowsPosted && compacted;
 }
 
 bool TCEMode::CompactEntries()
@@ -198,14 +237,17 @@ bool TCEMode::CompactEntries()
         return false;
     }
     std::erase_if(rows, [](const RModeEntryRec& r) { return r.Deleted != 0; });
-    FCompactionOwed = !ReplaceFileContents(FEntryFileName, reinterpret_cast<const char*>(rows.data()),
-                                           qint64(rows.size()) * qint64(sizeof(RModeEntryRec)));
-    if (FCompactionOwed)
+    FCompactionOwed = !WriteAllEntries(rows);
+    return !FCompactionOwed;
+}
+
+bool TCEMode::WriteAllEntries(const std::vector<RModeEntryRec>& rows)
+{
+    if (!ReplaceFileContents(FEntryFileName, reinterpret_cast<const char*>(rows.data()),
+                             qint64(rows.size()) * qint64(sizeof(RModeEntryRec))))
         return false;
     // The name now stands for the new file: reopen on it.
-    if (!FEntries.OpenOwnFile(FEntryFileName)) {
+    if (!FEntries.OpenOwnFile(FEntryFileName))
         FEntries.FWriteError = true;
-        return false;
-    }
     return true;
 }

@@ -111,6 +111,12 @@ public:
     // Appends a copy of `row` under another mode without moving the row cursor, so a caller can
     // copy the rows of one mode while walking them.
     bool AppendEntryCopy(int modeRecNo, const RModeEntryRec& row);
+    // Appends copies of `rows` under the mode, all or none: False, with the row file as it was,
+    // when one could not be written.
+    bool AppendEntryCopies(int modeRecNo, const std::vector<RModeEntryRec>& rows);
+    // The mode's rows become `rows`, in one write of the whole row file: False, with every row as
+    // it was, when it cannot be written.
+    bool ReplaceEntries(int modeRecNo, const std::vector<RModeEntryRec>& rows);
     void ClearEntry();
     bool FindFirstEntry(int modeRecNo);
     bool FindNextEntry(int modeRecNo, int fromEntryNo);
@@ -132,7 +138,7 @@ public:
     bool DeleteEntries(int modeRecNo);
     // Deletes a live mode and its rows: the header keeps its place and number but is cleared and
     // flagged; the row file is compacted. False, with nothing changed, when no live mode has that
-    // number; False too when a write or the compaction failed.
+    // number or its header could not be written; False too when a row or the compaction failed.
     bool Delete(int modeRecNo);
     // Rewrites the row file without its deleted rows (beside it, then renamed over it). On failure
     // the old rows stay and the result is False; a rewrite that could not be written (the rows
@@ -143,5 +149,8 @@ public:
 
 private:
     bool ReadAllEntries(std::vector<RModeEntryRec>& rows);
+    // The row file written whole as `rows`, and opened again; False, with the file as it was, when
+    // it cannot be written.
+    bool WriteAllEntries(const std::vector<RModeEntryRec>& rows);
     bool FCompactionOwed = false;
 };

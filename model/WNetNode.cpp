@@ -288,10 +288,13 @@ bool TNetNode::Touch()
     return Post();
 }
 
-void TNetNode::Delete()
+bool TNetNode::Delete()
 {
     FRecord.Deleted = 1;
-    Touch();
+    if (Touch())
+        return true;
+    FRecord.Deleted = 0;
+    return false;
 }
 
 void TNetNode::DeleteLoop(int loopRecNo)
@@ -319,18 +322,26 @@ void TNetNode::DeleteLoop(int loopRecNo)
         FLoops->Delete();
 }
 
-void TNetNode::SetLoopCount(int oldCount, char protocol)
+bool TNetNode::SetLoopCount(int oldCount, char protocol)
 {
     const int panel = FRecNo;
     const int newCount = FRecord.LoopCount;
+    const auto mark = FLoops->MarkAppend();
     for (int n = oldCount + 1; n <= newCount; ++n)
-        FLoops->AppendRecord(uint16_t(panel), QStringLiteral("Loop %1").arg(n), TProtocolLetter(protocol),
-                             TLoopNumber(n - 1));
+        if (!FLoops->AppendRecord(uint16_t(panel), QStringLiteral("Loop %1").arg(n), TProtocolLetter(protocol),
+                                  TLoopNumber(n - 1))) {
+            // The panel keeps the loops it had, and its count says so.
+            FLoops->TakeBackAppends(mark);
+            FRecord.LoopCount = uint16_t(oldCount);
+            Post();
+            return false;
+        }
     for (int number = newCount; number < oldCount; ++number) {
         if (FLoops->FindLoop(panel, number))
             DeleteLoop(FLoops->FRecNo);
         GotoRecord(panel);
     }
+    return true;
 }
 
 bool TNetNode::SaveFile()

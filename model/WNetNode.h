@@ -67,9 +67,13 @@ public:
     char ProtocolOfNode(int nodeNumber);
     bool IsProtocolU() const { return FRecord.Protocol == 'U'; }
     bool Touch();  // stamps the change time and posts
-    void Delete();
+    // Flags the current panel deleted; False, with the panel live, when that could not be written.
+    bool Delete();
     void DeleteLoop(int loopRecNo);
-    void SetLoopCount(int oldCount, char protocol);
+    // The current panel's loops follow its loop count, which was `oldCount`: loops appended or
+    // deleted. False when a loop could not be appended: the panel then keeps its old loops and
+    // count.
+    bool SetLoopCount(int oldCount, char protocol);
     bool SaveFile();
     void CloseFile();
     bool IsVariantPanel();

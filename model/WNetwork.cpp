@@ -750,26 +750,59 @@ void TNetwork::TouchAllNodes()
         FNodes->Touch();
 }
 
+namespace {
+// Every record table the project has open, each once.
+template <typename Visit>
+void forEachTable(const TNetwork& net, Visit visit)
+{
+    const auto each = [&visit](const auto& table) {
+        if (table)
+            visit(*table);
+    };
+    if (TNetNode* nodes = net.FNodes.get()) {
+        visit(*nodes);
+        if (TLoop* loops = nodes->FLoops.get()) {
+            visit(*loops);
+            if (TDevice* devices = loops->FDevices.get()) {
+                visit(*devices);
+                each(devices->FSubDevices);
+            }
+        }
+        if (TIOModule* modules = nodes->FIOModules.get()) {
+            visit(*modules);
+            each(modules->FChannels);
+        }
+        each(nodes->FLocalIO);
+    }
+    each(net.FActions);
+    each(net.FDisablements);
+    each(net.FTests);
+    each(net.FGroups);
+    each(net.FAreas);
+    if (TCEMode* modes = net.FModes.get()) {
+        visit(modes->FHeaders);
+        visit(modes->FEntries);
+    }
+}
+}  // namespace
+
 bool TNetwork::AnyWriteError() const
 {
-    bool error = FHeaderWriteError;
-    if (FNodes) {
-        error = error || FNodes->FWriteError;
-        if (FNodes->FLoops) {
-            error = error || FNodes->FLoops->FWriteError;
-            if (FNodes->FLoops->FDevices)
-                error = error || FNodes->FLoops->FDevices->FWriteError
-                        || (FNodes->FLoops->FDevices->FSubDevices && FNodes->FLoops->FDevices->FSubDevices->FWriteError);
-        }
-        if (FNodes->FIOModules)
-            error = error || FNodes->FIOModules->FWriteError
-                    || (FNodes->FIOModules->FChannels && FNodes->FIOModules->FChannels->FWriteError);
-        if (FNodes->FLocalIO)
-            error = error || FNodes->FLocalIO->FWriteError;
-    }
-    const auto flagged = [](const auto& table) { return table && table->FWriteError; };
-    return error || flagged(FActions) || flagged(FDisablements) || flagged(FTests) || flagged(FGroups)
-           || flagged(FAreas) || (FModes && FModes->WriteError());
+    bool error = FHeaderWriteError || (FModes && FModes->WriteError());
+    forEachTable(*this, [&error](const auto& table) { error = error || table.FWriteError; });
+    return error;
+}
+
+bool TNetwork::SaveTables()
+{
+    SaveDevices();
+    if (FModes)
+        FModes->SaveFile();
+    forEachTable(*this, [](auto& table) {
+        if constexpr (requires { table.CatchUpFile(); })
+            table.CatchUpFile();
+    });
+    return !AnyWriteError();
 }
 
 // ---- Entries, counts and names ----
@@ -792,63 +825,108 @@ bool TNetwork::AddNode(const QString& name, const QString& protocol, bool Single
 }
 
 namespace {
-template <typename Table>
-bool addEntry(TNetwork& net, Table* table, int& counter, const QString& name, bool (TNetwork::*rewrite)())
+// A new entry of the table under `name` made unique, `fill` giving its data, in one write: the
+// record is whole or not there.
+template <typename Table, typename Fill>
+bool addEntry(TNetwork& net, Table* table, int& counter, const QString& name, bool (TNetwork::*rewrite)(), Fill fill)
 {
     if (!table)
         return false;
     const QString unique = uniqueNameIn(table, name);
     if (counter >= TNetwork::kMaxEntries)
         return false;
-    if (!table->AppendRecord())
+    if (!table->AppendRecord([&](auto& r) {
+            fill(r);
+            r.Name = unique;
+        }))
         return false;
     ++counter;
-    table->FRecord.Name = unique;
     (net.*rewrite)();
     return true;
+}
+
+constexpr auto kNoMoreData = [](auto&) {};
+
+// A new entry with the data of the live entry `recNo`, under its own number; `then` gives what a
+// copy has of its own.
+template <typename Table, typename Then>
+bool copyEntry(TNetwork& net, Table* table, int& counter, int recNo, const QString& name,
+               bool (TNetwork::*rewrite)(), Then then)
+{
+    auto kept = std::make_unique<std::remove_reference_t<decltype(table->FRecord)>>();
+    if (!table || !table->ReadRecord(recNo, *kept) || !Table::IsLive(*kept))
+        return false;
+    return addEntry(net, table, counter, name, rewrite, [&](auto& r) {
+        const auto own = r.RecNo;
+        r = *kept;
+        r.RecNo = own;
+        then(r);
+    });
 }
 
 template <typename Table>
 bool deleteEntry(TNetwork& net, Table* table, int& counter, int recNo, bool (TNetwork::*rewrite)())
 {
-    if (!table || !table->GotoRecord(recNo))
+    if (!table || !table->GotoRecord(recNo) || !table->Delete())
         return false;
     --counter;
-    table->Delete();
     (net.*rewrite)();
     return true;
+}
+
+// The panel and the actions name a group by its number: every group has one from the start.
+void numberNewGroup(TGroup& groups, RGroupRec& r)
+{
+    r.GroupNumber = int16_t(FreeGroupNumber(groups, r.RecNo));
 }
 }  // namespace
 
 bool TNetwork::AddAction(const QString& name)
 {
-    return addEntry(*this, FActions.get(), FActionCount, name, &TNetwork::RewriteHeader);
+    return addEntry(*this, FActions.get(), FActionCount, name, &TNetwork::RewriteHeader, kNoMoreData);
 }
 
 bool TNetwork::AddDisablement(const QString& name)
 {
-    return addEntry(*this, FDisablements.get(), FDisablementCount, name, &TNetwork::RewriteHeader);
+    return addEntry(*this, FDisablements.get(), FDisablementCount, name, &TNetwork::RewriteHeader, kNoMoreData);
 }
 
 bool TNetwork::AddTest(const QString& name)
 {
-    return addEntry(*this, FTests.get(), FTestCount, name, &TNetwork::RewriteHeader);
+    return addEntry(*this, FTests.get(), FTestCount, name, &TNetwork::RewriteHeader, kNoMoreData);
 }
 
 bool TNetwork::AddGroup(const QString& name)
 {
-    if (!addEntry(*this, FGroups.get(), FGroupCount, name, &TNetwork::RewriteHeader))
-        return false;
-    // The panel and the actions name a group by its number: every group has one from the start.
-    TGroup& groups = *FGroups;
-    groups.FRecord.GroupNumber = int16_t(FreeGroupNumber(groups, groups.FRecNo));
-    groups.Post();
-    return true;
+    return FGroups && addEntry(*this, FGroups.get(), FGroupCount, name, &TNetwork::RewriteHeader,
+                               [this](RGroupRec& r) { numberNewGroup(*FGroups, r); });
+}
+
+bool TNetwork::CopyAction(int recNo, const QString& name)
+{
+    return copyEntry(*this, FActions.get(), FActionCount, recNo, name, &TNetwork::RewriteHeader, kNoMoreData);
+}
+
+bool TNetwork::CopyDisablement(int recNo, const QString& name)
+{
+    return copyEntry(*this, FDisablements.get(), FDisablementCount, recNo, name, &TNetwork::RewriteHeader, kNoMoreData);
+}
+
+bool TNetwork::CopyTest(int recNo, const QString& name)
+{
+    return copyEntry(*this, FTests.get(), FTestCount, recNo, name, &TNetwork::RewriteHeader, kNoMoreData);
+}
+
+bool TNetwork::CopyGroup(int recNo, const QString& name)
+{
+    // The copy takes a free number of its own, not its source's.
+    return FGroups && copyEntry(*this, FGroups.get(), FGroupCount, recNo, name, &TNetwork::RewriteHeader,
+                                [this](RGroupRec& r) { numberNewGroup(*FGroups, r); });
 }
 
 bool TNetwork::AddArea(const QString& name)
 {
-    return addEntry(*this, FAreas.get(), FAreaCount, name, &TNetwork::RewriteHeader);
+    return addEntry(*this, FAreas.get(), FAreaCount, name, &TNetwork::RewriteHeader, kNoMoreData);
 }
 
 bool TNetwork::AddMode(const QString& name)
@@ -864,10 +942,9 @@ bool TNetwork::AreaNameExists(const QString& name) { return nameExistsIn(FAreas.
 
 bool TNetwork::DeleteNode(int recNo)
 {
-    if (!FNodes || !FNodes->GotoRecord(recNo))
+    if (!FNodes || !FNodes->GotoRecord(recNo) || !FNodes->Delete())
         return false;
     --FNodeCount;
-    FNodes->Delete();
     RewriteHeader();
     return true;
 }

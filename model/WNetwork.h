@@ -127,8 +127,12 @@ public:
     QString GetProjectFileName() const { return FProjectFileName; }
     void SetProjectFileName(const QString& name) { FProjectFileName = name; }
     QStringList RecordFileNames() const;
-    // Any table whose record file failed a write since it was opened.
+    // Any table whose record file failed a write since it was opened or last written whole, the
+    // header's included.
     bool AnyWriteError() const;
+    // Writes what the tables' files lack: the tables held in memory, a compaction still owed, and
+    // each file that failed writes left behind its records. True when every file holds its table.
+    bool SaveTables();
 
     // Entries, counts and names.
     bool AddNode(const QString& name, const QString& protocol, bool SinglePanel, bool Variant, bool flag3 = false,
@@ -137,6 +141,13 @@ public:
     bool AddDisablement(const QString& name);
     bool AddTest(const QString& name);
     bool AddGroup(const QString& name);
+    // A copy of the live entry `recNo` under `name` (made unique as an add makes it), written whole
+    // in one append and current; False, with nothing added, when it could not be written. A group's
+    // copy takes a free group number.
+    bool CopyAction(int recNo, const QString& name);
+    bool CopyDisablement(int recNo, const QString& name);
+    bool CopyTest(int recNo, const QString& name);
+    bool CopyGroup(int recNo, const QString& name);
     bool AddArea(const QString& name);
     bool AddMode(const QString& name);
     bool ActionNameExists(const QString& name);

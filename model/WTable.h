@@ -30,7 +30,9 @@ public:
     TRecordFile FFile;
     int FRecNo = 0;
     Rec FRecord{};
-    bool FWriteError = false;  // sticky: set by any failed write, checked by whoever saves
+    // Set by a failed write: the file may hold other than the records. Whoever saves checks it,
+    // and CatchUpFile clears it by writing the file whole; each open starts it clear.
+    bool FWriteError = false;
 
     TFileTable() = default;
     TFileTable(const TFileTable&) = delete;
@@ -106,7 +108,8 @@ public:
         FRecord.RecNo = static_cast<decltype(FRecord.RecNo)>(FRecNo);
     }
 
-    // Writes the current record in place. False (and the sticky flag) when the write failed.
+    // Writes the current record in place. False (and the flag) when the write failed: the records
+    // are then as they were, an appended one not there.
     bool Post()
     {
         if (FFile.Write(FRecNo, &FRecord))
@@ -124,7 +127,7 @@ public:
     TAppendMark MarkAppend() const { return {RecordCount(), FRecNo, FRecord}; }
 
     // Takes back every record appended since `mark` and puts the cursor back where it was. A file
-    // that cannot be cut back sets the sticky flag.
+    // that cannot be cut back sets the flag.
     void TakeBackAppends(const TAppendMark& mark)
     {
         if (!FFile.Truncate(mark.Count))
@@ -143,17 +146,28 @@ public:
 
     void CloseOwnFile() { FFile.Close(); }
 
+    // Writes the file whole from the records when a failed write may have left it other than
+    // them; true when the file holds the records.
+    bool CatchUpFile()
+    {
+        if (FWriteError && FFile.Rewrite())
+            FWriteError = false;
+        return !FWriteError;
+    }
+
 protected:
     bool CreateOwnFile(const QString& path)
     {
         FRecNo = 0;
         std::memset(static_cast<void*>(&FRecord), 0, sizeof(Rec));
+        FWriteError = false;
         return FFile.Create(path, RecordSize);
     }
     bool OpenOwnFile(const QString& path)
     {
         FRecNo = 0;
         std::memset(static_cast<void*>(&FRecord), 0, sizeof(Rec));
+        FWriteError = false;
         return FFile.Open(path, RecordSize);
     }
 };
@@ -173,7 +187,9 @@ public:
     int FCapacity = 0;
     int FCount = 0;
     bool FDirty = false;
-    bool FWriteError = false;  // the last save failed (the file holds an older table), checked by whoever saves
+    // The last save failed (the file holds an older table), checked by whoever saves; each open
+    // starts it clear.
+    bool FWriteError = false;
 
     TMemTable() = default;
     TMemTable(const TMemTable&) = delete;
@@ -294,6 +310,7 @@ protected:
         FCount = 0;
         FRecNo = 0;
         FDirty = false;
+        FWriteError = false;
         std::memset(static_cast<void*>(&FRecord), 0, sizeof(Rec));
         return FFile.Create(path, RecordSize, false);
     }
@@ -306,6 +323,7 @@ protected:
         FCount = 0;
         FRecNo = 0;
         FDirty = false;
+        FWriteError = false;
         std::memset(static_cast<void*>(&FRecord), 0, sizeof(Rec));
         if (!FFile.Open(path, RecordSize, false))
             return false;

@@ -115,8 +115,7 @@ TConfigCommands::TLoopsOutcome TConfigCommands::FinishNewPanel(int panelRecNo, c
     for (int n = 1; n <= loopCount; ++n) {
         const QString name = singleLoop ? QStringLiteral("Loop") : QStringLiteral("Loop ") + QString::number(n);
         if (!loops.AppendRecord(uint16_t(panelRecNo), name, TProtocolLetter(protocol), TLoopNumber(n - 1))) {
-            if (devices)
-                m_context.ShowMemoryDataError();
+            m_context.ShowMemoryDataError();
             continue;
         }
         const int loopRecNo = loops.FRecNo;

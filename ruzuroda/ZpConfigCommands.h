@@ -226,6 +226,8 @@ private:
     void ShowDeletionUses(uint8_t deleteKind, const QString& heading, const QStringList& lines, bool closeOnly);
 
     // ---- Delete: the command and its items other than devices and modules (ZpDelete.cpp) ----
+    // The deletion of the item by its kind.
+    void DeleteItem(const TItemSelection& item);
     void DeletePanelItem(const TItemSelection& item);
     // The list window with Close alone when the panel's loops or panel I/O are still in use.
     bool PanelLoopsInUse(int panelRecNo);

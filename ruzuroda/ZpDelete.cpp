@@ -87,6 +87,13 @@ void TConfigCommands::actDeleteExecute()
     if (item.Key.isEmpty())
         return;
     FDeleteRecNo = item.Number;
+    // A record the disk refused to change stays as it was; the user hears of it once the deletion
+    // has ended.
+    m_context.RunWriting([&] { DeleteItem(item); });
+}
+
+void TConfigCommands::DeleteItem(const TItemSelection& item)
+{
     const char kind = KeyKind(item.Key).toLatin1();
     switch (kind) {
     case 'C':
@@ -162,10 +169,8 @@ void TConfigCommands::DeletePanelItem(const TItemSelection& item)
     const QString name = nodes.FRecord.Name.str();
     if (!Confirmed(QStringLiteral("Are you sure you want to permanently delete Network Node\r") + name))
         return;
-    if (!net.DeleteNode(panel)) {
-        m_context.ShowMemoryDataError();
+    if (!net.DeleteNode(panel))
         return;
-    }
     m_context.EndEdit({.Steps = {TEditStep::Modified}});
     RemoveSelectedItem(item);
     UpdateLoopOffsets();
@@ -243,10 +248,8 @@ void TConfigCommands::RemoveModemItem(const TItemSelection& item)
         return;
     nodes.FRecord.ModemAttached = 0;
     nodes.FRecord.SiteNumber = QString();
-    if (!nodes.Post()) {
-        m_context.ShowMemoryDataError();
+    if (!nodes.Post())
         return;
-    }
     m_context.EndEdit({.Steps = {TEditStep::Tree, TEditStep::Modified}});
 }
 
@@ -257,10 +260,8 @@ void TConfigCommands::RemoveDialerItem(const TItemSelection& item)
         || !Confirmed(QStringLiteral("Are you sure you want to remove the Dialer from this Panel?")))
         return;
     TNetNode::ClearDialerSettings(nodes.FRecord);
-    if (!nodes.Post()) {
-        m_context.ShowMemoryDataError();
+    if (!nodes.Post())
         return;
-    }
     m_context.EndEdit({.Steps = {TEditStep::Tree, TEditStep::Modified}});
 }
 
@@ -272,10 +273,8 @@ void TConfigCommands::RemoveRepeaterItem(const TItemSelection& item)
     // The channel stays on its module: only its repeater goes.
     channels.FRecord.RepeaterFitted = 0;
     channels.FRecord.Location = QString();
-    if (!channels.Post()) {
-        m_context.ShowMemoryDataError();
+    if (!channels.Post())
         return;
-    }
     RemoveSelectedItem(item);
     m_context.EndEdit({.Steps = {TEditStep::Modified}});
 }
@@ -314,6 +313,7 @@ void TConfigCommands::DeleteEntryItem(const TItemSelection& item)
         // A mode whose header went but whose rows could not be compacted yet is gone all the
         // same: the save completes the compaction.
         net.FModes->Delete(n);
+        deleted = !net.FModes->FindMode(n);
         m_context.RefreshList(false);
         break;
     }

@@ -43,7 +43,7 @@ void TConfigCommands::cmdLoopMgrClick()
     // selection are kept.
     TNavigator& navigator = m_context.Navigator();
     const TTreeState state = navigator.TreeState();
-    m_context.ShowForm(&form);
+    m_context.ShowWritingForm(&form);
     m_context.EndEdit({.Steps = {TEditStep::Tree}});
     navigator.RestoreTreeState(state);
 }

@@ -113,7 +113,9 @@ void TConfigCommands::mnuPopTreeViewPopup(const TTreePopupItems& items)
                     if (!menu)
                         return;
                     QAction* item = menu->addAction(TNavigatorView::Picture(kLoopPicture), caption);
-                    QObject::connect(item, &QAction::triggered, [this, handler, dest, panel] { (this->*handler)(dest, panel); });
+                    QObject::connect(item, &QAction::triggered, [this, handler, dest, panel] {
+                        m_context.RunWriting([&] { (this->*handler)(dest, panel); });
+                    });
                 };
                 offer(items.MoveLoopToMenu, &TConfigCommands::MoveLoopDevices);
                 offer(items.CopyLoopDevicesMenu, &TConfigCommands::CopyLoopDevices);

@@ -25,7 +25,7 @@ void TConfigCommands::mnuZoneManagerClick()
     form.FLiteProject = m_context.IsLiteProject();
     form.FBoldFonts = m_context.Settings().FBoldFonts;
     form.FillPanelList();
-    m_context.ShowForm(&form);
+    m_context.ShowWritingForm(&form);
     // The moves were written as they were made; whatever was done, the project is saved again.
     m_context.EndEdit({.Steps = {TEditStep::Modified, TEditStep::Write, TEditStep::List},
                        .Write = [this] { m_context.Navigator().SelectRecordByCode(m_context.SelectedKey()); }});
@@ -40,7 +40,7 @@ void TConfigCommands::mnuSensClick()
 {
     TfrmSens& form = formOf(frmSens, m_context);
     form.SetupForNetwork(m_context.Network());
-    m_context.ShowForm(&form);
+    m_context.ShowWritingForm(&form);
     // The sensitivities were written as they were set; whatever was done, the project is saved again.
     m_context.EndEdit({.Steps = {TEditStep::Write, TEditStep::Modified},
                        .Write = [this] { m_context.Navigator().SelectRecordByCode(m_context.SelectedKey()); }});

@@ -160,13 +160,10 @@ bool SaveProjectFiles(TNetwork& net, bool lite, bool quickLoad)
 {
     net.TouchAllNodes();
     net.WriteHeaderFile(lite ? 1 : 0);
-    net.SaveDevices();
-    if (net.FModes)
-        net.FModes->SaveFile();
-    // A record that never reached its file must not be packed as if it had. A file written whole
-    // that failed still holds its older content while the tables hold the changes: nothing is closed
+    // A record that never reached its file must not be packed as if it had. A file that could not
+    // be written still holds its older content while the tables hold the changes: nothing is closed
     // and read back from the files then, so that the next save writes them all again.
-    if (net.AnyWriteError())
+    if (!net.SaveTables())
         return false;
     net.CloseProject();
     const QString archive = net.GetProjectFileName();

@@ -37,7 +37,8 @@ bool HeaderNamesStayInFolder(const QString& headerPath);
 // archive at `archive`.
 TZipResult PackProjectFiles(const TNetwork& net, const QString& archive);
 // The save between the wait window's showing and hiding: stamps the panels, writes the header and
-// the in-memory tables (and a compaction of mode rows still owed), closes the tables, packs the
-// files into the project file and opens the tables again. False when anything could not be written; the project file is then as it was, and
-// when a working file could not be written the tables were left open with every change in them.
+// what the tables' files lack (TNetwork::SaveTables), closes the tables, packs the files into the
+// project file and opens the tables again. False when anything could not be written; the project
+// file is then as it was, and when a working file could not be written (the network's write error
+// still set) the tables were left open with every change in them.
 bool SaveProjectFiles(TNetwork& net, bool lite, bool quickLoad);

@@ -381,8 +381,15 @@ bool TProjectFiles::SaveProject()
     m_context.DrawSaveProgress(false);
     m_context.CloseWait();
     m_context.Recent().RefreshRecentLists(false);
-    // The project file is as it was and the project stays open and modified: say so.
-    if (!saved)
+    // The project file is as it was and the project stays open and modified: say so, naming the
+    // folder whose disk refused a file when it was not the project file's (the tables keep their
+    // write error until their files are written whole).
+    if (!saved && (!notesWritten || net.AnyWriteError()))
+        m_context.Message(QStringLiteral("Unable to save to the working folder:\r") + QDir::cleanPath(net.GetFolder())
+                              + QStringLiteral("\rThe disk may be full or write protected; the project file was left "
+                                               "as it was."),
+                          TMsgDlgType::mtError, mbOK);
+    else if (!saved)
         m_context.Message(QStringLiteral("Unable to save file:\r") + net.GetProjectFileName()
                               + QStringLiteral("\rThe disk may be full or write protected; the file was left as it was."),
                           TMsgDlgType::mtError, mbOK);

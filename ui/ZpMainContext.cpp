@@ -1,6 +1,22 @@
 #include "ui/ZpMainContext.h"
 
+#include "model/RecordFile.h"
 #include "ui/ZpNavigator.h"
+
+void IMainContext::RunWriting(const std::function<void()>& operation)
+{
+    const TWriteFailureWatch writes;
+    operation();
+    if (writes.Failed())
+        ShowMemoryDataError();
+}
+
+int IMainContext::ShowWritingForm(QDialog* form)
+{
+    int result = mrCancel;
+    RunWriting([&] { result = ShowForm(form); });
+    return result;
+}
 
 void IMainContext::EndEdit(const TEditEnding& ending)
 {

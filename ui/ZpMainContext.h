@@ -111,6 +111,11 @@ public:
     // The message-box and modal-form seams, over the main window.
     virtual int Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
     virtual int ShowForm(QDialog* form) = 0;
+    // An operation that writes records as it goes: a write the disk refused meanwhile is told, with
+    // the memory/data error, once it has ended. The same for a modal form that writes as the user
+    // works in it.
+    void RunWriting(const std::function<void()>& operation);
+    int ShowWritingForm(QDialog* form);
     virtual QWidget* DialogParent() = 0;
 
     // The commands the shared windows run, so that none of them calls the frame itself: the list

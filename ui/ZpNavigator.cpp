@@ -1090,10 +1090,7 @@ void TNavigator::BuildNavigator()
     };
     const auto deleteRecord = [](auto& table) {
         return [&table](int recNo) {
-            if (!table.GotoRecord(recNo))
-                return false;
-            table.Delete();
-            return true;
+            return table.GotoRecord(recNo) && table.Delete();
         };
     };
     if (m_net.FDisablements)

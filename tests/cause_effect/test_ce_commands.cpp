@@ -29,11 +29,16 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "tests/cause_effect/CEProjectFixture.h"
+#include "tests/support/DiskFull.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
 
 const QString kLimits = QStringLiteral("This will exceed the Cause and Effect data limits");
+const QString kMemoryDataError = QStringLiteral(
+    "Memory / Data Error\n\rPellorin may be low on memory which can be increased using the options menu, or the "
+    "disk may be full or write protected.");
 
 // The commands with the summary stood in for: its totals are the test's, and each refresh and
 // each opening of the summary window is counted.
@@ -110,6 +115,18 @@ protected:
     int NewDisablement(const QString& name, int inputs = 0, int outputs = 0)
     {
         return Store(*net.FDisablements, &TNetwork::AddDisablement, name, inputs, outputs);
+    }
+    // The user's way through the disablement wizard: the point as an OR cause, zone 7 disabled,
+    // the name "Night", Finish.
+    static void FinishDisablement(TfrmCEDis& wizard, int cause)
+    {
+        wizard.Cause->radOr->setChecked(true);
+        Tick(*wizard.Cause->lsvLoopInputs, cause);
+        wizard.cmdNext->click();
+        Tick(*wizard.lsvDisabZones, 7);
+        wizard.cmdNext->click();
+        wizard.cmbLocation->setEditText(QStringLiteral("Night"));
+        wizard.cmdNext->click();
     }
     // Makes the device of the point a three-point input unit.
     void MakeThreePointUnit(int point)
@@ -521,15 +538,7 @@ TEST_F(CECommands, NewDisablementRunsTheWizard)
 
     const int cause = AddPoint(panel, 0, 5, DeviceKindSensor, InputActionDisablement);
     const int summaries = ce->summaries;
-    script.Form(QStringLiteral("frmCEDis"), [&](QDialog*) {
-        wizard.Cause->radOr->setChecked(true);
-        Tick(*wizard.Cause->lsvLoopInputs, cause);
-        wizard.cmdNext->click();
-        Tick(*wizard.lsvDisabZones, 7);
-        wizard.cmdNext->click();
-        wizard.cmbLocation->setEditText(QStringLiteral("Night"));
-        wizard.cmdNext->click();
-    });
+    script.Form(QStringLiteral("frmCEDis"), [&](QDialog*) { FinishDisablement(wizard, cause); });
     ce->NewDisablement(true);
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(1, net.DisablementCount());
@@ -539,4 +548,38 @@ TEST_F(CECommands, NewDisablementRunsTheWizard)
     EXPECT_TRUE(context.modified);
     EXPECT_TRUE(net.FLocationTexts.contains(QStringLiteral("Night")));
     EXPECT_EQ(summaries + 2, ce->summaries);  // before the wizard and after, as asked
+}
+
+// A new entry the disk refuses, its record or the data Finish writes into it, is not there: the
+// wizard ends as if cancelled, the user hears why, and the file and counts are as they were.
+TEST_F(CECommands, ANewEntryTheDiskRefusesIsNotThere)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    const int cause = AddPoint(panel, 0, 5, DeviceKindSensor, InputActionDisablement);
+    context.navigator->BuildNavigator();
+    TfrmCEDis wizard;
+    frmCEDis = &wizard;
+    const auto restore = qScopeGuard([] { frmCEDis = nullptr; });
+    const QString file = net.GetFolder() + net.FDisabFile;
+    const QByteArray before = ReadBytes(file);
+
+    const struct {
+        const char* what;
+        int skip;  // writes to the file that go through first: 0 the new record, 1 its data
+    } cases[] = {{"the new record", 0}, {"the data written into it", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TOneWriteRefused refused(net.FDisabFile, 10, c.skip);
+        DialogScript script;
+        script.Form(QStringLiteral("frmCEDis"), [&](QDialog*) { FinishDisablement(wizard, cause); });
+        script.Message(kMemoryDataError);
+        ce->NewDisablement();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(wizard.result(), mrCancel);
+        EXPECT_EQ(0, net.DisablementCount());
+        EXPECT_FALSE(net.FDisablements->First());
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_FALSE(context.modified);
+    }
 }

@@ -2,6 +2,8 @@
 // counts, and the window's refresh, copy and delete.
 #include <memory>
 
+#include <QFileInfo>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QTemporaryDir>
@@ -35,6 +37,7 @@
 #include "platform/ListView.h"
 #include "ruzuroda/ZpConfigCommands.h"
 #include "tests/cause_effect/CEProjectFixture.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -363,6 +366,64 @@ void DoubleClickNew(TfrmCETotal& w, const QString& key)
     ADD_FAILURE() << "the New list offers no " << key.toStdString();
 }
 }  // namespace
+
+// The window's Copy of each kind when the entry's file has no room for the copy, or for the
+// rows of a mode's copy: the user hears why, every record file stays byte for byte as it was, and
+// the window shows the project as it is.
+TEST_F(CESummaryTest, CopyWithoutRoomSaysSoAndLeavesEveryFileAsItWas)
+{
+    MakeProject();
+    AddPanel(QStringLiteral("H"), 1);
+    AddAction(1, 1);
+    // Each entry with its sides, as the summary lists only those.
+    const auto withSides = [](auto& table, int outputs) {
+        table.FRecord.InputCount = 1;
+        table.FRecord.OutputCount = int16_t(outputs);
+        ASSERT_TRUE(table.Post());
+    };
+    ASSERT_TRUE(net.AddDisablement(QStringLiteral("Night")));
+    withSides(*net.FDisablements, 1);
+    ASSERT_TRUE(net.AddTest(QStringLiteral("Weekly")));
+    withSides(*net.FTests, 1);
+    ASSERT_TRUE(net.AddGroup(QStringLiteral("Stairs")));
+    withSides(*net.FGroups, 0);
+    ASSERT_TRUE(net.AddMode(QStringLiteral("Office")));
+    for (int address : {5, 6}) {
+        ASSERT_TRUE(net.FModes->AppendEntry(0));
+        net.FModes->FEntry.Node = 1;
+        net.FModes->FEntry.FirstAddress = net.FModes->FEntry.LastAddress = address;
+        ASSERT_TRUE(net.FModes->Post(1));
+    }
+    CEProjectFixture::context.navigator->BuildNavigator();
+    TCauseEffectCommands& real = CEProjectFixture::context.CauseEffect();
+    frmCETotal->Bind(real);
+    real.ShowCESummary();
+
+    const struct {
+        const char* key;
+        QString TNetwork::*file;
+        qint64 room;  // bytes past its end the file still takes
+    } cases[] = {{"G0", &TNetwork::FActionFile, 2584}, {"F0", &TNetwork::FDisabFile, 0},
+                 {"g0", &TNetwork::FTestFile, 100},    {"y0", &TNetwork::FGroupFile, 10},
+                 {"10", &TNetwork::FModeHdrFile, 10},  {"10", &TNetwork::FModeDevFile, 35}};
+    const QString memoryDataError = QStringLiteral(
+        "Memory / Data Error\n\rPellorin may be low on memory which can be increased using the options menu, or "
+        "the disk may be full or write protected.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + (net.*c.file).toStdString());
+        const QList<QByteArray> before = RecordFiles();
+        SelectRow(QString::fromLatin1(c.key));
+        {
+            const TDiskFull full(net.*c.file, QFileInfo(net.GetFolder() + net.*c.file).size() + c.room);
+            DialogScript script;
+            script.Message(memoryDataError);
+            frmCETotal->cmdCopy->click();
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_EQ(RecordFiles(), before);
+        ExpectShowsTheProject(*frmCETotal, net);
+    }
+}
 
 // Entries made through the window's New list show in it as soon as their wizard closes, the first
 // one and every one after it.

@@ -15,6 +15,7 @@
 #include "ruzuroda/ZpConfigCommands.h"
 #include "ui/ZpKeys.h"
 #include "tests/editors/DispatchFixture.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/FileBytes.h"
 
 namespace {
@@ -130,6 +131,34 @@ TEST_F(EditPanel, LoopCountChangesAddOrRemoveLoopsAndRebuildTheNode)
               mrOk);
     EXPECT_EQ(LoopPictures(0).size(), 2u);
     EXPECT_EQ(nodes().FRecord.LoopCount, 2);
+}
+
+// More loops than the loop file has room for: the panel keeps the loops and the count it had, in
+// its file and its node, and the user hears why once the edit has ended.
+TEST_F(EditPanel, LoopsWithoutRoomLeaveThePanelWithTheLoopsItHad)
+{
+    MakePanels({"!BH2"});
+    const QString file = net().GetFolder() + net().FLoopFile;
+    const QByteArray before = ReadBytes(file);
+    {
+        // Room for one of the two new loops.
+        const TDiskFull full(net().FLoopFile, before.size() + qint64(sizeof(RLoopRec)));
+        EXPECT_EQ(EditFromTree(0,
+                               [](TfrmNode& f) {
+                                   f.radNumLoops->SetItemIndex(1);
+                                   f.cmdOK->click();
+                               },
+                               [](DialogScript& script) {
+                                   script.Message(QStringLiteral(
+                                       "Memory / Data Error\n\rPellorin may be low on memory which can be increased "
+                                       "using the options menu, or the disk may be full or write protected."));
+                               }),
+                  mrOk);
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    ASSERT_TRUE(nodes().GotoRecord(0));
+    EXPECT_EQ(nodes().FRecord.LoopCount, 2);
+    EXPECT_EQ(LoopPictures(0).size(), 2u);
 }
 
 TEST_F(EditPanel, ANameChangeOnlyRecaptionsTheSameNode)

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 #include <QDir>
+#include <QList>
 
 #include "model/WModeCh.h"
 #include "test_ce_support.h"
@@ -279,6 +281,63 @@ TEST_F(Modes, ACompactionWithoutRoomKeepsTheOldRowsAndStaysOwedUntilSaved)
     ASSERT_TRUE(m->FindFirstEntry(b));
     EXPECT_EQ(m->FEntry.FirstAddress, 2);
     EXPECT_TRUE(m->SaveFile());  // nothing owed
+}
+
+// A mode's rows are replaced, or copied under another mode, whole or not at all: a row file
+// without room keeps every row as it was, with nothing left owed.
+TEST_F(Modes, RowsReplacedOrCopiedWithoutRoomStayAsTheyWere)
+{
+    const int a = addMode(QStringLiteral("A"));
+    const int b = addMode(QStringLiteral("B"));
+    addRow(a, 1, 1, 1, 1);
+    addRow(b, 1, 1, 2, 2);
+    addRow(a, 1, 1, 3, 3);
+    const auto firstAddresses = [this](int mode) {
+        QList<int> found;
+        for (bool row = m->FindFirstEntry(mode); row; row = m->FindNextEntry(mode, m->FEntryRecNo))
+            found << m->FEntry.FirstAddress;
+        return found;
+    };
+    std::vector<RModeEntryRec> rows(2, RModeEntryRec{});
+    rows[0].FirstAddress = rows[0].LastAddress = 7;
+    rows[1].FirstAddress = rows[1].LastAddress = 8;
+    const QByteArray before = BytesOf(dev());
+    {
+        const TDiskFull full(QStringLiteral("ModeDev.qdb"), 0);
+        EXPECT_FALSE(m->ReplaceEntries(a, rows));
+        EXPECT_FALSE(m->WriteError());  // nothing owed: the file holds the rows as they are
+        // Room for one of the two rows.
+        const TDiskFull partly(QStringLiteral("ModeDev.qdb"), before.size() + 35);
+        EXPECT_FALSE(m->AppendEntryCopies(b, rows));
+    }
+    EXPECT_EQ(BytesOf(dev()), before);
+    EXPECT_EQ(firstAddresses(a), QList<int>({1, 3}));
+    EXPECT_EQ(firstAddresses(b), QList<int>({2}));
+
+    // The row file written whole mends what the failed append left to the save.
+    EXPECT_TRUE(m->WriteError());
+    ASSERT_TRUE(m->ReplaceEntries(a, rows));
+    EXPECT_FALSE(m->WriteError());
+    EXPECT_EQ(firstAddresses(a), QList<int>({7, 8}));
+    EXPECT_EQ(firstAddresses(b), QList<int>({2}));
+    EXPECT_EQ(BytesOf(dev()).size(), 3 * 35);
+}
+
+// What a failed write left owed belongs to the files it was made in: the next open starts clear.
+TEST_F(Modes, AnOpenStartsWithNothingOwed)
+{
+    const int a = addMode(QStringLiteral("A"));
+    const int b = addMode(QStringLiteral("B"));
+    addRow(a, 1, 1, 1, 1);
+    addRow(b, 1, 1, 2, 2);
+    {
+        const TDiskFull full(QStringLiteral("ModeDev.qdb"), 0);
+        EXPECT_FALSE(m->Delete(a));
+    }
+    ASSERT_TRUE(m->WriteError());
+    m->CloseFile();
+    ASSERT_TRUE(m->OpenFile(hdr(), dev()));
+    EXPECT_FALSE(m->WriteError());
 }
 
 TEST_F(Modes, OpenNeedsBothFiles)

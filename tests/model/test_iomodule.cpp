@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -313,11 +314,13 @@ TEST_F(IOModules, CreateAndOpenFailures)
     EXPECT_FALSE(bad.CreateFile(path("none/IOMod.qdb"), path("IOChan2.qdb")));
     EXPECT_EQ(bad.FChannels, nullptr);  // no channel table without the module file
 
-    // A channel file that cannot be made: the module record is written, its channels are not.
+    // A channel file that cannot be made: the module's channels cannot be written, and the module
+    // record written before them goes again.
     TIOModule half;
     EXPECT_FALSE(half.CreateFile(path("IOMod3.qdb"), path("none/IOChan3.qdb")));
     EXPECT_FALSE(half.AppendRecord(0, QString(), IOModuleAddress(1), IOModuleType(1), false));
-    EXPECT_EQ(half.RecordCount(), 1);
+    EXPECT_EQ(half.RecordCount(), 0);
+    EXPECT_EQ(QFileInfo(path("IOMod3.qdb")).size(), 0);
 
     // The channel table is opened even when the module file is missing.
     t.CloseFile();

@@ -1,6 +1,7 @@
 // The project container: the header file, creating and opening a project with its result codes,
 // the upgrade of older projects, entries, counts, unique names and recent texts.
 #include <cstring>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/PeakMemory.h"
 
 namespace {
@@ -598,6 +600,75 @@ TEST_F(Network, FailedPanelAppendTakesBackWhatItWrote)
         EXPECT_EQ(cursorOf(nodes), panelCursor);
         EXPECT_EQ(cursorOf(*nodes.FLocalIO), pointCursor);
         EXPECT_EQ(cursorOf(modules), moduleCursor);
+        net.CloseProject();
+    }
+}
+
+// An operation of several records, or of a record and its counts, whose file runs out of room
+// part-way leaves the files and counts as they were. The write error it leaves is mended by the
+// next save of the tables once there is room again.
+TEST_F(Network, AnOperationWithoutRoomLeavesNothingAndTheNextSaveMendsIt)
+{
+    struct Case {
+        const char* what;
+        QString TNetwork::*file;  // the file that runs out of room
+        qint64 room;              // bytes past its end it still takes
+        std::function<bool()> run;
+        std::function<void()> check;
+    };
+    const int channelSize = int(sizeof(RIOChannelRec));
+    const Case cases[] = {
+        {"a module whose fourth channel finds no room", &TNetwork::FIOChanFile, 3 * channelSize + 10,
+         [this] { return net.FNodes->AddIOModule(net.FNodes->FRecNo, "Module", 1, 1, false); },
+         [this] {
+             EXPECT_EQ(net.FNodes->FRecord.IOModuleCount, 0);
+             EXPECT_FALSE(net.FNodes->FIOModules->First());
+         }},
+        {"two more loops with room for one", &TNetwork::FLoopFile, qint64(sizeof(RLoopRec)),
+         [this] {
+             net.FNodes->FRecord.LoopCount = 4;
+             net.FNodes->Post();
+             return net.FNodes->SetLoopCount(2, 'H');
+         },
+         [this] {
+             EXPECT_EQ(net.FNodes->FRecord.LoopCount, 2);
+             RNodeRec stored;
+             ASSERT_TRUE(net.FNodes->ReadRecord(net.FNodes->FRecNo, stored));
+             EXPECT_EQ(stored.LoopCount, 2);
+             EXPECT_FALSE(net.FNodes->FLoops->FindLoop(net.FNodes->FRecNo, 2));
+         }},
+        {"a copy of an action cut short", &TNetwork::FActionFile, 2584,
+         [this] { return net.CopyAction(0, "Evacuate"); }, [this] { EXPECT_EQ(net.ActionCount(), 1); }},
+        {"a group", &TNetwork::FGroupFile, 0, [this] { return net.AddGroup("Stairs"); },
+         [this] {
+             EXPECT_EQ(net.GroupCount(), 0);
+             EXPECT_FALSE(net.FGroups->First());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir scratch;
+        ASSERT_TRUE(net.CreateProjectFiles(scratch.filePath("Plant.qzp"), "plant.avl", 0, ""));
+        ASSERT_TRUE(net.AddNode("Panel 1", "H", false, false));
+        net.FNodes->FRecord.LoopCount = 2;
+        ASSERT_TRUE(net.FNodes->Post());
+        ASSERT_TRUE(net.FNodes->SetLoopCount(0, 'H'));
+        ASSERT_TRUE(net.AddAction("Evacuate"));
+        QList<QByteArray> before;
+        for (const QString& name : net.RecordFileNames())
+            before << bytesOf(net.GetFolder() + name);
+        const QString name = net.*c.file;
+        {
+            const TDiskFull full(name, qint64(QFileInfo(net.GetFolder() + name).size()) + c.room);
+            EXPECT_FALSE(c.run());
+            c.check();
+            EXPECT_TRUE(net.AnyWriteError());
+        }
+        for (int i = 0; i < before.size(); ++i)
+            EXPECT_EQ(bytesOf(net.GetFolder() + net.RecordFileNames()[i]), before[i]) << qPrintable(net.RecordFileNames()[i]);
+        EXPECT_TRUE(net.SaveTables());
+        EXPECT_FALSE(net.AnyWriteError());
+        c.check();
         net.CloseProject();
     }
 }

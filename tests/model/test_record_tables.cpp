@@ -1,11 +1,13 @@
 // The shared cursor of the file tables and the in-memory tables, on real files.
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "model/ShortString.h"
 #include "model/TimeStamp.h"
 #include "model/WTable.h"
+#include "tests/support/DiskFull.h"
 
 namespace {
 
@@ -223,6 +226,89 @@ TEST_F(RecordTables, FailedPostSetsTheStickyFlag)
     ASSERT_TRUE(t.OpenFile(QStringLiteral("/dev/full")));
     EXPECT_FALSE(t.AppendRecord(1, "a"));
     EXPECT_TRUE(t.FWriteError);
+}
+
+// A write the disk refuses part-way, an append or one over a record, leaves the records as they
+// were and no part of the refused record in the file. The flag it sets goes once the file is
+// written whole from the records, and the table goes on in that file.
+TEST_F(RecordTables, AWriteRefusedPartWayLeavesTheRecordsAndTheFileAsTheyWere)
+{
+    const struct {
+        const char* what;
+        bool over;  // over record 0, else an append
+    } cases[] = {{"append", false}, {"over a record", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(c.over ? "over.qdb" : "append.qdb");
+        const QString name = QFileInfo(file).fileName();
+        TSample t;
+        ASSERT_TRUE(t.CreateFile(file));
+        ASSERT_TRUE(t.AppendRecord(1, "first"));
+        ASSERT_TRUE(t.AppendRecord(2, "second"));
+        const QByteArray before = bytesOf(file);
+        const quint64 failures = RecordWriteFailureCount();
+        {
+            std::optional<TDiskFull> full;
+            std::optional<TOneWriteRefused> refused;
+            if (c.over) {
+                refused.emplace(name, 10);
+                ASSERT_TRUE(t.GotoRecord(0));
+                t.FRecord.Name = QStringLiteral("changed");
+                t.FRecord.Value = 9;
+                EXPECT_FALSE(t.Post());
+            } else {
+                full.emplace(name, before.size() + 10);
+                EXPECT_FALSE(t.AppendRecord(3, "third"));
+            }
+        }
+        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(t.RecordCount(), 2);
+        RSampleRec r;
+        ASSERT_TRUE(t.ReadRecord(0, r));
+        EXPECT_EQ(r.Name.str(), QStringLiteral("first"));
+        EXPECT_TRUE(t.FWriteError);
+        EXPECT_EQ(RecordWriteFailureCount(), failures + 1);
+
+        EXPECT_TRUE(t.CatchUpFile());
+        EXPECT_FALSE(t.FWriteError);
+        EXPECT_EQ(bytesOf(file), before);
+        ASSERT_TRUE(t.AppendRecord(3, "third"));
+        t.CloseFile();
+        EXPECT_EQ(bytesOf(file).size(), 3 * 62);
+    }
+}
+
+// A write error belongs to the file it was made in: the tables serve one project after another,
+// and each open or creation starts clear.
+TEST_F(RecordTables, EachOpenStartsWithoutTheWriteErrorOfTheFileBefore)
+{
+    TSample t;
+    ASSERT_TRUE(t.CreateFile(path("f.qdb")));
+    {
+        const TDiskFull full(QStringLiteral("f.qdb"), 0);
+        EXPECT_FALSE(t.AppendRecord(1, "a"));
+    }
+    ASSERT_TRUE(t.FWriteError);
+    t.CloseFile();
+    ASSERT_TRUE(t.OpenFile(path("f.qdb")));
+    EXPECT_FALSE(t.FWriteError);
+    t.FWriteError = true;
+    ASSERT_TRUE(t.CreateFile(path("g.qdb")));
+    EXPECT_FALSE(t.FWriteError);
+
+    TMemSample m;
+    ASSERT_TRUE(m.CreateFile(path("m.qdb"), 10));
+    ASSERT_TRUE(m.AppendRecord(1));
+    {
+        const TDiskFull full(QStringLiteral("m.qdb"), 0);
+        EXPECT_FALSE(m.SaveFile());
+    }
+    ASSERT_TRUE(m.FWriteError);
+    ASSERT_TRUE(m.OpenFile(path("m.qdb"), 10));
+    EXPECT_FALSE(m.FWriteError);
+    m.FWriteError = true;
+    ASSERT_TRUE(m.CreateFile(path("n.qdb"), 10));
+    EXPECT_FALSE(m.FWriteError);
 }
 
 TEST_F(RecordTables, InMemoryTableSavesOnlyWhenDirty)

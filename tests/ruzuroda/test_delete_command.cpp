@@ -3,6 +3,7 @@
 // and use rows of the list beside the tree. Driven through a fake main window with a real project
 // and tree; every message and list window is scripted.
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <QDir>
@@ -31,7 +32,9 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/FakeMainContext.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ProjectInvariants.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpKeys.h"
@@ -201,6 +204,19 @@ public:  // the tables' cases arrange their projects through it
         return net().FModes->FHeader.RecNo;
     }
 
+    // A fresh project of a panel, an action "Keeps" and the entry `add` makes, its tree shown and
+    // the entry of that kind selected; the entry's record number.
+    int SelectFreshEntry(char kind, const std::function<int(DeleteCommand&)>& add)
+    {
+        TearDown();
+        SetUp();
+        AddPanel(1);
+        AddAction(QStringLiteral("Keeps"));
+        const int n = add(*this);
+        ShowTree();
+        Select(MakeKey(kind, n));
+        return n;
+    }
     void ShowTree()
     {
         ctx->navigator->BuildNavigator();
@@ -526,14 +542,8 @@ TEST_F(DeleteCommand, EntriesGoAfterTheirConfirmation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Kind);
-        TearDown();
-        SetUp();
-        AddPanel(1);
-        AddAction(QStringLiteral("Keeps"));
-        const int n = c.Add(*this);
-        ShowTree();
+        const int n = SelectFreshEntry(c.Kind, c.Add);
         const QString key = MakeKey(c.Kind, n);
-        Select(key);
 
         DeleteAnswering(c.Question, mrNo);
         EXPECT_TRUE(c.Live(*this, n));
@@ -543,6 +553,60 @@ TEST_F(DeleteCommand, EntriesGoAfterTheirConfirmation)
         EXPECT_FALSE(c.Live(*this, n));
         EXPECT_TRUE(ctx->modified);
         EXPECT_EQ(Node(key), nullptr);
+        EXPECT_TRUE(ProjectInvariantsHold(net()));
+    }
+}
+
+// A deletion whose write the disk refuses leaves the entry live, in its files, its count and the
+// tree, with its mode rows; the user hears why once the deletion has ended.
+TEST_F(DeleteCommand, ADeletionTheDiskRefusesLeavesTheEntryAndSaysSo)
+{
+    const QString memoryDataError = QStringLiteral(
+        "Memory / Data Error\n\rPellorin may be low on memory which can be increased using the options menu, or "
+        "the disk may be full or write protected.");
+    struct Case {
+        char Kind;
+        QString Question;
+        QString TNetwork::*File;
+        std::function<int(DeleteCommand&)> Add;
+        std::function<bool(DeleteCommand&, int)> Live;
+    };
+    const std::vector<Case> cases = {
+        {'G', QStringLiteral("Are you sure you want to permanently delete Cause and Effect \rStairs"),
+         &TNetwork::FActionFile, [](DeleteCommand& t) { return t.AddAction(QStringLiteral("Stairs")); },
+         [](DeleteCommand& t, int n) { return t.net().FActions->GotoRecord(n) && t.net().ActionCount() == 2; }},
+        {'y', QStringLiteral("Are you sure you want to permanently delete Cause and Effect \rStairs"),
+         &TNetwork::FGroupFile, [](DeleteCommand& t) { return t.AddGroup(QStringLiteral("Stairs")); },
+         [](DeleteCommand& t, int n) { return t.net().FGroups->GotoRecord(n) && t.net().GroupCount() == 1; }},
+        {'1', QStringLiteral("Are you sure you want to permanently delete Cause and Effect \rStairs"),
+         &TNetwork::FModeHdrFile,
+         [](DeleteCommand& t) {
+             const int mode = t.AddMode(QStringLiteral("Stairs"));
+             EXPECT_TRUE(t.net().FModes->AppendEntry(mode));
+             return mode;
+         },
+         [](DeleteCommand& t, int n) { return t.net().FModes->FindMode(n) && t.net().FModes->EntryCount() == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const int n = SelectFreshEntry(c.Kind, c.Add);
+        const QString key = MakeKey(c.Kind, n);
+        const QString folder = net().GetFolder();
+        std::map<QString, QByteArray> before;
+        for (const QString& name : net().RecordFileNames())
+            before[name] = ReadBytes(folder + name);
+        {
+            const TOneWriteRefused refused(net().*c.File, 10);
+            DialogScript script;
+            script.Message(c.Question, mrYes);
+            script.Message(memoryDataError);
+            ctx->Config().actDeleteExecute();
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_TRUE(c.Live(*this, n));
+        EXPECT_NE(Node(key), nullptr);
+        for (const auto& [name, bytes] : before)
+            EXPECT_EQ(ReadBytes(folder + name), bytes) << name.toStdString();
         EXPECT_TRUE(ProjectInvariantsHold(net()));
     }
 }

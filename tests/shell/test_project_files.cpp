@@ -23,6 +23,7 @@
 
 #include <QToolButton>
 
+#include "cause_effect/ZpCECommands.h"
 #include "editors/ZpActMsg.h"
 #include "editors/ZpIOMod.h"
 #include "editors/ZpSelNode.h"
@@ -59,6 +60,17 @@ QString SaveFailed(const QString& path)
 {
     return "Unable to save file:\r" + path + "\rThe disk may be full or write protected; the file was left as it was.";
 }
+
+// The same when it was the working folder's disk that refused a file.
+QString WorkingFolderFailed(const QString& folder)
+{
+    return "Unable to save to the working folder:\r" + QDir::cleanPath(folder)
+           + "\rThe disk may be full or write protected; the project file was left as it was.";
+}
+
+const QString kMemoryDataError = QStringLiteral(
+    "Memory / Data Error\n\rPellorin may be low on memory which can be increased using the options menu, or the "
+    "disk may be full or write protected.");
 
 // An archive of the given entries exactly as named: what a hostile tool could write.
 void WriteRawZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
@@ -295,9 +307,9 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheOldFileAndKeepsTheProjectOpenAndModifie
 }
 
 // The working folder's disk fills up under one file of the save at a time, or loses what a write
-// put past its first bytes while reporting success: the save says so, the project file stays byte
-// for byte as it was, the project stays modified with the change in it, and once there is room again
-// the next save writes it.
+// put past its first bytes while reporting success: the save says so, naming the working folder,
+// the project file stays byte for byte as it was, the project stays modified with the change in
+// it, and once there is room again the next save writes it.
 TEST_F(ProjectFiles, ASaveOnAFullDiskLeavesTheProjectFileAndGoesThroughOnceThereIsRoom)
 {
     DialogScript script;
@@ -366,7 +378,7 @@ TEST_F(ProjectFiles, ASaveOnAFullDiskLeavesTheProjectFileAndGoesThroughOnceThere
         {
             const TDiskFull full(c.file, 10, c.silent);
             c.change();
-            script.Message(SaveFailed(site));
+            script.Message(WorkingFolderFailed(Net().GetFolder()));
             main->SetModified(true);
             EXPECT_FALSE(main->actSaveExecute());
             EXPECT_TRUE(script.Done());
@@ -382,6 +394,98 @@ TEST_F(ProjectFiles, ASaveOnAFullDiskLeavesTheProjectFileAndGoesThroughOnceThere
         EXPECT_EQ(Net().NodeCount(), 2);
         c.check();
     }
+}
+
+// A write that failed in one project says nothing of the next one the tables serve: after a save
+// that found no room, or a copy that found none, closing without saving and opening the same
+// project or another, a save with room again goes through and holds its change.
+TEST_F(ProjectFiles, AWriteErrorOfOneProjectNeverFailsTheSavesOfTheNext)
+{
+    const struct {
+        const char* what;
+        bool copy;     // a copy of an action, else a save with a device added
+        bool another;  // another project is opened next, else the same one again
+    } cases[] = {{"failed save, same project", false, false},
+                 {"failed save, another project", false, true},
+                 {"failed copy, same project", true, false},
+                 {"failed copy, another project", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript script;
+        QTemporaryDir folder;
+        const QString site = folder.filePath("Site.avl");
+        const QString other = folder.filePath("Other.avl");
+        BuildProject(other);
+        main->CloseProject();
+        BuildProject(site);
+        main->txtnotes->setPlainText("Key with the caretaker");
+        main->SetModified(true);
+        if (c.copy) {
+            const QString actions = Net().GetFolder() + Net().FActionFile;
+            const QByteArray before = ReadBytes(actions);
+            const TDiskFull full(Net().FActionFile, before.size() + 2584);
+            script.Message(kMemoryDataError);
+            EXPECT_FALSE(main->CauseEffect().CopyActionCE(0));
+            EXPECT_EQ(Net().ActionCount(), 1);
+            EXPECT_EQ(ReadBytes(actions), before);
+        } else {
+            TNetNode& nodes = *Net().FNodes;
+            ASSERT_TRUE(nodes.First());
+            ASSERT_TRUE(nodes.FLoops->FindLoop(nodes.FRecNo, 0));
+            ASSERT_TRUE(nodes.AddDevice({nodes.FRecNo}, {nodes.FLoops->FRecNo}, {SensorType('H')}, 40, 1, "Added"));
+            const TDiskFull full(Net().FDeviceFile, 10);
+            script.Message(WorkingFolderFailed(Net().GetFolder()));
+            EXPECT_FALSE(main->actSaveExecute());
+        }
+        EXPECT_TRUE(script.Done());
+        script.Message("Do you want to save the current project\r" + site + "?", mrNo);
+        main->mnuCloseClick();
+
+        const QString next = c.another ? other : site;
+        ASSERT_TRUE(Open(next));
+        main->txtnotes->setPlainText("Alarm panel in the porch");
+        main->SetModified(true);
+        EXPECT_TRUE(main->actSaveExecute());
+        EXPECT_EQ(main->stbStatusBar->PanelText(2), "Saved");
+        ASSERT_TRUE(Open(next));
+        EXPECT_EQ(main->txtnotes->toPlainText(), "Alarm panel in the porch");
+        EXPECT_TRUE(script.Done());
+        main->FModified = false;
+        main->CloseProject();
+    }
+}
+
+// The whole way of a change the disk refused: the copy says so and leaves nothing; with room again
+// the save holds the changes made before it, the copy made then, and the project opened again has
+// them all.
+TEST_F(ProjectFiles, ACopyWithoutRoomLeavesNothingAndOnceThereIsRoomEveryChangeIsSaved)
+{
+    DialogScript script;
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    Net().FSiteName = "North Wing";
+    main->SetModified(true);
+    const QString actions = Net().GetFolder() + Net().FActionFile;
+    const QByteArray before = ReadBytes(actions);
+    {
+        const TDiskFull full(Net().FActionFile, before.size() + 2584);
+        script.Message(kMemoryDataError);
+        EXPECT_FALSE(main->CauseEffect().CopyActionCE(0));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(Net().ActionCount(), 1);
+    EXPECT_EQ(ReadBytes(actions), before);
+    EXPECT_TRUE(main->IsModified());
+
+    ASSERT_TRUE(main->CauseEffect().CopyActionCE(0));
+    ASSERT_TRUE(main->actSaveExecute());
+    ASSERT_TRUE(Open(site));
+    EXPECT_EQ(Net().FSiteName, "North Wing");
+    EXPECT_EQ(Net().ActionCount(), 2);
+    QStringList names;
+    for (bool found = Net().FActions->First(); found; found = Net().FActions->Next(Net().FActions->FRecNo))
+        names << Net().FActions->FRecord.Name.str();
+    EXPECT_EQ(names, QStringList({"Evacuate all", "Evacuate all (2)"}));
 }
 
 TEST_F(ProjectFiles, ASaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions)
@@ -999,7 +1103,7 @@ TEST_F(ProjectFiles, ATableThatCannotBeWrittenFailsTheSaveAndKeepsTheOldFile)
         ASSERT_TRUE(QFile::remove(file));
         ASSERT_TRUE(QFile::link("/proc/version", file));
 
-        script.Message(SaveFailed(site));
+        script.Message(WorkingFolderFailed(Net().GetFolder()));
         main->SetModified(true);
         EXPECT_FALSE(main->actSaveExecute()) << c.table;
         EXPECT_TRUE(script.Done()) << c.table;
