@@ -88,6 +88,8 @@ public:
     }
     // Lines not read yet.
     int Left() const { return int(m_lines.size()) - m_pos; }
+    // The line read last, as it stands in the file.
+    QString LastLine() const { return m_pos > 0 ? m_lines.at(m_pos - 1) : QString(); }
     // `count` lines into `out`; False when the file ends first.
     bool Lines(int count, QStringList* out)
     {
@@ -551,12 +553,22 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
                     && reader.Lines(k, &locations);
     FUserMessages = messages;
     FLocationTexts = locations;
-    tailRead = tailRead && reader.Count(dialIn, INT32_MAX, true) && reader.Count(FGroupCount, kMaxEntries, true)
-               && reader.Next(FGroupFile) && reader.Count(FAreaCount, kMaxEntries, true) && reader.Next(FAreaFile)
-               && reader.Next(FModeHdrFile) && reader.Next(FModeDevFile);
+    tailRead = tailRead && reader.Count(dialIn, INT32_MAX, true);
+    const QString dialInLine = reader.LastLine();
+    tailRead = tailRead && reader.Count(FGroupCount, kMaxEntries, true) && reader.Next(FGroupFile)
+               && reader.Count(FAreaCount, kMaxEntries, true) && reader.Next(FAreaFile) && reader.Next(FModeHdrFile)
+               && reader.Next(FModeDevFile);
     if (tailRead) {
         reader.Next(FCodeVersionText);  // the last line, which may be missing when it was empty
         FDialInTimeout = dialIn > 3 ? 0 : dialIn;
+        // The choice is written as its one digit: a line read leniently as another choice, or as
+        // none, is written back as the choice taken.
+        if (dialInLine != QString::number(FDialInTimeout))
+            FHeaderDamage.append(
+                {header, -1, 1,
+                 QStringLiteral("the dial-in time-out choice \"%1\", not one of \"0\" to \"3\"; set to %2")
+                     .arg(dialInLine)
+                     .arg(FDialInTimeout)});
         // Lines past the last one: a line of the tail written twice pushes the last one down, so
         // the code version is the last line there is.
         if (const int extra = reader.Left(); extra > 0) {

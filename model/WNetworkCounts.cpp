@@ -4,6 +4,7 @@
 
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
+#include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
 
 int SubAddressCountOf(int deviceType)
@@ -37,4 +38,33 @@ std::vector<int> LoopOwners(TNetNode& nodes, const std::vector<int>& panels)
         if (loops.ReadRecord(n, r) && r.Deleted == 0 && r.NodeKey < livePanel.size() && livePanel[r.NodeKey])
             owner[size_t(n)] = r.NodeKey;
     return owner;
+}
+
+std::vector<TNodeRenumbering> NodeRenumberings(TNetNode& nodes, const std::vector<int>& panels)
+{
+    constexpr int kMax = TNetwork::kMaxNodes;
+    std::array<int, kMax + 1> holder;
+    holder.fill(-1);
+    std::vector<TNodeRenumbering> changes;
+    RNodeRec r;
+    for (int panel : panels) {
+        if (!nodes.ReadRecord(panel, r))
+            continue;
+        const int number = r.NodeNumber;
+        const bool possible = number >= 1 && number <= kMax;
+        if (possible && holder[size_t(number)] < 0)
+            holder[size_t(number)] = panel;
+        else
+            changes.push_back({panel, number, possible ? holder[size_t(number)] : -1, 0});
+    }
+    int free = 1;
+    for (TNodeRenumbering& c : changes) {
+        while (free <= kMax && holder[size_t(free)] >= 0)
+            ++free;
+        if (free > kMax)
+            break;  // every number held: the rest keep theirs
+        holder[size_t(free)] = c.Panel;
+        c.Given = free;
+    }
+    return changes;
 }

@@ -17,6 +17,18 @@ int16_t ClampedPoints(int64_t points);
 // The panel each live loop of a live panel belongs to, by loop record; -1 for the others.
 std::vector<int> LoopOwners(TNetNode& nodes, const std::vector<int>& panels);
 
+// A live panel whose network number the open changes. The first of `panels` to hold a number
+// keeps it; a later one holding the same number, or a number no panel can have, takes the lowest
+// number no panel holds. Numbers are claimed before any is handed out, so a panel whose number
+// was its own never loses it.
+struct TNodeRenumbering {
+    int Panel;   // its record
+    int Found;   // the number it carries
+    int HeldBy;  // the panel record that keeps that number; -1 for a number no panel can have
+    int Given;   // its new number; 0 where every number is held, and it keeps its own
+};
+std::vector<TNodeRenumbering> NodeRenumberings(TNetNode& nodes, const std::vector<int>& panels);
+
 // A count lowered by members taken out, never below 0.
 template <typename Count>
 void LowerCount(Count& count, int removed)

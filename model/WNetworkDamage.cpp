@@ -161,26 +161,42 @@ QString ZoneSlotsText(int bad, const char* list)
                     : QStringLiteral("%1 slots of its %2 hold no zone").arg(bad).arg(QLatin1String(list));
 }
 
-// Slots of a zone list that an entry may use and that hold no zone; the last is judged on its own.
+// Whether slot i of a zone list holds a zone or is empty. An action's zone word names a zone of
+// one panel of the network, or of every panel (node 0): one naming a node past the network's last
+// names no zone, whatever its zone.
 template <typename T, int N>
-int BadZoneSlots(const TMemberList<T, N>& list)
+bool HoldsZoneOrNothing(const TMemberList<T, N>& list, int i)
+{
+    return IsZoneSlot(list.Get(i));
+}
+
+template <int N>
+bool HoldsZoneOrNothing(const TZoneWordList<N>& list, int i)
+{
+    const int32_t v = list.GetZone(i);
+    return v == -1 || ZoneWordNode(v) <= TNetwork::kMaxNodes;
+}
+
+// Slots of a zone list that an entry may use and that hold no zone; the last is judged on its own.
+template <typename List>
+int BadZoneSlots(const List& list)
 {
     int bad = 0;
-    for (int i = 0; i < TMemberList<T, N>::UsableSlots; ++i)
-        bad += IsZoneSlot(list.Get(i)) ? 0 : 1;
+    for (int i = 0; i < List::SlotCount - 1; ++i)
+        bad += HoldsZoneOrNothing(list, i) ? 0 : 1;
     return bad;
 }
 
 // Empties the slots of a zone list that hold no zone; gives how many of them a count took as
 // members, as the list's own count of used slots does.
-template <typename T, int N>
-int EmptyBadZoneSlots(TMemberList<T, N>& list)
+template <typename List>
+int EmptyBadZoneSlots(List& list)
 {
-    const int usedBefore = list.CountUsed();
-    for (int i = 0; i < TMemberList<T, N>::UsableSlots; ++i)
-        if (!IsZoneSlot(list.Get(i)))
-            list.Set(i, EmptySlot<T>());
-    return usedBefore - list.CountUsed();
+    const int usedBefore = UsedSlots(list);
+    for (int i = 0; i < List::SlotCount - 1; ++i)
+        if (!HoldsZoneOrNothing(list, i))
+            EntryMembersDetail::EmptySlotAt(list, i);
+    return usedBefore - UsedSlots(list);
 }
 
 // Whether a list's last slot, which no entry uses, holds anything; with `empty` it is emptied.
@@ -224,6 +240,7 @@ void TDamageScan::Run()
     RecordFields();
     RecordValues();
     PanelProtocols();
+    PanelNumbers();
     OwnerKeys();
     ModuleChannels();
     PanelLocalIO();
@@ -423,19 +440,17 @@ bool TDamageScan::LiveMembers(Rec& r, int n, const QString& file, const damage::
             changed = true;
         }
     });
-    // Zone lists of numbers: a slot that is no zone is never shown, yet is sent and counted.
+    // Zone lists: a slot that is no zone is never shown as one, yet is sent and counted.
     MemberLists(r, [&](auto& list, const TMemberListInfo& info) {
-        if constexpr (!IsZoneWordList<std::remove_cvref_t<decltype(list)>>) {
-            if (info.Kind != TMemberKind::Zone)
-                return;
-            const int bad = BadZoneSlots(list);
-            if (bad == 0)
-                return;
-            Add(file, n, ZoneSlotsText(bad, info.Name));
-            if (m_setRight) {
-                LowerSide(r, info.Side, EmptyBadZoneSlots(list));
-                changed = true;
-            }
+        if (info.Kind != TMemberKind::Zone)
+            return;
+        const int bad = BadZoneSlots(list);
+        if (bad == 0)
+            return;
+        Add(file, n, ZoneSlotsText(bad, info.Name));
+        if (m_setRight) {
+            LowerSide(r, info.Side, EmptyBadZoneSlots(list));
+            changed = true;
         }
     });
     if constexpr (std::is_same_v<Rec, RActionRec>) {

@@ -18,6 +18,7 @@
 #include "model/WLoop.h"
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
+#include "model/WNetworkCounts.h"
 #include "model/WNetworkDamageScan.h"
 #include "model/WSubDev.h"
 #include "model/unBaseConsts.h"
@@ -292,6 +293,34 @@ void TDamageScan::PanelProtocols()
             Changed = true;
         }
     });
+}
+
+// A panel's network number is its own and one a panel can have; the open gives a panel that lacks
+// such a number the lowest free one, as validation would, and says so.
+void TDamageScan::PanelNumbers()
+{
+    TNetNode& nodes = Nodes();
+    std::vector<int> panels;
+    ForEachRecord(nodes, [&panels](int n, const RNodeRec& r) {
+        if (TNetNode::IsLive(r))
+            panels.push_back(n);
+    });
+    for (const TNodeRenumbering& c : NodeRenumberings(nodes, panels)) {
+        const QString found =
+            c.HeldBy < 0 ? QStringLiteral("network number %1 outside 1 to %2").arg(c.Found).arg(TNetwork::kMaxNodes)
+                         : QStringLiteral("network number %1 also held by panel record %2").arg(c.Found).arg(c.HeldBy);
+        const QString given = c.Given == 0 ? QStringLiteral("kept, as every number is held")
+                                           : QStringLiteral("set to %1, the lowest no panel holds: check it against "
+                                                            "the panel fitted")
+                                                 .arg(c.Given);
+        Add(m_net.FNodeFile, c.Panel, found + QStringLiteral("; ") + given);
+        if (m_setRight && c.Given != 0) {
+            RNodeRec r = damage::ReadCopy(nodes, c.Panel);
+            r.NodeNumber = uint16_t(c.Given);
+            PutBack(nodes, c.Panel, r);
+            Changed = true;
+        }
+    }
 }
 
 void TDamageScan::OwnerKeys()

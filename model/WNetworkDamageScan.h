@@ -117,6 +117,7 @@ private:
 
     // WNetworkDamageOwners: what ties the records together.
     void PanelProtocols();
+    void PanelNumbers();
     void OwnerKeys();
     void ModuleChannels();
     void PanelLocalIO();

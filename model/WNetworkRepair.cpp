@@ -72,31 +72,13 @@ bool ReadPanelsInOrder(TNetNode& nodes, std::vector<int>& visited, int64_t& poin
     return true;
 }
 
-// The first panel with a node number keeps it; a later one with the same number, or with a number
-// no panel can have, takes the lowest number no panel uses. Numbers are claimed before any is
-// handed out, so a panel whose number was unique never loses it.
+// Panels sharing a node number, or holding one no panel can have, take numbers of their own.
 void RenumberDuplicateNodes(TNetNode& nodes, const std::vector<int>& panels)
 {
-    std::array<bool, kMaxNodeNumber + 1> used{};
-    std::vector<int> needing;
-    for (int panel : panels) {
-        RNodeRec r;
-        if (!nodes.ReadRecord(panel, r))
+    for (const TNodeRenumbering& change : NodeRenumberings(nodes, panels)) {
+        if (change.Given == 0 || !nodes.GotoRecord(change.Panel))
             continue;
-        const int number = r.NodeNumber;
-        if (number >= 1 && number <= kMaxNodeNumber && !used[size_t(number)])
-            used[size_t(number)] = true;
-        else
-            needing.push_back(panel);
-    }
-    for (int panel : needing) {
-        int free = 1;
-        while (free <= kMaxNodeNumber && used[size_t(free)])
-            ++free;
-        if (free > kMaxNodeNumber || !nodes.GotoRecord(panel))
-            return;  // all 64 taken: the rest keep their numbers
-        used[size_t(free)] = true;
-        nodes.FRecord.NodeNumber = uint16_t(free);
+        nodes.FRecord.NodeNumber = uint16_t(change.Given);
         nodes.Post();
     }
 }

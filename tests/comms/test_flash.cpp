@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,6 +41,9 @@ constexpr qint64 kASBytes = 0x1F0000;
 constexpr int kAnsweredReplyMs = 10000;
 // The window's own time-out, where no answer is coming at all.
 constexpr int kOwnTimeOutMs = 20;
+// The most a wait the loader's silence has ended may take from the silence to the window's next
+// step: a few event-loop turns, against the wait's whole time-out were it left to run out.
+constexpr qint64 kSilenceEndsWaitMs = kAnsweredReplyMs / 2;
 
 const QString kNotValid = QStringLiteral("The Selected File is NOT a valid file for use with the Panel");
 const QString kDownloadFailed = QStringLiteral("Download Failed! Reflash the Panel");
@@ -86,7 +90,10 @@ public:
         qputenv("PELLORIN_COM2", dir.filePath("no-such-port").toLocal8Bit());
         form = std::make_unique<TfrmFlash>();
         form->ReplyTimeout = kAnsweredReplyMs;
-        QObject::connect(Device(), &QSerialPort::aboutToClose, [this] { ++closes; });
+        QObject::connect(Device(), &QSerialPort::aboutToClose, [this] {
+            ++closes;
+            SilenceEnded();
+        });
     }
     void TearDown() override
     {
@@ -98,9 +105,26 @@ public:
     QSerialPort* Device() const { return form->ComPort()->findChild<QSerialPort*>(); }
 
     // The window's wait for an answer the loader will not give ends at once, as its time-out would.
+    // How long each silence held the window up is kept in longestSilenceMs: from the silence to the
+    // window's next step, the next bytes it sends or its port closing.
     void ExpireWaitsOnSilence(TFlashLoader& line)
     {
-        QObject::connect(&line, &TFlashLoader::Unanswered, form.get(), [this] { form->ComPort()->ExpireWait(); });
+        QObject::connect(&line, &TFlashLoader::Unanswered, form.get(), [this, &line] {
+            silenceAt = line.Received.size();
+            silenceClock.start();
+            form->ComPort()->ExpireWait();
+        });
+        QObject::connect(&line, &TFlashLoader::BytesTaken, form.get(), [this, &line] {
+            if (line.Received.size() > silenceAt)
+                SilenceEnded();
+        });
+    }
+    void SilenceEnded()
+    {
+        if (!silenceClock.isValid())
+            return;
+        longestSilenceMs = std::max(longestSilenceMs, silenceClock.elapsed());
+        silenceClock.invalidate();
     }
 
     QString WriteFile(const QString& name, const QByteArray& bytes)
@@ -138,6 +162,9 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<TfrmFlash> form;
     int closes = 0;
+    QElapsedTimer silenceClock;  // running from a silence until the window's next step
+    qsizetype silenceAt = 0;     // the bytes the loader had when it fell silent
+    qint64 longestSilenceMs = 0;
 };
 
 struct FrameCase {
@@ -405,10 +432,13 @@ TEST_F(Flash, EachAnswerOfTheLoaderLeadsWhereItShould)
         form->ReplyTimeout = answersNothing ? kOwnTimeOutMs : kAnsweredReplyMs;
         if (!answersNothing)
             ExpireWaitsOnSilence(line);
+        longestSilenceMs = 0;
         DialogScript script;
         if (!c.message.isEmpty())
             script.Message(c.message);
         Upload(path);
+        SilenceEnded();
+        EXPECT_LT(longestSilenceMs, kSilenceEndsWaitMs) << "a silence left the wait to its time-out";
         EXPECT_TRUE(script.Done());
         EXPECT_TRUE(line.Faults.isEmpty()) << line.Faults.join("; ").toStdString();
         EXPECT_EQ(line.FramesFor(c.segment, c.block), c.framesOfBlock);

@@ -240,6 +240,32 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
             .arg(QLatin1String(file), QLatin1String(list));
     };
     // The last slot is the last slot first, whatever it names: no count took it in.
+    // The header's dial-in time-out choice line made to read `text`.
+    const auto dialInLine = [](QByteArray text) {
+        return [text](DamagedProject& p) {
+            p.EditHeader([&text](QList<QByteArray>& lines) {
+                lines[DamagedProject::LineOf(lines, "PlGroup.qdb") - 2] = text + '\r';
+            });
+        };
+    };
+    const auto dialInFound = [](const char* text, int taken) {
+        return QStringLiteral("Plant.qzp: the dial-in time-out choice \"%1\", not one of \"0\" to \"3\"; set to %2")
+            .arg(QLatin1String(text))
+            .arg(taken);
+    };
+    // A repeater at record 1, or 2 after it, with the network number given.
+    const auto addRepeater = [](TNetwork& net, int number) {
+        ASSERT_TRUE(net.AddNode("Repeater", "0", false, false));
+        net.FNodes->FRecord.NodeNumber = uint16_t(number);
+        net.FNodes->FRecord.LoopCount = 0;
+        net.FNodes->Post();
+    };
+    const auto setPanelNumber = [](TNetwork& net, int panel, int number) {
+        ASSERT_TRUE(net.FNodes->GotoRecord(panel));
+        net.FNodes->FRecord.NodeNumber = uint16_t(number);
+        net.FNodes->Post();
+    };
+    const QString lowestFree = ", the lowest no panel holds: check it against the panel fitted";
     const QStringList badSlots = {
         lastSlot("PlAction.qdb", "cause devices"), "PlAction.qdb, record 0: 2 slots of its cause devices name no record",
         lastSlot("PlDisab.qdb", "disabled zones"), "PlDisab.qdb, record 0: one slot of its disabled loops names no record"};
@@ -953,6 +979,64 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
           "PlNode.qdb, record 0: panel I/O types 20, 21, 22, 23, 24 missing; laid out again as a new panel has them: "
           "check their settings"},
          [&](TNetwork& net) { EXPECT_EQ(ReadBytes(net.GetFolder() + net.FLIOFile), wholeLocalIO); }},
+        // Numbers are claimed before any is given: the repeater numbered 2 keeps it.
+        {"panel network numbers no panel can have",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 setPanelNumber(net, 0, 0);
+                 addRepeater(net, 2);
+                 addRepeater(net, 32768);
+             });
+         },
+         {"PlNode.qdb, record 0: network number 0 outside 1 to 64; set to 1" + lowestFree,
+          "PlNode.qdb, record 2: network number 32768 outside 1 to 64; set to 3" + lowestFree},
+         [](TNetwork& net) {
+             EXPECT_EQ(Read(*net.FNodes, 0).NodeNumber, 1);
+             EXPECT_EQ(Read(*net.FNodes, 1).NodeNumber, 2);
+             EXPECT_EQ(Read(*net.FNodes, 2).NodeNumber, 3);
+         }},
+        {"panel network number held by two panels",
+         [&](DamagedProject& p) { p.Change([&](TNetwork& net) { addRepeater(net, 1); }); },
+         {"PlNode.qdb, record 1: network number 1 also held by panel record 0; set to 2" + lowestFree},
+         [](TNetwork& net) {
+             EXPECT_EQ(Read(*net.FNodes, 0).NodeNumber, 1);
+             EXPECT_EQ(Read(*net.FNodes, 1).NodeNumber, 2);
+         }},
+        // The choice is written as its one digit; these were read as one leniently, or as none.
+        {"dial-in time-out choice line empty", dialInLine(""), {dialInFound("", 0)},
+         [](TNetwork& net) { EXPECT_EQ(net.FDialInTimeout, 0); }},
+        {"dial-in time-out choice past the choices", dialInLine("100000"), {dialInFound("100000", 0)},
+         [](TNetwork& net) { EXPECT_EQ(net.FDialInTimeout, 0); }},
+        {"dial-in time-out choice after a blank", dialInLine(" 1"), {dialInFound(" 1", 1)},
+         [](TNetwork& net) { EXPECT_EQ(net.FDialInTimeout, 1); }},
+        // Zone words read as signed 16-bit numbers lie below -1 from panel 64's zones on: those
+        // name a zone, the words naming a panel past the network's last do not.
+        {"action zone words naming a panel past the network's last",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 const auto word = [](int16_t w) { return int32_t(uint16_t(w)); };
+                 ASSERT_TRUE(net.FActions->GotoRecord(0));
+                 RActionRec& a = net.FActions->FRecord;
+                 a.InputZones.SetZone(0, 64 * 512 + 3);
+                 a.InputZones.SetZone(428, word(-18221));
+                 a.InputZones.SetZone(429, word(-32));
+                 a.OutputZones.SetZone(310, word(-8445));
+                 a.InputCount = 5;
+                 a.OutputCount = 2;
+                 net.FActions->Post();
+             });
+         },
+         {"PlAction.qdb, record 0: 2 slots of its cause zones hold no zone",
+          "PlAction.qdb, record 0: one slot of its effect zones holds no zone"},
+         [](TNetwork& net) {
+             const RActionRec a = Read(*net.FActions, 0);
+             EXPECT_EQ(a.InputZones.GetZone(0), 64 * 512 + 3);
+             EXPECT_EQ(a.InputZones.GetZone(428), -1);
+             EXPECT_EQ(a.InputZones.GetZone(429), -1);
+             EXPECT_EQ(a.OutputZones.GetZone(310), -1);
+             EXPECT_EQ(a.InputCount, 3);
+             EXPECT_EQ(a.OutputCount, 1);
+         }},
         {"group cause naming no group",
          [](DamagedProject& p) {
              p.Change([](TNetwork& net) {

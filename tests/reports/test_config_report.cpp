@@ -1032,6 +1032,44 @@ TEST_F(ReportSections, EveryDeviceRowHasItsColumnsCells)
     }
 }
 
+// Action 0's name, "<None>", is text in the report, whichever kind of input holds it. The editor
+// stores action 0 when the action list is hidden, and files may hold it.
+TEST_F(ReportSections, ActionZeroIsTextInTheActionCellOfEveryKindOfInput)
+{
+    MakeProject();
+    const int p = AddPanel('H', 1, QStringLiteral("P"));
+    const int callPoint = AddDevice(p, 0, 0, 1);
+    EditPoint(callPoint, 0, [](RSubDeviceRec& s) { s.InputAction = 0; });
+    const int module = AddModule(p, QStringLiteral("Inputs"), 1, 1);
+    EditChannel(module, 1, [](RIOChannelRec& c) {
+        c.IsOutput = 0;
+        c.InputAction = 0;
+    });
+    TLocalIO& points = *net.FNodes->FLocalIO;
+    bool found = points.FindFirstOfNode(uint16_t(p));
+    while (found && points.FRecord.IsOutput)
+        found = points.FindNextOfNode(uint16_t(p));
+    ASSERT_TRUE(found) << "the panel has no input of its own";
+    points.FRecord.InputAction = 0;
+    ASSERT_TRUE(points.Post());
+    const struct {
+        const char* Name;
+        std::function<void(TReportWriter&)> Write;
+    } cases[] = {
+        {"loop device", [&](TReportWriter& w) {
+             ASSERT_TRUE(net.FNodes->GotoRecord(p));
+             w.WriteDeviceRow(callPoint, 0);
+         }},
+        {"panel input", [&](TReportWriter& w) { w.WriteLocalIO(p); }},
+        {"I/O module input", [&](TReportWriter& w) { w.WriteIOModule(module); }},
+    };
+    for (const auto& c : cases) {
+        const QString text = Written(c.Write).join(u'\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("&lt;None&gt;"))) << c.Name << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("<None>"))) << c.Name;
+    }
+}
+
 TEST_F(ReportSections, MemberTexts)
 {
     MakeProject();

@@ -110,6 +110,8 @@ void ExpectHRecords(TNetwork& net)
     EXPECT_EQ(base.DeviceType, 7);
     EXPECT_EQ(detector.BaseSounderRecNo, base.RecNo);
     EXPECT_EQ(PointAt(net, 139, 0).Data1, 81);
+    // No line gives a base sounder its zone: it stands in zone 1, not in its host's.
+    EXPECT_EQ(PointAt(net, 139, 0).Zone, 1);
 
     EXPECT_EQ(DeviceAt(net, 20).DeviceType, 6);
     const RSubDeviceRec sounder = PointAt(net, 20, 0);

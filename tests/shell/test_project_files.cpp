@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -49,6 +51,7 @@
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/DiskFull.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/ProjectFacts.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -625,6 +628,32 @@ TEST_F(ProjectFiles, ClosingLetsGoOfTheRecordsHeldInMemoryAndTheNextOpenLoadsThe
     EXPECT_EQ(subs.Capacity(), capacity);
     ASSERT_TRUE(devices.GotoRecord(deviceCount - 1));
     EXPECT_EQ(devices.FRecord.Address, 5);
+}
+
+// The project's tree, list and records are freed at Close in many small pieces, which the heap
+// would keep for the program: each open of a large project would leave the process larger. Once
+// closed, what a hand-back still finds to give the system is small beside what the open took
+// (left to the heap, about a quarter of it here; handed back, none).
+TEST_F(ProjectFiles, CloseHandsTheMemoryOfTheProjectBackToTheSystem)
+{
+    if (ProcessStatusBytes("VmRSS") < 0)
+        GTEST_SKIP() << "the system tells no resident size";
+    DialogScript script;
+    const QString site = Path("Generated.avl");
+    ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE), {"--out", site, "--nodes", "1,2,3,4,5,6,7,8", "--loops",
+                                                                 "4", "--fill", "40", "--entries", "20"}),
+              0);
+    malloc_trim(0);
+    const qint64 before = ProcessStatusBytes("VmRSS");
+    ASSERT_TRUE(Open(site));
+    const qint64 opened = ProcessStatusBytes("VmRSS");
+    main->mnuCloseClick();
+    ASSERT_FALSE(main->ProjectFiles().FProjectOpen);
+    const qint64 closed = ProcessStatusBytes("VmRSS");
+    malloc_trim(0);
+    const qint64 handedBack = closed - ProcessStatusBytes("VmRSS");
+    EXPECT_LT(handedBack, (opened - before) / 16) << "the open took " << opened - before << " bytes";
+    EXPECT_TRUE(script.Done());
 }
 
 // The switch to the newer panel code marks the project modified and shows in the navigator's

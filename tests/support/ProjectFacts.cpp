@@ -113,6 +113,22 @@ void ZoneMembers(TFileTable<Rec>* table, const char* kind, QStringList& broken)
     }
 }
 
+// An action's zone words name a zone of a panel of the network (nodes 1 to 64), or of every panel
+// (node 0).
+void ActionZoneWords(TFileTable<RActionRec>* table, QStringList& broken)
+{
+    if (!table || !table->IsOpen())
+        return;
+    for (const RActionRec& r : Records(*table)) {
+        if (r.Deleted != 0)
+            continue;
+        for (const auto* list : {&r.InputZones, &r.OutputZones})
+            for (int i = 0; i < list->SlotCount; ++i)
+                if (const int32_t v = list->GetZone(i); v != -1 && v / 512 > 64)
+                    broken << QStringLiteral("action %1: zone word %2").arg(r.Name.str()).arg(v);
+    }
+}
+
 // No entry, live or deleted, holds anything in the last slot of a list.
 template <typename Rec>
 void LastSlots(TFileTable<Rec>* table, const char* kind, QStringList& broken)
@@ -157,6 +173,12 @@ QStringList BrokenProjectFacts(TNetwork& net)
     Fields(modules, "module", [](const RIOModuleRec& r) -> const auto& { return r.Name; }, broken);
     Fields(channels, "channel", [](const RIOChannelRec& r) -> const auto& { return r.Location; }, broken);
     Fields(local, "panel I/O", [](const RLocalIORec& r) -> const auto& { return r.Location; }, broken);
+    // Each live panel has a network number of 1 to 64 of its own.
+    std::set<int> nodeNumbers;
+    for (size_t p = 0; p < nodes.size(); ++p)
+        if (nodes[p].Deleted == 0
+            && (nodes[p].NodeNumber < 1 || nodes[p].NodeNumber > 64 || !nodeNumbers.insert(nodes[p].NodeNumber).second))
+            broken << QStringLiteral("panel %1: network number %2").arg(p).arg(nodes[p].NodeNumber);
     for (size_t n = 0; n < devices.size(); ++n)
         if (devices[n].RecNo != n || devices[n].Deleted > 1)
             broken << QStringLiteral("device %1: number %2, deleted flag %3").arg(n).arg(devices[n].RecNo).arg(
@@ -264,6 +286,7 @@ QStringList BrokenProjectFacts(TNetwork& net)
     LastSlots(net.FAreas.get(), "area", broken);
     if (net.FModes)
         LastSlots(&net.FModes->FHeaders, "mode change", broken);
+    ActionZoneWords(net.FActions.get(), broken);
     ZoneMembers(net.FDisablements.get(), "disablement", broken);
     ZoneMembers(net.FTests.get(), "test", broken);
     if (net.FModes) {
