@@ -47,8 +47,12 @@ bool TRecordFile::Open(const QString& path, int recordSize, bool mirror)
     if (m_mirrored) {
         // Noted again at the close, from the copy every write keeps in step.
         DropWrittenFile(path);
-        m_mirror = m_file.readAll();
-        if (m_file.error() != QFileDevice::NoError) {
+        // Read into memory asked for in large pages: the copy of a file of some megabytes is made
+        // anew at each open, and faulting it in one small page at a time costs more than the read.
+        const qint64 size = m_file.size();
+        m_mirror = QByteArray(size, Qt::Uninitialized);
+        AskForLargePages(m_mirror.data(), size);
+        if (size > 0 && m_file.read(m_mirror.data(), size) != size) {
             Close();
             return false;
         }
@@ -90,6 +94,11 @@ bool TRecordFile::Read(qint64 n, void* buffer)
         return true;
     }
     return m_file.seek(n * m_recordSize) && m_file.read(static_cast<char*>(buffer), m_recordSize) == m_recordSize;
+}
+
+const char* TRecordFile::InPlace(qint64 n) const
+{
+    return m_mirrored && n >= 0 && n < Count() ? m_mirror.constData() + n * m_recordSize : nullptr;
 }
 
 bool TRecordFile::ReadPart(qint64 n, int offset, int size, void* buffer)

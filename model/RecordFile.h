@@ -23,6 +23,9 @@ public:
     // Bytes after the last whole record: a record cut short.
     qint64 TrailingBytes() const;
     bool Read(qint64 n, void* buffer);
+    // Record n in the copy, or null when the file is not mirrored or has no record n. Valid until
+    // the next write, truncation or close.
+    const char* InPlace(qint64 n) const;
     // Reads `size` bytes from `offset` within record n: the few fields a pass over a large table
     // needs, without copying whole records.
     bool ReadPart(qint64 n, int offset, int size, void* buffer);
@@ -31,6 +34,7 @@ public:
     bool Write(qint64 n, const void* buffer);
     // Reads the first `records` records in one read.
     bool ReadRecords(qint64 records, void* buffer);
+
     // Cuts the file back to its first `records` records, dropping whatever lies after them, for
     // taking back appends that could not be completed. A file no longer than that is left alone.
     bool Truncate(qint64 records);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QFileInfo>
@@ -74,7 +75,7 @@ template <typename Table>
 int LiveCount(Table& table)
 {
     int count = 0;
-    ForEachLive(table, [&count](int, const auto&) { ++count; });
+    damage::ForEachRecordInPlace(table, [&](int, const auto& r) { count += table.IsLive(r) ? 1 : 0; });
     return count;
 }
 
@@ -258,6 +259,10 @@ void TDamageScan::Run()
 
 void TDamageScan::Add(const QString& file, int record, const QString& what)
 {
+    if (m_looking) {
+        m_lookFound = true;
+        return;
+    }
     if (!Findings.isEmpty()) {
         TDamageFinding& last = Findings.last();
         if (record >= 0 && last.Record >= 0 && last.File == file && last.What == what
@@ -473,7 +478,7 @@ void TDamageScan::MembersOf(TFileTable<Rec>* table, const QString& file, const d
 {
     if (!table || !table->IsOpen())
         return;
-    ForEachRecord(*table, [&](int n, Rec& r) {
+    const auto judge = [&](int n, Rec& r) {
         bool changed = false;
         // No entry ever writes a list's last slot: one that holds anything, even a record or zone
         // that exists, was written over since, and no count took it in.
@@ -486,11 +491,32 @@ void TDamageScan::MembersOf(TFileTable<Rec>* table, const QString& file, const d
         });
         if (table->IsLive(r))
             changed = LiveMembers(r, n, file, limits) || changed;
-        if (changed) {
-            PutBack(*table, n, r);
+        return changed;
+    };
+    // Entries are tens of kilobytes: each is first looked at where it lies, and only one with
+    // something to report is copied and judged again. A point the scan moved is flagged deleted
+    // where it was, so an entry naming it has that to report.
+    damage::ForEachRecordInPlace(*table, [&](int n, const Rec& seen) {
+        if (!WouldReport([&] { judge(n, const_cast<Rec&>(seen)); }))
+            return;
+        const auto r = std::make_unique<Rec>(seen);
+        if (judge(n, *r)) {
+            PutBack(*table, n, *r);
             Changed = true;
         }
     });
+}
+
+bool TDamageScan::WouldReport(const std::function<void()>& look)
+{
+    // With nothing set right the scan changes no record, so it may look at one it must not change.
+    const bool setRight = std::exchange(m_setRight, false);
+    m_looking = true;
+    m_lookFound = false;
+    look();
+    m_looking = false;
+    m_setRight = setRight;
+    return m_lookFound;
 }
 
 void TDamageScan::Members()

@@ -1,6 +1,7 @@
 // The damage scan's look at what one record holds, whoever owns it: a file cut inside a record,
 // the record number each record carries, its deleted flag, the lengths of its texts, and zones.
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,22 +28,24 @@ using damage::PutBack;
 namespace {
 
 // The texts of each record, with the name the list gives them.
-template <typename Visit>
-void Texts(RNodeRec& r, Visit visit)
+template <typename Node, typename Visit>
+    requires std::is_same_v<std::remove_const_t<Node>, RNodeRec>
+void Texts(Node& r, Visit visit)
 {
     visit(r.Name, "name");
     visit(r.PanelText, "panel text");
     visit(r.AccessCode2, "level 2 access code");
     visit(r.AccessCode3, "level 3 access code");
     visit(r.SiteNumber, "site number");
-    for (ShortString<24>& phone : r.DialerPhone)
+    for (auto& phone : r.DialerPhone)
         visit(phone, "dialer phone number");
-    for (ShortString<6>& account : r.DialerAccount)
+    for (auto& account : r.DialerAccount)
         visit(account, "dialer account");
     visit(r.Reserved1074, "spare text");
 }
 
 template <typename Rec, typename Visit>
+    requires(!std::is_same_v<std::remove_const_t<Rec>, RNodeRec>)
 void Texts(Rec& r, Visit visit)
 {
     if constexpr (requires { r.Name; })
@@ -52,19 +55,21 @@ void Texts(Rec& r, Visit visit)
 }
 
 // A stored length above the capacity is read as the capacity, so that is what the user has seen:
-// the length byte is made to say so.
+// the length byte is made to say so. A const record is only looked at.
 template <typename Rec, typename Report>
 bool MendTexts(Rec& r, bool setRight, Report report)
 {
     bool mended = false;
     Texts(r, [&](auto& text, const char* name) {
-        constexpr int capacity = int(sizeof(std::remove_reference_t<decltype(text)>::Data));
+        constexpr int capacity = int(sizeof(std::remove_cvref_t<decltype(text)>::Data));
         if (text.Len <= capacity)
             return;
         report(QStringLiteral("%1 longer than its %2 characters; cut to %2").arg(QLatin1String(name)).arg(capacity));
-        if (setRight) {
-            text.Len = uint8_t(capacity);
-            mended = true;
+        if constexpr (!std::is_const_v<Rec>) {
+            if (setRight) {
+                text.Len = uint8_t(capacity);
+                mended = true;
+            }
         }
     });
     return mended;
@@ -81,20 +86,24 @@ bool MendFields(Rec& r, int n, bool inUse, bool setRight, Report report)
         using Number = decltype(r.RecNo);
         if (int64_t(r.RecNo) != n) {
             report(QStringLiteral("stored as another record number; numbered by its place"));
-            if (setRight) {
-                r.RecNo = Number(n);
-                mended = true;
+            if constexpr (!std::is_const_v<Rec>) {
+                if (setRight) {
+                    r.RecNo = Number(n);
+                    mended = true;
+                }
             }
         }
     }
-    if constexpr (HasDeletedFlag<Rec> && !std::is_same_v<Rec, RSubDeviceRec>) {
+    if constexpr (HasDeletedFlag<Rec> && !std::is_same_v<std::remove_const_t<Rec>, RSubDeviceRec>) {
         // The tables take any flag but 0 for deleted, and so has the user seen the record.
         if (r.Deleted > 1) {
             report(inUse ? QStringLiteral("deleted flag neither 0 nor 1; taken as live, as records stand on it")
                          : QStringLiteral("deleted flag neither 0 nor 1; taken as deleted"));
-            if (setRight) {
-                r.Deleted = inUse ? 0 : 1;
-                mended = true;
+            if constexpr (!std::is_const_v<Rec>) {
+                if (setRight) {
+                    r.Deleted = inUse ? 0 : 1;
+                    mended = true;
+                }
             }
         }
     }
@@ -142,10 +151,17 @@ void TDamageScan::RecordFields()
     const auto check = [this](auto* table, const QString& file, const std::vector<bool>& inUse) {
         if (!table || !table->IsOpen())
             return;
-        ForEachRecord(*table, [&](int n, auto& r) {
+        // Records are looked at where they lie, the entries' being tens of kilobytes; only one
+        // with something to mend is copied.
+        damage::ForEachRecordInPlace(*table, [&](int n, const auto& seen) {
             const bool used = n < int(inUse.size()) && inUse[size_t(n)];
-            if (MendFields(r, n, used, m_setRight, [&](const QString& what) { Add(file, n, what); })) {
-                PutBack(*table, n, r);
+            bool found = false;
+            MendFields(seen, n, used, false, [&found](const QString&) { found = true; });
+            if (!found)
+                return;
+            const auto r = std::make_unique<std::remove_cvref_t<decltype(seen)>>(seen);
+            if (MendFields(*r, n, used, m_setRight, [&](const QString& what) { Add(file, n, what); })) {
+                PutBack(*table, n, *r);
                 Changed = true;
             }
         });
@@ -245,7 +261,7 @@ std::vector<bool> TDamageScan::ModesInUse()
 {
     TCEMode& modes = *m_net.FModes;
     std::vector<bool> inUse(size_t(std::max(modes.FHeaders.RecordCount(), 0)), false);
-    ForEachRecord(modes.FHeaders, [&inUse](int h, const RModeHeaderRec& r) {
+    damage::ForEachRecordInPlace(modes.FHeaders, [&inUse](int h, const RModeHeaderRec& r) {
         bool held = r.Name.Len > 0;
         MemberLists(r, [&held](const auto& list, const TMemberListInfo&) {
             for (int i = 0; i < list.SlotCount && !held; ++i)

@@ -4,8 +4,10 @@
 // (WNetworkDamageOwners), and the counts and member lists derived from them (WNetworkDamage).
 // Not part of the model's interface: TNetwork::FindDamage and TNetwork::RepairDamage are.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QList>
@@ -46,6 +48,33 @@ void ForEachRecord(TMemTable<Rec>& table, Visit visit)
 {
     for (int n = 0; n < table.FCount; ++n)
         visit(n, table.At(n));
+}
+
+// Every record, looked at where the table holds it (no copy) as a const record. A file table
+// without its file's copy in memory reads each into the heap.
+template <typename Rec, typename Visit>
+void ForEachRecordInPlace(TFileTable<Rec>& table, Visit visit)
+{
+    std::unique_ptr<Rec> scratch;
+    const int count = table.RecordCount();
+    for (int n = 0; n < count; ++n) {
+        if (const Rec* r = table.InPlace(n)) {
+            visit(n, *r);
+            continue;
+        }
+        if (!scratch)
+            scratch = std::make_unique<Rec>();
+        if (!table.ReadRecord(n, *scratch))
+            return;
+        visit(n, std::as_const(*scratch));
+    }
+}
+
+template <typename Rec, typename Visit>
+void ForEachRecordInPlace(TMemTable<Rec>& table, Visit visit)
+{
+    for (int n = 0; n < table.FCount; ++n)
+        visit(n, std::as_const(table.At(n)));
 }
 
 // Writes a changed copy of record n back in place (file tables) or marks the table changed
@@ -107,6 +136,8 @@ private:
     TLocalIO& LocalIO();
 
     void Add(const QString& file, int record, const QString& what);
+    // Whether `look`, run with nothing set right, reports anything; it is told nothing.
+    bool WouldReport(const std::function<void()>& look);
 
     // WNetworkDamageRecords: what one record holds, whoever owns it.
     void RecordsCutShort();
@@ -148,6 +179,9 @@ private:
 
     TNetwork& m_net;
     bool m_setRight;
+    // While WouldReport looks: findings are only noted as found.
+    bool m_looking = false;
+    bool m_lookFound = false;
     // The record numbers the devices carried before they were numbered by their place: points of
     // a device may name it by either.
     std::vector<uint16_t> m_storedDeviceNumbers;

@@ -44,6 +44,13 @@ public:
 
     // Reads record n into `out` without touching the cursor.
     bool ReadRecord(int n, Rec& out) { return FFile.Read(n, &out); }
+    // Record n where the file's copy in memory holds it, for a look that copies nothing; null when
+    // there is no such copy or no record n. Valid until the table next changes.
+    const Rec* InPlace(int n) const
+    {
+        const char* at = FFile.InPlace(n);
+        return at && quintptr(at) % alignof(Rec) == 0 ? reinterpret_cast<const Rec*>(at) : nullptr;
+    }
 
     static bool IsLive(const Rec& r)
     {

@@ -68,6 +68,12 @@ TNavNode* TNavigatorModel::AddChild(TNavNode* parent, const QString& key, const 
     return node;
 }
 
+void TNavigatorModel::ReserveIndex(char kind, int count)
+{
+    if (kind >= 0 && count > 0)
+        m_index[size_t(kind)].reserve(size_t(count));
+}
+
 void TNavigatorModel::Unindex(TNavNode* node)
 {
     for (TNavNode* child : node->Children)

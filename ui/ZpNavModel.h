@@ -44,6 +44,9 @@ public:
     bool InBulk() const { return m_bulk > 0; }
 
     TNavNode* AddChild(TNavNode* parent, const QString& key, const QString& caption, int picture);
+    // Room in the index for keys of `kind` numbered below `count`, made once before a build rather
+    // than grown as the numbers come.
+    void ReserveIndex(char kind, int count);
     // Takes the child at `row` and everything below it out of the tree.
     void RemoveChild(TNavNode* parent, int row);
     void Clear();

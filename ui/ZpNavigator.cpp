@@ -1018,6 +1018,10 @@ void TNavigator::BuildNavigator()
     setViewConnected(false);
     m_model.BeginBulk();
     m_model.Clear();
+    // A device's and a point's key is its record number: the largest sites number hundreds of
+    // thousands of points.
+    m_model.ReserveIndex('D', nodes.FLoops->FDevices->FCount);
+    m_model.ReserveIndex('E', nodes.FLoops->FDevices->FSubDevices->FCount);
     m_selected = nullptr;
     FCEFolderNode = nullptr;
     FAreasFolderNode = nullptr;

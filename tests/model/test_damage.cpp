@@ -516,6 +516,22 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_EQ(devices(net).At(4).FirstSubDevice, 4 * 17 + 5);
              EXPECT_EQ(subs(net).At(4 * 17 + 5).Kind, subs(net).At(0).Kind);
          }},
+        {"sub-device file cut inside the points of a device an action names",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FActions->GotoRecord(0));
+                 net.FActions->FRecord.OutputDevices.Set(1, 4 * 17 + 2);
+                 net.FActions->FRecord.OutputCount = 2;
+                 net.FActions->Post();
+             });
+             p.Resize("PlSubDev.qdb", (4 * 17 + 5) * qint64(TSubDevice::RecordSize));
+         },
+         {"PlDevice.qdb, record 4: 12 of its 17 points missing; laid out again from its type: check their settings"},
+         [](TNetwork& net) {
+             // The point kept is named where it went.
+             EXPECT_EQ(Read(*net.FActions, 0).OutputDevices.Get(1), 4 * 17 + 5 + 2);
+             EXPECT_EQ(Read(*net.FActions, 0).OutputCount, 2);
+         }},
         {"loop device count",
          [&](DamagedProject& p) {
              p.Change([&](TNetwork& net) {
