@@ -111,7 +111,11 @@ void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
         bool Live;
     };
     std::vector<RChild> all;
-    ForEachRecord(table, [&](int, const auto& r) {
+    if constexpr (requires { table.FCount; })
+        all.reserve(size_t(std::max(table.FCount, 0)));
+    else
+        all.reserve(size_t(std::max(table.RecordCount(), 0)));
+    damage::ForEachRecordInPlace(table, [&](int, const auto& r) {
         all.push_back({rules.Key(r), rules.Id ? rules.Id(r) : 0, table.IsLive(r)});
     });
     std::unordered_map<uint64_t, int> held;

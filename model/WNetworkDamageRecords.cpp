@@ -195,15 +195,16 @@ void TDamageScan::RecordFields()
         check(&n.FModes->FEntries, n.FModeDevFile, none);
         // Deleting a mode change clears its header before flagging it and drops its rows, so a
         // header flagged deleted that still holds any of them lost its flag to damage.
-        ForEachRecord(n.FModes->FHeaders, [&](int h, RModeHeaderRec& r) {
-            if (r.Deleted != 1 || h >= int(modesInUse.size()) || !modesInUse[size_t(h)])
+        damage::ForEachRecordInPlace(n.FModes->FHeaders, [&](int h, const RModeHeaderRec& seen) {
+            if (seen.Deleted != 1 || h >= int(modesInUse.size()) || !modesInUse[size_t(h)])
                 return;
             Add(n.FModeHdrFile, h,
                 QStringLiteral("flagged deleted, yet keeps its name, causes or rows, as no deleted mode change "
                                "does; taken as live"));
             if (m_setRight) {
-                r.Deleted = 0;
-                PutBack(n.FModes->FHeaders, h, r);
+                const auto r = std::make_unique<RModeHeaderRec>(seen);
+                r->Deleted = 0;
+                PutBack(n.FModes->FHeaders, h, *r);
                 Changed = true;
             }
         });

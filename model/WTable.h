@@ -81,19 +81,27 @@ public:
         Rec scratch;
         int last = -1;
         for (int n = start < 0 ? 0 : start; n < count; ++n) {
-            if (!FFile.Read(n, &scratch))
-                break;
+            // Records are up to tens of kilobytes: one the file's copy holds is judged where it
+            // lies, and only the one taken is copied.
+            const Rec* r = InPlace(n);
+            if (!r) {
+                if (!FFile.Read(n, &scratch))
+                    break;
+                r = &scratch;
+            }
             last = n;
-            if ((liveOnly && !IsLive(scratch)) || !match(scratch))
+            if ((liveOnly && !IsLive(*r)) || !match(*r))
                 continue;
-            FRecord = scratch;
+            // Taken from the copy again: nothing the match did may leave it pointing elsewhere.
+            if (r == &scratch)
+                FRecord = scratch;
+            else if (!FFile.Read(n, &FRecord))
+                return false;
             FRecNo = n;
             return true;
         }
-        if (miss == OnMiss::LeaveLastRead && last >= 0) {
-            FRecord = scratch;
-            FRecNo = last;
-        }
+        if (miss == OnMiss::LeaveLastRead && last >= 0)
+            GotoRecordAt(last, false);
         return false;
     }
 
