@@ -1,8 +1,8 @@
 #pragma once
 // A folder that takes no new file, for as long as the object lives: its mode allows reading and
 // searching only, so a file can be neither made nor renamed into it, while the files it holds stay
-// readable and writable in place. Root passes over a folder's mode: a test run as root gives up the
-// capability that lets it, in the thread that makes the object, meanwhile, so the folder refuses
+// readable and writable in place. Root passes over a folder's mode: a test that holds the capability
+// that lets it gives it up, in the thread that makes the object, meanwhile, so the folder refuses
 // root as it refuses any user. Refuses() tells whether the folder really does.
 #include <cerrno>
 #include <cstring>
@@ -26,8 +26,7 @@ public:
             return;
         m_mode = st.st_mode & 07777;
         m_changed = true;
-        if (::geteuid() == 0)
-            m_overrideDropped = setOverride(false);
+        m_overrideDropped = setOverride(false);
         const QByteArray probe = m_folder + "/.read-only-probe";
         const int fd = ::open(probe.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
         if (fd >= 0) {
