@@ -5,7 +5,6 @@
 // that lets it gives it up, in the thread that makes the object, meanwhile, so the folder refuses
 // root as it refuses any user. Refuses() tells whether the folder really does.
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <linux/capability.h>
