@@ -502,7 +502,8 @@ TEST_F(ProjectFiles, AFullWorkingFolderRefusesACopyAndASaveAndOnceThereIsRoomEve
     const QString actions = Net().GetFolder() + Net().FActionFile;
     const QByteArray before = ReadBytes(actions);
     {
-        const TFolderFull full(Net().GetFolder());
+        // Room for part of the copy's record: none of it may stay.
+        const TFolderFull full(Net().GetFolder(), 2584);
         script.Message(kMemoryDataError);
         copyFirstAction();
         EXPECT_TRUE(script.Done());

@@ -34,17 +34,23 @@ public:
     TDiskFull& operator=(const TDiskFull&) = delete;
 };
 
-// A full disk under a whole folder: no file in it grows by a byte, so no file there is made or
-// written whole, while a write within a file's present length goes through.
+// A disk that fills up under a whole folder: its files may grow by `room` bytes in all, taken
+// by the writes in their order (as a partly written record takes it), and no further, so that a
+// file is then neither made nor written whole there; a write within a file's present length goes
+// through, as it needs no new space.
 class TFolderFull {
 public:
-    explicit TFolderFull(const QString& folder)
+    explicit TFolderFull(const QString& folder, qint64 room = 0)
     {
-        SetFileWriteHook([folder = QDir::cleanPath(folder)](const QString& path, qint64 length, qint64 offset,
-                                                            qint64) -> std::optional<TWriteLimit> {
+        auto left = std::make_shared<qint64>(room);
+        SetFileWriteHook([folder = QDir::cleanPath(folder), left](const QString& path, qint64 length, qint64 offset,
+                                                                  qint64 size) -> std::optional<TWriteLimit> {
             if (QFileInfo(path).absolutePath() != folder)
                 return std::nullopt;
-            return TWriteLimit{length - offset, false};
+            const qint64 within = qMax(qint64(0), length - offset);
+            const qint64 granted = qMin(qMax(qint64(0), size - within), *left);
+            *left -= granted;
+            return TWriteLimit{within + granted, false};
         });
     }
     ~TFolderFull() { SetFileWriteHook({}); }
