@@ -525,17 +525,14 @@ TEST_F(CECommands, ModeCopyTakesItsDeviceRows)
 }
 
 // A mode's copy whose header, the data written into it, or one of its rows the disk refuses is
-// not there at all: the user hears why, both files are as they were, and nothing is marked.
+// not there at all: the user hears why, every record file is as it was, and nothing is marked.
 TEST_F(CECommands, AModeCopyTheDiskRefusesPartWayLeavesNothing)
 {
     MakeProject();
     const int panel = AddPanel(QStringLiteral("H"), 1);
     const int mode = OfficeMode(net, AddPoint(panel, 0, 7, DeviceKindCallPoint, 0));
     context.navigator->BuildNavigator();
-    const QString headers = net.GetFolder() + net.FModeHdrFile;
-    const QString rows = net.GetFolder() + net.FModeDevFile;
-    const QByteArray headersBefore = ReadBytes(headers);
-    const QByteArray rowsBefore = ReadBytes(rows);
+    const QList<QByteArray> before = RecordFiles();
 
     const struct {
         const char* what;
@@ -554,8 +551,7 @@ TEST_F(CECommands, AModeCopyTheDiskRefusesPartWayLeavesNothing)
             EXPECT_TRUE(script.Done());
         }
         EXPECT_EQ(1, net.ModeCount());
-        EXPECT_EQ(ReadBytes(headers), headersBefore);
-        EXPECT_EQ(ReadBytes(rows), rowsBefore);
+        EXPECT_EQ(RecordFiles(), before);
         EXPECT_FALSE(context.modified);
     }
 }

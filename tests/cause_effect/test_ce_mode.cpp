@@ -29,7 +29,6 @@
 #include "platform/ListView.h"
 #include "tests/cause_effect/CEProjectFixture.h"
 #include "tests/support/DiskFull.h"
-#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -276,7 +275,7 @@ TEST_F(CEMode, FinishNamesAfterTheOthers)
     }
 }
 
-// A Finish whose header or rows the disk refuses leaves the mode as it was, both its files byte
+// A Finish whose header or rows the disk refuses leaves the mode as it was, every record file byte
 // for byte, and ends as if cancelled.
 TEST_F(CEMode, AFinishTheDiskRefusesLeavesTheModeAsItWas)
 {
@@ -290,10 +289,7 @@ TEST_F(CEMode, AFinishTheDiskRefusesLeavesTheModeAsItWas)
     ASSERT_TRUE(modes.FindMode(mode));
     modes.FHeader.InputDevices.Set(0, cause);
     ASSERT_TRUE(modes.Post(0));
-    const QString headers = net.GetFolder() + net.FModeHdrFile;
-    const QString rows = net.GetFolder() + net.FModeDevFile;
-    const QByteArray headersBefore = ReadBytes(headers);
-    const QByteArray rowsBefore = ReadBytes(rows);
+    const QList<QByteArray> before = RecordFiles();
 
     const struct {
         const char* what;
@@ -312,8 +308,7 @@ TEST_F(CEMode, AFinishTheDiskRefusesLeavesTheModeAsItWas)
             DialogScript script;
             EXPECT_EQ(mrCancel, FinishThrough(script));
         }
-        EXPECT_EQ(ReadBytes(headers), headersBefore);
-        EXPECT_EQ(ReadBytes(rows), rowsBefore);
+        EXPECT_EQ(RecordFiles(), before);
         ASSERT_TRUE(modes.FindMode(mode));
         EXPECT_EQ(QStringLiteral("Lab"), modes.FHeader.Name.str());
     }
