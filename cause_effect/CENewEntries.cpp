@@ -318,13 +318,10 @@ bool TCauseEffectCommands::CopyModeCE(int recNo)
     modes.FHeader = kept;
     modes.FHeader.RecNo = decltype(kept.RecNo)(newRecNo);
     modes.FHeader.Name = name;
-    const bool posted = modes.Post(0);
-    if (!modes.AppendEntryCopies(newRecNo, rows)) {
+    if (!modes.Post(0) || !modes.AppendEntryCopies(newRecNo, rows)) {
         modes.FHeaders.TakeBackAppends(headerMark);
         m_context.ShowMemoryDataError();
         return false;
     }
-    if (!posted)
-        m_context.ShowMemoryDataError();
     return EndCopy(m_context, *this, '1', &TNavigator::AddModeCENode, newRecNo);
 }

@@ -592,15 +592,15 @@ void TfrmCEMode::SaveEntry()
         ShowNameTooLong();
         return;
     }
-    // Every new row is made before the old ones go, so a line that cannot be read, or a row the
-    // disk refuses, loses nothing.
+    // Every new row is made before the old ones go, so a line that cannot be read loses nothing.
     std::vector<RModeEntryRec> rows;
     if (!NewRows(rows))
         return;
-    if (!modes.ReplaceEntries(FRecNo, rows) || !modes.FindMode(FRecNo)) {
+    if (!modes.FindMode(FRecNo)) {
         done(mrCancel);
         return;
     }
+    const RModeHeaderRec kept = modes.FHeader;
     RModeHeaderRec& r = modes.FHeader;
     const TCETiming::TValues t = Cause->Timing.Save();
     r.StartDay = t.StartDay;
@@ -615,8 +615,19 @@ void TfrmCEMode::SaveEntry()
     WriteSlots(r.InputZones, zones);
     r.InputCount = inputs + int(zones.size());
     r.RowCount = int(rows.size());
-    // Written over: the table holds the header even when the disk refused it.
-    modes.Post(0);
+    // The header with its rows, or neither: rows the disk refuses put the header back as it was.
+    if (!modes.Post(0)) {
+        done(mrCancel);
+        return;
+    }
+    if (!modes.ReplaceEntries(FRecNo, rows)) {
+        if (modes.FindMode(FRecNo)) {
+            modes.FHeader = kept;
+            modes.Post(0);
+        }
+        done(mrCancel);
+        return;
+    }
     done(mrOk);
 }
 

@@ -160,9 +160,8 @@ void TEditDispatcher::EditRecord(const QString& key, TNavNode* node)
     if (copy.isEmpty())
         return;
     const QChar letter = copy.at(0);
-    // A write of the edit that the disk refused: a record written over is held by its table until
-    // the save writes the file whole, an appended one is not there. Told once, after the outermost
-    // edit.
+    // A write of the edit that the disk refused left its record as it was, or not there when it
+    // was appended. Told once, after the outermost edit.
     const TWriteFailureWatch writes;
     ++m_editDepth;
     switch (letter.unicode()) {

@@ -22,7 +22,8 @@ void TConfigCommands::DispatchAddBarItem(const QString& key, const QString& targ
         return;
     const int selected = FAddList ? FAddList->SelectedIndex() : -1;
     if (FDragKey.startsWith(u'|')) {
-        DropLocationText(key, targetKey, targetIndex);
+        // The text is written at once: a write the disk refuses is told.
+        m_context.RunWriting([&] { DropLocationText(key, targetKey, targetIndex); });
         return;
     }
     // Without a selected item there is nothing to add: a key of the add list's kind alone is

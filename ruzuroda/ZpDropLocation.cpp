@@ -8,6 +8,7 @@
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
+#include "model/RecordFile.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
 #include "model/WTest.h"
@@ -20,17 +21,19 @@ namespace {
 constexpr int kTextLength = 40;
 
 // Writes `text` into record `recNo` of the table and puts the record that was current back.
-// False when the record cannot be made current: nothing is written then.
+// False when the record cannot be made current or the disk refused the write: the record is then
+// as it was.
 template <typename Table, typename Field>
 bool WriteField(Table& table, int recNo, Field field, const QString& text)
 {
     const int previous = table.FRecNo;
     if (!table.GotoRecordAt(recNo, true))
         return false;
+    const TWriteFailureWatch writes;
     (table.FRecord.*field) = text;
     table.Post();
     table.GotoRecordAt(previous, false);
-    return true;
+    return !writes.Failed();
 }
 
 // The panel a record of these kinds belongs to; -1 when its owners cannot be read.

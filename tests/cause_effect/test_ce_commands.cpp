@@ -36,9 +36,6 @@
 namespace {
 
 const QString kLimits = QStringLiteral("This will exceed the Cause and Effect data limits");
-const QString kMemoryDataError = QStringLiteral(
-    "Memory / Data Error\n\rPellorin may be low on memory which can be increased using the options menu, or the "
-    "disk may be full or write protected.");
 
 // The commands with the summary stood in for: its totals are the test's, and each refresh and
 // each opening of the summary window is counted.
@@ -480,24 +477,34 @@ TEST_F(CECommands, CopiesAreNumberedAfterTheirKind)
     EXPECT_NE(number, net.FGroups->FRecord.GroupNumber);
 }
 
-TEST_F(CECommands, ModeCopyTakesItsDeviceRows)
+namespace {
+// The mode "Office", caused by `sensor`, with rows at addresses 5, 6 and 9 of panel 1; its number.
+int OfficeMode(TNetwork& net, int sensor)
 {
-    MakeProject();
-    const int panel = AddPanel(QStringLiteral("H"), 1);
-    const int sensor = AddPoint(panel, 0, 7, DeviceKindCallPoint, 0);
-    ASSERT_TRUE(net.AddMode(QStringLiteral("Office")));
+    EXPECT_TRUE(net.AddMode(QStringLiteral("Office")));
     TCEMode& modes = *net.FModes;
     const int mode = modes.FHeaderRecNo;
     modes.FHeader.InputDevices.Set(0, sensor);
     modes.FHeader.Operator = 2;
     modes.FHeader.InputCount = 1;
-    ASSERT_TRUE(modes.Post(0));
+    EXPECT_TRUE(modes.Post(0));
     for (int address : {5, 6, 9}) {
-        ASSERT_TRUE(modes.AppendEntry(mode));
+        EXPECT_TRUE(modes.AppendEntry(mode));
         modes.FEntry.Node = 1;
         modes.FEntry.FirstAddress = modes.FEntry.LastAddress = int16_t(address);
-        ASSERT_TRUE(modes.Post(1));
+        EXPECT_TRUE(modes.Post(1));
     }
+    return mode;
+}
+}  // namespace
+
+TEST_F(CECommands, ModeCopyTakesItsDeviceRows)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    const int sensor = AddPoint(panel, 0, 7, DeviceKindCallPoint, 0);
+    const int mode = OfficeMode(net, sensor);
+    TCEMode& modes = *net.FModes;
     context.navigator->BuildNavigator();
 
     ASSERT_TRUE(ce->CopyModeCE(mode));
@@ -515,6 +522,38 @@ TEST_F(CECommands, ModeCopyTakesItsDeviceRows)
     EXPECT_EQ(3, modes.EntryCount());
     EXPECT_NE(nullptr, Node(QStringLiteral("1%1").arg(copy)));
     EXPECT_TRUE(context.modified);
+}
+
+// A mode's copy whose header, the data written into it, or one of its rows the disk refuses is
+// not there at all: the user hears why, every record file is as it was, and nothing is marked.
+TEST_F(CECommands, AModeCopyTheDiskRefusesPartWayLeavesNothing)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    const int mode = OfficeMode(net, AddPoint(panel, 0, 7, DeviceKindCallPoint, 0));
+    context.navigator->BuildNavigator();
+    const QList<QByteArray> before = RecordFiles();
+
+    const struct {
+        const char* what;
+        QString TNetwork::*file;
+        int skip;  // writes to the file that go through first
+    } cases[] = {{"the new header", &TNetwork::FModeHdrFile, 0},
+                 {"the data written into the header", &TNetwork::FModeHdrFile, 1},
+                 {"the second row", &TNetwork::FModeDevFile, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const TOneWriteRefused refused(net.*c.file, 10, c.skip);
+            DialogScript script;
+            script.Message(kMemoryDataError);
+            EXPECT_FALSE(ce->CopyModeCE(mode));
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_EQ(1, net.ModeCount());
+        EXPECT_EQ(RecordFiles(), before);
+        EXPECT_FALSE(context.modified);
+    }
 }
 
 // New disablement: the wizard opens even with nothing set to disable (after a warning); its OK

@@ -28,6 +28,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
 #include "tests/cause_effect/CEProjectFixture.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -271,6 +272,45 @@ TEST_F(CEMode, FinishNamesAfterTheOthers)
         ASSERT_EQ(mrOk, FinishThrough(script)) << c.Typed;
         ASSERT_TRUE(modes.FindMode(c.Mode));
         EXPECT_EQ(QString::fromLatin1(c.Saved), modes.FHeader.Name.str()) << c.Typed;
+    }
+}
+
+// A Finish whose header or rows the disk refuses leaves the mode as it was, every record file byte
+// for byte, and ends as if cancelled.
+TEST_F(CEMode, AFinishTheDiskRefusesLeavesTheModeAsItWas)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    AddSensor(panel, 0, 5, kMultiSensor);
+    AddSensor(panel, 0, 6, kMultiSensor);
+    const int cause = AddPoint(panel, 0, 30, DeviceKindCallPoint, 0);
+    const int mode = AddMode(QStringLiteral("Lab"), {{1, 0, 5, 5, 0, 400, 0, 400}});
+    TCEMode& modes = *net.FModes;
+    ASSERT_TRUE(modes.FindMode(mode));
+    modes.FHeader.InputDevices.Set(0, cause);
+    ASSERT_TRUE(modes.Post(0));
+    const QList<QByteArray> before = RecordFiles();
+
+    const struct {
+        const char* what;
+        QString TNetwork::*file;
+    } cases[] = {{"the header", &TNetwork::FModeHdrFile}, {"the rows", &TNetwork::FModeDevFile}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(mode);
+        w->cmbLocation->setEditText(QStringLiteral("Night lab"));
+        w->ShowPage(1, 0);
+        SelectAvailable(0, 6);
+        AddThroughDialog([](TfrmModeDlg&) {});
+        w->ShowPage(0, 0);
+        {
+            const TOneWriteRefused refused(net.*c.file, 10);
+            DialogScript script;
+            EXPECT_EQ(mrCancel, FinishThrough(script));
+        }
+        EXPECT_EQ(RecordFiles(), before);
+        ASSERT_TRUE(modes.FindMode(mode));
+        EXPECT_EQ(QStringLiteral("Lab"), modes.FHeader.Name.str());
     }
 }
 

@@ -406,9 +406,6 @@ TEST_F(CESummaryTest, CopyWithoutRoomSaysSoAndLeavesEveryFileAsItWas)
     } cases[] = {{"G0", &TNetwork::FActionFile, 2584}, {"F0", &TNetwork::FDisabFile, 0},
                  {"g0", &TNetwork::FTestFile, 100},    {"y0", &TNetwork::FGroupFile, 10},
                  {"10", &TNetwork::FModeHdrFile, 10},  {"10", &TNetwork::FModeDevFile, 35}};
-    const QString memoryDataError = QStringLiteral(
-        "Memory / Data Error\n\rPellorin may be low on memory which can be increased using the options menu, or "
-        "the disk may be full or write protected.");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + (net.*c.file).toStdString());
         const QList<QByteArray> before = RecordFiles();
@@ -416,7 +413,7 @@ TEST_F(CESummaryTest, CopyWithoutRoomSaysSoAndLeavesEveryFileAsItWas)
         {
             const TDiskFull full(net.*c.file, QFileInfo(net.GetFolder() + net.*c.file).size() + c.room);
             DialogScript script;
-            script.Message(memoryDataError);
+            script.Message(kMemoryDataError);
             frmCETotal->cmdCopy->click();
             EXPECT_TRUE(script.Done());
         }

@@ -149,9 +149,7 @@ TEST_F(EditPanel, LoopsWithoutRoomLeaveThePanelWithTheLoopsItHad)
                                    f.cmdOK->click();
                                },
                                [](DialogScript& script) {
-                                   script.Message(QStringLiteral(
-                                       "Memory / Data Error\n\rPellorin may be low on memory which can be increased "
-                                       "using the options menu, or the disk may be full or write protected."));
+                                   script.Message(kMemoryDataError);
                                }),
                   mrOk);
     }

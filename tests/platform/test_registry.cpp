@@ -9,13 +9,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "platform/Registry.h"
-#include "tests/support/DiskFull.h"
+#include "tests/support/RefusingDisk.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -393,21 +392,22 @@ QString SettingsNotWritten()
     return "Unable to write the settings file \"" + RegistryFilePath() + "\". The changed settings have not been saved.";
 }
 
-// A save the disk cannot take, wholly or silently, is told once however many keys it writes, and
-// leaves the old file whole with nothing beside it; the store keeps the changes, and the first save
-// with room writes them all. The next time the disk fills up is told again.
+// A save the disk cannot take (full, losing bytes silently, or a folder that takes no new file) is
+// told once however many keys it writes, and leaves the old file whole with nothing beside it; the
+// store keeps the changes, and the first save with room writes them all. The next time the disk
+// refuses is told again.
 TEST(RegistryFile, ASaveTheDiskCannotTakeIsToldOnceAndLeavesTheOldFileWhole)
 {
-    constexpr qint64 kRoom = 64;  // far less than the file written
-    const QString longFolder = "/home/x/" + QString(2 * kRoom, u'f');
-    for (const bool silent : {false, true}) {
-        SCOPED_TRACE(silent ? "bytes lost while the write reports success" : "a full disk");
+    // Far longer than the room a full disk leaves.
+    const QString longFolder = "/home/x/" + QString(256, u'f');
+    for (const TRefusingDisk& disk : RefusingDisks()) {
+        SCOPED_TRACE(disk.Name);
         OwnSettingsFile file("[Software\\Dorvant\\Zaphor\\Settings]\nSplashShow=true\nMemSize=1\n");
-        const QString name = QFileInfo(RegistryFilePath()).fileName();
         const QByteArray old = file.Bytes();
         const QStringList folder = file.Folder();
         {
-            TDiskFull full(name, kRoom, silent);
+            const auto refused = disk.Refuse(RegistryFilePath());
+            ASSERT_TRUE(refused) << "the disk cannot be made to refuse here";
             DialogScript script;
             script.Message(SettingsNotWritten(), TMsgDlgType::mtError);
             {
@@ -447,7 +447,8 @@ TEST(RegistryFile, ASaveTheDiskCannotTakeIsToldOnceAndLeavesTheOldFileWhole)
             EXPECT_EQ(reg.ReadString("0"), "/p/Site.avl");
         }
         {
-            TDiskFull full(QFileInfo(RegistryFilePath()).fileName(), kRoom, silent);
+            const auto refused = disk.Refuse(RegistryFilePath());
+            ASSERT_TRUE(refused);
             DialogScript script;
             script.Message(SettingsNotWritten(), TMsgDlgType::mtError);
             TRegistry reg;

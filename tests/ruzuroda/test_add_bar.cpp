@@ -17,7 +17,9 @@
 #include "ruzuroda/ZpAddBar.h"
 #include "tests/ruzuroda/ConfigFixture.h"
 #include "tests/ruzuroda/FakeAddList.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/FakeMainContext.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpNavModel.h"
@@ -424,6 +426,42 @@ TEST_F(AddBar, LocationTextsBecomeTheTargetsTextAndStampItsPanel)
     Dispatch(QStringLiteral("|Lost"), MakeKey('B', 77));
     EXPECT_FALSE(ctx->modified);
     EXPECT_TRUE(ctx->calls.isEmpty()) << ctx->calls.join(", ").toStdString();
+}
+
+// A text whose write the disk refuses leaves the target's record and file as they were, stamps no
+// panel, leaves the project unmodified, and the user hears why.
+TEST_F(AddBar, ALocationTextTheDiskRefusesLeavesTheTargetAndSaysSo)
+{
+    MakeProject();
+    const int panel = AddPanelWithLoop('H');
+    ASSERT_TRUE(nodes().AddIOModule(panel, QStringLiteral("Module"), 1, 1, false));
+    const int channel = nodes().FIOModules->FChannels->FRecNo;
+    ASSERT_TRUE(net().AddAction(QStringLiteral("Evacuate")));
+    const int action = net().FActions->FRecNo;
+    ctx->navigator->BuildNavigator();
+    const struct {
+        QString Target;
+        QString TNetwork::*File;
+    } cases[] = {{MakeKey('B', panel), &TNetwork::FNodeFile},
+                 {MakeKey('I', channel), &TNetwork::FIOChanFile},
+                 {MakeKey('G', action), &TNetwork::FActionFile}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target.toStdString());
+        const QString file = net().GetFolder() + net().*c.File;
+        const QByteArray before = ReadBytes(file);
+        ctx->calls.clear();
+        ctx->modified = false;
+        {
+            const TOneWriteRefused refused(net().*c.File, 10);
+            DialogScript script;
+            script.Message(kMemoryDataError);
+            Dispatch(QStringLiteral("|Plant room"), c.Target);
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_FALSE(ctx->modified);
+        EXPECT_FALSE(ctx->calls.join(", ").contains("stamp")) << ctx->calls.join(", ").toStdString();
+    }
 }
 
 TEST_F(AddBar, AnActionNamedByADropShowsAtOnceEvenWhenTheNameClashes)

@@ -27,15 +27,12 @@
 #include "model/WNewPanel.h"
 #include "ui/ZpKeys.h"
 #include "tests/ruzuroda/ConfigFixture.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
-
-const QString kMemoryDataError = QStringLiteral(
-    "Memory / Data Error\n\rPellorin may be low on memory which can be increased using the options menu, or the "
-    "disk may be full or write protected.");
 
 // The device table's capacity, reachable for a test.
 struct RoomyDevice : TDevice {

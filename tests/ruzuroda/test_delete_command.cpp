@@ -561,9 +561,6 @@ TEST_F(DeleteCommand, EntriesGoAfterTheirConfirmation)
 // tree, with its mode rows; the user hears why once the deletion has ended.
 TEST_F(DeleteCommand, ADeletionTheDiskRefusesLeavesTheEntryAndSaysSo)
 {
-    const QString memoryDataError = QStringLiteral(
-        "Memory / Data Error\n\rPellorin may be low on memory which can be increased using the options menu, or "
-        "the disk may be full or write protected.");
     struct Case {
         char Kind;
         QString Question;
@@ -599,7 +596,7 @@ TEST_F(DeleteCommand, ADeletionTheDiskRefusesLeavesTheEntryAndSaysSo)
             const TOneWriteRefused refused(net().*c.File, 10);
             DialogScript script;
             script.Message(c.Question, mrYes);
-            script.Message(memoryDataError);
+            script.Message(kMemoryDataError);
             ctx->Config().actDeleteExecute();
             EXPECT_TRUE(script.Done());
         }

@@ -21,7 +21,8 @@
 #include "platform/StatusBar.h"
 #include "ui/ZpOption.h"
 #include "tests/shell/ShellFixtures.h"
-#include "tests/support/DiskFull.h"
+#include "tests/shell/RecentFixtures.h"
+#include "tests/support/RefusingDisk.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -228,37 +229,98 @@ TEST_F(MainSettings, ChangedSettingsSurviveARestart)
     EXPECT_EQ(main.size(), QSize(800, 600));
 }
 
-// Options changed, then File > Exit while the disk under the settings is full: the user is told once
-// that they were not saved, the program still ends, and the settings file stays as it was. The
-// changes reach it with the next save that has room.
-TEST_F(MainSettings, ExitOnAFullDiskTellsOnceAndKeepsTheOldSettingsFile)
+// The settings a user changes in Options, written at File > Exit, and the recent-projects list a
+// project's open writes, each while the disk under the settings refuses them: the user is told once
+// that they were not saved, the program goes on (or ends), and the settings file stays as it was with
+// nothing left beside it. The changes reach it with the next save that has room.
+TEST_F(MainSettings, SettingsTheDiskRefusesAreToldOnceAndLeaveTheOldSettingsFileWhole)
 {
+    QTemporaryDir projects;
+    ASSERT_TRUE(projects.isValid());
+    const QString project = projects.filePath("Site.avl");
     {
-        TfrmMain first;
-        first.show();
-        ASSERT_TRUE(first.close());
+        // Written under the capacity the program's start sets.
+        TfrmMain start;
+        WriteProjectFile(project);
     }
-    const QString file = RegistryFilePath();
-    const QString old = ReadTextFile(file);
-    ASSERT_TRUE(old.contains("SplashShow=true"));
-    TfrmMain main;
-    main.show();
-    // What Options does on OK with "Display splash screen at startup" unticked.
-    main.Settings().FSplashShow = false;
-    {
-        TDiskFull full(QFileInfo(file).fileName(), 64);
-        DialogScript script;
-        script.Message("Unable to write the settings file \"" + file + "\". The changed settings have not been saved.",
-                       TMsgDlgType::mtError);
-        main.mnuExitClick();
-        EXPECT_FALSE(main.isVisible());
-        EXPECT_TRUE(script.Done());
+    const struct {
+        const char* name;
+        std::function<void(DialogScript&)> answers;  // what the user does before the message
+        std::function<void(TfrmMain&)> act;
+        QString written;  // what the next save with room writes
+    } writers[] = {
+        {"Options, display splash screen at startup unticked, then File > Exit",
+         [](DialogScript& script) {
+             script.Form("frmOptions", [](QDialog* f) {
+                 f->findChild<QAbstractButton*>("chkShowsplash")->setChecked(false);
+                 f->findChild<QPushButton*>("cmdOK")->click();
+             });
+         },
+         [](TfrmMain& main) {
+             main.mnuOptionsClick();
+             main.mnuExitClick();
+             EXPECT_FALSE(main.isVisible());
+         },
+         "SplashShow=false"},
+        {"a project opened",
+         [](DialogScript&) {},
+         [&](TfrmMain& main) {
+             main.OpenProject(project, false);
+             EXPECT_TRUE(main.ProjectFiles().FProjectOpen);
+         },
+         project},
+    };
+    TfrmOptions options;
+    frmOptions = &options;
+    // The test's own settings file again, and no Options window, however the test ends.
+    struct TRestored {
+        QString path = RegistryFilePath();
+        ~TRestored()
+        {
+            SetRegistryFileForTests(path);
+            frmOptions = nullptr;
+        }
+    } restored;
+    for (const TRefusingDisk& disk : RefusingDisks()) {
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(writer.name) + " on " + disk.Name);
+            // A settings folder of its own, which the disk may close to new files.
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            const QString file = folder.filePath("registry.ini");
+            SetRegistryFileForTests(file);
+            {
+                TfrmMain first;
+                first.show();
+                ASSERT_TRUE(first.close());
+            }
+            const QString old = ReadTextFile(file);
+            ASSERT_TRUE(old.contains("SplashShow=true"));
+            ASSERT_FALSE(old.contains(writer.written));
+            const QStringList beside = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+            TfrmMain main;
+            main.show();
+            {
+                const auto refused = disk.Refuse(file);
+                ASSERT_TRUE(refused) << "the disk cannot be made to refuse here";
+                DialogScript script;
+                writer.answers(script);
+                script.Message("Unable to write the settings file \"" + file
+                                   + "\". The changed settings have not been saved.",
+                               TMsgDlgType::mtError);
+                writer.act(main);
+                EXPECT_TRUE(script.Done());
+            }
+            EXPECT_EQ(ReadTextFile(file), old);
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), beside);
+            DialogScript quiet;
+            main.show();
+            ASSERT_TRUE(main.close());
+            EXPECT_TRUE(ReadTextFile(file).contains(writer.written));
+            main.FModified = false;
+            main.CloseProject();
+        }
     }
-    EXPECT_EQ(ReadTextFile(file), old);
-    DialogScript quiet;
-    main.show();
-    ASSERT_TRUE(main.close());
-    EXPECT_TRUE(ReadTextFile(file).contains("SplashShow=false"));
 }
 
 TEST_F(MainSettings, WindowPlacementAppliesOnlySensibleValuesAndMaximisedSkipsIt)

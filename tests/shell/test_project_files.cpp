@@ -10,10 +10,12 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <malloc.h>
 #include <sys/stat.h>
@@ -26,6 +28,7 @@
 #include <QToolButton>
 
 #include "cause_effect/ZpCECommands.h"
+#include "cause_effect/ZpCETotal.h"
 #include "editors/ZpActMsg.h"
 #include "editors/ZpIOMod.h"
 #include "editors/ZpSelNode.h"
@@ -39,6 +42,7 @@
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WSubDev.h"
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
@@ -46,6 +50,7 @@
 #include "platform/StatusBar.h"
 #include "platform/ZipArchive.h"
 #include "ruzuroda/ZpConfigCommands.h"
+#include "ui/ZpKeys.h"
 #include "ui/ZpLoad.h"
 #include "ui/ZpStrings.h"
 #include "tests/shell/ShellFixtures.h"
@@ -70,10 +75,6 @@ QString WorkingFolderFailed(const QString& folder)
     return "Unable to save to the working folder:\r" + QDir::cleanPath(folder)
            + "\rThe disk may be full or write protected; the project file was left as it was.";
 }
-
-const QString kMemoryDataError = QStringLiteral(
-    "Memory / Data Error\n\rPellorin may be low on memory which can be increased using the options menu, or the "
-    "disk may be full or write protected.");
 
 // An archive of the given entries exactly as named: what a hostile tool could write.
 void WriteRawZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
@@ -458,33 +459,76 @@ TEST_F(ProjectFiles, AWriteErrorOfOneProjectNeverFailsTheSavesOfTheNext)
     }
 }
 
-// The whole way of a change the disk refused: the copy says so and leaves nothing; with room again
-// the save holds the changes made before it, the copy made then, and the project opened again has
-// them all.
-TEST_F(ProjectFiles, ACopyWithoutRoomLeavesNothingAndOnceThereIsRoomEveryChangeIsSaved)
+// The whole way of changes while the working folder's disk is full: the summary's Copy says so,
+// keeps the count and leaves no part of the copy; File > Save says so, naming the working folder,
+// and leaves the project file and "Modified". With room again the copy goes through, the save
+// holds every change made before the disk filled and after, and the project opened again has them.
+TEST_F(ProjectFiles, AFullWorkingFolderRefusesACopyAndASaveAndOnceThereIsRoomEveryChangeIsSaved)
 {
     DialogScript script;
     const QString site = Path("Site.avl");
     BuildProject(site);
+    const QByteArray saved = ReadBytes(site);
+    TfrmCETotal summary;
+    frmCETotal = &summary;
+    const auto noSummary = qScopeGuard([] { frmCETotal = nullptr; });
+    summary.Bind(main->CauseEffect());
+    main->CauseEffect().ShowCESummary();
+    const auto copyFirstAction = [&] {
+        summary.SelectEntryRow(MakeKey('G', 0));
+        summary.cmdCopy->click();
+    };
+    const auto actionRows = [&] {
+        int rows = 0;
+        for (int i = 0; i < summary.lstvwce->topLevelItemCount(); ++i)
+            rows += summary.lstvwce->topLevelItem(i)->data(0, Qt::UserRole).toString().startsWith(u'G');
+        return rows;
+    };
+    ASSERT_EQ(actionRows(), 1);
+
+    // Changes made before the disk fills: the site, a panel's text, a device's location, the notes.
     Net().FSiteName = "North Wing";
+    TNetNode& nodes = *Net().FNodes;
+    ASSERT_TRUE(nodes.GotoRecord(0));
+    nodes.FRecord.PanelText = QStringLiteral("Plant room");
+    ASSERT_TRUE(nodes.Post());
+    TSubDevice& subs = *nodes.FLoops->FDevices->FSubDevices;
+    ASSERT_TRUE(subs.GotoRecord(0));
+    subs.FRecord.Location = QStringLiteral("Boiler room");
+    subs.Post();
+    main->txtnotes->setPlainText("Key with the caretaker");
     main->SetModified(true);
+
     const QString actions = Net().GetFolder() + Net().FActionFile;
     const QByteArray before = ReadBytes(actions);
     {
-        const TDiskFull full(Net().FActionFile, before.size() + 2584);
+        // Room for part of the copy's record: none of it may stay.
+        const TFolderFull full(Net().GetFolder(), 2584);
         script.Message(kMemoryDataError);
-        EXPECT_FALSE(main->CauseEffect().CopyActionCE(0));
+        copyFirstAction();
         EXPECT_TRUE(script.Done());
-    }
-    EXPECT_EQ(Net().ActionCount(), 1);
-    EXPECT_EQ(ReadBytes(actions), before);
-    EXPECT_TRUE(main->IsModified());
+        EXPECT_EQ(Net().ActionCount(), 1);
+        EXPECT_EQ(actionRows(), 1);
+        EXPECT_EQ(ReadBytes(actions), before);
 
-    ASSERT_TRUE(main->CauseEffect().CopyActionCE(0));
+        script.Message(WorkingFolderFailed(Net().GetFolder()));
+        EXPECT_FALSE(main->actSaveExecute());
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(ReadBytes(site), saved);
+        EXPECT_EQ(main->stbStatusBar->PanelText(2), "Modified");
+    }
+
+    copyFirstAction();
+    EXPECT_EQ(actionRows(), 2);
     ASSERT_TRUE(main->actSaveExecute());
+    EXPECT_EQ(main->stbStatusBar->PanelText(2), "Saved");
     ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(script.Done());
     EXPECT_EQ(Net().FSiteName, "North Wing");
-    EXPECT_EQ(Net().ActionCount(), 2);
+    ASSERT_TRUE(Net().FNodes->GotoRecord(0));
+    EXPECT_EQ(Net().FNodes->FRecord.PanelText.str(), "Plant room");
+    EXPECT_EQ(Net().FNodes->FLoops->FDevices->FSubDevices->At(0).Location.str(), "Boiler room");
+    EXPECT_EQ(main->txtnotes->toPlainText(), "Key with the caretaker");
     QStringList names;
     for (bool found = Net().FActions->First(); found; found = Net().FActions->Next(Net().FActions->FRecNo))
         names << Net().FActions->FRecord.Name.str();
