@@ -28,24 +28,22 @@ using damage::PutBack;
 namespace {
 
 // The texts of each record, with the name the list gives them.
-template <typename Node, typename Visit>
-    requires std::is_same_v<std::remove_const_t<Node>, RNodeRec>
-void Texts(Node& r, Visit visit)
+template <typename Visit>
+void Texts(RNodeRec& r, Visit visit)
 {
     visit(r.Name, "name");
     visit(r.PanelText, "panel text");
     visit(r.AccessCode2, "level 2 access code");
     visit(r.AccessCode3, "level 3 access code");
     visit(r.SiteNumber, "site number");
-    for (auto& phone : r.DialerPhone)
+    for (ShortString<24>& phone : r.DialerPhone)
         visit(phone, "dialer phone number");
-    for (auto& account : r.DialerAccount)
+    for (ShortString<6>& account : r.DialerAccount)
         visit(account, "dialer account");
     visit(r.Reserved1074, "spare text");
 }
 
 template <typename Rec, typename Visit>
-    requires(!std::is_same_v<std::remove_const_t<Rec>, RNodeRec>)
 void Texts(Rec& r, Visit visit)
 {
     if constexpr (requires { r.Name; })
@@ -55,21 +53,19 @@ void Texts(Rec& r, Visit visit)
 }
 
 // A stored length above the capacity is read as the capacity, so that is what the user has seen:
-// the length byte is made to say so. A const record is only looked at.
+// the length byte is made to say so.
 template <typename Rec, typename Report>
 bool MendTexts(Rec& r, bool setRight, Report report)
 {
     bool mended = false;
     Texts(r, [&](auto& text, const char* name) {
-        constexpr int capacity = int(sizeof(std::remove_cvref_t<decltype(text)>::Data));
+        constexpr int capacity = int(sizeof(std::remove_reference_t<decltype(text)>::Data));
         if (text.Len <= capacity)
             return;
         report(QStringLiteral("%1 longer than its %2 characters; cut to %2").arg(QLatin1String(name)).arg(capacity));
-        if constexpr (!std::is_const_v<Rec>) {
-            if (setRight) {
-                text.Len = uint8_t(capacity);
-                mended = true;
-            }
+        if (setRight) {
+            text.Len = uint8_t(capacity);
+            mended = true;
         }
     });
     return mended;
@@ -86,24 +82,20 @@ bool MendFields(Rec& r, int n, bool inUse, bool setRight, Report report)
         using Number = decltype(r.RecNo);
         if (int64_t(r.RecNo) != n) {
             report(QStringLiteral("stored as another record number; numbered by its place"));
-            if constexpr (!std::is_const_v<Rec>) {
-                if (setRight) {
-                    r.RecNo = Number(n);
-                    mended = true;
-                }
+            if (setRight) {
+                r.RecNo = Number(n);
+                mended = true;
             }
         }
     }
-    if constexpr (HasDeletedFlag<Rec> && !std::is_same_v<std::remove_const_t<Rec>, RSubDeviceRec>) {
+    if constexpr (HasDeletedFlag<Rec> && !std::is_same_v<Rec, RSubDeviceRec>) {
         // The tables take any flag but 0 for deleted, and so has the user seen the record.
         if (r.Deleted > 1) {
             report(inUse ? QStringLiteral("deleted flag neither 0 nor 1; taken as live, as records stand on it")
                          : QStringLiteral("deleted flag neither 0 nor 1; taken as deleted"));
-            if constexpr (!std::is_const_v<Rec>) {
-                if (setRight) {
-                    r.Deleted = inUse ? 0 : 1;
-                    mended = true;
-                }
+            if (setRight) {
+                r.Deleted = inUse ? 0 : 1;
+                mended = true;
             }
         }
     }
@@ -154,13 +146,15 @@ void TDamageScan::RecordFields()
         // Records are looked at where they lie, the entries' being tens of kilobytes; only one
         // with something to mend is copied.
         damage::ForEachRecordInPlace(*table, [&](int n, const auto& seen) {
+            using Rec = std::remove_cvref_t<decltype(seen)>;
             const bool used = n < int(inUse.size()) && inUse[size_t(n)];
-            bool found = false;
-            MendFields(seen, n, used, false, [&found](const QString&) { found = true; });
-            if (!found)
+            const auto mend = [&](Rec& r) {
+                return MendFields(r, n, used, m_setRight, [&](const QString& what) { Add(file, n, what); });
+            };
+            if (!WouldReport([&] { mend(const_cast<Rec&>(seen)); }))
                 return;
-            const auto r = std::make_unique<std::remove_cvref_t<decltype(seen)>>(seen);
-            if (MendFields(*r, n, used, m_setRight, [&](const QString& what) { Add(file, n, what); })) {
+            const auto r = std::make_unique<Rec>(seen);
+            if (mend(*r)) {
                 PutBack(*table, n, *r);
                 Changed = true;
             }
