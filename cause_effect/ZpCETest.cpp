@@ -28,11 +28,6 @@ const TCECauseInputs::TLimitTails kCauseTails{QStringLiteral("Loop inputs allowe
                                               QStringLiteral("I/O Channel inputs allowed"),
                                               QStringLiteral("Panel inputs allowed")};
 
-// The bits of a test mode's flags word.
-constexpr int16_t kFlagAudible = 0x08;
-constexpr int16_t kFlagIncludeCallPoints = 0x40;
-constexpr int16_t kFlagSendToNetwork = 0x80;
-
 QString TwoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -198,7 +193,7 @@ void TfrmCETestWiz::LoadEntry(int n)
     else if (r.OutputType == 1)
         radAudible->setChecked(true);
     chbIncCallPoints->setChecked(r.IncludeCallPoints != 0);
-    chkSendtoNet->setChecked((uint16_t(r.Flags) & kFlagSendToNetwork) != 0);
+    chkSendtoNet->setChecked((uint16_t(r.Flags) & TestFlagSendToNetwork) != 0);
     EntryLoaded(inputs, zones);
 }
 
@@ -273,13 +268,13 @@ void TfrmCETestWiz::SaveEntry()
         r.OutputType = 0;
     } else if (radAudible->isChecked()) {
         r.OutputType = 1;
-        flags |= kFlagAudible;
+        flags |= TestFlagAudible;
     }
     r.IncludeCallPoints = chbIncCallPoints->isChecked() ? 1 : 0;
     if (chbIncCallPoints->isChecked())
-        flags |= kFlagIncludeCallPoints;
+        flags |= TestFlagIncludeCallPoints;
     if (chkSendtoNet->isChecked())
-        flags |= kFlagSendToNetwork;
+        flags |= TestFlagSendToNetwork;
     r.Flags = flags;
     inputs += Cause->SaveTiming(r);
     r.InputCount = int16_t(inputs);

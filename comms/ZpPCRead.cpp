@@ -2,6 +2,8 @@
 // network tables, loop offset, user action messages and virtual-panel table. Every reply is checked
 // field by field before anything of it is stored, so a short or garbled reply leaves the project
 // as it was and gives its failure line.
+#include <limits>
+
 #include <QVariant>
 
 #include "comms/ZPTrans.h"
@@ -362,10 +364,11 @@ void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
     const bool v2 = version.AtLeast(TCommsLevel::V2_0), v3 = version.AtLeast(TCommsLevel::V3_0);
     TReplyCursor c(text);
     TLocalIO& points = *Nodes()->FLocalIO;
-    RLocalIORec r = points.FRecord;
+    const RLocalIORec before = points.FRecord;
+    RLocalIORec r = before;
     r.Zone = quint16(c.Num(v2 ? 3 : 2));
     const int d1 = c.Num(3), d2 = c.Num(3);
-    const int pulse = c.Num(3);  // from 2.0 a number the project does not keep
+    const int option = c.Num(3);  // from 2.0 the output's option byte, before it its pulse time
     r.Silenceable = c.Num(2) > 0;
     r.DefRingMode = c.Num(2) > 0;
     r.OutputType = quint16(c.Num(2));
@@ -378,21 +381,31 @@ void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
         r.SecurityAlarmOutput = c.Num(2) > 0;
     }
     r.LedColour = quint16(c.Num(2));
-    if (!c.Ok) {
+    // The option goes out as the byte the record keeps: a wider number is no such byte.
+    if (!c.Ok || (v2 && option > std::numeric_limits<uint8_t>::max())) {
         AddFailureLine(head + QStringLiteral("Invalid data from panel"));
         return;
     }
     if (!v2)
-        r.PulseTime = quint16(pulse);
+        r.PulseTime = quint16(option);
     if (v2) {
+        r.ReportFailureDelayed = quint8(option);
         r.DelayStage1 = float(d1 / 60.0);
         r.DelayStage2 = float(d2 / 60.0);
     }
     if (r.OutputType == OutputTypeAAF) {
-        // An AAF output keeps its delays in seconds and its flags in the panel's other order.
+        // An AAF output keeps its delays in seconds and its flags in the panel's other order. Its
+        // record has no fault or security flag, and before 3.0 the reply stops before the places of
+        // its ring mode and evacuate flags.
         r.DelayStage1 = float(d1);
         r.DelayStage2 = float(d2);
-        TurnAAFFlags(r, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::TechAlarmOutput);
+        if (v3)
+            TurnAAFFlags(r, before, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::TechAlarmOutput,
+                         {&RLocalIORec::FaultOutput, &RLocalIORec::SecurityAlarmOutput});
+        else
+            TurnAAFFlags(r, before, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::TechAlarmOutput,
+                         {&RLocalIORec::FaultOutput, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::DefRingMode,
+                          &RLocalIORec::Evacuatable});
     }
     points.FRecord = r;
     points.Post();

@@ -327,10 +327,14 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             net.FDisablements->FRecord.Name = e.Name;
             SetTimedFields(net.FDisablements->FRecord, e);
             break;
-        case kTest:
-            net.FTests->FRecord.Name = e.Name;
-            SetTimedFields(net.FTests->FRecord, e);
+        case kTest: {
+            RTestRec& r = net.FTests->FRecord;
+            r.Name = e.Name;
+            SetTimedFields(r, e);
+            // The editors show the call points from their own byte; the panel keeps them as a flag.
+            r.IncludeCallPoints = (r.Flags & TestFlagIncludeCallPoints) != 0 ? 1 : 0;
             break;
+        }
         case kArea: {
             RAreaRec& r = net.FAreas->FRecord;
             r.Name = e.Name;
@@ -492,8 +496,10 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
             if (protocolVersion >= 2 && m.F4 != 0)
                 return StoreZoneRange(r, cause, m) || existing;
             const int z = zone();
-            // Only a node a zone word can hold names the zone's panel.
-            const bool ok = z >= 0 && zoneNode >= 1 && zoneNode <= TNetwork::kMaxNodes && StoreZoneWord(cause ? r.InputZones : r.OutputZones, zoneNode * ZonesPerNode + z, z);
+            // Node 0 is a global zone, whose word is the zone alone; any other node must be one a
+            // zone word can hold.
+            const bool ok = z >= 0 && zoneNode >= 0 && zoneNode <= TNetwork::kMaxNodes &&
+                            StoreZoneWord(cause ? r.InputZones : r.OutputZones, zoneNode * ZonesPerNode + z, z);
             if (ok && cause)
                 r.DeviceFilter = m.F5;
             return ok || existing;

@@ -46,7 +46,9 @@ struct TChannelReply {
     }
 };
 
-// Where the ten flags of a channel reply go; an AAF output stores its own way and drops two.
+// Where the ten flags of a channel reply go. An AAF output's record carries five flags in its own
+// order; its latching, delay bypass, silenceable, fault and security flags are not in it, and keep
+// what they held.
 using TChannelFlag = uint8_t RIOChannelRec::*;
 constexpr int kChannelFlags = IOChannelField::LongFlags - 1;
 constexpr TChannelFlag kNormalFlags[kChannelFlags] = {
@@ -55,9 +57,9 @@ constexpr TChannelFlag kNormalFlags[kChannelFlags] = {
     &RIOChannelRec::PreAlarmOutput, &RIOChannelRec::AlertAlarmOutput,  &RIOChannelRec::TechAlarmOutput,
     &RIOChannelRec::SecurityAlarmOutput};
 constexpr TChannelFlag kAAFFlags[kChannelFlags] = {
-    &RIOChannelRec::Latching,        &RIOChannelRec::OutputDelayBypass, &RIOChannelRec::Silenceable,
-    &RIOChannelRec::TechAlarmOutput, &RIOChannelRec::PreAlarmOutput,    &RIOChannelRec::FaultOutput,
-    &RIOChannelRec::AlertAlarmOutput, nullptr, nullptr, &RIOChannelRec::SecurityAlarmOutput};
+    &RIOChannelRec::DefRingMode,     &RIOChannelRec::Evacuatable,    nullptr,
+    &RIOChannelRec::TechAlarmOutput, &RIOChannelRec::PreAlarmOutput, nullptr,
+    &RIOChannelRec::AlertAlarmOutput, nullptr, nullptr, nullptr};
 
 // Channel 1 of a type-16 module, from the module reply.
 struct TSettingsReply {
@@ -185,8 +187,6 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
             if (where[k])
                 r.*where[k] = quint8(ch.Flags[k]);
         if (aaf) {
-            r.DefRingMode = quint8(ch.Flags[0]);
-            r.Evacuatable = quint8(ch.Flags[1]);
             r.DelayStage1 = float(ch.D1);
             r.DelayStage2 = float(ch.D2);
         }

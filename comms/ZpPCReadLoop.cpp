@@ -150,7 +150,8 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     }
     const TCommsVersion version(protocolVersion);
     const int T = devices.FRecord.DeviceType;
-    RSubDeviceRec r = subs.FRecord;
+    const RSubDeviceRec before = subs.FRecord;
+    RSubDeviceRec r = before;
     TReplyCursor c(text);
     r.Zone = quint16(c.Num(3));
     r.Kind = quint16(c.Num(2));
@@ -226,8 +227,10 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
             r.NightSensitivity = quint16(s2 * 100);
     }
     if (r.OutputType == 1) {
-        // AAF outputs count seconds.
-        TurnAAFFlags(r, &RSubDeviceRec::Latching, &RSubDeviceRec::OutputDelayBypass);
+        // AAF outputs count seconds. Their record carries no latching, delay bypass or pre-alarm
+        // flag.
+        TurnAAFFlags(r, before, &RSubDeviceRec::Latching, &RSubDeviceRec::OutputDelayBypass,
+                     {&RSubDeviceRec::Latching, &RSubDeviceRec::OutputDelayBypass, &RSubDeviceRec::PreAlarm});
         r.DelayStage1 = float(m1);
         r.DelayStage2 = float(m2);
     }

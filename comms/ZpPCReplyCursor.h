@@ -1,6 +1,7 @@
 #pragma once
 // Taking the text replies of a panel apart: fixed-width fields at 1-based positions.
 #include <cstdint>
+#include <initializer_list>
 
 #include <QByteArray>
 #include <QString>
@@ -56,8 +57,11 @@ private:
 
 // An AAF output's flags come in the panel's other order: the ring mode and evacuate flags from
 // the places given, alert from pre-alarm, pre-alarm from evacuate, technical alarm from ring mode.
+// The flags its layout does not carry keep what they held before the read (`before`): the places
+// that reply holds for them carry other flags or nothing.
 template <class Rec>
-void TurnAAFFlags(Rec& r, uint8_t Rec::*ringModeFrom, uint8_t Rec::*evacuateFrom)
+void TurnAAFFlags(Rec& r, const Rec& before, uint8_t Rec::*ringModeFrom, uint8_t Rec::*evacuateFrom,
+                  std::initializer_list<uint8_t Rec::*> uncarried)
 {
     const Rec read = r;
     r.DefRingMode = read.*ringModeFrom;
@@ -65,4 +69,6 @@ void TurnAAFFlags(Rec& r, uint8_t Rec::*ringModeFrom, uint8_t Rec::*evacuateFrom
     r.AlertAlarmOutput = read.PreAlarmOutput;
     r.PreAlarmOutput = read.Evacuatable;
     r.TechAlarmOutput = read.DefRingMode;
+    for (uint8_t Rec::*flag : uncarried)
+        r.*flag = before.*flag;
 }

@@ -7,6 +7,11 @@
 #include "model/ShortString.h"
 #include "model/WMemberList.h"
 
+// The bits of a test mode's flags word, as the panel takes them.
+constexpr int16_t TestFlagAudible = 0x08;
+constexpr int16_t TestFlagIncludeCallPoints = 0x40;
+constexpr int16_t TestFlagSendToNetwork = 0x80;
+
 #pragma pack(push, 1)
 struct RTestRec {
     uint16_t RecNo;

@@ -129,6 +129,7 @@ protected:
             p.TechAlarmOutput = !((o >> 2) & 1);
             p.SecurityAlarmOutput = !((o >> 3) & 1);
             p.LedColour = quint16(o % 4);
+            p.ReportFailureDelayed = quint8(o % 3);
             points.Post();
         }
     }
@@ -146,9 +147,9 @@ protected:
         return target.FNodes->FLocalIO->FRecord;
     }
 
-    // What comes back of the source's local I/O: the number the panel keeps after the output's
-    // silence flag is not kept; below 3.0 the panel has no alert, technical-alarm or security
-    // flag; an AAF output carries no fault flag and its security flag comes back as the ring mode.
+    // What comes back of the source's local I/O: below 3.0 the panel has no alert, technical-alarm
+    // or security flag; an AAF output carries no fault or security flag, and those keep what the
+    // new panel's output had.
     void ExpectLocalPointsRead(TCommsVersion v)
     {
         for (int i = 0; i < 10; ++i) {
@@ -174,10 +175,15 @@ protected:
             EXPECT_EQ(r.Silenceable, s.Silenceable);
             EXPECT_EQ(r.PreAlarmOutput, s.PreAlarmOutput);
             EXPECT_EQ(r.LedColour, s.LedColour);
+            if (v.AtLeast(TCommsLevel::V2_0)) {
+                EXPECT_EQ(r.ReportFailureDelayed, s.ReportFailureDelayed);
+            }
             if (aaf) {
                 EXPECT_EQ(r.AlertAlarmOutput, s.AlertAlarmOutput);
                 EXPECT_EQ(r.TechAlarmOutput, s.TechAlarmOutput);
+                // Not in an AAF record: a new panel's last output has neither flag.
                 EXPECT_EQ(r.FaultOutput, 0);
+                EXPECT_EQ(r.SecurityAlarmOutput, 0);
             } else {
                 EXPECT_EQ(r.FaultOutput, s.FaultOutput);
             }
@@ -189,9 +195,6 @@ protected:
                 EXPECT_EQ(r.AlertAlarmOutput, s.AlertAlarmOutput);
                 EXPECT_EQ(r.TechAlarmOutput, s.TechAlarmOutput);
                 EXPECT_EQ(r.SecurityAlarmOutput, s.SecurityAlarmOutput);
-            }
-            if (v3 && aaf) {
-                EXPECT_EQ(r.SecurityAlarmOutput, s.DefRingMode);
             }
         }
     }
@@ -846,6 +849,33 @@ TEST_F(ReadDevices, TypeAndPointsFromTheReplies)
     }
 }
 
+// An AAF output's record carries no latching, delay bypass or pre-alarm flag: the places the
+// normal layout gives them hold its ring mode and evacuate flags and a 0, and the point keeps its
+// own three, those of a new point of its type.
+TEST_F(ReadDevices, AnAAFOutputKeepsTheFlagsItsRecordDoesNotCarry)
+{
+    MakeLoop('H');
+    ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
+                                         TDeviceType{10}, 9, 1, QString()));
+    const RSubDeviceRec held = PointAt(9, 1);
+    panel().Devices[{0, 9}] = 124;
+    // Each of the three places holds the opposite of the flag the normal layout would put there.
+    auto opposite = [](int flag) -> QByteArray { return flag ? "00" : "01"; };
+    const QByteArray flags =
+        opposite(held.Latching) + opposite(held.OutputDelayBypass) + opposite(held.PreAlarm) + "0000000000";
+    Reply(9, 0, SubReply(1, 0));
+    Reply(9, 1, SubReply(6, 0, 1, 10, 30, flags));
+    Reply(9, 2, SubReply(6, 0));
+    Reply(9, 3, SubReply(6, 0));
+    ReadAt(9);
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    const RSubDeviceRec aaf = PointAt(9, 1);
+    EXPECT_EQ(aaf.DefRingMode, held.Latching ? 0 : 1);
+    EXPECT_EQ(aaf.Evacuatable, held.OutputDelayBypass ? 0 : 1);
+    const std::array<int, 3> kept{aaf.Latching, aaf.OutputDelayBypass, aaf.PreAlarm};
+    EXPECT_EQ(kept, (std::array<int, 3>{held.Latching, held.OutputDelayBypass, held.PreAlarm}));
+}
+
 // Several types share a panel code. A device of the project whose type has the reported code
 // keeps it where the code alone cannot tell; the day mode then names no other type. A type of
 // another code gives way, and the extra setting a device's prefix gave still names its range.
@@ -1320,15 +1350,44 @@ TEST_F(ReadModuleReplies, ChannelReplies)
     EXPECT_EQ(normal.SecurityAlarmOutput, 0);
     EXPECT_EQ(aaf.DelayStage1, 30.0f);
     EXPECT_EQ(aaf.DelayStage2, 90.0f);
-    const std::array<int, 9> aafFlags{aaf.Latching,       aaf.DefRingMode,   aaf.OutputDelayBypass,
-                                      aaf.Evacuatable,    aaf.Silenceable,   aaf.TechAlarmOutput,
-                                      aaf.PreAlarmOutput, aaf.FaultOutput,   aaf.AlertAlarmOutput};
-    EXPECT_EQ(aafFlags, (std::array<int, 9>{1, 1, 1, 1, 0, 1, 1, 0, 1}));
+    const std::array<int, 5> aafFlags{aaf.DefRingMode, aaf.Evacuatable, aaf.TechAlarmOutput, aaf.PreAlarmOutput,
+                                      aaf.AlertAlarmOutput};
+    EXPECT_EQ(aafFlags, (std::array<int, 5>{1, 1, 1, 1, 1}));
     EXPECT_EQ(input.InputDelay, 45);
     EXPECT_EQ(input.DelayStage1, 0.0f);
     const RIOChannelRec after = ChannelOf(target, 2, 5);
     EXPECT_EQ(after.Location.str(), before.Location.str());
     EXPECT_EQ(after.Zone, before.Zone);
+}
+
+// An AAF channel's record carries its ring mode and evacuate flags where the normal layout has
+// latching and delay bypass, and nothing where it has silenceable, fault and security: those five
+// keep what the channel held, its output defaults.
+TEST_F(ReadModuleReplies, AnAAFChannelKeepsTheFlagsItsRecordDoesNotCarry)
+{
+    AddModule(2, 1);
+    TIOChannel& channels = *target.FNodes->FIOModules->FChannels;
+    channels.SetOutputDefaults(1, target.FNodes->FIOModules->FRecord.RecNo, 2);
+    const RIOChannelRec held = ChannelOf(target, 2, 2);
+    // Each place holds the opposite of the flag the normal layout would put there.
+    auto opposite = [](int flag) -> QByteArray { return flag ? "00" : "01"; };
+    const QByteArray flags = opposite(held.Latching) + opposite(held.OutputDelayBypass) + opposite(held.Silenceable) +
+                             "01" "01" + opposite(held.FaultOutput) + "01" "00" "00" + opposite(held.SecurityAlarmOutput);
+    panel().SetRecord(0x29, Bytes({2}), "001Inputs");
+    panel().SetRecord(0x27, Bytes({2, 0}), ChannelReply(1, 30, 90, 0, "00000000000000000000"));
+    panel().SetRecord(0x27, Bytes({2, 1}), ChannelReply(1, 30, 90, 1, flags));
+    SetWaits(kExpiringWaitMs);
+    ReadAt(2);
+    const RIOChannelRec aaf = ChannelOf(target, 2, 2);
+    EXPECT_EQ(aaf.DefRingMode, held.Latching ? 0 : 1);
+    EXPECT_EQ(aaf.Evacuatable, held.OutputDelayBypass ? 0 : 1);
+    EXPECT_EQ(aaf.TechAlarmOutput, 1);
+    EXPECT_EQ(aaf.PreAlarmOutput, 1);
+    EXPECT_EQ(aaf.AlertAlarmOutput, 1);
+    const std::array<int, 5> kept{aaf.Latching, aaf.OutputDelayBypass, aaf.Silenceable, aaf.FaultOutput,
+                                  aaf.SecurityAlarmOutput};
+    EXPECT_EQ(kept, (std::array<int, 5>{held.Latching, held.OutputDelayBypass, held.Silenceable, held.FaultOutput,
+                                        held.SecurityAlarmOutput}));
 }
 
 // A type-2 module's further settings: bytes 0 to 5 of the 0x4F reply, in the settings record's
@@ -1428,35 +1487,43 @@ TEST_F(ReadLocalPoints, OutputReplies)
         const char* version;
         QByteArray reply;
         float d1, d2;
-        int zone, type, led, pulse;
+        int zone, type, led, pulse, option;
         std::array<int, 7> flags;
         bool invalid;
     };
-    // The record before each case: delays 7 and 8, pulse 0, ring mode, alert and security set.
-    const std::array<int, 7> before{1, 0, 1, 0, 0, 1, 0};
+    // The record before each case: delays 7 and 8, pulse 0, option 9, ring mode, alert, technical
+    // alarm and fault set.
+    const std::array<int, 7> before{1, 0, 1, 0, 1, 0, 1};
     const Case cases[] = {
-        {"4.0", "005030090000" "01" "01" "00" "00" "01" "00" "01" "00" "01" "03", 0.5f, 1.5f, 5, 0, 3, 0,
+        {"4.0", "005030090002" "01" "01" "00" "00" "01" "00" "01" "00" "01" "03", 0.5f, 1.5f, 5, 0, 3, 0, 2,
          {1, 0, 1, 0, 0, 1, 1}, false},
-        // AAF: seconds, and the five flags each take another's value.
-        {"4.0", "005030090000" "01" "01" "01" "00" "01" "01" "00" "01" "00" "02", 30, 90, 5, 1, 2, 0,
-         {0, 1, 1, 0, 1, 0, 1}, false},
+        // AAF: seconds, and the five flags each take another's value. Its record carries no fault
+        // or security flag: the places the normal layout gives them keep theirs.
+        {"4.0", "005030090001" "01" "01" "01" "00" "00" "01" "00" "01" "01" "02", 30, 90, 5, 1, 2, 0, 1,
+         {1, 1, 1, 0, 1, 0, 1}, false},
         // A reply as short as a 2.x panel's, read as 4.0: too short, nothing is stored.
-        {"4.0", "005030090000" "01" "01" "00" "00" "01" "00" "03", 7, 8, 0, 0, 0, 0, before, true},
-        {"2.5", "005030090000" "01" "00" "00" "01" "01" "01" "03", 0.5f, 1.5f, 5, 0, 3, 0,
-         {0, 1, 1, 1, 0, 1, 1}, false},
-        {"2.5", "005030090000" "01" "01" "01" "00" "01" "00" "03", 30, 90, 5, 1, 3, 0,
-         {1, 0, 0, 0, 1, 1, 1}, false},
-        {"1.5", "05" "030" "090" "007" "01" "01" "00" "00" "01" "00" "03", 7, 8, 5, 0, 3, 7,
-         {1, 0, 1, 0, 0, 1, 1}, false},
-        {"4.0", "0x5030090000" "01" "01" "00" "00" "01" "00" "01" "00" "01" "03", 7, 8, 0, 0, 0, 0, before, true},
+        {"4.0", "005030090000" "01" "01" "00" "00" "01" "00" "03", 7, 8, 0, 0, 0, 0, 9, before, true},
+        {"2.5", "005030090004" "01" "00" "00" "01" "01" "01" "03", 0.5f, 1.5f, 5, 0, 3, 0, 4,
+         {0, 1, 1, 1, 1, 0, 1}, false},
+        // Before 3.0 an AAF reply stops before its ring mode and evacuate flags: they are kept too.
+        {"2.5", "005030090000" "01" "01" "01" "00" "00" "00" "03", 30, 90, 5, 1, 3, 0, 0,
+         {1, 0, 0, 0, 1, 0, 1}, false},
+        // Below 2.0 the option's place holds the pulse time.
+        {"1.5", "05" "030" "090" "007" "01" "01" "00" "00" "01" "00" "03", 7, 8, 5, 0, 3, 7, 9,
+         {1, 0, 1, 0, 1, 0, 1}, false},
+        {"4.0", "0x5030090000" "01" "01" "00" "00" "01" "00" "01" "00" "01" "03", 7, 8, 0, 0, 0, 0, 9, before, true},
+        // The option is a byte: a wider number is no option the send could have given.
+        {"4.0", "005030090256" "01" "01" "00" "00" "01" "00" "01" "00" "01" "03", 7, 8, 0, 0, 0, 0, 9, before, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.toStdString() + " at " + c.version);
         pc->FFailures = QStringList();
         RLocalIORec& p = Point(12);
         p.Zone = 0, p.DelayStage1 = 7, p.DelayStage2 = 8, p.PulseTime = 0, p.OutputType = 0, p.LedColour = 0;
-        p.DefRingMode = 1, p.Evacuatable = 0, p.AlertAlarmOutput = 1, p.PreAlarmOutput = 0;
-        p.TechAlarmOutput = 0, p.SecurityAlarmOutput = 1, p.FaultOutput = 0;
+        p.ReportFailureDelayed = 9;
+        p.DefRingMode = before[0], p.Evacuatable = before[1], p.AlertAlarmOutput = before[2];
+        p.PreAlarmOutput = before[3], p.TechAlarmOutput = before[4], p.SecurityAlarmOutput = before[5];
+        p.FaultOutput = before[6];
         target.FNodes->FLocalIO->Post();
         panel().SetRecord(0x10, Bytes({2}), c.reply);
         pc->ReadLocalOutput(recNo, 2, QByteArray(c.version).toDouble());
@@ -1468,6 +1535,7 @@ TEST_F(ReadLocalPoints, OutputReplies)
         EXPECT_EQ(r.OutputType, c.type);
         EXPECT_EQ(r.LedColour, c.led);
         EXPECT_EQ(r.PulseTime, c.pulse);
+        EXPECT_EQ(r.ReportFailureDelayed, c.option);
         const std::array<int, 7> flags{r.DefRingMode,    r.Evacuatable,         r.AlertAlarmOutput, r.PreAlarmOutput,
                                        r.TechAlarmOutput, r.SecurityAlarmOutput, r.FaultOutput};
         EXPECT_EQ(flags, c.flags);
@@ -1619,9 +1687,22 @@ protected:
         a.OutputDevices.Set(0, Sub(1, 200, 1));
         a.OutputLocalIO.Set(0, Point(12));
         a.OutputZones.SetZone(0, 2 * 512 + 40);
+        // Global zones: the zone alone, on every panel.
+        a.InputZones.SetZone(1, 4);
+        a.OutputZones.SetZone(1, 9);
         a.InputChannels.Set(0, Channel(9));
         a.OutputChannels.Set(0, Channel(2));
         CountMembers(a);
+        ASSERT_TRUE(source.FActions->Post());
+
+        // Causes that are global zones only, with the devices of those zones they take.
+        ASSERT_TRUE(source.AddAction("Hall"));
+        RActionRec& global = source.FActions->FRecord;
+        global.Operator = 1, global.OutputType = 2, global.GroupRef = -1, global.DeviceFilter = 2;
+        global.InputZones.SetZone(0, 4);
+        global.InputZones.SetZone(1, 11);
+        global.OutputDevices.Set(0, Sub(1, 200, 1));
+        CountMembers(global);
         ASSERT_TRUE(source.FActions->Post());
 
         // Ranges of zones instead of zone words, on both sides.
@@ -1652,6 +1733,8 @@ protected:
         ASSERT_TRUE(source.AddTest("Weekly"));
         RTestRec& t = source.FTests->FRecord;
         t.Operator = 2, t.OutputType = 1;
+        t.Flags = TestFlagAudible | TestFlagIncludeCallPoints;
+        t.IncludeCallPoints = 1;
         t.InputLocalIO.Set(0, Point(5));
         t.TestZones.Set(0, 4.0);
         t.TestZones.Set(1, 9.0);
@@ -1684,6 +1767,7 @@ protected:
         EXPECT_EQ(pc->SendGroup(Attached, 0, v), TSendResult::Sent);
         EXPECT_EQ(pc->SendAction(Attached, 0, v), TSendResult::Sent);
         EXPECT_EQ(pc->SendAction(Attached, 1, v), TSendResult::Sent);
+        EXPECT_EQ(pc->SendAction(Attached, 2, v), TSendResult::Sent);
         EXPECT_EQ(pc->SendDisablement(Attached, 0, v), TSendResult::Sent);
         EXPECT_EQ(pc->SendTest(Attached, 0, v), TSendResult::Sent);
         EXPECT_EQ(pc->SendModeChange(Attached, 0, v), TSendResult::Sent);
@@ -1760,7 +1844,13 @@ protected:
         }
         for (bool f = net.FTests->First(); f; f = net.FTests->Next(net.FTests->FRecNo)) {
             const RTestRec r = net.FTests->FRecord;
-            out << QStringLiteral("test %1 op %2 mode %3 absent %4").arg(r.Name.str()).arg(r.Operator).arg(r.OutputType).arg(r.AbsentCount);
+            out << QStringLiteral("test %1 op %2 mode %3 absent %4 flags %5 call points %6")
+                       .arg(r.Name.str())
+                       .arg(r.Operator)
+                       .arg(r.OutputType)
+                       .arg(r.AbsentCount)
+                       .arg(r.Flags)
+                       .arg(r.IncludeCallPoints);
             section("points", Names(net, r.InputLocalIO, PointName));
             section("zones", Names(net, r.TestZones, nullptr));
             section("channels", Names(net, r.InputChannels, ChannelName));
@@ -1896,10 +1986,10 @@ TEST_F(ReadCEReplies, MembersAndEntriesTheReadRefusesOrKeeps)
     };
     const QString groupLine = QStringLiteral("Action Doors: no group 9 in the project");
     const Case cases[] = {
-        {"zone words hold nodes 1 to 64 and zones up to 511",
+        {"zone words hold nodes 1 to 64 and zones up to 511, and node 0 is a global zone",
          {{1, 0, Header(1, "Doors", 1, 1),
            Items{{4, {1, 255, 64, 0, 0}}, {4, {2, 0, 3, 0, 0}}, {4, {0, 7, 65, 0, 0}}, {4, {0, 7, 0, 0, 0}}}, {}}},
-         0, "absent 3 group -1 zones 33279", "none", {}},
+         0, "absent 2 group -1 zones 33279,7", "none", {}},
         {"a short member is its line, the read goes on",
          {{1, 0, Header(1, "Doors", 1, 1), Items{{0, {Attached, 0}}}, {}},
           {1, 1, Header(1, "Later", 1, 2), Items{{6, {Attached, 1, 0, 0, 0}}}, {}}},
