@@ -21,8 +21,6 @@
 
 namespace {
 constexpr int kItemsPerRecord = 5;
-constexpr int kGlobalCauseFlag = 256;
-constexpr int kGlobalNodeOffset = 127;
 constexpr int kNoRange = -1;
 constexpr int kDeviceItem = 0, kZoneItem = 4, kLoopItem = 5, kLocalInputItem = 6, kLocalOutputItem = 7,
               kChannelItem = 8;
@@ -213,7 +211,7 @@ TCEItemResult TfrmPC::MemberItem(int code, int memberNode, int f2, int f3, int f
 {
     if (flags.ClearMark && memberNode == node)
         FGlobalCauses = false;
-    return CEMemberItem(code, memberNode + (flags.Offset ? kGlobalNodeOffset : 0), f2, f3, f4,
+    return CEMemberItem(code, memberNode + (flags.Offset ? CEGlobalNodeOffset : 0), f2, f3, f4,
                         TCommsVersion(commsVersion));
 }
 
@@ -421,7 +419,7 @@ TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
     const QString name = d.Name.str();
     FGlobalCauses = Nodes()->FRecord.IgnoreGlobalCE() != 0;
     TCEHeaderFields h{CEKind::Disablement, d.Name.bytes(), SettingOrNone(d.Operator), SettingOrNone(d.OutputType),
-                      d.Flags | (FGlobalCauses ? kGlobalCauseFlag : 0), d.AbsentCount, d.RecNo, false, 0, 0};
+                      d.Flags | (FGlobalCauses ? CEGlobalCauseFlag : 0), d.AbsentCount, d.RecNo, false, 0, 0};
     const TSendResult header = SendCEHeader(node, h, SlowHeaderPattern(Timeouts.Reply),
                                             QStringLiteral("Failure programming Disablement ") + name);
     if (header != TSendResult::Sent)

@@ -27,7 +27,6 @@
 
 namespace {
 constexpr int kMaxMemberIndex = 0xFFFF;  // the request carries it in two bytes
-constexpr int kIgnoreGlobalCE = 0x100;
 constexpr int kAreaOperator = 2;
 
 enum TKind { kAction = 1, kDisable = 2, kTest = 3, kGroupCauses = 4, kArea = 5, kMode = 6, kGroup = 7, kGroupCauses2 = 8 };
@@ -145,8 +144,8 @@ struct TMemberReply {
         // An action's zone range carries its last zone in f3 and f4; older replies may stop before.
         if (Type == kZone && !long49 && c.Ok && text.size() >= 15)
             F4 = c.Num(3);
-        if (F1 > 127)
-            F1 -= 127;
+        if (F1 > CEGlobalNodeOffset)
+            F1 -= CEGlobalNodeOffset;
         if (modeRow && Type == kDevice) {
             c.Pos = 16;
             DayValue = long49 ? c.Num(3) : 0;
@@ -278,7 +277,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     const int slot = CreatedSlot(e.Kind);
     if (slot < 0)
         return;
-    if ((e.C & kIgnoreGlobalCE) != 0 && nodes->FindNode(node)) {
+    if ((e.C & CEGlobalCauseFlag) != 0 && nodes->FindNode(node)) {
         nodes->FRecord.IgnoreGlobalCE() = 1;
         nodes->Post();
     }
@@ -323,10 +322,14 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             r.Tone = e.E;
             break;
         }
-        case kDisable:
-            net.FDisablements->FRecord.Name = e.Name;
-            SetTimedFields(net.FDisablements->FRecord, e);
+        case kDisable: {
+            RDisableRec& r = net.FDisablements->FRecord;
+            r.Name = e.Name;
+            SetTimedFields(r, e);
+            // The global-cause bit is the panel's, kept in its own flag; the send adds it again.
+            r.Flags = int16_t(r.Flags & ~CEGlobalCauseFlag);
             break;
+        }
         case kTest: {
             RTestRec& r = net.FTests->FRecord;
             r.Name = e.Name;

@@ -62,6 +62,11 @@ inline constexpr int HighestLoopAddress = 254;
 inline constexpr int ModuleAddresses = 32;
 inline constexpr int ZonesPerNode = 512;      // a zone word is node * 512 + zone
 inline constexpr int OutputTypeAAF = 1;
+// Bit 8 of a cause-and-effect header's options: the panel ignores global cause and effect. The
+// sender sets it in every disablement's header from the panel's flag.
+inline constexpr int CEGlobalCauseFlag = 0x100;
+// A disablement's cause items then name their panel by its node number plus this.
+inline constexpr int CEGlobalNodeOffset = 127;
 
 // The comms versions at which record layouts change.
 enum class TCommsLevel { V2_0, V3_0, V3_5, V4_0, V4_9 };

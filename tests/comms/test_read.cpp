@@ -2138,6 +2138,9 @@ TEST_F(ReadCEReplies, CreatedEntriesMissingRepliesAndGlobalMark)
     pc->ClearCreatedEntries();
     EXPECT_EQ(Read().IgnoreGlobalCE(), 1);
     EXPECT_EQ(Lines(), QStringList{"Node 3 CE 2. No data sent from panel"});
+    // The bit is the panel's: the disablement keeps its own options only.
+    ASSERT_TRUE(target.FDisablements->First());
+    EXPECT_EQ(target.FDisablements->FRecord.Flags, 0);
     EXPECT_EQ(Action("Doors"), "absent 0 group -1 zones ");
     ASSERT_TRUE(target.DeleteAction(target.FActions->FRecNo));
     Read();
