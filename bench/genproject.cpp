@@ -3,6 +3,7 @@
 // it, for the benchmarks and for tests that need a big project.
 //
 //   genproject --out DIR|NAME.avl [--panels N] [--loops 2|4] [--fill PERCENT] [--entries N] [--seed S]
+//              [--every-field]
 //   genproject --single --out DIR|NAME.yrv
 //
 // By default: 64 panels of mixed protocols, four loops each (their protocols take two or four),
@@ -11,11 +12,20 @@
 // groups, extinguishant areas and sensor mode changes with members (--entries up to 500, the most of each kind).
 // Entries are stored as their editors store them (different members, each side counted), and the
 // project is opened once to prove that it opens as written, without any repair.
+// With --every-field every field a send to the panels carries holds a value other than the one a
+// new record starts with, so that a send and read back shows any field that goes astray: the panel
+// records, local I/O, every loop point and I/O channel (one of each output kind as AAF), and
+// besides the entries above an action for every operator and output mode with global, per-node
+// and ranged zones, its tone, start, delay and duration and a group or NOT group; a disablement of
+// every member kind with the panels' global-cause flag; silent and audible test modes including
+// call points; and a sensor mode change with causes of every kind. Keep --entries at 90 or fewer
+// with it, so that every group keeps a number a panel takes.
 // With --single it builds a single-loop panel project at that panel's limits instead: 200 points
 // (detectors, each with its base sounder), 40 actions and 24 disablements with 750 members in all,
 // made the way the single-panel text import makes one.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -27,10 +37,12 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchSupport.h"
+#include "model/DeviceKinds.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryCounts.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -57,8 +69,11 @@ struct Options {
     int entries = 100;
     unsigned seed = 1;
     bool single = false;
+    bool everyField = false;
     std::vector<int> nodes;  // node numbers of the panels in turn; none given: 1, 2, 3 ...
 };
+
+constexpr int kMaxEveryFieldEntries = 90;
 
 bool parse(const QStringList& args, Options& o)
 {
@@ -70,6 +85,8 @@ bool parse(const QStringList& args, Options& o)
             o.out = args.at(++i);
         else if (a == "--single")
             o.single = true;
+        else if (a == "--every-field")
+            o.everyField = true;
         else if (a == "--panels" && hasValue)
             o.panels = args.at(++i).toInt(&ok);
         else if (a == "--loops" && hasValue)
@@ -96,6 +113,9 @@ bool parse(const QStringList& args, Options& o)
     }
     // The panels are of protocols that take two or four loops; any other count would be damage the
     // open has to set right.
+    // Every entry --every-field adds is sent: with its groups they stay within the panels' group numbers.
+    if (o.everyField && (o.single || o.entries > kMaxEveryFieldEntries))
+        return false;
     return !o.out.isEmpty() && o.panels >= 1 && o.panels <= 64 && (o.loops == 2 || o.loops == 4) && o.fill >= 0
            && o.fill <= 100 && o.entries >= 0 && o.entries <= TNetwork::kMaxEntries;
 }
@@ -472,6 +492,370 @@ TSinglePanelConfig singlePanelAtLimits()
     return f;
 }
 
+// ---------------------------------------------------------------------------------------------
+// --every-field: every field a send carries away from the value a new record starts with.
+
+constexpr int kZonesPerNode = 512;  // an action's zone word is node * 512 + zone
+
+// A flag turned to the value a new record does not have.
+void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
+
+// The panel's own records: settings, texts, access codes, tones, options, network rows, class B.
+void setPanelFields(RNodeRec& n, int index, const std::vector<int>& projectNodes)
+{
+    n.Name = QStringLiteral("Site %1").arg(n.NodeNumber);
+    n.PanelText = QStringLiteral("Plant room %1, east wing").arg(n.NodeNumber);
+    for (int d = 0; d < 7; ++d) {
+        const uint16_t times[4] = {uint16_t(6 + d % 3), uint16_t(15 + d), uint16_t(19 + d % 4), uint16_t(45 - d)};
+        std::copy(std::begin(times), std::end(times), n.DayNightTimes[d]);
+        for (int k = 0; k < 3; ++k)
+            n.DayHours[d][k] = uint8_t(0x51 + 7 * d + k);
+    }
+    n.CalibrationHour = 3;
+    // A level the panel's volume table has for this panel's sounders: 'A' panels count otherwise.
+    n.DefaultVolume = n.Protocol == 'A' ? 82 : 85;
+    n.DefaultTone = 4;
+    n.DefaultRingMode = 2;  // two stage; the hotel mode is unknown to panels before 4.9
+    n.IntrinsicallySafe = 1;
+    n.MasterNode() = index == 0 ? 1 : 0;
+    n.AccessCode2 = QStringLiteral("1357");
+    n.AccessCode3 = QStringLiteral("2468");
+    uint16_t tone = 2;
+    for (uint16_t* t : {&n.ToneFire, &n.ToneEvacuate, &n.ToneAlert, &n.TonePreAlarm, &n.ToneTechAlarm, &n.ToneFault,
+                        &n.ToneSecurity})
+        *t = tone++;
+    n.ModemAttached = 1;
+    n.GraphicsSystem = 1;
+    n.BypassDelays() = 1;
+    n.ResoundSameZone() = 1;
+    n.ResoundOtherZone() = 1;
+    n.DelaysActiveOnInit() = 1;
+    n.HideDisablementForDelays() = 1;
+    n.IgnoreGlobalCE() = 1;
+    // The first panel of a network has no loop offset; a read derives the enable from the offset.
+    if (n.NodeNumber != 1) {
+        n.LoopOffset = uint16_t(2 + 2 * index);
+        n.LoopOffsetEnabled = 1;
+    }
+    n.NumericAccessCode2 = 48;   // zone indicator LEDs
+    n.NumericAccessCode3 = 120;  // from zone 121
+    for (int node : projectNodes)
+        for (int k = 0; k < 5; ++k)
+            n.NetworkEvent(k, node) = uint16_t(100 * (k + 1) + node);
+    n.NetworkStartNode = 2;
+    n.NetworkEndNode = 60;
+}
+
+// The panel's ten inputs and fifteen outputs; output type 12 is AAF, type 17 reports its failure
+// delayed, the LED outputs get a colour.
+bool setLocalIO(TLocalIO& local, int panelKey)
+{
+    constexpr int kAAFOutput = 12, kDelayedFailure = 17, kFirstLedOutput = 22;
+    for (bool l = local.FindFirstOfNode(uint16_t(panelKey)); l; l = local.FindNextOfNode(uint16_t(panelKey))) {
+        RLocalIORec& p = local.FRecord;
+        const int t = p.LIOType;
+        p.Zone = uint16_t(10 + t);
+        if (!p.IsOutput) {
+            p.Location = QStringLiteral("Panel input %1").arg(t + 1);
+            p.InputAction = uint16_t(1 + t);
+            p.InputActionMsg = uint16_t(10 + t);
+            p.InputDelay = uint16_t(5 + t);
+            flip(p.Latching);
+            flip(p.OutputDelayBypass);
+        } else {
+            const bool aaf = t == kAAFOutput;
+            p.OutputType = aaf ? 1 : 0;
+            // Normal outputs keep minutes, AAF seconds.
+            p.DelayStage1 = aaf ? 20 : 2;
+            p.DelayStage2 = aaf ? 40 : 3;
+            p.ReportFailureDelayed = t == kDelayedFailure ? 1 : 0;
+            if (t >= kFirstLedOutput)
+                p.LedColour = 2;
+            for (uint8_t* f : {&p.Silenceable, &p.DefRingMode, &p.Evacuatable, &p.FaultOutput, &p.PreAlarmOutput,
+                               &p.AlertAlarmOutput, &p.TechAlarmOutput, &p.SecurityAlarmOutput})
+                flip(*f);
+        }
+        if (!local.Post())
+            return false;
+    }
+    return true;
+}
+
+// Every point of the panel's loops; the panel's first output point is AAF.
+bool setLoopPoints(TNetNode& nodes, int panelKey)
+{
+    TLoop& loops = *nodes.FLoops;
+    TDevice& devices = *loops.FDevices;
+    TSubDevice& subs = *devices.FSubDevices;
+    std::vector<int> loopKeys;
+    for (bool l = loops.FindFirstOfNode(panelKey); l; l = loops.FindNextOfNode(panelKey))
+        loopKeys.push_back(loops.FRecord.RecNo);
+    bool aafGiven = false;
+    for (int d = 0; d < devices.FCount; ++d) {
+        const RDeviceRec device = devices.At(d);
+        if (!TDevice::IsLive(device) || std::find(loopKeys.begin(), loopKeys.end(), device.LoopKey) == loopKeys.end())
+            continue;
+        RDeviceTemplateV2 tpl;
+        GetDeviceTemplate(device.DeviceType, tpl);
+        for (int k = 0; k < tpl.SubAddressCount; ++k) {
+            if (!subs.GotoRecord(device.FirstSubDevice + k) || subs.FRecord.DeviceKey != device.RecNo)
+                return false;
+            RSubDeviceRec& s = subs.FRecord;
+            const bool input = IsOneOf(int(s.Kind), {DeviceKindInput, DeviceKindSensor, DeviceKindCallPoint}) ||
+                               IsAddressableBaseType(device.DeviceType);
+            const bool output = s.Kind == DeviceKindOutput || s.Kind == DeviceKindSounder;
+            s.Location = QStringLiteral("Point %1.%2").arg(device.Address).arg(k);
+            s.Zone = uint16_t(1 + (device.Address + k) % 30);
+            s.InputAction = uint16_t(1 + (device.Address + k) % 9);
+            s.InputActionMsg = uint16_t(10 + (device.Address + k) % 10);
+            s.DaySensitivity = 200;  // whole hundreds: every type's scale on the wire keeps them
+            s.NightSensitivity = 300;
+            for (uint8_t* f : {&s.Latching, &s.OutputDelayBypass, &s.PreAlarm, &s.DefRingMode, &s.PreAlarmOutput,
+                               &s.FaultOutput, &s.AlertAlarmOutput, &s.TechAlarmOutput, &s.SecurityAlarmOutput})
+                flip(*f);
+            if (input) {
+                s.InputDelay = uint16_t(10 + k);
+            } else {
+                const bool aaf = output && !aafGiven;
+                aafGiven = aafGiven || aaf;
+                if (aaf)
+                    s.OutputType = 1;
+                // AAF points and the types that count seconds keep seconds, the others minutes.
+                const bool seconds = aaf || IsDROVModuleType(device.DeviceType);
+                s.DelayStage1 = seconds ? 20 : 2;
+                s.DelayStage2 = seconds ? 40 : 3;
+            }
+            if (output) {
+                flip(s.Evacuatable);
+                flip(s.Silenceable);
+            }
+            subs.Post();
+        }
+    }
+    return true;
+}
+
+// Every channel of the panel's modules; the panel's first output channel is AAF.
+bool setChannels(TIOModule& modules, int panelKey)
+{
+    TIOChannel& channels = *modules.FChannels;
+    std::vector<uint16_t> moduleKeys;
+    for (bool m = modules.FindFirstOfNode(uint16_t(panelKey)); m; m = modules.FindNextOfNode(uint16_t(panelKey)))
+        moduleKeys.push_back(modules.FRecord.RecNo);
+    bool aafGiven = false;
+    for (const uint16_t module : moduleKeys) {
+        for (bool c = channels.FindFirstOfModule(module); c; c = channels.FindNextOfModule(module)) {
+            RIOChannelRec& ch = channels.FRecord;
+            if (ch.NoChannel)
+                continue;
+            ch.Zone = uint16_t(100 + ch.Number);
+            ch.Location = QStringLiteral("Channel %1").arg(ch.Number);
+            ch.InputAction = uint16_t(1 + ch.Number % 9);
+            ch.InputActionMsg = uint16_t(10 + ch.Number % 10);
+            if (!ch.IsOutput) {
+                ch.InputDelay = 15;
+                ch.DelayStage2 = 1;
+            } else {
+                const bool aaf = !aafGiven;
+                aafGiven = true;
+                // The output type: an AAF channel keeps its delays in seconds.
+                ch.ModuleSettings2 = aaf ? 1 : 0;
+                ch.DelayStage1 = aaf ? 20 : 2;
+                ch.DelayStage2 = aaf ? 40 : 3;
+            }
+            for (uint8_t* f : {&ch.Latching, &ch.OutputDelayBypass, &ch.Silenceable, &ch.DefRingMode, &ch.Evacuatable,
+                               &ch.FaultOutput, &ch.PreAlarmOutput, &ch.AlertAlarmOutput, &ch.TechAlarmOutput,
+                               &ch.SecurityAlarmOutput})
+                flip(*f);
+            if (!channels.Post())
+                return false;
+        }
+    }
+    return true;
+}
+
+// The cause lists of every entry kind but groups: loop inputs, input channels and a panel input.
+template <typename Rec>
+void fillCauses(Rec& r, const Collected& m, int devices, int channels, std::mt19937& rng)
+{
+    fillList(r.InputDevices, m.points.inputs, devices, rng);
+    fillList(r.InputChannels, m.channels.inputs, channels, rng);
+    fillList(r.InputLocalIO, m.localIO.inputs, 1, rng);
+}
+
+// The entries that name every member kind and set every option a panel keeps of an entry.
+bool addEveryFieldEntries(TNetwork& net, std::mt19937& rng, const Collected& m, const std::vector<int>& nodes)
+{
+    const int first = nodes.front(), second = nodes.back();
+    // Groups: one of each operator an action names, devices (all a panel keeps) and a channel.
+    int groups[2] = {-1, -1};
+    static constexpr int16_t kGroupOperators[] = {1, 8};
+    for (int g = 0; g < 2; ++g) {
+        if (!net.AddGroup(g == 0 ? QStringLiteral("Every field group") : QStringLiteral("Every field NOT group")))
+            return false;
+        groups[g] = net.FGroups->FRecNo;
+        RGroupRec& r = net.FGroups->FRecord;
+        r.Operator = kGroupOperators[g];
+        r.Flags = 4;
+        fillList(r.InputDevices, m.points.inputs, 4, rng);
+        fillList(r.InputChannels, m.channels.inputs, 1, rng);
+        CountMembers(r);
+        if (!net.FGroups->Post())
+            return false;
+    }
+    // Actions: every operator, every output mode; zone words global (the bare zone) and by node,
+    // or a zone range with its device filter, on each side.
+    static constexpr int16_t kOperators[] = {1, 2, 4, 8, 16, 48};
+    for (int k = 0; k < int(std::size(kOperators)); ++k) {
+        if (!net.AddAction(QStringLiteral("Every field action %1").arg(k + 1)))
+            return false;
+        RActionRec& a = net.FActions->FRecord;
+        a.Operator = kOperators[k];
+        a.OutputType = int16_t(OutputModeIntermittent() + k % 3);
+        a.Flags = 4;
+        a.Tone = 1 + k;
+        setTimes(a, 30 + k);
+        a.GroupRef = k < 2 ? groups[k] : -1;
+        a.DeviceFilter = 1 + k % 3;
+        fillCauses(a, m, 3, 2, rng);
+        fillList(a.OutputDevices, m.points.outputs, 3, rng);
+        fillList(a.OutputChannels, m.channels.outputs, 2, rng);
+        fillList(a.OutputLocalIO, m.localIO.outputs, 1, rng);
+        if (k % 2 == 0) {
+            a.InputZones.SetZone(0, 4 + k);  // global
+            a.InputZones.SetZone(1, first * kZonesPerNode + 5 + k);
+            a.InputZones.SetZone(2, second * kZonesPerNode + 6 + k);
+            a.OutputZones.SetZone(0, 7 + k);
+            a.OutputZones.SetZone(1, second * kZonesPerNode + 8 + k);
+        } else {
+            a.InputZoneFrom = 10 + k;
+            a.InputZoneTo = 14 + k;
+            a.OutputZoneFrom = 20 + k;
+            a.OutputZoneTo = 22 + k;
+        }
+        CountMembers(a);
+        if (!net.FActions->Post())
+            return false;
+    }
+    // A disablement of every member kind; the panels' global-cause flag goes out in its header.
+    if (!net.AddDisablement(QStringLiteral("Every field disablement")))
+        return false;
+    RDisableRec& d = net.FDisablements->FRecord;
+    d.Operator = 2;
+    d.OutputType = 1;
+    d.Flags = 4;
+    setTimes(d, 40);
+    fillCauses(d, m, 2, 1, rng);
+    fillList(d.DisabledLoopInputs, m.points.inputs, 2, rng);
+    fillList(d.DisabledLoopOutputs, m.points.outputs, 2, rng);
+    fillList(d.DisabledIOInputs, m.channels.inputs, 1, rng);
+    fillList(d.DisabledIOOutputs, m.channels.outputs, 1, rng);
+    TLoop& loops = *net.FNodes->FLoops;
+    if (!net.FNodes->FindNode(second) || !loops.FindLoop(net.FNodes->FRecord.RecNo, 1))
+        return false;
+    d.DisabledLoops.Set(0, loops.FRecord.RecNo);
+    d.DisabledZones.Set(0, 3);
+    d.DisabledZones.Set(1, 9);
+    const int localIn = m.localIO.inputs.front(), localOut = m.localIO.outputs.back();
+    d.DisabledLocalIO.Set(0, localIn);
+    d.DisabledLocalIO.Set(1, localOut);
+    CountMembers(d);
+    if (!net.FDisablements->Post())
+        return false;
+    // Test modes, audible and silent, both including call points as the test-mode wizard
+    // stores it: the byte and its flag.
+    constexpr int16_t kAudible = 0x08, kIncludeCallPoints = 0x40, kSendToNetwork = 0x80;
+    for (int t = 0; t < 2; ++t) {
+        const bool audible = t == 0;
+        if (!net.AddTest(audible ? QStringLiteral("Every field audible test") : QStringLiteral("Every field silent test")))
+            return false;
+        RTestRec& r = net.FTests->FRecord;
+        r.Operator = audible ? 2 : 1;
+        r.OutputType = audible ? 1 : 0;
+        r.IncludeCallPoints = 1;
+        r.Flags = int16_t((audible ? kAudible | kSendToNetwork : 0) | kIncludeCallPoints);
+        setTimes(r, 50 + t);
+        fillCauses(r, m, 2, 1, rng);
+        fillZones(r.TestZones, 2 + t, 3);
+        CountMembers(r);
+        if (!net.FTests->Post())
+            return false;
+    }
+    // A sensor mode change with causes of every kind and its rows.
+    if (!net.AddMode(QStringLiteral("Every field mode change")))
+        return false;
+    TCEMode& modes = *net.FModes;
+    RModeHeaderRec& h = modes.FHeader;
+    const int mode = h.RecNo;
+    h.Operator = 4;
+    setTimes(h, 60);
+    fillCauses(h, m, 2, 1, rng);
+    fillZones(h.InputZones, 11, 2);
+    const size_t sensors = std::min<size_t>(m.sensors.size(), 2);
+    h.RowCount = int32_t(sensors);
+    CountMembers(h);
+    if (!modes.Post(0))
+        return false;
+    for (size_t r = 0; r < sensors; ++r) {
+        const TModeSensor& s = m.sensors[m.sensors.size() - 1 - r];
+        if (!modes.AppendEntry(mode))
+            return false;
+        RModeEntryRec& e = modes.FEntry;
+        e.Node = s.node;
+        e.Loop = s.loop;
+        e.FirstAddress = s.address;
+        e.LastAddress = s.address + int(r);
+        e.DayMode = 2;
+        e.NightMode = 1;
+        if (net.FNodes->ProtocolOfNode(s.node) != 'A') {
+            e.DayValue = 500;
+            e.NightValue = 7000;
+        }
+        if (!modes.Post(1))
+            return false;
+    }
+    return true;
+}
+
+bool setEveryField(TNetwork& net, std::mt19937& rng, const Collected& m)
+{
+    TNetNode& nodes = *net.FNodes;
+    std::vector<int> projectNodes;
+    for (bool p = nodes.First(); p; p = nodes.Next(nodes.FRecNo))
+        projectNodes.push_back(nodes.FRecord.NodeNumber);
+    if (projectNodes.empty() || m.points.inputs.empty() || m.points.outputs.empty() || m.channels.inputs.empty() ||
+        m.channels.outputs.empty() || m.localIO.inputs.empty() || m.localIO.outputs.empty())
+        return false;
+    for (size_t i = 0; i < projectNodes.size(); ++i) {
+        if (!nodes.FindNode(projectNodes[i]))
+            return false;
+        const int panelKey = nodes.FRecord.RecNo;
+        setPanelFields(nodes.FRecord, int(i), projectNodes);
+        if (!nodes.Post() || !setLocalIO(*nodes.FLocalIO, panelKey) || !setLoopPoints(nodes, panelKey) ||
+            !setChannels(*nodes.FIOModules, panelKey))
+            return false;
+    }
+    // The panels keep user action messages 10 to 19, 15 characters each.
+    QStringList& messages = net.FUserMessages;
+    while (messages.size() < 20)
+        messages.append(QString());
+    for (int i = 10; i < 20; ++i)
+        messages[i] = QStringLiteral("Message %1").arg(i);
+    // An entry not yet edited holds -1 ("not set") in its operator and output mode.
+    auto settle = [](auto& table) {
+        for (bool e = table.First(); e; e = table.Next(table.FRecNo)) {
+            auto& r = table.FRecord;
+            r.Operator = r.Operator == -1 ? 2 : r.Operator;
+            r.OutputType = r.OutputType == -1 ? 1 : r.OutputType;
+            if (!table.Post())
+                return false;
+        }
+        return true;
+    };
+    return settle(*net.FActions) && settle(*net.FDisablements) && settle(*net.FTests) &&
+           addEveryFieldEntries(net, rng, m, projectNodes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -481,8 +865,10 @@ int main(int argc, char** argv)
     if (!parse(app.arguments(), o)) {
         std::fprintf(stderr,
                      "usage: genproject --out DIR|NAME.avl [--panels N | --nodes N,N...] [--loops 2|4] [--fill PERCENT] [--entries N] "
-                     "[--seed S]\n"
+                     "[--seed S] [--every-field]\n"
                      "       genproject --single --out DIR|NAME.yrv\n"
+                     "--every-field gives every field a send carries a value other than a new record's (--entries 90 "
+                     "or fewer).\n"
                      "Without options it makes the largest project, which Pellorin opens only after Tools > Options..., page "
                      "\"Misc\", \"Memory Management\" set to \"High (256 +)\" and a new start.\n");
         return 2;
@@ -547,6 +933,10 @@ int main(int argc, char** argv)
     }
     if (!o.single && !holdsEntries(net, o.entries)) {
         std::fprintf(stderr, "genproject: the project does not hold the entries as they were added\n");
+        return 1;
+    }
+    if (o.everyField && !setEveryField(net, rng, members)) {
+        std::fprintf(stderr, "genproject: the fields could not all be set\n");
         return 1;
     }
     net.TouchAllNodes();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
+#include "model/WEntryMembers.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -24,6 +26,7 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/comms/RecordFields.h"
 
 namespace {
 
@@ -153,6 +156,25 @@ public:
                 out.insert(QStringLiteral("node %1 zone %2").arg(w / kZonesPerNode).arg(w % kZonesPerNode));
         return out;
     }
+    // Any member list, by the kind of what it names.
+    template <typename List>
+    std::set<QString> Named(const List& list, TMemberKind kind)
+    {
+        if constexpr (IsZoneWordList<List>) {
+            return Zones(list);
+        } else {
+            switch (kind) {
+            case TMemberKind::Point: return Each(list, &TNames::Point);
+            case TMemberKind::Channel: return Each(list, &TNames::Channel);
+            case TMemberKind::LocalIO: return Each(list, &TNames::LocalPoint);
+            case TMemberKind::Loop: return Each(list, &TNames::Loop);
+            case TMemberKind::Zone: return Zones(list);
+            case TMemberKind::Group: return Each(list, &TNames::GroupOf);
+            case TMemberKind::Module: return Each(list, &TNames::Module);
+            }
+            return {};
+        }
+    }
     QString Group(int groupRecNo)
     {
         RGroupRec g;
@@ -165,6 +187,14 @@ public:
 
 private:
     TNetNode& Nodes() { return *m_net.FNodes; }
+    QString GroupOf(int64_t groupRecNo) { return Group(int(groupRecNo)); }
+    QString Module(int64_t moduleRecNo)
+    {
+        RIOModuleRec m;
+        if (!Nodes().FIOModules->ReadRecord(int(moduleRecNo), m))
+            return QStringLiteral("module record %1").arg(moduleRecNo);
+        return Panel(m.NodeKey) + QStringLiteral(" module %1").arg(m.Address);
+    }
 
     template <typename T, int N>
     std::set<QString> Each(const TMemberList<T, N>& list, QString (TNames::*name)(int64_t))
@@ -232,6 +262,113 @@ std::set<Key> KeysOfEither(const std::map<Key, Value>& a, const std::map<Key, Va
     for (const auto& [k, v] : b)
         keys.insert(k);
     return keys;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The strict comparison: records byte for byte, but record numbers, member lists and the fields
+// the caller says the panels do not hold.
+
+struct TStrict {
+    const std::vector<TUnheldField>& Unheld;
+
+    template <class Rec>
+    bool Skips(const QString& field, const Rec& s, const Rec& r, const TPairContext& c) const
+    {
+        for (const TUnheldField& u : Unheld)
+            if (u.Record == std::type_index(typeid(Rec)) && u.Field == field && (!u.When || u.When(&s, &r, c)))
+                return true;
+        return false;
+    }
+};
+
+template <class Rec>
+constexpr bool IsEntry = std::is_same_v<Rec, RActionRec> || std::is_same_v<Rec, RDisableRec> ||
+                         std::is_same_v<Rec, RTestRec> || std::is_same_v<Rec, RGroupRec> ||
+                         std::is_same_v<Rec, RModeHeaderRec>;
+
+template <class Rec>
+size_t OffsetIn(const Rec& r, const void* field)
+{
+    return size_t(static_cast<const char*>(field) - reinterpret_cast<const char*>(&r));
+}
+
+// Every byte of the pair, field by field, but record numbers, member lists and the fields not
+// held; a text is compared as the text it holds, not the bytes past its length.
+template <class Rec>
+void SameBytes(const Rec& s, const Rec& r, const TPairContext& c, const TStrict& strict, TFields& fields)
+{
+    const std::vector<TField>& table = FieldsOf<Rec>();
+    const char* sb = reinterpret_cast<const char*>(&s);
+    QByteArray rb(reinterpret_cast<const char*>(&r), sizeof r);
+    auto keep = [&](size_t offset, size_t size) { std::memcpy(rb.data() + offset, sb + offset, size); };
+    for (const TField& f : table)
+        if (f.Key)
+            keep(f.Offset, f.Size);
+    if constexpr (IsEntry<Rec>)
+        MemberLists(s, [&](const auto& list, const TMemberListInfo&) { keep(OffsetIn(s, &list), sizeof list); });
+    for (const TField& f : table) {
+        for (size_t at = f.Offset; at < f.Offset + f.Size; at += f.Element) {
+            TPairContext element = c;
+            element.Element = f.Element == f.Size ? -1 : int((at - f.Offset) / f.Element);
+            if (strict.Skips(QLatin1String(f.Name), s, r, element))
+                continue;
+            const QString sent = f.Show(sb + at), read = f.Show(rb.constData() + at);
+            const bool same = f.Text ? sent == read : std::memcmp(sb + at, rb.constData() + at, f.Element) == 0;
+            if (same)
+                continue;
+            const QString name = element.Element < 0
+                                     ? QString::fromLatin1(f.Name)
+                                     : QStringLiteral("%1[%2]").arg(QLatin1String(f.Name)).arg(element.Element);
+            fields.Line(QStringLiteral("%1 sent %2, read %3").arg(name, sent, read));
+        }
+    }
+}
+
+// Every member list of an entry pair as the set of what it names, but the lists not held.
+template <class Rec>
+void SameMemberLists(const Rec& s, const Rec& r, const TPairContext& c, const TStrict& strict, TNames& sn,
+                     TNames& rn, TFields& fields)
+{
+    std::vector<std::pair<QString, std::set<QString>>> sent;
+    std::vector<std::set<QString>> read;
+    MemberLists(s, [&](const auto& list, const TMemberListInfo& info) {
+        const TField* f = FieldAt(FieldsOf<Rec>(), OffsetIn(s, &list));
+        sent.emplace_back(f ? QString::fromLatin1(f->Name) : QString::fromLatin1(info.Name), sn.Named(list, info.Kind));
+    });
+    MemberLists(r, [&](const auto& list, const TMemberListInfo& info) { read.push_back(rn.Named(list, info.Kind)); });
+    for (size_t i = 0; i < sent.size() && i < read.size(); ++i)
+        if (!strict.Skips(sent[i].first, s, r, c))
+            fields.Same(sent[i].first, sent[i].second, read[i]);
+}
+
+// The record types the strict comparison walks: each table must cover its record, and each
+// field not held must be one of them.
+template <class Rec>
+void CheckTable(const TStrict& strict, QStringList& out)
+{
+    const std::vector<TField>& table = FieldsOf<Rec>();
+    for (const QString& line : Tiling(table, sizeof(Rec)))
+        out << QStringLiteral("Field table of %1: %2").arg(QLatin1String(typeid(Rec).name()), line);
+    for (const TUnheldField& u : strict.Unheld)
+        if (u.Record == std::type_index(typeid(Rec)) && !FieldNamed(table, u.Field))
+            out << QStringLiteral("Unheld field %1 is no field of %2").arg(u.Field, QLatin1String(typeid(Rec).name()));
+}
+
+void CheckTables(const TStrict& strict, QStringList& out)
+{
+    CheckTable<RNodeRec>(strict, out);
+    CheckTable<RLocalIORec>(strict, out);
+    CheckTable<RLoopRec>(strict, out);
+    CheckTable<RDeviceRec>(strict, out);
+    CheckTable<RSubDeviceRec>(strict, out);
+    CheckTable<RIOModuleRec>(strict, out);
+    CheckTable<RIOChannelRec>(strict, out);
+    CheckTable<RActionRec>(strict, out);
+    CheckTable<RDisableRec>(strict, out);
+    CheckTable<RTestRec>(strict, out);
+    CheckTable<RGroupRec>(strict, out);
+    CheckTable<RModeHeaderRec>(strict, out);
+    CheckTable<RModeEntryRec>(strict, out);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -317,7 +454,7 @@ void ComparePanel(const RNodeRec& s, const RNodeRec& r, TCommsVersion v, const s
 }
 
 void CompareLocalIO(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp, const RNodeRec& rp, TCommsVersion v,
-                    QStringList& out)
+                    const TStrict* strict, QStringList& out)
 {
     auto point = [](TNetNode& nodes, const RNodeRec& panel, int type, RLocalIORec& into) {
         if (!nodes.FLocalIO->FindType(panel.RecNo, type))
@@ -335,6 +472,10 @@ void CompareLocalIO(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp
         fields.Same(QStringLiteral("present"), haveSent, haveRead);
         if (!haveSent || !haveRead)
             continue;
+        if (strict) {
+            SameBytes(s, r, {v}, *strict, fields);
+            continue;
+        }
         SAME(Zone);
         if (input) {
             SAME(Location);
@@ -453,7 +594,7 @@ void ComparePoint(const RSubDeviceRec& s, const RSubDeviceRec& r, const TPointOw
 
 void CompareDevice(const QString& where, const RDeviceRec& s, const RDeviceRec& r, const TPointOwners& sentOwners,
                    const TPointOwners& readOwners, TSubDevice& sentPoints, TSubDevice& readPoints, TCommsVersion v,
-                   QStringList& out)
+                   const TStrict* strict, QStringList& out)
 {
     RDeviceTemplateV2 st, rt;
     GetDeviceTemplate(s.DeviceType, st);
@@ -474,6 +615,18 @@ void CompareDevice(const QString& where, const RDeviceRec& s, const RDeviceRec& 
                      PointOnPanel(p.Point[0], sentOwners, v) == PointOnPanel(p.Point[1], readOwners, v);
     }
     TFields fields(out, where);
+    const TPairContext context{v, s.DeviceType, r.DeviceType};
+    if (strict) {
+        SameBytes(s, r, context, *strict, fields);
+        for (int k = 0; k < st.SubAddressCount; ++k) {
+            const TPair& p = points[size_t(k)];
+            TFields pointFields(out, where + QStringLiteral(".%1 (type %2)").arg(k).arg(s.DeviceType));
+            pointFields.Same(QStringLiteral("present"), p.Present[0], p.Present[1]);
+            if (p.Present[0] && p.Present[1])
+                SameBytes(p.Point[0], p.Point[1], context, *strict, pointFields);
+        }
+        return;
+    }
     // Types that share a panel code are one device to a panel unless what it keeps of the
     // device's points tells them apart; a read into a project that does not have the device yet
     // then takes the type the code gives.
@@ -492,7 +645,7 @@ void CompareDevice(const QString& where, const RDeviceRec& s, const RDeviceRec& 
 }
 
 void CompareLoops(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp, const RNodeRec& rp, TCommsVersion v,
-                  QStringList& out)
+                  const TStrict* strict, QStringList& out)
 {
     TDevice& sentDevices = *sentNodes.FLoops->FDevices;
     TDevice& readDevices = *readNodes.FLoops->FDevices;
@@ -506,7 +659,10 @@ void CompareLoops(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp, 
         fields.Same(QStringLiteral("present"), haveSent, haveRead);
         if (!haveSent || !haveRead)
             continue;
-        SAME(Protocol);
+        if (strict)
+            SameBytes(s, r, {v}, *strict, fields);
+        else
+            SAME(Protocol);
         // Not held: the loop's name and its sounder load.
         const std::map<int, RDeviceRec> sentOnLoop = DevicesOfLoop(sentDevices, s.RecNo);
         const std::map<int, RDeviceRec> readOnLoop = DevicesOfLoop(readDevices, r.RecNo);
@@ -516,7 +672,7 @@ void CompareLoops(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp, 
             TFields(out, device).Same(QStringLiteral("present"), si != sentOnLoop.end(), ri != readOnLoop.end());
             if (si != sentOnLoop.end() && ri != readOnLoop.end())
                 CompareDevice(device, si->second, ri->second, {si->second, s, sp}, {ri->second, r, rp},
-                              *sentDevices.FSubDevices, *readDevices.FSubDevices, v, out);
+                              *sentDevices.FSubDevices, *readDevices.FSubDevices, v, strict, out);
         }
     }
 }
@@ -589,7 +745,7 @@ void CompareChannel(const RIOChannelRec& s, const RIOChannelRec& r, int type, TC
 }
 
 void CompareModules(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp, const RNodeRec& rp, TCommsVersion v,
-                    QStringList& out)
+                    const TStrict* strict, QStringList& out)
 {
     TIOChannel& sentChannels = *sentNodes.FIOModules->FChannels;
     TIOChannel& readChannels = *readNodes.FIOModules->FChannels;
@@ -603,8 +759,12 @@ void CompareModules(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp
         if (si == sentModules.end() || ri == readModules.end())
             continue;
         const RIOModuleRec &s = si->second, &r = ri->second;
-        SAME(Name);
-        SAME(ModuleType);
+        if (strict) {
+            SameBytes(s, r, {v}, *strict, fields);
+        } else {
+            SAME(Name);
+            SAME(ModuleType);
+        }
         // A repeater has no channels; a relay board reports eight.
         const int type = s.ModuleType;
         const int channels = type == kRepeaterModule ? 0 : type == kRelayBoard ? 8 : TIOChannel::ChannelsPerModule;
@@ -615,7 +775,9 @@ void CompareModules(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp
             const bool haveRead = readChannels.FindChannel(r.RecNo, c);
             const RIOChannelRec readRec = readChannels.FRecord;
             channelFields.Same(QStringLiteral("present"), haveSent, haveRead);
-            if (haveSent && haveRead)
+            if (haveSent && haveRead && strict)
+                SameBytes(sentRec, readRec, {v, -1, -1, type}, *strict, channelFields);
+            else if (haveSent && haveRead)
                 CompareChannel(sentRec, readRec, type, v, channelFields);
         }
     }
@@ -675,6 +837,53 @@ void SameCauseLists(const Rec& s, const Rec& r, TNames& sn, TNames& rn, TFields&
 // Minutes of a duration or delay kept as hours and minutes.
 #define SAME_MINUTES(what, hours, minutes) \
     fields.Same(QStringLiteral(what), 60 * s.hours + s.minutes, 60 * r.hours + r.minutes)
+
+// A mode's rows, each as the range and settings it names.
+std::set<QString> ModeRows(TCEMode& modes, int modeKey)
+{
+    std::set<QString> out;
+    ForEachLive(modes.FEntries, [&](const RModeEntryRec& e) {
+        if (e.ModeKey == modeKey)
+            out.insert(QStringLiteral("panel %1 loop %2 addresses %3-%4 day %5/%6 night %7/%8")
+                           .arg(e.Node)
+                           .arg(e.Loop + 1)
+                           .arg(e.FirstAddress)
+                           .arg(e.LastAddress)
+                           .arg(e.DayMode)
+                           .arg(e.DayValue)
+                           .arg(e.NightMode)
+                           .arg(e.NightValue));
+    });
+    return out;
+}
+
+// Every entry byte for byte, its members and its group by what they name, a mode change's rows
+// as the ranges and settings they name.
+void StrictEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, const TStrict& strict, QStringList& out)
+{
+    TNames sn(sent), rn(read);
+    const TPairContext context{v};
+    auto entry = [&](const auto& s, const auto& r, TFields& fields) {
+        SameBytes(s, r, context, strict, fields);
+        SameMemberLists(s, r, context, strict, sn, rn, fields);
+    };
+    CompareEntries(*sent.FActions, *read.FActions, QStringLiteral("Action"), out,
+                   [&](const RActionRec& s, const RActionRec& r, TFields& fields) {
+                       entry(s, r, fields);
+                       if (!strict.Skips(QStringLiteral("GroupRef"), s, r, context))
+                           fields.Same(QStringLiteral("GroupRef"), sn.Group(s.GroupRef), rn.Group(r.GroupRef));
+                   });
+    CompareEntries(*sent.FDisablements, *read.FDisablements, QStringLiteral("Disablement"), out, entry);
+    CompareEntries(*sent.FTests, *read.FTests, QStringLiteral("Test"), out, entry);
+    if (!v.AtLeast(TCommsLevel::V4_9))
+        return;  // groups and sensor mode changes are sent from 4.9 on
+    CompareEntries(*sent.FGroups, *read.FGroups, QStringLiteral("Group"), out, entry);
+    CompareEntries(sent.FModes->FHeaders, read.FModes->FHeaders, QStringLiteral("Mode change"), out,
+                   [&](const RModeHeaderRec& s, const RModeHeaderRec& r, TFields& fields) {
+                       entry(s, r, fields);
+                       fields.Same(QStringLiteral("rows"), ModeRows(*sent.FModes, s.RecNo), ModeRows(*read.FModes, r.RecNo));
+                   });
+}
 
 void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringList& out)
 {
@@ -744,23 +953,6 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
                        // Not held: a group's channels, local points, zones and modules, which are
                        // not sent.
                    });
-    // A mode's rows, each as the range and settings it names.
-    auto rows = [](TCEMode& modes, int modeKey) {
-        std::set<QString> out;
-        ForEachLive(modes.FEntries, [&](const RModeEntryRec& e) {
-            if (e.ModeKey == modeKey)
-                out.insert(QStringLiteral("panel %1 loop %2 addresses %3-%4 day %5/%6 night %7/%8")
-                               .arg(e.Node)
-                               .arg(e.Loop + 1)
-                               .arg(e.FirstAddress)
-                               .arg(e.LastAddress)
-                               .arg(e.DayMode)
-                               .arg(e.DayValue)
-                               .arg(e.NightMode)
-                               .arg(e.NightValue));
-        });
-        return out;
-    };
     CompareEntries(sent.FModes->FHeaders, read.FModes->FHeaders, QStringLiteral("Mode change"), out,
                    [&](const RModeHeaderRec& s, const RModeHeaderRec& r, TFields& fields) {
                        SAME(Operator);
@@ -772,7 +964,7 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
                        SAME(StartMinute);
                        SameCauseLists(s, r, sn, rn, fields);
                        SAME_MEMBERS(InputZones, Zones);
-                       fields.Same(QStringLiteral("rows"), rows(*sent.FModes, s.RecNo), rows(*read.FModes, r.RecNo));
+                       fields.Same(QStringLiteral("rows"), ModeRows(*sent.FModes, s.RecNo), ModeRows(*read.FModes, r.RecNo));
                        SAME(RowCount);
                    });
     // Extinguishant areas are never sent.
@@ -780,9 +972,14 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
 
 }  // namespace
 
-QStringList PanelHeldDifferences(TNetwork& sent, TNetwork& read, const std::vector<int>& nodes, TCommsVersion version)
+namespace {
+
+QStringList Differences(TNetwork& sent, TNetwork& read, const std::vector<int>& nodes, TCommsVersion version,
+                        const TStrict* strict)
 {
     QStringList out;
+    if (strict)
+        CheckTables(*strict, out);
     std::vector<int> projectNodes;
     ForEachLive(*sent.FNodes, [&](const RNodeRec& p) { projectNodes.push_back(p.NodeNumber); });
     for (int node : nodes) {
@@ -794,15 +991,35 @@ QStringList PanelHeldDifferences(TNetwork& sent, TNetwork& read, const std::vect
         fields.Same(QStringLiteral("present"), haveSent, haveRead);
         if (!haveSent || !haveRead)
             continue;
-        ComparePanel(sp, rp, version, projectNodes, fields);
-        CompareLocalIO(*sent.FNodes, *read.FNodes, sp, rp, version, out);
-        CompareLoops(*sent.FNodes, *read.FNodes, sp, rp, version, out);
-        CompareModules(*sent.FNodes, *read.FNodes, sp, rp, version, out);
+        if (strict)
+            SameBytes(sp, rp, {version}, *strict, fields);
+        else
+            ComparePanel(sp, rp, version, projectNodes, fields);
+        CompareLocalIO(*sent.FNodes, *read.FNodes, sp, rp, version, strict, out);
+        CompareLoops(*sent.FNodes, *read.FNodes, sp, rp, version, strict, out);
+        CompareModules(*sent.FNodes, *read.FNodes, sp, rp, version, strict, out);
     }
     TFields site(out, QStringLiteral("Site"));
     // The panels keep user action messages 10 to 19; a send cuts the project's to what they keep.
     for (int i = kFirstPanelMessage; i < kFirstPanelMessage + kPanelMessages; ++i)
         site.Same(QStringLiteral("user message %1").arg(i), sent.FUserMessages.value(i), read.FUserMessages.value(i));
-    CompareEntriesOf(sent, read, version, out);
+    if (strict)
+        StrictEntriesOf(sent, read, version, *strict, out);
+    else
+        CompareEntriesOf(sent, read, version, out);
     return out;
+}
+
+}  // namespace
+
+QStringList PanelHeldDifferences(TNetwork& sent, TNetwork& read, const std::vector<int>& nodes, TCommsVersion version)
+{
+    return Differences(sent, read, nodes, version, nullptr);
+}
+
+QStringList PanelHeldDifferences(TNetwork& sent, TNetwork& read, const std::vector<int>& nodes, TCommsVersion version,
+                                 const std::vector<TUnheldField>& unheld)
+{
+    const TStrict strict{unheld};
+    return Differences(sent, read, nodes, version, &strict);
 }

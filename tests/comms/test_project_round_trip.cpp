@@ -1,7 +1,10 @@
 // A generated project sent whole to the emulated panels through Synchronize, then read back
 // through Synchronize into a new project: the send and the read end without a failure line, and
 // the two projects agree on everything the panels hold, at comms version 4.0 and 5.0: groups,
-// every kind of entry, and their times.
+// every kind of entry, and their times. A project in which every field a send carries is away
+// from a new record's value is compared byte for byte, but the fields listed as not held.
+#include <algorithm>
+
 #include <QProcess>
 #include <QSignalBlocker>
 
@@ -14,6 +17,11 @@
 #include "model/WLocalIO.h"
 #include "model/WModeCh.h"
 #include "model/WTest.h"
+#include "model/WSubDev.h"
+#include "model/WLoop.h"
+#include "model/WNetNode.h"
+#include "model/unBaseConsts.h"
+#include "comms/ZpPCRecords.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/comms/ProjectComparison.h"
 #include "tests/comms/TransferListFixture.h"
@@ -23,21 +31,20 @@ namespace {
 constexpr int kNACModule = 2;
 constexpr int kExtinguishant = 32;
 
-// The emulator's panels 3 (on the cable), 5 and 7 at the comms version of the test. The project
-// genproject makes for 3 and 5, with two loops, two I/O modules and actions, disablements, tests
-// and groups, gets besides, through the model's own operations, what a panel keeps in its less
-// common places: a NAC module whose settings differ channel to channel, an extinguishant module,
-// a sensor mode change, a local input naming one of the panel's own user messages, and zone
-// indicators from zone 121.
-class ProjectRoundTrip : public Scan, public ::testing::WithParamInterface<const char*> {
+// The emulator's panels 3 (on the cable) and 5 at the comms version of the test, a project the
+// generator makes for them, and a new project to read them back into.
+class RoundTrip : public Scan, public ::testing::WithParamInterface<const char*> {
 protected:
     static constexpr int kNodes[] = {Attached, Configured};
     TNetwork sent;   // the generated project, sent to the panels
     TNetwork back;   // a new project, read from them
 
-    void SetUp() override
+    TCommsVersion Version() const { return TCommsVersion(QByteArray(GetParam()).toDouble()); }
+    std::vector<int> Nodes() const { return std::vector<int>(std::begin(kNodes), std::end(kNodes)); }
+
+    // Generates the project with genproject's `options` for panels 3 and 5 and opens it.
+    void Generate(const QStringList& options)
     {
-        Scan::SetUp();
         emu.AddPanel(Configured);
         for (TEmuPanel& p : emu.Panels) {
             p.PanelType = 1;
@@ -46,14 +53,11 @@ protected:
         // The generator writes the program's own header, which the open checks.
         SetProgramIdentity(QStringLiteral("Pellorin"));
         const QString folder = dir.filePath(QStringLiteral("generated"));
-        const QStringList generate = {"--out",    folder, "--nodes",   "3,5", "--loops", "2",
-                                      "--fill",   "8",    "--entries", "3",   "--seed",  "11"};
-        ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE), generate), 0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE),
+                                    QStringList{"--out", folder, "--nodes", "3,5", "--loops", "2"} + options),
+                  0);
         const QString header = folder + "/Generated.qzp";
         ASSERT_EQ(sent.OpenProjectFiles(header, folder + "/Generated.avl", QString(), false), orOpen);
-        for (int node : kNodes)
-            AddModulesAndSettings(node);
-        AddModeChange();
         ASSERT_TRUE(back.CreateProjectFiles(dir.filePath(QStringLiteral("Back.qzp")), QStringLiteral("back.avl"), 0,
                                             QString()));
     }
@@ -62,6 +66,58 @@ protected:
         Scan::TearDown();
         sent.CloseProject();
         back.CloseProject();
+    }
+
+    // Synchronize on the project with panels 3 and 5 ticked, after a full compare gave them
+    // `mark`; the failure lines of the run.
+    QStringList Synchronize(TNetwork& project, const QString& mark)
+    {
+        bool ran = false;
+        Show(
+            [&] {
+                ASSERT_TRUE(pc->actFullCompare->isEnabled());
+                pc->actFullCompare->trigger();
+                for (int node : kNodes) {
+                    ASSERT_NE(Row(node), nullptr) << node;
+                    ASSERT_EQ(Row(node)->text(TfrmPC::colMark), mark) << node;
+                    const QSignalBlocker quiet(pc->lsvTransfere);
+                    Row(node)->setCheckState(TfrmPC::colSync, Qt::Checked);
+                }
+                ASSERT_TRUE(pc->actSynchronize->isEnabled());
+                pc->actSynchronize->trigger();
+                ran = true;
+            },
+            0, {}, &project);
+        if (!ran || !pc->FFailures)
+            return {QStringLiteral("(Synchronize did not run)")};
+        return *pc->FFailures;
+    }
+
+    // Sends the generated project and reads the panels back into the new one.
+    void SendAndReadBack()
+    {
+        const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
+        EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
+        const QStringList readFailures = Synchronize(back, TfrmPC::ReadFromPanelArrow());
+        EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
+    }
+};
+
+// The emulator's panels 3 (on the cable), 5 and 7 at the comms version of the test. The project
+// genproject makes for 3 and 5, with two loops, two I/O modules and actions, disablements, tests
+// and groups, gets besides, through the model's own operations, what a panel keeps in its less
+// common places: a NAC module whose settings differ channel to channel, an extinguishant module,
+// a sensor mode change, a local input naming one of the panel's own user messages, and zone
+// indicators from zone 121.
+class ProjectRoundTrip : public RoundTrip {
+protected:
+    void SetUp() override
+    {
+        Scan::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Generate({"--fill", "8", "--entries", "3", "--seed", "11"}));
+        for (int node : kNodes)
+            AddModulesAndSettings(node);
+        AddModeChange();
     }
 
     void AddModulesAndSettings(int node)
@@ -120,31 +176,6 @@ protected:
         row = RModeEntryRec{h.RecNo, Attached, 0, 1, 4, 1, 200, 2, 300, 0};
         ASSERT_TRUE(modes.Post(1));
     }
-
-    // Synchronize on the project with panels 3 and 5 ticked, after a full compare gave them
-    // `mark`; the failure lines of the run.
-    QStringList Synchronize(TNetwork& project, const QString& mark)
-    {
-        bool ran = false;
-        Show(
-            [&] {
-                ASSERT_TRUE(pc->actFullCompare->isEnabled());
-                pc->actFullCompare->trigger();
-                for (int node : kNodes) {
-                    ASSERT_NE(Row(node), nullptr) << node;
-                    ASSERT_EQ(Row(node)->text(TfrmPC::colMark), mark) << node;
-                    const QSignalBlocker quiet(pc->lsvTransfere);
-                    Row(node)->setCheckState(TfrmPC::colSync, Qt::Checked);
-                }
-                ASSERT_TRUE(pc->actSynchronize->isEnabled());
-                pc->actSynchronize->trigger();
-                ran = true;
-            },
-            0, {}, &project);
-        if (!ran || !pc->FFailures)
-            return {QStringLiteral("(Synchronize did not run)")};
-        return *pc->FFailures;
-    }
 };
 
 TEST_P(ProjectRoundTrip, ReadsBackAsSent)
@@ -162,18 +193,158 @@ TEST_P(ProjectRoundTrip, ReadsBackAsSent)
     ASSERT_TRUE(sent.FModes->First());
     ASSERT_TRUE(sent.FModes->FHeader.StartDay > 0 && sent.FModes->FHeader.DurationMinutes > 0);
 
-    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
-    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
-    const QStringList readFailures = Synchronize(back, TfrmPC::ReadFromPanelArrow());
-    EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
-
-    const QStringList differences =
-        PanelHeldDifferences(sent, back, std::vector<int>(std::begin(kNodes), std::end(kNodes)),
-                             TCommsVersion(QByteArray(GetParam()).toDouble()));
+    SendAndReadBack();
+    const QStringList differences = PanelHeldDifferences(sent, back, Nodes(), Version());
     EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
                                        << differences.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, ProjectRoundTrip, ::testing::Values("4.0", "5.0"));
+
+// The project of genproject --every-field: every field a send carries holds a value other than a
+// new record's, so that a field the read loses, or sets from another, shows.
+class EveryFieldRoundTrip : public RoundTrip {
+protected:
+    void SetUp() override
+    {
+        Scan::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Generate({"--every-field", "--fill", "8", "--entries", "3", "--seed", "5"}));
+    }
+
+    template <class Table>
+    auto Entry(Table& table, const QString& name)
+    {
+        for (bool more = table.First(); more; more = table.Next(table.FRecNo))
+            if (table.FRecord.Name.str() == name)
+                return table.FRecord;
+        ADD_FAILURE() << "no entry " << name.toStdString();
+        return decltype(table.FRecord){};
+    }
+};
+
+bool Below49(TCommsVersion v) { return v.Below(TCommsLevel::V4_9); }
+bool NotAbove49(TCommsVersion v) { return !(v.Value() > 4.9); }
+
+// What the panels do not hold of a project whose panels are `projectNodes`, each with its reason.
+std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes)
+{
+    auto below49 = [](const auto&, const auto&, const TPairContext& c) { return Below49(c.Version); };
+    auto from49 = [](const auto&, const auto&, const TPairContext& c) { return !Below49(c.Version); };
+    auto timesUnread = [](const auto&, const auto&, const TPairContext& c) { return NotAbove49(c.Version); };
+    const char* startTime = "an entry's start goes out as a time item only from 4.9";
+    std::vector<TUnheldField> out = {
+        Unheld<RNodeRec>("ChangeTime", "the change time a save stamps; a read takes the panel's clock"),
+        Unheld<RNodeRec>("CalibrationMinute", "the panel data carries the calibration hour only"),
+        Unheld<RNodeRec>("AlarmVerification", "the class B record does not carry it"),
+        Unheld<RNodeRec>("DayHours", "panels before 4.9 keep day and night start times instead", below49),
+        Unheld<RNodeRec>("DayNightTimes", "from 4.9 a panel keeps an hour mask a day instead", from49),
+        Unheld<RNodeRec>("NetworkEvents", "only the network rows of the project's panels are sent",
+                         [projectNodes](const RNodeRec&, const RNodeRec&, const TPairContext& c) {
+                             const int node = c.Element % TNetwork::kMaxNodes + 1;
+                             return std::find(projectNodes.begin(), projectNodes.end(), node) == projectNodes.end();
+                         }),
+        Unheld<RLoopRec>("SounderLoad", "a loop's sounder current is kept at 0 until recomputed"),
+        // Types that share a panel code are one device to the panel; a new project takes the
+        // type the code gives.
+        Unheld<RDeviceRec>("DeviceType", "a device is read back as its code twin",
+                           [](const RDeviceRec&, const RDeviceRec&, const TPairContext& c) {
+                               RDeviceTemplateV2 s, r;
+                               GetDeviceTemplate(c.SentDeviceType, s);
+                               GetDeviceTemplate(c.ReadDeviceType, r);
+                               return s.Protocol == r.Protocol && s.Code == r.Code;
+                           }),
+        Unheld<RSubDeviceRec>("Data1", "the send sets it by its own rules for some types"),
+        Unheld<RSubDeviceRec>("Data3", "the send sets it by its own rules"),
+        Unheld<RSubDeviceRec>("FlashPollLed", "the send folds the LED flag into the value field by its own rules"),
+        Unheld<RSubDeviceRec>("InputFlags", "the send sets the input flags by its own rules"),
+    };
+    for (const char* flag : {"Evacuatable", "Silenceable"})
+        out.push_back(Unheld<RSubDeviceRec>(flag, "only outputs and sounders send it",
+                                            [](const RSubDeviceRec& s, const RSubDeviceRec&, const TPairContext&) {
+                                                return s.Kind != DeviceKindOutput && s.Kind != DeviceKindSounder;
+                                            }));
+    // The flags the AAF layouts do not carry.
+    for (const char* flag : {"Latching", "OutputDelayBypass", "PreAlarm"})
+        out.push_back(Unheld<RSubDeviceRec>(flag, "the AAF loop point layout does not carry it",
+                                            [](const RSubDeviceRec& s, const RSubDeviceRec&, const TPairContext&) {
+                                                return s.OutputType == OutputTypeAAF;
+                                            }));
+    for (const char* flag : {"FaultOutput", "SecurityAlarmOutput"})
+        out.push_back(Unheld<RLocalIORec>(flag, "the AAF local output layout does not carry it",
+                                          [](const RLocalIORec& s, const RLocalIORec&, const TPairContext&) {
+                                              return s.IsOutput && s.OutputType == OutputTypeAAF;
+                                          }));
+    for (const char* flag : {"Latching", "OutputDelayBypass", "Silenceable", "FaultOutput", "SecurityAlarmOutput"})
+        out.push_back(Unheld<RIOChannelRec>(flag, "the AAF channel layout does not carry it",
+                                            [](const RIOChannelRec& s, const RIOChannelRec&, const TPairContext&) {
+                                                return s.ModuleSettings2 != 0;
+                                            }));
+    // Entries.
+    for (const char* f : {"StartDay", "StartHour", "StartMinute"}) {
+        out.push_back(Unheld<RActionRec>(f, startTime, below49));
+        out.push_back(Unheld<RDisableRec>(f, startTime, below49));
+        out.push_back(Unheld<RTestRec>(f, startTime, below49));
+    }
+    for (const char* f : {"DurationHours", "DurationMinutes", "DelayHours", "DelayMinutes"}) {
+        out.push_back(Unheld<RDisableRec>(f, "a disablement's header carries no duration or delay"));
+        out.push_back(Unheld<RTestRec>(f, "a test's header carries no duration or delay"));
+        out.push_back(Unheld<RActionRec>(f, "an entry reply carries an action's delay and duration only above 4.9",
+                                         timesUnread));
+    }
+    out.push_back(Unheld<RActionRec>("Tone", "an action's tone goes out from 4.9", below49));
+    out.push_back(Unheld<RActionRec>("DeviceFilter", "a zone item carries the device filter from 4.9", below49));
+    for (const char* count : {"InputCount", "OutputCount"}) {
+        const char* why = "a read makes the counts from the members it stores, which are compared";
+        out.push_back(Unheld<RActionRec>(count, why));
+        out.push_back(Unheld<RDisableRec>(count, why));
+        out.push_back(Unheld<RTestRec>(count, why));
+        out.push_back(Unheld<RGroupRec>(count, why));
+    }
+    out.push_back(Unheld<RModeHeaderRec>("InputCount", "a read makes the count from the members it stores, which are compared"));
+    out.push_back(Unheld<RActionRec>("GroupRef", "an action's group goes out from 4.9", below49));
+    for (const char* list : {"InputChannels", "InputLocalIO", "InputZones", "InputModules"})
+        out.push_back(Unheld<RGroupRec>(list, "a panel takes a group's loop devices only"));
+    return out;
+}
+
+TEST_P(EveryFieldRoundTrip, ReadsBackEveryFieldThePanelsHold)
+{
+    // The generator set what it claims: a slip there would pass for a field read back.
+    ASSERT_TRUE(sent.FNodes->FindNode(Configured));
+    const RNodeRec& panel = sent.FNodes->FRecord;
+    EXPECT_TRUE(panel.IgnoreGlobalCE() && panel.LoopOffset > 0 && panel.NumericAccessCode2 > 0 &&
+                panel.NetworkEvent(0, Attached) > 0 && panel.ToneSecurity > 0 && panel.DayHours[6][2] > 0 &&
+                panel.ResoundOtherZone() && panel.DelaysActiveOnInit());
+    ASSERT_TRUE(sent.FNodes->FLocalIO->FindType(panel.RecNo, 17));
+    EXPECT_EQ(sent.FNodes->FLocalIO->FRecord.ReportFailureDelayed, 1);
+    ASSERT_TRUE(sent.FNodes->FLocalIO->FindType(panel.RecNo, 12));
+    EXPECT_EQ(sent.FNodes->FLocalIO->FRecord.OutputType, OutputTypeAAF);
+    const RActionRec global = Entry(*sent.FActions, QStringLiteral("Every field action 1"));
+    EXPECT_EQ(global.InputZones.GetZone(0), 4) << "a global zone is the bare zone number";
+    EXPECT_EQ(global.InputZones.GetZone(1), Attached * 512 + 5);
+    EXPECT_TRUE(global.GroupRef >= 0 && global.Tone > 0 && global.StartDay > 0 && global.DelayMinutes > 0 &&
+                global.DurationMinutes > 0 && global.DeviceFilter > 0);
+    const RActionRec ranged = Entry(*sent.FActions, QStringLiteral("Every field action 2"));
+    EXPECT_TRUE(ranged.InputZoneFrom > 0 && ranged.InputZoneTo > ranged.InputZoneFrom && ranged.DeviceFilter > 0 &&
+                ranged.OutputZoneFrom > 0);
+    const RTestRec audible = Entry(*sent.FTests, QStringLiteral("Every field audible test"));
+    EXPECT_TRUE(audible.IncludeCallPoints == 1 && audible.Flags == (0x08 | 0x40 | 0x80) && audible.OutputType == 1);
+    const RDisableRec disablement = Entry(*sent.FDisablements, QStringLiteral("Every field disablement"));
+    EXPECT_TRUE(disablement.DisabledLoops.CountUsed() > 0 && disablement.DisabledZones.CountUsed() > 0 &&
+                disablement.DisabledIOOutputs.CountUsed() > 0 && disablement.DisabledLocalIO.CountUsed() > 0);
+    EXPECT_GE(sent.FUserMessages.value(19).size(), 1);
+    bool aafPoint = false;
+    const TSubDevice& points = *sent.FNodes->FLoops->FDevices->FSubDevices;
+    for (int n = 0; n < points.FCount; ++n)
+        aafPoint = aafPoint || points.At(n).OutputType == OutputTypeAAF;
+    EXPECT_TRUE(aafPoint);
+
+    SendAndReadBack();
+    const QStringList differences = PanelHeldDifferences(sent, back, Nodes(), Version(), NotHeldByPanels(Nodes()));
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
+                                       << differences.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldRoundTrip, ::testing::Values("4.0", "5.0"));
 
 }  // namespace
