@@ -610,6 +610,9 @@ bool setLoopPoints(TNetNode& nodes, int panelKey)
             s.InputActionMsg = uint16_t(10 + (device.Address + k) % 10);
             s.DaySensitivity = 200;  // whole hundreds: every type's scale on the wire keeps them
             s.NightSensitivity = 300;
+            // The night mode, or what a type keeps in its place; the day mode and the value field
+            // go out by the types' own rules.
+            s.Data2 = s.Data2 == 2 ? 1 : 2;
             for (uint8_t* f : {&s.Latching, &s.OutputDelayBypass, &s.PreAlarm, &s.DefRingMode, &s.PreAlarmOutput,
                                &s.FaultOutput, &s.AlertAlarmOutput, &s.TechAlarmOutput, &s.SecurityAlarmOutput})
                 flip(*f);

@@ -207,9 +207,10 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     }
     r.FlashPollLed = r.Data3 > 0;
     if (IsVolumeSounderType(T)) {
+        // The sensitivities go out as they are kept: a zone-disablement sounder's "Include Zonal"
+        // lives there.
         r.Data1 = quint16(PanelVolumeToDecibels(r.Data1, T));
-        if (T == 114)
-            r.DaySensitivity = quint16(s1), r.NightSensitivity = quint16(s2);
+        r.DaySensitivity = quint16(s1), r.NightSensitivity = quint16(s2);
     } else if (T == 11 || T == 125) {
         r.DaySensitivity = quint16(s1 * 10), r.NightSensitivity = quint16(s2 * 10);
     } else if (T == 12 || T == 80) {
