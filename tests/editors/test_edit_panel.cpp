@@ -134,29 +134,49 @@ TEST_F(EditPanel, LoopCountChangesAddOrRemoveLoopsAndRebuildTheNode)
 }
 
 // More loops than the loop file has room for: the panel keeps the loops and the count it had, in
-// its file and its node, and the user hears why once the edit has ended.
+// its file and its node, and the user hears why once the edit has ended; so at every such edit,
+// whatever edit of the same window came before it.
 TEST_F(EditPanel, LoopsWithoutRoomLeaveThePanelWithTheLoopsItHad)
 {
     MakePanels({"!BH2"});
     const QString file = net().GetFolder() + net().FLoopFile;
     const QByteArray before = ReadBytes(file);
-    {
-        // Room for one of the two new loops.
-        const TDiskFull full(net().FLoopFile, before.size() + qint64(sizeof(RLoopRec)));
-        EXPECT_EQ(EditFromTree(0,
-                               [](TfrmNode& f) {
-                                   f.radNumLoops->SetItemIndex(1);
-                                   f.cmdOK->click();
-                               },
-                               [](DialogScript& script) {
-                                   script.Message(kMemoryDataError);
-                               }),
-                  mrOk);
+    struct Before {
+        const char* What;
+        std::function<void()> Edit;
+    };
+    const Before cases[] = {
+        {"nothing", [] {}},
+        {"an edit written whole",
+         [this] {
+             EXPECT_EQ(EditFromTree(0, [](TfrmNode& f) {
+                           f.txtPanelName->setText(QStringLiteral("Stores"));
+                           f.cmdOK->click();
+                       }),
+                       mrOk);
+         }},
+        {"a cancelled edit",
+         [this] { EXPECT_EQ(EditFromTree(0, [](TfrmNode& f) { f.cmdCancel->click(); }), mrCancel); }},
+    };
+    for (const Before& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Edit();
+        {
+            // Room for one of the two new loops.
+            const TDiskFull full(net().FLoopFile, before.size() + qint64(sizeof(RLoopRec)));
+            EXPECT_EQ(EditFromTree(0,
+                                   [](TfrmNode& f) {
+                                       f.radNumLoops->SetItemIndex(1);
+                                       f.cmdOK->click();
+                                   },
+                                   [](DialogScript& script) { script.Message(kMemoryDataError); }),
+                      mrOk);
+        }
+        EXPECT_EQ(ReadBytes(file), before);
+        ASSERT_TRUE(nodes().GotoRecord(0));
+        EXPECT_EQ(nodes().FRecord.LoopCount, 2);
+        EXPECT_EQ(LoopPictures(0).size(), 2u);
     }
-    EXPECT_EQ(ReadBytes(file), before);
-    ASSERT_TRUE(nodes().GotoRecord(0));
-    EXPECT_EQ(nodes().FRecord.LoopCount, 2);
-    EXPECT_EQ(LoopPictures(0).size(), 2u);
 }
 
 TEST_F(EditPanel, ANameChangeOnlyRecaptionsTheSameNode)

@@ -23,6 +23,7 @@
 #include <QTextTable>
 #include <QTimer>
 
+#include "model/DeviceKinds.h"
 #include "model/FileWrite.h"
 #include "model/TextCodec.h"
 #include "model/WAction.h"
@@ -886,6 +887,39 @@ TEST_F(ReportSections, SensorSettingsEndWithATab)
     }
 }
 
+// A pattern sounder's tone pattern comes first after its flags, under Action, on either kind of
+// project. Type 72 is one a panel's read or an older file may hold, though the catalogue offers
+// no such device.
+TEST_F(ReportSections, APatternSoundersToneStandsUnderAction)
+{
+    const QString c = QStringLiteral("<td><font face = \"Tahoma, Arial\" size =1>");
+    for (const uint8_t mode : {0, 1}) {
+        for (const int type : {71, 72}) {
+            SCOPED_TRACE(QStringLiteral("type %1, product mode %2").arg(type).arg(mode).toStdString());
+            net.CloseProject();
+            labels.fill(kNoPanelLabel);
+            MakeProject(mode);
+            const int p = AddPanel('H', 1, QStringLiteral("P"));
+            const int d = AddDevice(p, 0, type, 1);
+            EditPoint(d, 0, [](RSubDeviceRec& s) {
+                ASSERT_EQ(s.Kind, 7);
+                s.Data1 = 3;
+                s.Evacuatable = s.DefRingMode = s.Silenceable = s.FaultOutput = s.PreAlarmOutput = s.Latching = 0;
+                s.PreAlarm = s.OutputDelayBypass = s.DayNight = s.Resettable = s.FlashPollLed = 0;
+            });
+            net.FNodes->GotoRecord(p);
+            const QStringList lines = Written([d](TReportWriter& w) { w.WriteDeviceRow(d, 0); });
+            ASSERT_EQ(lines.size(), 1);
+            // The flags' cell is the row's first empty one.
+            const QString flags = c + QStringLiteral("</td>");
+            const qsizetype at = lines[0].indexOf(flags);
+            ASSERT_GE(at, 0);
+            const QString rest = lines[0].mid(at + flags.size());
+            EXPECT_TRUE(rest.startsWith(c + QStringLiteral("March Code</td>"))) << rest.toStdString();
+        }
+    }
+}
+
 // Every point of every device type of the catalogue, on each kind of panel: its row has as many
 // cells as the column row above it, and its values stand under their headings, in the preview's
 // document and on paper.
@@ -903,7 +937,10 @@ TEST_F(ReportSections, EveryDeviceRowHasItsColumnsCells)
         int Type;
         int Kind;
         QString Action;
+        bool Pattern = false;  // a point with a tone pattern, set to kPattern
     };
+    const uint16_t kPattern = 3;  // not a type's default
+    const QString kPatternText = QStringLiteral("March Code");
     const QRegularExpression address(QStringLiteral("^\\d{3}\\.\\d{2}$"));
     const QRegularExpression volume(QStringLiteral("^\\d+ ?dB"));
     TPrintFonts fonts(QApplication::font());
@@ -931,10 +968,14 @@ TEST_F(ReportSections, EveryDeviceRowHasItsColumnsCells)
                     continue;
                 const QString at = QString::asprintf("%.3d.%.2d", next, sub);
                 points.FRecord.Location = QStringLiteral("Text ") + at;
+                const bool pattern =
+                    IsSounderPatternType(type) && (points.FRecord.Kind == 6 || points.FRecord.Kind == 7);
+                if (pattern)
+                    points.FRecord.Data1 = kPattern;
                 points.Post();
                 QString action;
                 GetInputActionName(points.FRecord.InputAction, action);
-                rows[at] = {type, points.FRecord.Kind, action.trimmed()};
+                rows[at] = {type, points.FRecord.Kind, action.trimmed(), pattern};
             }
             ++next;
         }
@@ -1007,6 +1048,11 @@ TEST_F(ReportSections, EveryDeviceRowHasItsColumnsCells)
             }
             if (point.Kind >= 3 && point.Kind <= 5) {
                 EXPECT_EQ(text(r, heading[QStringLiteral("Action")]), point.Action);
+            }
+            // A sounder's tone pattern stands under Action, an output's under Setting.
+            if (point.Pattern) {
+                const QString column = point.Kind == 7 ? QStringLiteral("Action") : QStringLiteral("Setting");
+                EXPECT_EQ(text(r, heading[column]), kPatternText);
             }
             if (point.Kind == 2 && panel.Mode == 0) {
                 EXPECT_EQ(text(r, heading[QStringLiteral("1st Delay")]), QStringLiteral("00"));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cause_effect/ZpCECommands.h"
+#include "model/TimeStamp.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
 #include "model/WDevice.h"
@@ -100,6 +101,7 @@ public:  // the tables' cases arrange their projects through it
         frmStrings = nullptr;
         ctx.reset();
         gProductMode = 0;
+        SetClockForTests({});
     }
 
     TNetwork& net() { return ctx->network; }
@@ -257,6 +259,19 @@ public:  // the tables' cases arrange their projects through it
         DialogScript script;
         script.Message(question, answer);
         ctx->Config().actDeleteExecute();
+    }
+    // The bytes of every record file of the project, by name.
+    std::map<QString, QByteArray> RecordFiles()
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : net().RecordFileNames())
+            files[name] = ReadBytes(net().GetFolder() + name);
+        return files;
+    }
+    void ExpectRecordFiles(const std::map<QString, QByteArray>& files)
+    {
+        for (const auto& [name, bytes] : files)
+            EXPECT_EQ(ReadBytes(net().GetFolder() + name), bytes) << name.toStdString();
     }
     bool PanelLive(int panel)
     {
@@ -588,10 +603,7 @@ TEST_F(DeleteCommand, ADeletionTheDiskRefusesLeavesTheEntryAndSaysSo)
         SCOPED_TRACE(c.Kind);
         const int n = SelectFreshEntry(c.Kind, c.Add);
         const QString key = MakeKey(c.Kind, n);
-        const QString folder = net().GetFolder();
-        std::map<QString, QByteArray> before;
-        for (const QString& name : net().RecordFileNames())
-            before[name] = ReadBytes(folder + name);
+        const std::map<QString, QByteArray> before = RecordFiles();
         {
             const TOneWriteRefused refused(net().*c.File, 10);
             DialogScript script;
@@ -602,8 +614,7 @@ TEST_F(DeleteCommand, ADeletionTheDiskRefusesLeavesTheEntryAndSaysSo)
         }
         EXPECT_TRUE(c.Live(*this, n));
         EXPECT_NE(Node(key), nullptr);
-        for (const auto& [name, bytes] : before)
-            EXPECT_EQ(ReadBytes(folder + name), bytes) << name.toStdString();
+        ExpectRecordFiles(before);
         EXPECT_TRUE(ProjectInvariantsHold(net()));
     }
 }
@@ -683,6 +694,63 @@ TEST_F(DeleteCommand, MemberRowTakesTheMemberOutButNeverTheLast)
     ASSERT_TRUE(net().FActions->GotoRecord(action));
     EXPECT_TRUE(net().FActions->FRecord.InputDevices.Holds(b));
     EXPECT_TRUE(ProjectInvariantsHold(net()));
+}
+
+// A member's removal whose write the disk refuses, from the entry's member row or the item's use
+// row, leaves the member in its entry and the project as it was: not marked modified, no panel
+// stamped for the next send. The user hears why once the deletion has ended.
+TEST_F(DeleteCommand, AMemberRemovalTheDiskRefusesLeavesTheMemberAndSaysSo)
+{
+    struct Case {
+        const char* What;
+        // The row to delete, in the list of the action's or the point's device's node.
+        std::function<void(DeleteCommand&, int action, int device, int point)> Select;
+    };
+    const Case cases[] = {
+        {"member row",
+         [](DeleteCommand& t, int action, int, int point) {
+             t.SelectRow(MakeKey('G', action), MakeKey('L', point));
+         }},
+        {"use row",
+         [](DeleteCommand& t, int action, int device, int) {
+             t.SelectRow(MakeKey('D', device), MakeKey('s', action));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TearDown();
+        SetUp();
+        const int panel = AddPanel(1);
+        const int a = AddPoint(panel, 0, 3);
+        const int device = lastDevice;
+        const int b = AddPoint(panel, 0, 4);
+        const int action = AddAction(QStringLiteral("Stairs"), [a, b](RActionRec& r) {
+            r.InputDevices.Set(0, a);
+            r.InputDevices.Set(1, b);
+        });
+        const std::map<QString, QByteArray> before = RecordFiles();
+        ASSERT_TRUE(nodes().GotoRecord(panel));
+        const double changed = nodes().FRecord.ChangeTime;
+        ShowTree();
+        c.Select(*this, action, device, a);
+        // A stamp of the panel now would carry a time of its own.
+        SetClockForTests([] { return QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)); });
+        {
+            const TOneWriteRefused refused(net().FActionFile, 10);
+            DialogScript script;
+            script.Message(kMemoryDataError);
+            ctx->Config().actDeleteExecute();
+            EXPECT_TRUE(script.Done());
+        }
+        ASSERT_TRUE(net().FActions->GotoRecord(action));
+        EXPECT_TRUE(net().FActions->FRecord.InputDevices.Holds(a));
+        EXPECT_EQ(net().FActions->FRecord.InputCount, 2);
+        EXPECT_FALSE(ctx->modified);
+        ASSERT_TRUE(nodes().GotoRecord(panel));
+        EXPECT_EQ(nodes().FRecord.ChangeTime, changed);
+        ExpectRecordFiles(before);
+        EXPECT_TRUE(ProjectInvariantsHold(net()));
+    }
 }
 
 // A use row under an item takes the item out of the list of its entry that the row, the item's

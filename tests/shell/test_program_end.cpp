@@ -1,7 +1,8 @@
 // The program's end while the panel link waits: the search for a panel on the cable polls a line
 // that never answers, and File > Exit or the desktop's session ending comes in the middle of its
-// wait. The program must end, and let the line go. Each way runs in a process of its own, bounded,
-// since a wait that the quitting application cannot end spins for ever.
+// wait. The program must end, and let the line go. A quit the user refuses must leave the link as
+// it was. Each way runs in a process of its own, bounded, since a wait that the quitting
+// application cannot end spins for ever.
 #include <QSerialPort>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,52 @@ protected:
         frmPC = nullptr;
         return faults;
     }
+
+    // In the child: the project open with changes, `way` taken and refused with Cancel at the close
+    // question; then the search for a panel on a line where panel 1 answers. The faults found.
+    QStringList RefuseTheQuitThenSearch(const TQuitWay& way)
+    {
+        QStringList faults;
+        TPanelEmulator line;
+        line.AddPanel(1);
+        qputenv("PELLORIN_COM1", line.DevicePath().toLocal8Bit());
+        TfrmPC pc;
+        frmPC = &pc;
+        BuildProject();
+        main->SetModified(true);
+        main->Settings().FCommPort = 0;
+        main->Settings().FAutoConn = true;
+        main->show();
+
+        // The application's quit comes while its loop runs; the loop is then left as a test leaves
+        // it, without asking the windows again.
+        QStringList asked;
+        bool shown = false;
+        QTimer::singleShot(0, main.get(), [&] {
+            {
+                DialogScript script;
+                script.MessageContaining(QStringLiteral("Do you want to save the current project"), mrCancel);
+                way.quit(*main);
+                asked = script.Messages();
+            }
+            shown = main->isVisible();
+            main->tmrPollTimer();
+            QCoreApplication::exit(0);
+        });
+        DialogScript noOtherMessages;
+        QApplication::exec();
+
+        if (asked.size() != 1)
+            faults << "the close question was not asked once: " + asked.join(" | ");
+        if (!shown)
+            faults << "the main window closed";
+        if (main->Panels().StatusNode() != 1)
+            faults << "the search did not find the panel on the line";
+        if (!noOtherMessages.Messages().isEmpty())
+            faults << "messages were shown: " + noOtherMessages.Messages().join(" | ");
+        frmPC = nullptr;
+        return faults;
+    }
 };
 
 TEST_F(ProgramEnd, QuittingWhileTheSearchWaitsOnASilentLineEndsAndClosesTheLine)
@@ -85,6 +132,17 @@ TEST_F(ProgramEnd, QuittingWhileTheSearchWaitsOnASilentLineEndsAndClosesTheLine)
     for (const TQuitWay& way : kQuitWays) {
         SCOPED_TRACE(way.name);
         EXPECT_EXIT(RunBoundedChild([&] { return QuitDuringTheSearch(way); }), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// A quit the user refuses leaves the program as it was: the panel link's waits still wait for the
+// panel rather than end at once as they do once the program is quitting.
+TEST_F(ProgramEnd, AQuitRefusedAtTheCloseQuestionLeavesThePanelLinkWorking)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const TQuitWay& way : kQuitWays) {
+        SCOPED_TRACE(way.name);
+        EXPECT_EXIT(RunBoundedChild([&] { return RefuseTheQuitThenSearch(way); }), ::testing::ExitedWithCode(0), "");
     }
 }
 
