@@ -44,8 +44,18 @@ TField Part(const char* name, size_t offset)
     return {name, offset, sizeof(E), sizeof(E), false, false, &ShowElement<E>};
 }
 
+// A panel setting kept in one byte of an array shared with other settings, where the record's own
+// accessor puts it.
+TField Setting(const char* name, uint8_t& (RNodeRec::*accessor)())
+{
+    static RNodeRec r{};
+    const size_t offset = size_t(&(r.*accessor)() - reinterpret_cast<uint8_t*>(&r));
+    return Part<RNodeRec, uint8_t>(name, offset);
+}
+
 }  // namespace
 
+#define SETTING(f) Setting(#f, &RNodeRec::f)
 #define FIELD(Rec, f) Make<decltype(Rec::f)>(#f, offsetof(Rec, f), false)
 #define KEY(Rec, f) Make<decltype(Rec::f)>(#f, offsetof(Rec, f), true)
 
@@ -95,12 +105,12 @@ const std::vector<TField>& FieldsOf<RNodeRec>()
         FIELD(RNodeRec, LineMonitor2),
         FIELD(RNodeRec, DialerAccount),
         FIELD(RNodeRec, AccountContactId),
-        Part<RNodeRec, uint8_t>("VirtualNode", offsetof(RNodeRec, DialerReportFlags) + 0),
-        Part<RNodeRec, uint8_t>("DelaysActiveOnInit", offsetof(RNodeRec, DialerReportFlags) + 1),
-        Part<RNodeRec, uint8_t>("HideDisablementForDelays", offsetof(RNodeRec, DialerReportFlags) + 2),
-        Part<RNodeRec, uint8_t>("MarineMode", offsetof(RNodeRec, DialerReportFlags) + 3),
-        Part<RNodeRec, uint8_t>("IgnoreGlobalCE", offsetof(RNodeRec, DialerReportFlags) + 4),
-        Part<RNodeRec, uint8_t>("MasterNode", offsetof(RNodeRec, DialerReportFlags) + 5),
+        SETTING(VirtualNode),
+        SETTING(DelaysActiveOnInit),
+        SETTING(HideDisablementForDelays),
+        SETTING(MarineMode),
+        SETTING(IgnoreGlobalCE),
+        SETTING(MasterNode),
         Part<RNodeRec, uint8_t>("DialerReportFlags[6]", offsetof(RNodeRec, DialerReportFlags) + 6),
         Part<RNodeRec, uint8_t>("DialerReportFlags[7]", offsetof(RNodeRec, DialerReportFlags) + 7),
         Part<RNodeRec, uint8_t>("DialerReportFlags[8]", offsetof(RNodeRec, DialerReportFlags) + 8),
@@ -109,18 +119,18 @@ const std::vector<TField>& FieldsOf<RNodeRec>()
         Part<RNodeRec, uint8_t>("DialerReportFlags[11]", offsetof(RNodeRec, DialerReportFlags) + 11),
         Part<RNodeRec, uint8_t>("DialerReportFlags[12]", offsetof(RNodeRec, DialerReportFlags) + 12),
         Part<RNodeRec, uint8_t>("DialerReportFlags[13]", offsetof(RNodeRec, DialerReportFlags) + 13),
-        Part<RNodeRec, uint8_t>("HMMode", offsetof(RNodeRec, DialerReportFlags) + 14),
+        SETTING(HMMode),
         Part<RNodeRec, uint8_t>("DialerReportFlags[15]", offsetof(RNodeRec, DialerReportFlags) + 15),
         Part<RNodeRec, uint8_t>("DialerReportFlags[16]", offsetof(RNodeRec, DialerReportFlags) + 16),
         Part<RNodeRec, uint8_t>("DialerReportFlags[17]", offsetof(RNodeRec, DialerReportFlags) + 17),
         Part<RNodeRec, uint8_t>("DialerReportFlags[18]", offsetof(RNodeRec, DialerReportFlags) + 18),
-        Part<RNodeRec, uint8_t>("ResoundOtherZone", offsetof(RNodeRec, DialerReportFlags) + 19),
+        SETTING(ResoundOtherZone),
         FIELD(RNodeRec, RingsBeforeAnswer),
         FIELD(RNodeRec, NetworkStartNode),
         FIELD(RNodeRec, NetworkEndNode),
-        Part<RNodeRec, uint8_t>("BypassDelays", offsetof(RNodeRec, BackupReport) + 0),
-        Part<RNodeRec, uint8_t>("DisplayInvert", offsetof(RNodeRec, BackupReport) + 1),
-        Part<RNodeRec, uint8_t>("ResoundSameZone", offsetof(RNodeRec, BackupReport) + 2),
+        SETTING(BypassDelays),
+        SETTING(DisplayInvert),
+        SETTING(ResoundSameZone),
         Part<RNodeRec, uint8_t>("BackupReport[3]", offsetof(RNodeRec, BackupReport) + 3),
         FIELD(RNodeRec, DaylightSaving),
         FIELD(RNodeRec, Reserved1018),
