@@ -468,8 +468,28 @@ void TfrmEdit::showEvent(QShowEvent* event)
     pgcEdit->updateGeometry();
     layout()->activate();
     // One size for every edit, so the form does not change width from one point to the next.
-    m_keptSize = m_keptSize.expandedTo(minimumSizeHint());
     resize(m_keptSize);
+    GrowToFit();
+}
+
+bool TfrmEdit::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // A group or note the user's choice uncovers gets its room at once, not squeezed onto its neighbours.
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        GrowToFit();
+    return handled;
+}
+
+void TfrmEdit::GrowToFit()
+{
+    QSize needed = minimumSizeHint();
+    // Wrapped notes need more height the narrower they are, which the minimum leaves out.
+    if (layout()->hasHeightForWidth())
+        needed.setHeight(std::max(needed.height(), layout()->totalHeightForWidth(std::max(width(), needed.width()))));
+    m_keptSize = m_keptSize.expandedTo(needed);
+    if (width() < needed.width() || height() < needed.height())
+        resize(size().expandedTo(needed));
 }
 
 void TfrmEdit::done(int result)

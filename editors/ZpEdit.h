@@ -398,6 +398,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void done(int result) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -473,6 +474,7 @@ private:
     void CopyZoneToOtherAddress();
     void WriteProtocolUModes();
     bool En54NetworkRules() const;
+    void GrowToFit();
 
     IPointEditorHost& m_host;
     QBoxLayout* m_zonalHome = nullptr;  // where the zone-disablement group sits on the Input page

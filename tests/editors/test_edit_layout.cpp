@@ -29,7 +29,13 @@ QRect OnForm(const QWidget* w, const QWidget* form)
     return QRect(w->mapTo(form, QPoint(0, 0)), w->size());
 }
 
-// The defects of what the form shows now: cut texts and overlapping controls.
+QString Where(const QWidget* w, const QWidget* form)
+{
+    const QRect r = OnForm(w, form);
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The defects of what the form shows now: cut texts, squeezed groups and overlapping controls.
 QStringList LayoutDefects(QWidget* form)
 {
     QStringList defects;
@@ -55,12 +61,28 @@ QStringList LayoutDefects(QWidget* form)
                 defects << name + ": text cut (" + label->text() + ")";
         }
     }
+    // A group given less room than its layout needs squeezes its controls onto each other.
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        QLayout* l = w->layout();
+        // A height the form sets on purpose is checked by what it holds, above and below.
+        if (!w->isVisible() || !l || w->isWindow() || w->minimumHeight() == w->maximumHeight())
+            continue;
+        const int needed = l->hasHeightForWidth() ? l->totalHeightForWidth(w->width()) : l->totalMinimumSize().height();
+        if (w->height() < needed || w->width() < l->totalMinimumSize().width())
+            defects << QStringLiteral("%1 squeezed (%2x%3, needs %4x%5)")
+                           .arg(w->objectName())
+                           .arg(w->width())
+                           .arg(w->height())
+                           .arg(l->totalMinimumSize().width())
+                           .arg(needed);
+    }
     for (size_t i = 0; i < leaves.size(); ++i)
         for (size_t j = i + 1; j < leaves.size(); ++j) {
             if (leaves[i]->isAncestorOf(leaves[j]) || leaves[j]->isAncestorOf(leaves[i]))
                 continue;
             if (OnForm(leaves[i], form).intersects(OnForm(leaves[j], form)))
-                defects << leaves[i]->objectName() + " overlaps " + leaves[j]->objectName();
+                defects << leaves[i]->objectName() + " overlaps " + leaves[j]->objectName() + " ("
+                               + Where(leaves[i], form) + " / " + Where(leaves[j], form) + ")";
         }
     return defects;
 }
@@ -125,8 +147,8 @@ TEST_F(EditLayout, LoopPointsOfEachKindShowWholeTextsAndNoOverlaps)
     }
 }
 
-// The editor keeps one size from one point to the next, and that size holds every page of every
-// point: no control runs past the group or page it sits on. With PELLORIN_SCREENSHOT_DIR set, each
+// The editor keeps its size from one point to the next, growing only for a point that needs more,
+// and that size holds every page of every point: no control runs past the group or page it sits on. With PELLORIN_SCREENSHOT_DIR set, each
 // page is photographed into that folder.
 TEST_F(EditLayout, KeepsOneSizeThatHoldsEveryPageOfEveryPoint)
 {
@@ -139,13 +161,18 @@ TEST_F(EditLayout, KeepsOneSizeThatHoldsEveryPageOfEveryPoint)
             TearDown();
             SetUp();
             MakeProject(c.protocol, c.productMode);
+            kept = QSize();  // a new form
         }
         previous = &c;
         FillLoopPoint(AddDevice(c.type, address++), c.subAddress);
         Show([&](TfrmEdit& f) {
+            // A point that needs more height than the last grows the form; it never shrinks or
+            // changes width, and holds that size over its pages.
             if (!kept.isValid())
                 kept = f.size();
-            EXPECT_EQ(f.size(), kept);
+            EXPECT_EQ(f.width(), kept.width());
+            EXPECT_GE(f.height(), kept.height());
+            kept = f.size();
             for (int page = 0; page < TfrmEdit::PageCount; ++page) {
                 if (!f.PageVisible(page))
                     continue;
@@ -253,6 +280,24 @@ TEST_F(EditLayout, GroupsTheRulesUncoverShowWholeTextsAndNoOverlaps)
         const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR");
         if (!folder.isEmpty())
             f.grab().save(QDir(folder).filePath(QStringLiteral("edit-single-note.png")));
+        f.cmdCancel->click();
+    });
+}
+
+// What the rules uncover while the form is open gets its room there and then.
+TEST_F(EditLayout, GroupsUncoveredWhileOpenGetTheirRoom)
+{
+    MakeProject('H');
+    FillLoopPoint(AddDevice(112, 2));
+    Show([](TfrmEdit& f) {
+        f.pgcEdit->setCurrentIndex(1);
+        Settle();
+        EXPECT_EQ(LayoutDefects(&f).join(QStringLiteral("; ")).toStdString(), "");
+        f.chbAlertOutput->click();
+        f.grpStrobe->show();
+        f.grpnac->show();
+        Settle();
+        EXPECT_EQ(LayoutDefects(&f).join(QStringLiteral("; ")).toStdString(), "");
         f.cmdCancel->click();
     });
 }
