@@ -383,6 +383,30 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
     return true;
 }
 
+// A mode change's row for the sensors from `s` to `lastAddress`: the mode and value by day and by night.
+struct ModeSetting {
+    int mode;
+    int value;
+};
+bool appendModeRow(TNetwork& net, int mode, const TModeSensor& s, int lastAddress, ModeSetting day, ModeSetting night)
+{
+    TCEMode& modes = *net.FModes;
+    if (!modes.AppendEntry(mode))
+        return false;
+    RModeEntryRec& e = modes.FEntry;
+    e.Node = s.node;
+    e.Loop = s.loop;
+    e.FirstAddress = s.address;
+    e.LastAddress = lastAddress;
+    e.DayMode = day.mode;
+    e.NightMode = night.mode;
+    if (net.FNodes->ProtocolOfNode(s.node) != 'A') {  // "A" panels take modes without values
+        e.DayValue = day.value;
+        e.NightValue = night.value;
+    }
+    return modes.Post(1);
+}
+
 // The last of the entries: a sensor mode change with a few causes, its times and, where the
 // project has switching sensors, one row for a single sensor and one for a range from the next.
 bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m)
@@ -401,20 +425,7 @@ bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m)
         return false;
     for (int r = 0; r < h.RowCount; ++r) {
         const TModeSensor& s = m.sensors[(size_t(2 * i) + size_t(r)) % n];
-        if (!modes.AppendEntry(mode))
-            return false;
-        RModeEntryRec& e = modes.FEntry;
-        e.Node = s.node;
-        e.Loop = s.loop;
-        e.FirstAddress = s.address;
-        e.LastAddress = r == 0 ? s.address : s.address + 3;
-        e.DayMode = 1;
-        e.NightMode = 2;
-        if (net.FNodes->ProtocolOfNode(s.node) != 'A') {  // "A" panels take modes without values
-            e.DayValue = 300;
-            e.NightValue = 6000;
-        }
-        if (!modes.Post(1))
+        if (!appendModeRow(net, mode, s, r == 0 ? s.address : s.address + 3, {1, 300}, {2, 6000}))
             return false;
     }
     return true;
@@ -801,20 +812,7 @@ bool addEveryFieldEntries(TNetwork& net, std::mt19937& rng, const Collected& m, 
         return false;
     for (size_t r = 0; r < sensors; ++r) {
         const TModeSensor& s = m.sensors[m.sensors.size() - 1 - r];
-        if (!modes.AppendEntry(mode))
-            return false;
-        RModeEntryRec& e = modes.FEntry;
-        e.Node = s.node;
-        e.Loop = s.loop;
-        e.FirstAddress = s.address;
-        e.LastAddress = s.address + int(r);
-        e.DayMode = 2;
-        e.NightMode = 1;
-        if (net.FNodes->ProtocolOfNode(s.node) != 'A') {
-            e.DayValue = 500;
-            e.NightValue = 7000;
-        }
-        if (!modes.Post(1))
+        if (!appendModeRow(net, mode, s, s.address + int(r), {2, 500}, {1, 7000}))
             return false;
     }
     return true;
