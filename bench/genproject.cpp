@@ -681,6 +681,9 @@ bool setChannels(TIOModule& modules, int panelKey)
                                &ch.FaultOutput, &ch.PreAlarmOutput, &ch.AlertAlarmOutput, &ch.TechAlarmOutput,
                                &ch.SecurityAlarmOutput})
                 flip(*f);
+            // An AAF channel keeps these two in each other's places on the wire: unequal, a swap shows.
+            if (ch.ModuleSettings2 != 0)
+                ch.Evacuatable = ch.DefRingMode ? 0 : 1;
             if (!channels.Post())
                 return false;
         }

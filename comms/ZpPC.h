@@ -222,6 +222,19 @@ public:
     void LoadVirtualPanelAssignments();
     void AddFailureLine(const QString& text);
 
+    // ---- what a send leaves out ----
+    // The kinds of setting a panel of an older comms version has no place for, in the order the
+    // notes give them.
+    enum class TLeftOut { GroupsAndModes, EntrySettings, AlarmOutputFlags, Count };
+    // `item` (an entry or a point), or the `settings` of it named, cannot be held by the panel
+    // being sent.
+    void NoteLeftOut(TLeftOut kind, const QString& item, const QStringList& settings = {});
+    // The notes of the panel just sent, one line a kind, and a fresh start for the next panel.
+    QStringList TakeLeftOutNotes(int node, double commsVersion);
+    // Beside the failure lines, the notes of the panels sent in this synchronise run: not
+    // failures, the panels were programmed.
+    QStringList FSendNotes;
+
     // ---- reading a panel's configuration into the project ----
     // Copies the configuration of panel `node` (1 to 64) into FNetwork; every problem becomes a
     // failure line. The panel table's cursor is left on the panel that was read.
@@ -588,6 +601,8 @@ public:
     // project. A run without it (a test) keeps the list its owner put in FVirtualAssignments.
     bool FAssignmentsFromProject = false;
     std::optional<QStringList> FFailures;  // present while a transfer collects failure lines
+    int FFailureLinesAdded = 0;            // every failure line, collected or not
+    std::array<QStringList, std::size_t(TLeftOut::Count)> FLeftOut;  // of the panel being sent
     bool FLite = false;                    // the open project is a Lite project
     int FAttachedNode = 0;                 // node number of the panel on the cable
     double FCommsVersion = 0;              // of the panel last sent to
@@ -645,6 +660,9 @@ private:
     TCEItemResult MemberItem(int code, int memberNode, int f2, int f3, int f4, int node, TMemberFlags flags,
                              double commsVersion);
     TCEItemResult OldZoneItem(double value);
+    // The steps of ReadNodeFromPanel, all but the date stamp: true when the panel was read to
+    // its end; `panelClock` gets the panel's date (0: none given).
+    bool ReadWholePanel(int node, double& panelClock);
     // Steps of ReadNodeFromPanel; false: the read stops.
     bool ReadLiteRules(int node);
     bool MakePanelRecord(int node, int& oldLoopCount);

@@ -1,6 +1,7 @@
 // The senders of the panel connection window that write cause-and-effect entries into a panel:
 // one header record per entry, then its members as items, up to five to an address record, the
 // causes with command CECauses and the effects with CEEffects.
+#include <memory>
 #include <set>
 #include <type_traits>
 
@@ -276,7 +277,7 @@ TCEItemResult TfrmPC::FormatZoneItem(bool withFilter, double first, double secon
                                      double commsVersion)
 {
     const TCommsVersion version(commsVersion);
-    if (version.Below(TCommsLevel::V2_0))
+    if (!version.Reaches(TCommsLevel::From2_0))
         return OldZoneItem(first);
     const int32_t from = TruncatedZoneValue(first);
     if (from < 0)
@@ -290,7 +291,7 @@ TCEItemResult TfrmPC::FormatZoneRefItem(bool withFilter, double zone, double nod
                                         double commsVersion)
 {
     const TCommsVersion version(commsVersion);
-    if (version.Below(TCommsLevel::V2_0))
+    if (!version.Reaches(TCommsLevel::From2_0))
         return OldZoneItem(zone);
     return CEZoneRefItem(TruncatedZoneValue(zone), TruncatedZoneValue(node), withFilter ? TruncatedZoneValue(filter) : 0,
                          version);
@@ -356,6 +357,41 @@ struct TMembers {
     }
 };
 
+// What an entry holds of the settings a panel before 4.9 has no place for: its start time (a time
+// item), and an action's delay and tone (the long header), device filter (the zone items' last
+// field) and group condition (a group item).
+template <class Rec>
+QStringList StartTimeOf(const Rec& r)
+{
+    if (r.StartDay == 0 && r.StartHour == 0 && r.StartMinute == 0)
+        return {};
+    return {QStringLiteral("start time")};
+}
+
+QStringList ActionSettingsBefore49(const RActionRec& a)
+{
+    QStringList out = StartTimeOf(a);
+    if (a.DelayHours != 0 || a.DelayMinutes != 0)
+        out << QStringLiteral("delay");
+    // A tone nobody chose is no loss: the panel sounds its own.
+    static const int defaultTone = [] {
+        auto fresh = std::make_unique<RActionRec>();
+        TWAction::SetDefaults(*fresh);
+        return fresh->Tone;
+    }();
+    if (a.Tone != defaultTone)
+        out << QStringLiteral("tone");
+    // The filter goes out with the cause zones only.
+    bool causeZones = a.InputZoneFrom > 0;
+    for (int i = 0; i < a.InputZones.SlotCount && !causeZones; ++i)
+        causeZones = a.InputZones.GetZone(i) > 0;
+    if (a.DeviceFilter != 0 && causeZones)
+        out << QStringLiteral("device filter");
+    if (a.GroupRef >= 0)
+        out << QStringLiteral("group condition");
+    return out;
+}
+
 TRetryPattern HeaderPattern(int waitMs) { return TRetryPattern::Plain(TfrmPC::MatchedTries, waitMs); }
 // Disablement and test headers: a panel that is still storing the entry answers late.
 TRetryPattern SlowHeaderPattern(int waitMs) { return TRetryPattern::WithSecondWait(TfrmPC::MatchedTries, waitMs); }
@@ -369,7 +405,9 @@ TSendResult TfrmPC::SendAction(int node, int recNo, double commsVersion)
     const RActionRec& a = FNetwork->FActions->FRecord;
     const QString name = a.Name.str();
     const TCommsVersion version(commsVersion);
-    const bool from49 = version.AtLeast(TCommsLevel::V4_9);
+    const bool from49 = version.Reaches(TCommsLevel::SendFrom4_9);
+    if (const QStringList lost = from49 ? QStringList() : ActionSettingsBefore49(a); !lost.isEmpty())
+        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Action ") + name, lost);
     TCEHeaderFields h{CEKind::Action, a.Name.bytes(), SettingOrNone(a.Operator), SettingOrNone(a.OutputType),
                       a.Flags, Minutes(a.DurationHours, a.DurationMinutes), a.RecNo, from49,
                       Minutes(a.DelayHours, a.DelayMinutes), a.Tone};
@@ -430,8 +468,10 @@ TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
     batch.Side(PanelCmd::CEEffects);
     m.SendSide(batch, d, TMemberSide::Effect, clear);
     batch.Side(PanelCmd::CECauses);
-    if (TCommsVersion(commsVersion).AtLeast(TCommsLevel::V4_9))
+    if (TCommsVersion(commsVersion).Reaches(TCommsLevel::SendFrom4_9))
         batch.Alone(FormatTimeItem(d.StartDay, d.StartHour, d.StartMinute));
+    else if (const QStringList lost = StartTimeOf(d); !lost.isEmpty())
+        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Disablement ") + name, lost);
     // Read once the effects are sent: a member of the receiving panel among them clears the mark.
     const TMemberFlags mark{FGlobalCauses, false};
     m.SendSide(batch, d, TMemberSide::Cause, mark);
@@ -454,8 +494,10 @@ TSendResult TfrmPC::SendTest(int node, int recNo, double commsVersion)
     const TMembers m{*this, node, commsVersion};
     TCEBatch batch(*this, node, CEKind::Test, t.RecNo, name, QStringLiteral("Test Mode"));
     batch.Side(PanelCmd::CECauses);
-    if (TCommsVersion(commsVersion).AtLeast(TCommsLevel::V4_9))
+    if (TCommsVersion(commsVersion).Reaches(TCommsLevel::SendFrom4_9))
         batch.Alone(FormatTimeItem(t.StartDay, t.StartHour, t.StartMinute));
+    else if (const QStringList lost = StartTimeOf(t); !lost.isEmpty())
+        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Test Mode ") + name, lost);
     m.SendSide(batch, t, TMemberSide::Cause, {});
     batch.Side(PanelCmd::CEEffects);
     m.SendSide(batch, t, TMemberSide::Effect, {});

@@ -65,16 +65,16 @@ bool TfrmPC::ReadLiteRules(int node)
     const bool havePanels = FNetwork->NodeCount() > 0;
     const QString refused =
         QStringLiteral("Only Standard panels with a network can be downloaded to when using Lite Panels.");
-    if (havePanels && !version.Above(TCommsLevel::V3_0) && FLite) {
+    if (havePanels && !version.Reaches(TCommsLevel::Above3_0) && FLite) {
         AddFailureLine(refused);
         return false;
     }
-    if (version.Above(TCommsLevel::V3_0) && havePanels) {
+    if (version.Reaches(TCommsLevel::Above3_0) && havePanels) {
         if (IsLitePanel(node) && !FLite) {
             AddFailureLine(refused);
             return false;
         }
-    } else if (version.Above(TCommsLevel::V3_0)) {
+    } else if (version.Reaches(TCommsLevel::Above3_0)) {
         FBecameLite = false;
         if (IsLitePanel(node))
             FBecameLite = FLite = true;
@@ -116,7 +116,7 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
     RNodeRec r = nodes.FRecord;
     const QString name = c.Text(15);
     const QString location = c.Text(40);
-    const bool hourMasks = version.AtLeast(TCommsLevel::V4_9);
+    const bool hourMasks = version.Reaches(TCommsLevel::ReadAbove4_9);
     for (int d = 0; d < 7; ++d)
         for (int k = 0; k < (hourMasks ? 3 : 4); ++k) {
             const int v = c.Num(hourMasks ? 3 : 2);
@@ -149,13 +149,13 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
     // A count that cannot be read must not pass for a panel without entries.
     const bool countUnread = settingsRead && !c.Ok;
     c.Pos = p + PanelRecordReply::TonesFrom;
-    if (version.AtLeast(TCommsLevel::V3_0)) {
+    if (version.Reaches(TCommsLevel::From3_0)) {
         for (uint16_t* tone : {&r.ToneFire, &r.ToneEvacuate, &r.ToneAlert, &r.TonePreAlarm, &r.ToneTechAlarm,
                                &r.ToneFault, &r.ToneSecurity})
             *tone = quint16(c.Num(2));
     }
     const bool variant = r.VariantMarker != 0;
-    if (!FLite && version.Above(TCommsLevel::V3_5)) {
+    if (!FLite && version.Reaches(TCommsLevel::Above3_5)) {
         r.ModemAttached = c.Num(1) > 0;
         r.GraphicsSystem = c.Num(1) > 0;
         r.BypassDelays() = c.Num(1) > 0;
@@ -167,7 +167,7 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
         r.HideDisablementForDelays() = c.Num(1) > 0;
         if (variant && FCodeVersion > 5.233 && !gProtocolUEnabled)
             r.MarineMode() = c.Num(1) > 0;
-    } else if (!FLite && version.Value() == 3.5) {
+    } else if (!FLite && version.IsExactly3_5()) {
         r.GraphicsSystem = c.Num(1) > 0;
     }
     if (!c.Ok) {
@@ -320,7 +320,7 @@ void TfrmPC::ReadLocalInput(int nodeRecNo, int input, double protocolVersion)
         AddFailureLine(head + QStringLiteral("No data sent from panel"));
         return;
     }
-    const bool v2 = TCommsVersion(protocolVersion).AtLeast(TCommsLevel::V2_0);
+    const bool v2 = TCommsVersion(protocolVersion).Reaches(TCommsLevel::From2_0);
     TReplyCursor c(text);
     TLocalIO& points = *Nodes()->FLocalIO;
     RLocalIORec r = points.FRecord;
@@ -361,7 +361,7 @@ void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
     // The request hands over the whole receive buffer; only the reply's own bytes count.
     text = text.left(FRxBuf[2]);
     const TCommsVersion version(protocolVersion);
-    const bool v2 = version.AtLeast(TCommsLevel::V2_0), v3 = version.AtLeast(TCommsLevel::V3_0);
+    const bool v2 = version.Reaches(TCommsLevel::From2_0), v3 = version.Reaches(TCommsLevel::From3_0);
     TReplyCursor c(text);
     TLocalIO& points = *Nodes()->FLocalIO;
     const RLocalIORec before = points.FRecord;
@@ -413,14 +413,27 @@ void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
 
 void TfrmPC::ReadNodeFromPanel(int node)
 {
-    TNetNode* nodesPtr = Nodes();
-    if (!nodesPtr)
+    TNetNode* nodes = Nodes();
+    if (!nodes)
         return;
-    TNetNode& nodes = *nodesPtr;
+    const int failuresBefore = FFailureLinesAdded;
+    double panelClock = 0;
+    const bool whole = ReadWholePanel(node, panelClock);
+    // The panel's date says the project holds what the panel holds: a read that stopped early or
+    // met a failure keeps the change time the panel had, so that the compare does not show "=".
+    if (!whole || FFailureLinesAdded != failuresBefore || panelClock == 0 || !nodes->FindNode(node))
+        return;
+    nodes->FRecord.ChangeTime = panelClock;
+    nodes->Post();
+}
+
+bool TfrmPC::ReadWholePanel(int node, double& panelClock)
+{
+    TNetNode& nodes = *Nodes();
     FVirtualAssignments.clear();
     if (!IdentifyPanel(node, true)) {
         AddFailureLine(NodeHead(node) + QStringLiteral(" not found on panel network"));
-        return;
+        return false;
     }
     bool ok = false;
     FCodeVersion = StrToFloatLenient(QString::fromLatin1(ReadProtocolVersion(node)), &ok);
@@ -439,19 +452,19 @@ void TfrmPC::ReadNodeFromPanel(int node)
     const QByteArray commsText = ReadCommsVersion(node, false);
     if (commsText.isEmpty()) {
         AddFailureLine(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
-        return;
+        return false;
     }
     FProtocolVersion = StrToFloatLenient(QString::fromLatin1(commsText), &ok);
     if (!ok) {
         AddFailureLine(NodeHead(node) + QStringLiteral("Invalid Comms Protocol."));
-        return;
+        return false;
     }
     const TCommsVersion version(FProtocolVersion);
     if (!ReadLiteRules(node))
-        return;
+        return false;
     int oldLoopCount = 0;
     if (!MakePanelRecord(node, oldLoopCount))
-        return;
+        return false;
     const int panelRecNo = nodes.FRecNo;
     TClassBValues classB;
     ReadClassB(node, classB);
@@ -461,47 +474,44 @@ void TfrmPC::ReadNodeFromPanel(int node)
     nodes.Post();
 
     if (Cancelled())
-        return;
-    const double clock = ReadPanelClock(node);
-    if (clock != 0) {
-        nodes.FRecord.ChangeTime = clock;
-        nodes.Post();
-    }
-    if (version.AtLeast(TCommsLevel::V4_0) && FPanelType == kPanelTypeRepeater) {
-        if (!Cancelled())
-            ReadRepeater(node);
-        return;
+        return false;
+    panelClock = ReadPanelClock(node);
+    if (version.Reaches(TCommsLevel::From4_0) && FPanelType == kPanelTypeRepeater) {
+        if (Cancelled())
+            return false;
+        ReadRepeater(node);
+        return true;
     }
     int loopProtocolCode = 0, entryCount = 0;
     if (!ReadPanelHeader(node, loopProtocolCode, entryCount))
-        return;
+        return false;
 
-    if (version.AtLeast(TCommsLevel::V2_0)) {
+    if (version.Reaches(TCommsLevel::From2_0)) {
         const QByteArray codeText = ReadProtocolVersion(node);
         if (codeText.isEmpty()) {
             AddFailureLine(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
-            return;
+            return false;
         }
         const double code = StrToFloatLenient(QString::fromLatin1(codeText), &ok);
         if (!ok) {
             AddFailureLine(NodeHead(node) + QStringLiteral(" Panel configuration invalid, Programming errors occurred"));
             EndTransfer();
-            return;
+            return false;
         }
         if (code < 1)
             AddFailureLine(NodeHead(node) +
                            QStringLiteral("The Node did Not return a Protocol Version. Unable to Transfer"));
         SetTransferStatus(QStringLiteral("Net Interface"));
         if (!ReadNetworkRows(node, false))
-            return;
+            return false;
     }
     if (Cancelled())
-        return;
-    if (!FLite && version.Above(TCommsLevel::V3_5))
+        return false;
+    if (!FLite && version.Reaches(TCommsLevel::Above3_5))
         ReadPanelOptions(node);
     ReadUserMessagesInto();
     if (Cancelled())
-        return;
+        return false;
     FNetwork->WriteHeaderFile(FLite);
 
     nodes.GotoRecord(panelRecNo);
@@ -513,14 +523,14 @@ void TfrmPC::ReadNodeFromPanel(int node)
     for (const auto& [reader, count] : localPoints)
         for (int k = 0; k < count; ++k) {
             if (Cancelled())
-                return;
+                return false;
             (this->*reader)(panelRecNo, k, FProtocolVersion);
             if (frmTrans)
                 frmTrans->StepProgress();
         }
     nodes.GotoRecord(panelRecNo);
     if (Cancelled())
-        return;
+        return false;
     if (nodes.FRecord.LoopCount > kMaxLoops) {
         // No loop records beyond the panel's four.
         nodes.FRecord.LoopCount = kMaxLoops;
@@ -538,7 +548,7 @@ void TfrmPC::ReadNodeFromPanel(int node)
         }
         for (int address = 1; address <= HighestLoopAddress; ++address) {
             if (Cancelled())
-                return;
+                return false;
             ReadLoopAddress(TPanelRecNo{panelRecNo}, l, FProtocolVersion, address);
             if (frmTrans)
                 frmTrans->StepProgress();
@@ -546,7 +556,7 @@ void TfrmPC::ReadNodeFromPanel(int node)
     }
     for (int address = 1; address <= ModuleAddresses; ++address) {
         if (Cancelled())
-            return;
+            return false;
         ReadIOModule(panelRecNo, node, FProtocolVersion, address);
         if (frmTrans)
             frmTrans->StepProgress();
@@ -555,7 +565,7 @@ void TfrmPC::ReadNodeFromPanel(int node)
     FPanelGroups.clear();
     for (int index = 0; index < entryCount; ++index) {
         if (Cancelled())
-            return;
+            return false;
         ReadCauseEffect(node, index, FProtocolVersion);
         if (index == kProgressEntry && frmTrans)
             frmTrans->StepProgress();
@@ -573,4 +583,5 @@ void TfrmPC::ReadNodeFromPanel(int node)
         nodes.SetVariantMarker();
         nodes.Post();
     }
+    return true;
 }

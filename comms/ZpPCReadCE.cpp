@@ -263,7 +263,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     TNetNode* nodes = Nodes();
     if (!nodes || !FNetwork)
         return;
-    const bool long49 = protocolVersion > 4.9;
+    const bool long49 = TCommsVersion(protocolVersion).Reaches(TCommsLevel::ReadAbove4_9);
     const QByteArray text = ReadCERecord(node, index);
     if (text.isEmpty()) {
         AddFailureLine(QStringLiteral("Node %1 CE %2. No data sent from panel").arg(node).arg(index));
@@ -418,7 +418,7 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
     TNetNode* nodes = Nodes();
     if (!nodes || !FNetwork || memberIndex < 0 || memberIndex > kMaxMemberIndex)
         return false;
-    const bool long49 = protocolVersion > 4.9;
+    const bool long49 = TCommsVersion(protocolVersion).Reaches(TCommsLevel::ReadAbove4_9);
     const QByteArray text = ReadCEAddresses(node, memberIndex, side == TCESide::Cause ? 0x25 : 0x26);
     if (text.isEmpty()) {
         AddFailureLine(NodeHead(node) + QStringLiteral("No data sent from panel"));
@@ -470,7 +470,7 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
     int zoneNode = 0;
     auto zone = [&]() -> int {
         int z = 0;
-        if (protocolVersion >= 2) {
+        if (TCommsVersion(protocolVersion).Reaches(TCommsLevel::From2_0)) {
             z = m.F1 * 256 + m.F2;
             zoneNode = m.F3;
         } else {
@@ -496,7 +496,7 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
         case kDevice:
             return put(r, sideOf, Point, subDevice());
         case kZone: {
-            if (protocolVersion >= 2 && m.F4 != 0)
+            if (TCommsVersion(protocolVersion).Reaches(TCommsLevel::From2_0) && m.F4 != 0)
                 return StoreZoneRange(r, cause, m) || existing;
             const int z = zone();
             // Node 0 is a global zone, whose word is the zone alone; any other node must be one a

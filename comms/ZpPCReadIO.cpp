@@ -140,7 +140,7 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         modules.Post();
         return;
     }
-    const bool alarmFlags = TCommsVersion(protocolVersion).AtLeast(TCommsLevel::V3_0);
+    const bool alarmFlags = TCommsVersion(protocolVersion).Reaches(TCommsLevel::From3_0);
     const int count = type == ModuleKind::Repeater ? 0 : TIOChannel::ChannelsPerModule;
     for (int number = 1; number <= count; ++number) {
         const QString channelHead = head + QStringLiteral("Channel  %1 ").arg(number);

@@ -168,12 +168,12 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
         *flag = c.Num(2) > 0;
     r.OutputType = quint16(c.Num(2));
     const QString location = c.Text(LocationWidth);
-    if (version.AtLeast(TCommsLevel::V3_0)) {
+    if (version.Reaches(TCommsLevel::From3_0)) {
         r.AlertAlarmOutput = c.Num(2) > 0;
         r.TechAlarmOutput = c.Num(2) > 0;
         r.SecurityAlarmOutput = c.Num(2) > 0;
     }
-    if (version.AtLeast(TCommsLevel::V4_0) && subAddress == 0 && text.size() > 94) {
+    if (version.Reaches(TCommsLevel::From4_0) && subAddress == 0 && text.size() > 94) {
         c.Pos = 95;
         r.InputFlags = quint16(c.Num(text.size() > 96 ? 3 : 2));
     }
@@ -275,7 +275,7 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
     TDevice& devices = *loops.FDevices;
     SetTransferStatus(AddressText(loop, address));
     const TCommsVersion version(protocolVersion);
-    FOldProtocol = version.Below(TCommsLevel::V4_0);
+    FOldProtocol = !version.Reaches(TCommsLevel::From4_0);
     // A loop's first address never takes the answer from a block kept since an earlier read.
     if (address == 1)
         FLoopCacheStale = true;
@@ -337,7 +337,7 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
 
     bool readZero = false;
     RSubDeviceRec last{};
-    if (version.AtLeast(TCommsLevel::V4_0)) {
+    if (version.Reaches(TCommsLevel::From4_0)) {
         if (ReadsSubAddressZeroFirst(t)) {
             if (!ReadSubAddressTwice(panel, loopRec, protocolVersion, 0, d))
                 return;

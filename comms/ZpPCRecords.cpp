@@ -108,6 +108,7 @@ TPanelRecord Finish(const QByteArray& prefix, const QByteArray& text, int layout
     TPanelRecord r;
     r.Prefix = prefix;
     r.Text = text;
+    r.What = what;
     const int length = int(text.size());
     if ((layoutLength >= 0 && length != layoutLength) || prefix.size() + length > MaxFrameData)
         r.Refusal = QStringLiteral("Incorrect Packet Length - Length is %1 at %2").arg(length).arg(what);
@@ -117,6 +118,19 @@ TPanelRecord Finish(const QByteArray& prefix, const QByteArray& text, int layout
 // Words that hold -1 for "none" are stored unsigned.
 int Signed(uint16_t stored) { return int(int16_t(stored)); }
 int NotNegative(uint16_t stored) { return qMax(0, Signed(stored)); }
+
+// The alarm output flags that are set where a layout before 3.0 has no place for them.
+QStringList AlarmFlagsLeftOut(bool alert, bool techAlarm, bool security)
+{
+    QStringList out;
+    if (alert)
+        out << QStringLiteral("alert output");
+    if (techAlarm)
+        out << QStringLiteral("technical alarm output");
+    if (security)
+        out << QStringLiteral("security output");
+    return out;
+}
 
 // A delay stored as a single, times `factor`, cut toward zero.
 long long TruncDelay(float stored, double factor)
@@ -142,18 +156,24 @@ QString ModuleName(const RIOModuleRec& module) { return QStringLiteral("IO Modul
 // ---------------------------------------------------------------------------------------------
 // Comms versions
 
-double TCommsVersion::Threshold(TCommsLevel level)
+bool TCommsVersion::Reaches(TCommsLevel level) const
 {
+    // However 4.9 was read (text, single, double), it must neither fall short of itself nor pass
+    // for more.
+    constexpr double kSlack = 1e-6;
     switch (level) {
-    case TCommsLevel::V2_0: return 2.0;
-    case TCommsLevel::V3_0: return 3.0;
-    case TCommsLevel::V3_5: return 3.5;
-    case TCommsLevel::V4_0: return 4.0;
-    // However 4.9 was read (text, single, double), it must not fall short of itself.
-    case TCommsLevel::V4_9: return 4.9 - 1e-9;
+    case TCommsLevel::From2_0: return m_value >= 2.0;
+    case TCommsLevel::From3_0: return m_value >= 3.0;
+    case TCommsLevel::Above3_0: return m_value > 3.0;
+    case TCommsLevel::Above3_5: return m_value > 3.5;
+    case TCommsLevel::From4_0: return m_value >= 4.0;
+    case TCommsLevel::SendFrom4_9: return m_value >= 4.9 - kSlack;
+    case TCommsLevel::ReadAbove4_9: return m_value > 4.9 + kSlack;
     }
-    return 0;
+    return false;
 }
+
+bool TCommsVersion::IsExactly3_5() const { return m_value == 3.5; }
 
 // ---------------------------------------------------------------------------------------------
 // Volume codes
@@ -207,7 +227,7 @@ TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int l
     const QByteArray text = panel.PanelText.bytes();
     const int margin = (LocationWidth - int(text.size())) / 2;
     t.Raw(QByteArray(margin, ' ') + text + QByteArray(margin + (text.size() % 2), ' '));
-    const bool hourMasks = version.AtLeast(TCommsLevel::V4_9);
+    const bool hourMasks = version.Reaches(TCommsLevel::SendFrom4_9);
     if (hourMasks) {
         for (const auto& day : panel.DayHours)
             for (uint8_t mask : day)
@@ -221,12 +241,12 @@ TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int l
     t.Num(DecibelsToPanelVolume(panel.DefaultVolume, PanelVolumeSelector, sounders), 2);
     t.Num(panel.DefaultTone, 2);
     // Panels before 4.9 know no hotel mode.
-    const bool hotelUnknown = panel.DefaultRingMode == kHotelRingMode && version.Below(TCommsLevel::V4_9);
+    const bool hotelUnknown = panel.DefaultRingMode == kHotelRingMode && !version.Reaches(TCommsLevel::SendFrom4_9);
     t.Num(hotelUnknown ? 0 : panel.DefaultRingMode, 2);
     t.Num(loopProtocolCode, 3).Raw(panel.IntrinsicallySafe ? "1" : "0");
     t.Nums({panel.MasterNode(), panel.LoopCount, panel.IOModuleCount}, 2).Num(panel.PointCount, 3);
     t.Raw(AccessCode(panel.AccessCode2)).Raw(AccessCode(panel.AccessCode3));
-    const bool withTones = !version.Above(TCommsLevel::V3_5);
+    const bool withTones = !version.Reaches(TCommsLevel::Above3_5);
     if (withTones) {
         t.Nums({panel.ToneFire, panel.ToneEvacuate, panel.ToneAlert, panel.TonePreAlarm, panel.ToneTechAlarm,
                 panel.ToneFault, panel.ToneSecurity}, 2);
@@ -336,7 +356,7 @@ TPanelRecord LocalOutputRecord(const RLocalIORec& point, int output, TCommsVersi
     int length = 32;
     if (normal) {
         t.Nums({point.DefRingMode, 0, point.Evacuatable, point.FaultOutput, point.PreAlarmOutput, point.LedColour}, 2);
-        if (version.AtLeast(TCommsLevel::V3_0))
+        if (version.Reaches(TCommsLevel::From3_0))
             t.Nums({point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput}, 2);
         else
             length = 26;
@@ -344,7 +364,10 @@ TPanelRecord LocalOutputRecord(const RLocalIORec& point, int output, TCommsVersi
         t.Nums({point.TechAlarmOutput, point.OutputType, point.PreAlarmOutput, 0, point.AlertAlarmOutput,
                 point.LedColour, 0, point.Evacuatable, point.DefRingMode}, 2);
     }
-    return Finish(Bytes({output}), t.Text(), length, QStringLiteral("Local Output %1").arg(output + 1));
+    TPanelRecord r = Finish(Bytes({output}), t.Text(), length, QStringLiteral("Local Output %1").arg(output + 1));
+    if (normal && !version.Reaches(TCommsLevel::From3_0))
+        r.LeftOut = AlarmFlagsLeftOut(point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput);
+    return r;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,7 +405,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
     // Prefix: which part of a multi-part device the point is.
     bool pauseBefore = false;
     QByteArray prefix = Bytes({loop.LoopNumber, device.Address, sub});
-    if (version.AtLeast(TCommsLevel::V4_0)) {
+    if (version.Reaches(TCommsLevel::From4_0)) {
         if (sub == 0 && ((type >= 65 && type <= 70) || type == 158)) {
             prefix = Bytes({loop.LoopNumber, device.Address, 0, 1});
         } else if (sub == 0 && type == 51) {
@@ -493,7 +516,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
         t.Nums({point.DefRingMode, point.Evacuatable, 0, point.PreAlarmOutput, point.TechAlarmOutput,
                 point.Silenceable, point.AlertAlarmOutput}, 2);
     t.Nums({point.FaultOutput, point.OutputType}, 2);
-    const bool alarmOutputs = version.AtLeast(TCommsLevel::V3_0);
+    const bool alarmOutputs = version.Reaches(TCommsLevel::From3_0);
     if (alarmOutputs)
         t.Nums({point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput}, 2);
     t.Field(point.Location.bytes(), LocationWidth);
@@ -504,6 +527,11 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
                              .arg(sub, 2, 10, QLatin1Char('0'));
     TPanelRecord r = Finish(prefix, t.Text(), alarmOutputs ? 94 : 88, what);
     r.PauseBefore = pauseBefore;
+    // An AAF point carries its alert and technical alarm flags in its own places.
+    const bool normal = point.OutputType == 0;
+    if (!alarmOutputs)
+        r.LeftOut = AlarmFlagsLeftOut(normal && point.AlertAlarmOutput, normal && point.TechAlarmOutput,
+                                      point.SecurityAlarmOutput);
     return r;
 }
 
@@ -549,7 +577,7 @@ QByteArray ChannelText(const RIOModuleRec& module, const RIOChannelRec& channel,
     } else {
         t.Nums({latching, channel.OutputDelayBypass, channel.Silenceable, channel.DefRingMode, 0,
                 channel.Evacuatable, channel.FaultOutput, channel.PreAlarmOutput}, CodeWidth);
-        if (version.AtLeast(TCommsLevel::V3_0))
+        if (version.Reaches(TCommsLevel::From3_0))
             t.Nums({channel.AlertAlarmOutput, channel.TechAlarmOutput, channel.SecurityAlarmOutput}, CodeWidth);
     }
     return t.Text();
@@ -557,12 +585,23 @@ QByteArray ChannelText(const RIOModuleRec& module, const RIOChannelRec& channel,
 
 int ChannelLength(bool otherFieldSet, TCommsVersion version)
 {
-    return otherFieldSet || version.AtLeast(TCommsLevel::V3_0) ? IOChannelField::Length : IOChannelField::ShortLength;
+    return otherFieldSet || version.Reaches(TCommsLevel::From3_0) ? IOChannelField::Length : IOChannelField::ShortLength;
 }
 
 QString ChannelName(const RIOModuleRec& module, const RIOChannelRec& channel)
 {
     return ModuleName(module) + QStringLiteral(" Channel %1").arg(channel.Number);
+}
+
+TPanelRecord ChannelRecord(const RIOModuleRec& module, const RIOChannelRec& channel, const QByteArray& text,
+                           bool otherFieldSet, TCommsVersion version)
+{
+    TPanelRecord r = Finish(Bytes({module.Address, channel.Number - 1}), text, ChannelLength(otherFieldSet, version),
+                            ChannelName(module, channel));
+    // The other field set carries its alarm flags at every version.
+    if (!otherFieldSet && !version.Reaches(TCommsLevel::From3_0))
+        r.LeftOut = AlarmFlagsLeftOut(channel.AlertAlarmOutput, channel.TechAlarmOutput, channel.SecurityAlarmOutput);
+    return r;
 }
 }  // namespace
 
@@ -598,8 +637,7 @@ TPanelRecord IOChannelRecord(const RIOModuleRec& module, const RIOChannelRec& ch
     const bool otherFieldSet = channel.ModuleSettings2 != 0;
     const QByteArray text =
         ChannelText(module, channel, nameSource, holdLatches ? 1 : channel.Latching, otherFieldSet, version);
-    return Finish(Bytes({module.Address, channel.Number - 1}), text, ChannelLength(otherFieldSet, version),
-                  ChannelName(module, channel));
+    return ChannelRecord(module, channel, text, otherFieldSet, version);
 }
 
 TPanelRecord NACChannelNameRecord(const RIOModuleRec& module, const RIOChannelRec& channel)
@@ -619,9 +657,8 @@ TPanelRecord NACSettingsRecord(const RIOModuleRec& module, const RIOChannelRec (
 
 TPanelRecord NACChannelRecord(const RIOModuleRec& module, const RIOChannelRec& channel, TCommsVersion version)
 {
-    const QByteArray text = ChannelText(module, channel, channel, channel.Latching, false, version);
-    return Finish(Bytes({module.Address, channel.Number - 1}), text, ChannelLength(false, version),
-                  ChannelName(module, channel));
+    return ChannelRecord(module, channel, ChannelText(module, channel, channel, channel.Latching, false, version), false,
+                         version);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -641,7 +678,7 @@ constexpr int kGroupNotOperator = 8;
 constexpr int kGroupNotCode = 59;
 constexpr int kGroupCode = 57;
 
-int ItemLength(TCommsVersion version) { return version.AtLeast(TCommsLevel::V4_9) ? kCEItemLong : kCEItemShort; }
+int ItemLength(TCommsVersion version) { return version.Reaches(TCommsLevel::SendFrom4_9) ? kCEItemLong : kCEItemShort; }
 TPanelRecord Item(const TRecordText& t, int length)
 {
     return Finish({}, t.Text(), length, QStringLiteral("Cause & Effect item ") + QString::fromLatin1(t.Text()));
@@ -674,7 +711,7 @@ TPanelRecord CEMemberItem(int code, int nodeField, int f2, int f3, int f4, TComm
 {
     TRecordText t;
     t.Num(code, 2).Nums({nodeField, f2, f3, f4}, 3);
-    if (version.AtLeast(TCommsLevel::V4_9))
+    if (version.Reaches(TCommsLevel::SendFrom4_9))
         t.Num(last, 3);
     return Item(t, ItemLength(version));
 }

@@ -68,23 +68,30 @@ inline constexpr int CEGlobalCauseFlag = 0x100;
 // A disablement's cause items then name their panel by its node number plus this.
 inline constexpr int CEGlobalNodeOffset = 127;
 
-// The comms versions at which record layouts change.
-enum class TCommsLevel { V2_0, V3_0, V3_5, V4_0, V4_9 };
+// The comms versions at which record layouts change, each with the one comparison that applies
+// to it. At 2.0, 3.0, 3.5 and 4.0 the comparisons are exact. At 4.9 the send and the read differ:
+// a send gives a panel that reports 4.9 the newest layouts ("4.9 or above"), while a panel's
+// replies grow only above 4.9. The two are two levels, so that neither rule passes for the other.
+enum class TCommsLevel {
+    From2_0,       // 2.0 or above
+    From3_0,       // 3.0 or above
+    Above3_0,      // above 3.0
+    Above3_5,      // above 3.5
+    From4_0,       // 4.0 or above
+    SendFrom4_9,   // what is sent: 4.9 or above, however the text 4.9 was read
+    ReadAbove4_9,  // what is read: above 4.9
+};
 
-// A panel's comms version as every sender and reader compares it: 2.0, 3.0, 3.5 and 4.0 exactly;
-// 4.9 as "4.9 or above", so that a panel reporting the text 4.9 gets the newest layouts however
-// the number was read. A version that is no number reaches no level.
+// A panel's comms version as every sender and reader compares it. A version that is no number
+// reaches no level.
 class TCommsVersion {
 public:
     constexpr explicit TCommsVersion(double value) : m_value(value) {}
     constexpr double Value() const { return m_value; }
-    bool AtLeast(TCommsLevel level) const { return m_value >= Threshold(level); }
-    bool Below(TCommsLevel level) const { return !AtLeast(level); }
-    // Only for the exact levels: "above 4.9" has no use.
-    bool Above(TCommsLevel level) const { return m_value > Threshold(level); }
+    bool Reaches(TCommsLevel level) const;
+    bool IsExactly3_5() const;
 
 private:
-    static double Threshold(TCommsLevel level);
     double m_value;
 };
 
@@ -95,6 +102,10 @@ struct TPanelRecord {
     QByteArray Text;
     QString Refusal;
     bool PauseBefore = false;  // loop points of the last prefix kind wait a moment before each send
+    QString What;              // the record's name, as lines and notes give it
+    // Settings of the project that the layout at this comms version has no place for, as a note
+    // names them; the record still goes out.
+    QStringList LeftOut;
 
     bool Refused() const { return !Refusal.isEmpty(); }
     QByteArray Data() const { return Prefix + Text; }

@@ -153,6 +153,7 @@ void TfrmPC::LoadVirtualPanelAssignments()
 
 void TfrmPC::AddFailureLine(const QString& text)
 {
+    ++FFailureLinesAdded;
     if (FFailures)
         FFailures->append(text);
 }

@@ -86,6 +86,7 @@ public:
     void Run();
 
 private:
+    void RunSteps();
     enum class TOutcome { GoOn, Stop };
 
     void Line(const QString& text) { m_pc.AddFailureLine(QStringLiteral("Node %1 ").arg(m_node) + text); }
@@ -259,7 +260,7 @@ bool TConfigurationRun::Checks()
         return false;
     m_pc.FCommsVersion = commsVersion;
 
-    const bool lite = TCommsVersion(commsVersion).Above(TCommsLevel::V3_0) && m_pc.IsLitePanel(m_node);
+    const bool lite = TCommsVersion(commsVersion).Reaches(TCommsLevel::Above3_0) && m_pc.IsLitePanel(m_node);
     if (Cancelled())
         return false;
     if (lite && !m_pc.FLite) {
@@ -397,8 +398,13 @@ bool TConfigurationRun::SendEntries()
         !SendEach(m_disablements, QStringLiteral("Disablement : "), [&](int r) { return pc.SendDisablement(n, r, v); }) ||
         !SendEach(m_tests, QStringLiteral("Test Mode : "), [&](int r) { return pc.SendTest(n, r, v); }))
         return false;
-    if (TCommsVersion(v).Below(TCommsLevel::V4_9))
+    if (!TCommsVersion(v).Reaches(TCommsLevel::SendFrom4_9)) {
+        // The panel has no place for them: the user is told which stay behind.
+        for (const auto& entries : {LiveEntries(*pc.FNetwork->FGroups), LiveModes(*pc.FNetwork->FModes)})
+            for (const TEntry& e : entries)
+                pc.NoteLeftOut(TfrmPC::TLeftOut::GroupsAndModes, e.Name);
         return true;
+    }
     return SendEach(m_groups, QStringLiteral("Group : "), [&](int r) { return pc.SendGroup(n, r, v); }) &&
            SendEach(m_modes, QStringLiteral("Mode : "), [&](int r) { return pc.SendModeChange(n, r, v); });
 }
@@ -407,7 +413,7 @@ void TConfigurationRun::PanelPath()
 {
     const TCommsVersion version(m_pc.FCommsVersion);
     const int reply = m_pc.Timeouts.Reply;
-    if (version.AtLeast(TCommsLevel::V4_9)) {
+    if (version.Reaches(TCommsLevel::SendFrom4_9)) {
         m_groups = LiveEntries(*m_pc.FNetwork->FGroups);
         m_modes = LiveModes(*m_pc.FNetwork->FModes);
         // Groups and mode changes step the bar too; nothing has stepped yet.
@@ -431,7 +437,7 @@ void TConfigurationRun::PanelPath()
         PanelDataRecord(Panel(), version, LoopProtocolCode(), PanelSoundersOf(m_nodes, Panel()));
     if (Halted(Record(PanelCmd::PanelData, data, four, kUnable, kTimeOut)))
         return;
-    if (version.Above(TCommsLevel::V3_5)) {
+    if (version.Reaches(TCommsLevel::Above3_5)) {
         if (Halted(Record(PanelCmd::PanelOptions, PanelOptionsRecord(Panel(), gProtocolUEnabled), fourTwice,
                            kUnable + QStringLiteral(" (2)"), kTimeOut)))
             return;
@@ -440,7 +446,7 @@ void TConfigurationRun::PanelPath()
                            settingsLine, settingsLine)))
             return;
     }
-    if (version.AtLeast(TCommsLevel::V2_0)) {
+    if (version.Reaches(TCommsLevel::From2_0)) {
         Status(QStringLiteral("Net Interface"));
         for (int p = 1; p <= TNetwork::kMaxNodes; ++p)
             if (m_status[p] != kNoPanel &&
@@ -482,6 +488,13 @@ void TConfigurationRun::PanelPath()
 
 void TConfigurationRun::Run()
 {
+    m_pc.FLeftOut = {};
+    RunSteps();
+    m_pc.FSendNotes << m_pc.TakeLeftOutNotes(m_node, m_pc.FCommsVersion);
+}
+
+void TConfigurationRun::RunSteps()
+{
     m_linesBefore = m_pc.FFailures ? m_pc.FFailures->size() : 0;
     // Refused before the first frame: the panel would keep the actions without their group cause.
     if (const QString refused = m_pc.GroupNumberRefusal(); !refused.isEmpty()) {
@@ -492,7 +505,7 @@ void TConfigurationRun::Run()
     if (Cancelled() || !Checks())
         return;
     m_nodes.GotoRecord(m_recNo);
-    if (TCommsVersion(m_pc.FCommsVersion).AtLeast(TCommsLevel::V4_0) && m_pc.FPanelType == kDisplayRepeaterType)
+    if (TCommsVersion(m_pc.FCommsVersion).Reaches(TCommsLevel::From4_0) && m_pc.FPanelType == kDisplayRepeaterType)
         DisplayRepeater();
     else
         PanelPath();
@@ -514,6 +527,37 @@ void TfrmPC::SendConfiguration(int node)
     TConfigurationRun(*this, node).Run();
     if (wasEnabled)
         setEnabled(true);
+}
+
+void TfrmPC::NoteLeftOut(TLeftOut kind, const QString& item, const QStringList& settings)
+{
+    const QString text =
+        settings.isEmpty() ? item : item + QStringLiteral(" (") + settings.join(QStringLiteral(", ")) + QStringLiteral(")");
+    QStringList& items = FLeftOut[std::size_t(kind)];
+    // A record sent twice is still one item.
+    if (!items.contains(text))
+        items << text;
+}
+
+QStringList TfrmPC::TakeLeftOutNotes(int node, double commsVersion)
+{
+    static const QString kWhat[] = {
+        QStringLiteral("groups or sensor mode changes"),
+        QStringLiteral("an entry's start time, delay, tone, device filter or group condition"),
+        QStringLiteral("alert, technical alarm or security output flags"),
+    };
+    static_assert(std::size(kWhat) == std::size_t(TLeftOut::Count));
+    QString version = QString::number(commsVersion, 'g', 6);
+    if (!version.contains(u'.'))
+        version += QStringLiteral(".0");
+    QStringList notes;
+    for (std::size_t k = 0; k < FLeftOut.size(); ++k)
+        if (!FLeftOut[k].isEmpty())
+            notes << QStringLiteral("Panel %1 (comms %2) does not hold %3: %4 not sent")
+                         .arg(node)
+                         .arg(version, kWhat[k], FLeftOut[k].join(QStringLiteral(", ")));
+    FLeftOut = {};
+    return notes;
 }
 
 void TfrmPC::EndTransfer()

@@ -87,6 +87,8 @@ TAckResult TfrmPC::SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecor
     // A record that does not keep its layout never goes out.
     if (record.Refused())
         return TAckResult::Refused;
+    if (!record.LeftOut.isEmpty())
+        NoteLeftOut(TLeftOut::AlarmOutputFlags, record.What, record.LeftOut);
     if (PanelStoppedAnswering())
         return TAckResult::Cancelled;
     bool lastTryHadFrame = false;

@@ -27,6 +27,7 @@ const QString kArvel = QStringLiteral("Arvel");
 const QString kArvelAS = QStringLiteral("Arvel AS");
 const QString kCancelled = QStringLiteral("Transfer cancelled, configuration not completely downloaded");
 const QString kFailureHeading = QStringLiteral("Error!  - Synchronization Process");
+const QString kNotesHeading = QStringLiteral("Synchronization Process - settings the panels do not hold");
 const QString kHelp = QStringLiteral(
     "Help on RI Dururuz : Panels on the left of the list are the panels configured in Pellorin. Panels on the right "
     "are panels physically connected to the PC via their network link or the serial download cable (indicated by a "
@@ -219,6 +220,7 @@ void TfrmPC::actSyncExecute()
     setEnabled(false);
     FSynchronizing = true;
     FFailures = QStringList();
+    FSendNotes.clear();
     FRestartPending = false;
 
     // Which ticked rows are sent: step 6 sends the other kinds of panel, "=" too (the user ticked
@@ -321,10 +323,16 @@ void TfrmPC::actSyncExecute()
 
 void TfrmPC::ShowSyncFailures()
 {
-    if (!FFailures || FFailures->isEmpty() || !frmStrings)
+    const QStringList failures = FFailures ? *FFailures : QStringList();
+    if ((failures.isEmpty() && FSendNotes.isEmpty()) || !frmStrings)
         return;
+    // The notes follow the failures, after a blank line; alone they are no error.
+    QStringList lines = failures;
+    if (!lines.isEmpty() && !FSendNotes.isEmpty())
+        lines << QString();
+    lines << FSendNotes;
     // In one go, so the list opens at its first line.
-    frmStrings->SetReport(kFailureHeading, *FFailures);
+    frmStrings->SetReport(failures.isEmpty() ? kNotesHeading : kFailureHeading, lines);
     frmStrings->cmdRemove->hide();
     frmStrings->cmdcancel->hide();
     frmStrings->cmdOK->show();

@@ -1,6 +1,9 @@
 // panelsim: the panel emulator on a pseudo-terminal, for driving the real program by hand or from
-// a script. Usage: panelsim [node ...]   (default: one panel, node 1; the first is on the cable)
-//                  panelsim --modem [node ...]  (the panels behind a modem that answers every
+// a script. Usage: panelsim [--comms VERSION] [node ...]   (default: one panel, node 1; the first
+//                                           is on the cable; comms version 5.0, which holds all
+//                                           the program sends)
+//                  panelsim --modem [--comms VERSION] [node ...]  (the same panels on two lines:
+//                                           the cable, and behind a modem that answers every
 //                                           command "OK" and every dial "CONNECT 9600")
 //                  panelsim --flash [baud]  (a panel's firmware loader, for the Flash window;
 //                                           with a baud rate it answers at the pace of such a line)
@@ -9,11 +12,13 @@
 // The panels are of the common panel type (1), answer the detection's requests (0x6B on the
 // cable, 0x40 with loop protocol 0) and report configuration dates in March 2024. Each has a
 // display text, a few events, sensors on its first loop and lit LEDs for the service pages.
-// Prints the device to give the program as PELLORIN_COM1, then serves until it is ended; each
-// request and each configuration record a panel stores is reported on stderr. The loader sends
-// each line typed on its standard input to the program as it is ("WMon" and "WMulti" are the
-// panel's prompts).
+// Prints the device to give the program as PELLORIN_COM1 (with --modem the modem's line first,
+// then the cable's), then serves until it is ended; each request and each configuration record a
+// panel stores is reported on stderr. The loader sends each line typed on its standard input to
+// the program as it is ("WMon" and "WMulti" are the panel's prompts).
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -119,18 +124,37 @@ int main(int argc, char** argv)
     }
     if (!args.isEmpty() && args.first() == u"--yorv")
         return serveSingleLoop(app, args.mid(1));
-    TPanelEmulator emulator;
-    if (!emulator.IsValid()) {
-        std::fprintf(stderr, "panelsim: no pseudo-terminal available\n");
-        return 1;
-    }
+    // The panels answer on the cable and, with --modem, behind a modem on a second line: what
+    // one line is sent, the other reads back.
     QStringList nodes = args;
-    if (!nodes.isEmpty() && nodes.first() == u"--modem") {
+    const bool modem = !nodes.isEmpty() && nodes.first() == u"--modem";
+    if (modem)
         nodes.removeFirst();
-        emulator.AttachModem({}).Heard = [](const QByteArray& command) {
+    QByteArray comms = "5.0";
+    if (!nodes.isEmpty() && nodes.first() == u"--comms") {
+        bool ok = nodes.size() >= 2;
+        const double version = ok ? nodes.at(1).toDouble(&ok) : 0;
+        if (!ok || version < 1 || version >= 10) {
+            std::fprintf(stderr, "panelsim: usage: panelsim [--modem] [--comms VERSION] [node ...]\n");
+            return 2;
+        }
+        comms = nodes.at(1).toLatin1();
+        nodes = nodes.mid(2);
+    }
+    std::vector<std::unique_ptr<TPanelEmulator>> lines;
+    lines.push_back(std::make_unique<TPanelEmulator>());
+    if (modem) {
+        lines.push_back(std::make_unique<TPanelEmulator>());
+        lines.back()->AttachModem({}).Heard = [](const QByteArray& command) {
             std::fprintf(stderr, "panelsim: modem heard \"%s\"\n", command.constData());
         };
     }
+    TPanelEmulator& cable = *lines.front();
+    for (const auto& line : lines)
+        if (!line->IsValid()) {
+            std::fprintf(stderr, "panelsim: no pseudo-terminal available\n");
+            return 1;
+        }
     for (const QString& arg : nodes) {
         bool ok = false;
         const int node = arg.toInt(&ok);
@@ -138,31 +162,47 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "panelsim: node numbers are 1 to 64, not \"%s\"\n", qPrintable(arg));
             return 2;
         }
-        emulator.AddPanel(node);
+        cable.AddPanel(node);
     }
-    if (emulator.Panels.empty())
-        emulator.AddPanel(1);
-    // Panels of the common type, each configured at a time of its own, so a compare has dates.
-    for (TEmuPanel& panel : emulator.Panels) {
+    if (cable.Panels.empty())
+        cable.AddPanel(1);
+    // Panels of the common type, each configured at a time of its own, so a compare has dates. The
+    // code version follows the comms version.
+    for (TEmuPanel& panel : cable.Panels) {
         panel.PanelType = 1;
+        panel.CommsVersion = comms;
+        panel.ProtocolVersion = QByteArray::number(comms.toDouble(), 'f', 2);
         panel.Clock = "2024030" + QByteArray::number(1 + panel.Node % 9) + "1200";
         panel.FillServiceSample();
     }
-    announce(emulator.DevicePath(), QStringLiteral("%1 panel(s)").arg(emulator.Panels.size()));
-    QObject::connect(&emulator, &TPanelEmulator::RequestReceived, [](const TPanelEmulator::TRequest& r) {
-        std::fprintf(stderr, "panelsim: request 0x%02X to %d (seq %d, %lld data bytes)\n", r.Cmd, r.Addr, r.Seq,
-                     static_cast<long long>(r.Data.size()));
-    });
-    // Each configuration record the panel stores, its text as sent (other bytes as \xNN).
-    QObject::connect(&emulator, &TPanelEmulator::RecordStored, [](int node, const TEmuWrite& w) {
-        QByteArray text;
-        for (char c : w.Text) {
-            const auto b = quint8(c);
-            text += b >= 0x20 && b < 0x7F && b != '\\' ? QByteArray(1, c)
-                                                        : "\\x" + QByteArray::number(b, 16).rightJustified(2, '0');
-        }
-        std::fprintf(stderr, "panelsim: node %d stored 0x%02X [%s] \"%s\"\n", node, w.Cmd,
-                     w.Prefix.toHex(' ').constData(), text.constData());
-    });
+    const QString what = QStringLiteral("%1 panel(s), comms %2").arg(cable.Panels.size()).arg(QString::fromLatin1(comms));
+    if (modem) {
+        lines.back()->Panels = cable.Panels;
+        announce(lines.back()->DevicePath(), what + QStringLiteral(", behind a modem"));
+    }
+    announce(cable.DevicePath(), what + (modem ? QStringLiteral(", on the cable") : QString()));
+    // The line that takes a request first takes the panels as the other line left them.
+    TPanelEmulator* lastLine = &cable;
+    for (const auto& line : lines) {
+        TPanelEmulator* self = line.get();
+        QObject::connect(self, &TPanelEmulator::RequestReceived, [self, &lastLine](const TPanelEmulator::TRequest& r) {
+            if (lastLine != self)
+                self->Panels = lastLine->Panels;
+            lastLine = self;
+            std::fprintf(stderr, "panelsim: request 0x%02X to %d (seq %d, %lld data bytes)\n", r.Cmd, r.Addr, r.Seq,
+                         static_cast<long long>(r.Data.size()));
+        });
+        // Each configuration record the panel stores, its text as sent (other bytes as \xNN).
+        QObject::connect(self, &TPanelEmulator::RecordStored, [](int node, const TEmuWrite& w) {
+            QByteArray text;
+            for (char c : w.Text) {
+                const auto b = quint8(c);
+                text += b >= 0x20 && b < 0x7F && b != '\\' ? QByteArray(1, c)
+                                                            : "\\x" + QByteArray::number(b, 16).rightJustified(2, '0');
+            }
+            std::fprintf(stderr, "panelsim: node %d stored 0x%02X [%s] \"%s\"\n", node, w.Cmd,
+                         w.Prefix.toHex(' ').constData(), text.constData());
+        });
+    }
     return app.exec();
 }

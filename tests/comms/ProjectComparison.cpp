@@ -281,6 +281,9 @@ struct TStrict {
     }
 };
 
+// Listed as not held for an entry type, the entries of that kind themselves are not sent.
+const QString kEntryPresence = QStringLiteral("present");
+
 template <class Rec>
 constexpr bool IsEntry = std::is_same_v<Rec, RActionRec> || std::is_same_v<Rec, RDisableRec> ||
                          std::is_same_v<Rec, RTestRec> || std::is_same_v<Rec, RGroupRec> ||
@@ -350,7 +353,8 @@ void CheckTable(const TStrict& strict, QStringList& out)
     for (const QString& line : Tiling(table, sizeof(Rec)))
         out << QStringLiteral("Field table of %1: %2").arg(QLatin1String(typeid(Rec).name()), line);
     for (const TUnheldField& u : strict.Unheld)
-        if (u.Record == std::type_index(typeid(Rec)) && !FieldNamed(table, u.Field))
+        if (u.Record == std::type_index(typeid(Rec)) && !FieldNamed(table, u.Field) &&
+            !(IsEntry<Rec> && u.Field == kEntryPresence))
             out << QStringLiteral("Unheld field %1 is no field of %2").arg(u.Field, QLatin1String(typeid(Rec).name()));
 }
 
@@ -381,12 +385,13 @@ void ComparePanel(const RNodeRec& s, const RNodeRec& r, TCommsVersion v, const s
     SAME(PanelText);
     // The time stamp a panel keeps counts whole minutes.
     fields.Same(QStringLiteral("ChangeTime"), Minute(s.ChangeTime), Minute(r.ChangeTime));
-    // From 4.9 a panel keeps an hour mask a day, before it the day and night start times.
+    // Above 4.9 a panel keeps an hour mask a day, before 4.9 the day and night start times. At 4.9
+    // itself the send gives the masks and the read takes the times: neither comes back.
     for (int d = 0; d < 7; ++d) {
-        if (v.AtLeast(TCommsLevel::V4_9)) {
+        if (v.Reaches(TCommsLevel::ReadAbove4_9)) {
             for (int k = 0; k < 3; ++k)
                 fields.Same(QStringLiteral("DayHours[%1][%2]").arg(d).arg(k), s.DayHours[d][k], r.DayHours[d][k]);
-        } else {
+        } else if (!v.Reaches(TCommsLevel::SendFrom4_9)) {
             for (int k = 0; k < 4; ++k)
                 fields.Same(QStringLiteral("DayNightTimes[%1][%2]").arg(d).arg(k), s.DayNightTimes[d][k],
                             r.DayNightTimes[d][k]);
@@ -396,7 +401,7 @@ void ComparePanel(const RNodeRec& s, const RNodeRec& r, TCommsVersion v, const s
     SAME(DefaultVolume);
     SAME(DefaultTone);
     // Panels before 4.9 know no hotel mode: it goes out as 0.
-    if (v.AtLeast(TCommsLevel::V4_9) || s.DefaultRingMode != kHotelRingMode)
+    if (v.Reaches(TCommsLevel::SendFrom4_9) || s.DefaultRingMode != kHotelRingMode)
         SAME(DefaultRingMode);
     SAME(Protocol);
     SAME(IntrinsicallySafe);
@@ -408,7 +413,7 @@ void ComparePanel(const RNodeRec& s, const RNodeRec& r, TCommsVersion v, const s
     SAME(AccessCode3);
     SAME(NetworkStartNode);
     SAME(NetworkEndNode);
-    if (v.AtLeast(TCommsLevel::V3_0)) {
+    if (v.Reaches(TCommsLevel::From3_0)) {
         SAME(ToneFire);
         SAME(ToneEvacuate);
         SAME(ToneAlert);
@@ -417,7 +422,7 @@ void ComparePanel(const RNodeRec& s, const RNodeRec& r, TCommsVersion v, const s
         SAME(ToneFault);
         SAME(ToneSecurity);
     }
-    if (v.Above(TCommsLevel::V3_5)) {
+    if (v.Reaches(TCommsLevel::Above3_5)) {
         // The options and settings records.
         SAME(ModemAttached);
         SAME(GraphicsSystem);
@@ -439,7 +444,7 @@ void ComparePanel(const RNodeRec& s, const RNodeRec& r, TCommsVersion v, const s
     // Carried as a flag of every disablement's header.
     SAME(IgnoreGlobalCE());
     // A panel keeps the network rows of the nodes the project has panels for; no other row is sent.
-    if (v.AtLeast(TCommsLevel::V2_0))
+    if (v.Reaches(TCommsLevel::From2_0))
         for (int node : projectNodes)
             for (int k = 0; k < 5; ++k)
                 fields.Same(QStringLiteral("NetworkEvent(%1, %2)").arg(k).arg(node), s.NetworkEvent(k, node),
@@ -498,7 +503,7 @@ void CompareLocalIO(TNetNode& sentNodes, TNetNode& readNodes, const RNodeRec& sp
         SAME(FaultOutput);
         SAME(PreAlarmOutput);
         SAME(LedColour);
-        if (v.AtLeast(TCommsLevel::V3_0)) {
+        if (v.Reaches(TCommsLevel::From3_0)) {
             SAME(AlertAlarmOutput);
             SAME(TechAlarmOutput);
             SAME(SecurityAlarmOutput);
@@ -578,7 +583,7 @@ void ComparePoint(const RSubDeviceRec& s, const RSubDeviceRec& r, const TPointOw
         SAME(Evacuatable);
         SAME(Silenceable);
     }
-    if (v.AtLeast(TCommsLevel::V3_0)) {
+    if (v.Reaches(TCommsLevel::From3_0)) {
         SAME(AlertAlarmOutput);
         SAME(TechAlarmOutput);
         SAME(SecurityAlarmOutput);
@@ -735,7 +740,7 @@ void CompareChannel(const RIOChannelRec& s, const RIOChannelRec& r, int type, TC
     SAME(Evacuatable);
     SAME(FaultOutput);
     SAME(PreAlarmOutput);
-    if (v.AtLeast(TCommsLevel::V3_0)) {
+    if (v.Reaches(TCommsLevel::From3_0)) {
         SAME(AlertAlarmOutput);
         SAME(TechAlarmOutput);
         SAME(SecurityAlarmOutput);
@@ -818,7 +823,7 @@ void SameHeader(const Rec& s, const Rec& r, TCommsVersion v, TFields& fields)
     fields.Same(QStringLiteral("OutputType"), Setting(s.OutputType), Setting(r.OutputType));
     SAME(Flags);
     SAME(AbsentCount);
-    if (v.AtLeast(TCommsLevel::V4_9)) {
+    if (v.Reaches(TCommsLevel::SendFrom4_9)) {
         SAME(StartDay);
         SAME(StartHour);
         SAME(StartMinute);
@@ -839,7 +844,8 @@ void SameCauseLists(const Rec& s, const Rec& r, TNames& sn, TNames& rn, TFields&
     fields.Same(QStringLiteral(what), 60 * s.hours + s.minutes, 60 * r.hours + r.minutes)
 
 // A mode's rows, each as the range and settings it names.
-std::set<QString> ModeRows(TCEMode& modes, int modeKey)
+// A day value not held shows as "-".
+std::set<QString> ModeRows(TCEMode& modes, int modeKey, bool dayValueHeld)
 {
     std::set<QString> out;
     ForEachLive(modes.FEntries, [&](const RModeEntryRec& e) {
@@ -850,7 +856,7 @@ std::set<QString> ModeRows(TCEMode& modes, int modeKey)
                            .arg(e.FirstAddress)
                            .arg(e.LastAddress)
                            .arg(e.DayMode)
-                           .arg(e.DayValue)
+                           .arg(dayValueHeld ? QString::number(e.DayValue) : QStringLiteral("-"))
                            .arg(e.NightMode)
                            .arg(e.NightValue));
     });
@@ -875,23 +881,26 @@ void StrictEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, const TStr
                    });
     CompareEntries(*sent.FDisablements, *read.FDisablements, QStringLiteral("Disablement"), out, entry);
     CompareEntries(*sent.FTests, *read.FTests, QStringLiteral("Test"), out, entry);
-    if (!v.AtLeast(TCommsLevel::V4_9))
-        return;  // groups and sensor mode changes are sent from 4.9 on
-    CompareEntries(*sent.FGroups, *read.FGroups, QStringLiteral("Group"), out, entry);
-    CompareEntries(sent.FModes->FHeaders, read.FModes->FHeaders, QStringLiteral("Mode change"), out,
+    // A kind the panels do not hold at all is listed as unheld by its presence.
+    if (!strict.Skips(kEntryPresence, RGroupRec{}, RGroupRec{}, context))
+        CompareEntries(*sent.FGroups, *read.FGroups, QStringLiteral("Group"), out, entry);
+    if (!strict.Skips(kEntryPresence, RModeHeaderRec{}, RModeHeaderRec{}, context))
+        CompareEntries(sent.FModes->FHeaders, read.FModes->FHeaders, QStringLiteral("Mode change"), out,
                    [&](const RModeHeaderRec& s, const RModeHeaderRec& r, TFields& fields) {
                        entry(s, r, fields);
-                       fields.Same(QStringLiteral("rows"), ModeRows(*sent.FModes, s.RecNo), ModeRows(*read.FModes, r.RecNo));
+                       const bool dayValues = !strict.Skips(QStringLiteral("DayValue"), RModeEntryRec{}, RModeEntryRec{}, context);
+                       fields.Same(QStringLiteral("rows"), ModeRows(*sent.FModes, s.RecNo, dayValues),
+                                   ModeRows(*read.FModes, r.RecNo, dayValues));
                    });
 }
 
 void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringList& out)
 {
     TNames sn(sent), rn(read);
-    const bool from49 = v.AtLeast(TCommsLevel::V4_9);
+    const bool from49 = v.Reaches(TCommsLevel::SendFrom4_9);
     // An entry reply carries an action's delay and duration, and a mode change's duration, only
     // above 4.9.
-    const bool timesRead = v.Value() > 4.9;
+    const bool timesRead = v.Reaches(TCommsLevel::ReadAbove4_9);
     // Not held by any entry: its record number; its counts, which a read makes from the members
     // it stores; the reserved lists.
     CompareEntries(*sent.FActions, *read.FActions, QStringLiteral("Action"), out,
@@ -912,9 +921,11 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
                        SAME(OutputZoneFrom);
                        SAME(OutputZoneTo);
                        if (!from49)
-                           return;  // the tone and group came with 4.9
-                       SAME(Tone);
+                           return;  // the tone, filter and group came with 4.9
                        fields.Same(QStringLiteral("GroupRef"), sn.Group(s.GroupRef), rn.Group(r.GroupRef));
+                       if (!timesRead)
+                           return;  // a reply carries the tone and filter only above 4.9
+                       SAME(Tone);
                        // The device filter goes out with the cause zones only.
                        if (s.InputZoneFrom > 0 || !TNames::Zones(s.InputZones).empty())
                            SAME(DeviceFilter);
@@ -964,7 +975,9 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
                        SAME(StartMinute);
                        SameCauseLists(s, r, sn, rn, fields);
                        SAME_MEMBERS(InputZones, Zones);
-                       fields.Same(QStringLiteral("rows"), ModeRows(*sent.FModes, s.RecNo), ModeRows(*read.FModes, r.RecNo));
+                       // A mode row's day value comes back only above 4.9.
+                       fields.Same(QStringLiteral("rows"), ModeRows(*sent.FModes, s.RecNo, timesRead),
+                                   ModeRows(*read.FModes, r.RecNo, timesRead));
                        SAME(RowCount);
                    });
     // Extinguishant areas are never sent.

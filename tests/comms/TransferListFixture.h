@@ -50,6 +50,8 @@ protected:
         net.FNodes->FRecord.ChangeTime = changeTime;
         net.FNodes->FRecord.VariantMarker = variantMarker;
         ASSERT_TRUE(net.FNodes->Post());
+        // Its loops, as a panel added in the program has them: a read fills them.
+        ASSERT_TRUE(net.FNodes->SetLoopCount(0, 'H'));
     }
 
     // The search window's Stop, pressed as the scan asks for `node`.

@@ -4,6 +4,7 @@
 // every kind of entry, and their times. A project in which every field a send carries is away
 // from a new record's value is compared byte for byte, but the fields listed as not held.
 #include <algorithm>
+#include <map>
 
 #include <QProcess>
 #include <QSignalBlocker>
@@ -38,6 +39,8 @@ protected:
     static constexpr int kNodes[] = {Attached, Configured};
     TNetwork sent;   // the generated project, sent to the panels
     TNetwork back;   // a new project, read from them
+    std::map<int, QString> marksAfter;  // each panel's mark once the last Synchronize is over
+    QStringList sendNotes;              // what the send named as not held by the panels
 
     TCommsVersion Version() const { return TCommsVersion(QByteArray(GetParam()).toDouble()); }
     std::vector<int> Nodes() const { return std::vector<int>(std::begin(kNodes), std::end(kNodes)); }
@@ -85,6 +88,8 @@ protected:
                 }
                 ASSERT_TRUE(pc->actSynchronize->isEnabled());
                 pc->actSynchronize->trigger();
+                for (int node : kNodes)
+                    marksAfter[node] = Row(node) ? Row(node)->text(TfrmPC::colMark) : QStringLiteral("(no row)");
                 ran = true;
             },
             0, {}, &project);
@@ -98,6 +103,9 @@ protected:
     {
         const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
         EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
+        sendNotes = pc->FSendNotes;
+        for (int node : kNodes)
+            EXPECT_EQ(marksAfter[node], "=") << "panel " << node << " after the send";
         const QStringList readFailures = Synchronize(back, TfrmPC::ReadFromPanelArrow());
         EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
     }
@@ -199,7 +207,7 @@ TEST_P(ProjectRoundTrip, ReadsBackAsSent)
                                        << differences.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(CommsVersions, ProjectRoundTrip, ::testing::Values("4.0", "5.0"));
+INSTANTIATE_TEST_SUITE_P(CommsVersions, ProjectRoundTrip, ::testing::Values("4.0", "4.9", "5.0"));
 
 // The project of genproject --every-field: every field a send carries holds a value other than a
 // new record's, so that a field the read loses, or sets from another, shows.
@@ -209,6 +217,41 @@ protected:
     {
         Scan::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate({"--every-field", "--fill", "8", "--entries", "3", "--seed", "5"}));
+    }
+
+    // The send named, for each panel, what its comms version has no place for: groups and mode
+    // changes and the entries' newer settings below 4.9, the alarm output flags below 3.0.
+    void ExpectNotesOfWhatWasLeftOut()
+    {
+        const bool before49 = !Version().Reaches(TCommsLevel::SendFrom4_9);
+        const bool before30 = !Version().Reaches(TCommsLevel::From3_0);
+        QStringList groupsAndModes;
+        for (bool more = sent.FGroups->First(); more; more = sent.FGroups->Next(sent.FGroups->FRecNo))
+            groupsAndModes << sent.FGroups->FRecord.Name.str();
+        for (bool more = sent.FModes->First(); more; more = sent.FModes->Next())
+            groupsAndModes << sent.FModes->FHeader.Name.str();
+        QStringList expected;
+        for (int node : kNodes) {
+            const QString head = QStringLiteral("Panel %1 (comms %2) does not hold ").arg(node).arg(GetParam());
+            if (before49) {
+                expected << head + "groups or sensor mode changes: " + groupsAndModes.join(", ") + " not sent";
+                expected << head + "an entry's start time, delay, tone, device filter or group condition: ";
+            }
+            if (before30)
+                expected << head + "alert, technical alarm or security output flags: ";
+        }
+        ASSERT_EQ(sendNotes.size(), expected.size()) << sendNotes.join('\n').toStdString();
+        for (int i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(sendNotes[i].startsWith(expected[i])) << sendNotes[i].toStdString();
+        const QString notes = sendNotes.join('\n');
+        if (before49) {
+            EXPECT_TRUE(notes.contains("Action Every field action 2 (start time, delay, tone, device filter, group "
+                                       "condition)"))
+                << notes.toStdString();
+        }
+        if (before30) {
+            EXPECT_TRUE(notes.contains("Local Output 1 (technical alarm output, security output)")) << notes.toStdString();
+        }
     }
 
     template <class Table>
@@ -222,21 +265,23 @@ protected:
     }
 };
 
-bool Below49(TCommsVersion v) { return v.Below(TCommsLevel::V4_9); }
-bool NotAbove49(TCommsVersion v) { return !(v.Value() > 4.9); }
+// Below 4.9 a send leaves out what the layouts of 4.9 bring; at 4.9 itself a read does not yet
+// take what the replies carry only above it.
+bool NotSent(TCommsVersion v) { return !v.Reaches(TCommsLevel::SendFrom4_9); }
+bool NotRead(TCommsVersion v) { return !v.Reaches(TCommsLevel::ReadAbove4_9); }
 
 // What the panels do not hold of a project whose panels are `projectNodes`, each with its reason.
 std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes)
 {
-    auto below49 = [](const auto&, const auto&, const TPairContext& c) { return Below49(c.Version); };
-    auto from49 = [](const auto&, const auto&, const TPairContext& c) { return !Below49(c.Version); };
-    auto timesUnread = [](const auto&, const auto&, const TPairContext& c) { return NotAbove49(c.Version); };
+    auto below49 = [](const auto&, const auto&, const TPairContext& c) { return NotSent(c.Version); };
+    auto from49 = [](const auto&, const auto&, const TPairContext& c) { return !NotSent(c.Version); };
+    auto timesUnread = [](const auto&, const auto&, const TPairContext& c) { return NotRead(c.Version); };
     const char* startTime = "an entry's start goes out as a time item only from 4.9";
     std::vector<TUnheldField> out = {
         Unheld<RNodeRec>("ChangeTime", "the change time a save stamps; a read takes the panel's clock"),
         Unheld<RNodeRec>("CalibrationMinute", "the panel data carries the calibration hour only"),
         Unheld<RNodeRec>("AlarmVerification", "the class B record does not carry it"),
-        Unheld<RNodeRec>("DayHours", "panels before 4.9 keep day and night start times instead", below49),
+        Unheld<RNodeRec>("DayHours", "the panel record reports hour masks only above 4.9", timesUnread),
         Unheld<RNodeRec>("DayNightTimes", "from 4.9 a panel keeps an hour mask a day instead", from49),
         Unheld<RNodeRec>("NetworkEvents", "only the network rows of the project's panels are sent",
                          [projectNodes](const RNodeRec&, const RNodeRec&, const TPairContext& c) {
@@ -263,6 +308,47 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes)
                                             [](const RSubDeviceRec& s, const RSubDeviceRec&, const TPairContext&) {
                                                 return s.Kind != DeviceKindOutput && s.Kind != DeviceKindSounder;
                                             }));
+    // What older panels have no place for, or do not report.
+    auto below = [](TCommsLevel level) {
+        return [level](const auto&, const auto&, const TPairContext& c) { return !c.Version.Reaches(level); };
+    };
+    for (const char* tone : {"ToneFire", "ToneEvacuate", "ToneAlert", "TonePreAlarm", "ToneTechAlarm", "ToneFault",
+                             "ToneSecurity"})
+        out.push_back(Unheld<RNodeRec>(tone, "the panel record reports the tones from 3.0", below(TCommsLevel::From3_0)));
+    out.push_back(Unheld<RNodeRec>("GraphicsSystem", "the panel record reports the graphics option from 3.5",
+                                   [](const RNodeRec&, const RNodeRec&, const TPairContext& c) {
+                                       return !c.Version.Reaches(TCommsLevel::Above3_5) && !c.Version.IsExactly3_5();
+                                   }));
+    for (const char* option : {"BypassDelays", "ResoundSameZone"})
+        out.push_back(Unheld<RNodeRec>(option, "up to 3.5 the panel data carries it, but the panel record reports it "
+                                               "only above 3.5", below(TCommsLevel::Above3_5)));
+    for (const char* option : {"ModemAttached", "DelaysActiveOnInit", "HideDisablementForDelays", "ResoundOtherZone",
+                               "LoopOffset", "LoopOffsetEnabled", "NumericAccessCode2", "NumericAccessCode3"})
+        out.push_back(Unheld<RNodeRec>(option, "the panel options and settings go out only above 3.5",
+                                       below(TCommsLevel::Above3_5)));
+    const char* alarmFlags = "records before 3.0 have no place for the alert, technical alarm and security flags";
+    auto before30 = [](TCommsVersion v) { return !v.Reaches(TCommsLevel::From3_0); };
+    for (const char* flag : {"AlertAlarmOutput", "TechAlarmOutput", "SecurityAlarmOutput"}) {
+        const bool aafCarries = QByteArray(flag) != "SecurityAlarmOutput";
+        // An AAF point or output keeps its alert and technical alarm flags in places of its own.
+        out.push_back(Unheld<RSubDeviceRec>(flag, alarmFlags,
+                                            [=](const RSubDeviceRec& s, const RSubDeviceRec&, const TPairContext& c) {
+                                                return before30(c.Version) && !(aafCarries && s.OutputType == OutputTypeAAF);
+                                            }));
+        out.push_back(Unheld<RLocalIORec>(flag, alarmFlags,
+                                          [=](const RLocalIORec& s, const RLocalIORec&, const TPairContext& c) {
+                                              return before30(c.Version) && s.OutputType != OutputTypeAAF;
+                                          }));
+        out.push_back(Unheld<RIOChannelRec>(flag, alarmFlags,
+                                            [=](const RIOChannelRec& s, const RIOChannelRec&, const TPairContext& c) {
+                                                return before30(c.Version) && s.ModuleSettings2 == 0;
+                                            }));
+    }
+    for (const char* flag : {"DefRingMode", "Evacuatable"})
+        out.push_back(Unheld<RLocalIORec>(flag, "before 3.0 an AAF local output's reply stops before these places",
+                                          [=](const RLocalIORec& s, const RLocalIORec&, const TPairContext& c) {
+                                              return before30(c.Version) && s.IsOutput && s.OutputType == OutputTypeAAF;
+                                          }));
     // The flags the AAF layouts do not carry.
     for (const char* flag : {"Latching", "OutputDelayBypass", "PreAlarm"})
         out.push_back(Unheld<RSubDeviceRec>(flag, "the AAF loop point layout does not carry it",
@@ -291,8 +377,18 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes)
         out.push_back(Unheld<RActionRec>(f, "an entry reply carries an action's delay and duration only above 4.9",
                                          timesUnread));
     }
-    out.push_back(Unheld<RActionRec>("Tone", "an action's tone goes out from 4.9", below49));
-    out.push_back(Unheld<RActionRec>("DeviceFilter", "a zone item carries the device filter from 4.9", below49));
+    out.push_back(Unheld<RActionRec>("Tone", "an action's tone goes out from 4.9 and comes back above it", timesUnread));
+    out.push_back(Unheld<RActionRec>("DeviceFilter",
+                                     "a zone item carries the device filter from 4.9, its reply only above 4.9",
+                                     timesUnread));
+    for (const char* f : {"DurationHours", "DurationMinutes"})
+        out.push_back(Unheld<RModeHeaderRec>(f, "an entry reply carries a mode change's duration only above 4.9",
+                                             timesUnread));
+    out.push_back(Unheld<RModeEntryRec>("DayValue", "a mode row's reply carries its day value only above 4.9",
+                                        timesUnread));
+    for (const auto& presence : {Unheld<RGroupRec>("present", "groups go out from 4.9", below49),
+                                 Unheld<RModeHeaderRec>("present", "sensor mode changes go out from 4.9", below49)})
+        out.push_back(presence);
     for (const char* count : {"InputCount", "OutputCount"}) {
         const char* why = "a read makes the counts from the members it stores, which are compared";
         out.push_back(Unheld<RActionRec>(count, why));
@@ -340,11 +436,12 @@ TEST_P(EveryFieldRoundTrip, ReadsBackEveryFieldThePanelsHold)
     EXPECT_TRUE(aafPoint);
 
     SendAndReadBack();
+    ExpectNotesOfWhatWasLeftOut();
     const QStringList differences = PanelHeldDifferences(sent, back, Nodes(), Version(), NotHeldByPanels(Nodes()));
     EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
                                        << differences.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldRoundTrip, ::testing::Values("4.0", "5.0"));
+INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldRoundTrip, ::testing::Values("2.0", "3.0", "3.5", "4.0", "4.9", "5.0"));
 
 }  // namespace

@@ -163,7 +163,7 @@ protected:
             EXPECT_EQ(r.Latching, s.Latching);
             EXPECT_EQ(r.OutputDelayBypass, s.OutputDelayBypass);
         }
-        const bool v3 = v.AtLeast(TCommsLevel::V3_0);
+        const bool v3 = v.Reaches(TCommsLevel::From3_0);
         for (int o = 0; o < 15; ++o) {
             SCOPED_TRACE(o + 10);
             const RLocalIORec s = SourcePoint(o + 10), r = TargetPoint(o + 10);
@@ -175,7 +175,7 @@ protected:
             EXPECT_EQ(r.Silenceable, s.Silenceable);
             EXPECT_EQ(r.PreAlarmOutput, s.PreAlarmOutput);
             EXPECT_EQ(r.LedColour, s.LedColour);
-            if (v.AtLeast(TCommsLevel::V2_0)) {
+            if (v.Reaches(TCommsLevel::From2_0)) {
                 EXPECT_EQ(r.ReportFailureDelayed, s.ReportFailureDelayed);
             }
             if (aaf) {
@@ -217,7 +217,7 @@ protected:
         const TCommsVersion v(QByteArray(version).toDouble());
         const TPanelSounders sounders = PanelSoundersOf(*source.FNodes, src());
         Send(PanelCmd::PanelData, PanelDataRecord(src(), v, loopProtocolCode, sounders));
-        if (v.Above(TCommsLevel::V3_5))
+        if (v.Reaches(TCommsLevel::Above3_5))
             Send(PanelCmd::PanelOptions, PanelOptionsRecord(src(), false));
         Send(PanelCmd::PanelSettings, PanelSettingsRecord(src()));
         for (int p = 1; p <= 64; ++p)
@@ -251,7 +251,7 @@ TEST_F(ReadPanel, RoundTripAtEveryVersion)
         EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
         EXPECT_EQ(r.Name.str(), s.Name.str());
         EXPECT_EQ(r.PanelText.str(), s.PanelText.str());
-        if (v.AtLeast(TCommsLevel::V4_9))
+        if (v.Reaches(TCommsLevel::ReadAbove4_9))
             EXPECT_EQ(0, memcmp(r.DayHours, s.DayHours, sizeof s.DayHours));
         else
             EXPECT_EQ(0, memcmp(r.DayNightTimes, s.DayNightTimes, sizeof s.DayNightTimes));
@@ -268,13 +268,13 @@ TEST_F(ReadPanel, RoundTripAtEveryVersion)
         EXPECT_EQ(r.NetworkStartNode, 2);
         EXPECT_EQ(r.NetworkEndNode, 9);
         EXPECT_EQ(0, memcmp(r.NetworkEvents, s.NetworkEvents, sizeof s.NetworkEvents));
-        if (v.AtLeast(TCommsLevel::V3_0)) {
+        if (v.Reaches(TCommsLevel::From3_0)) {
             EXPECT_EQ(r.ToneSecurity, 7);
             EXPECT_EQ(r.TonePreAlarm, 4);
         }
-        const bool options = v.Above(TCommsLevel::V3_5);
+        const bool options = v.Reaches(TCommsLevel::Above3_5);
         EXPECT_EQ(r.ModemAttached, options ? 1 : 0);
-        EXPECT_EQ(r.GraphicsSystem, v.AtLeast(TCommsLevel::V3_5) ? 1 : 0);
+        EXPECT_EQ(r.GraphicsSystem, v.Reaches(TCommsLevel::Above3_5) || v.IsExactly3_5() ? 1 : 0);
         EXPECT_EQ(r.ResoundOtherZone(), options ? 1 : 0);
         EXPECT_EQ(r.DelaysActiveOnInit(), options ? 1 : 0);
         EXPECT_EQ(r.LoopOffset, options ? 5 : 0);
@@ -1369,25 +1369,35 @@ TEST_F(ReadModuleReplies, AnAAFChannelKeepsTheFlagsItsRecordDoesNotCarry)
     TIOChannel& channels = *target.FNodes->FIOModules->FChannels;
     channels.SetOutputDefaults(1, target.FNodes->FIOModules->FRecord.RecNo, 2);
     const RIOChannelRec held = ChannelOf(target, 2, 2);
-    // Each place holds the opposite of the flag the normal layout would put there.
+    // The ring mode and evacuate places hold different values, each once the opposite of the flag
+    // the normal layout would put there, so that neither a swap of the two nor a flag taken from
+    // the wrong layout passes; every other place holds the opposite of the flag kept.
     auto opposite = [](int flag) -> QByteArray { return flag ? "00" : "01"; };
-    const QByteArray flags = opposite(held.Latching) + opposite(held.OutputDelayBypass) + opposite(held.Silenceable) +
-                             "01" "01" + opposite(held.FaultOutput) + "01" "00" "00" + opposite(held.SecurityAlarmOutput);
-    panel().SetRecord(0x29, Bytes({2}), "001Inputs");
-    panel().SetRecord(0x27, Bytes({2, 0}), ChannelReply(1, 30, 90, 0, "00000000000000000000"));
-    panel().SetRecord(0x27, Bytes({2, 1}), ChannelReply(1, 30, 90, 1, flags));
-    SetWaits(kExpiringWaitMs);
-    ReadAt(2);
-    const RIOChannelRec aaf = ChannelOf(target, 2, 2);
-    EXPECT_EQ(aaf.DefRingMode, held.Latching ? 0 : 1);
-    EXPECT_EQ(aaf.Evacuatable, held.OutputDelayBypass ? 0 : 1);
-    EXPECT_EQ(aaf.TechAlarmOutput, 1);
-    EXPECT_EQ(aaf.PreAlarmOutput, 1);
-    EXPECT_EQ(aaf.AlertAlarmOutput, 1);
-    const std::array<int, 5> kept{aaf.Latching, aaf.OutputDelayBypass, aaf.Silenceable, aaf.FaultOutput,
-                                  aaf.SecurityAlarmOutput};
-    EXPECT_EQ(kept, (std::array<int, 5>{held.Latching, held.OutputDelayBypass, held.Silenceable, held.FaultOutput,
-                                        held.SecurityAlarmOutput}));
+    auto same = [](int flag) -> QByteArray { return flag ? "01" : "00"; };
+    const struct {
+        QByteArray ringMode, evacuate;
+    } cases[] = {{opposite(held.Latching), same(held.Latching)},
+                 {same(held.OutputDelayBypass), opposite(held.OutputDelayBypass)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.ringMode + " " + c.evacuate).toStdString());
+        const QByteArray flags = c.ringMode + c.evacuate + opposite(held.Silenceable) + "01" "01" +
+                                 opposite(held.FaultOutput) + "01" "00" "00" + opposite(held.SecurityAlarmOutput);
+        panel().SetRecord(0x29, Bytes({2}), "001Inputs");
+        panel().SetRecord(0x27, Bytes({2, 0}), ChannelReply(1, 30, 90, 0, "00000000000000000000"));
+        panel().SetRecord(0x27, Bytes({2, 1}), ChannelReply(1, 30, 90, 1, flags));
+        SetWaits(kExpiringWaitMs);
+        ReadAt(2);
+        const RIOChannelRec aaf = ChannelOf(target, 2, 2);
+        EXPECT_EQ(aaf.DefRingMode, c.ringMode.toInt());
+        EXPECT_EQ(aaf.Evacuatable, c.evacuate.toInt());
+        EXPECT_EQ(aaf.TechAlarmOutput, 1);
+        EXPECT_EQ(aaf.PreAlarmOutput, 1);
+        EXPECT_EQ(aaf.AlertAlarmOutput, 1);
+        const std::array<int, 5> kept{aaf.Latching, aaf.OutputDelayBypass, aaf.Silenceable, aaf.FaultOutput,
+                                      aaf.SecurityAlarmOutput};
+        EXPECT_EQ(kept, (std::array<int, 5>{held.Latching, held.OutputDelayBypass, held.Silenceable,
+                                            held.FaultOutput, held.SecurityAlarmOutput}));
+    }
 }
 
 // A type-2 module's further settings: bytes 0 to 5 of the 0x4F reply, in the settings record's
@@ -2027,6 +2037,19 @@ TEST_F(ReadCEReplies, MembersAndEntriesTheReadRefusesOrKeeps)
         ASSERT_TRUE(target.FActions->GotoRecord(old));
         EXPECT_EQ(target.FActions->FRecord.GroupRef, 3);
     }
+}
+
+// A zone an existing action holds global is the same zone when a panel names it with its node: the
+// read counts it present and adds no word beside it.
+TEST_F(ReadCEReplies, AZoneHeldGlobalIsNotAddedAgainWithItsNode)
+{
+    ASSERT_TRUE(target.AddAction(QStringLiteral("Doors")));
+    ASSERT_TRUE(target.FActions->FRecord.InputZones.SetZone(0, 7));
+    ASSERT_TRUE(target.FActions->Post());
+    Put({{1, 0, Header(1, "Doors", 1, 1), std::vector<TEmuCEItem>{{4, {0, 7, Attached, 0, 0}}}, {}}});
+    Read();
+    EXPECT_EQ(Lines(), QStringList());
+    EXPECT_EQ(Action("Doors"), "absent 0 group -1 zones 7");
 }
 
 // A group the read makes keeps the panel's number unless another group of the project holds it;

@@ -601,28 +601,33 @@ TEST(PanelCommands, CodesOfTheRecordsAndTheClassBRead)
     EXPECT_EQ(MaxFrameData, 255);
 }
 
-TEST(CommsVersion, ThresholdsAreExactButAReported49CountsAs49)
+// Each level with its own comparison: exact at 2.0, 3.0, 3.5 and 4.0; at 4.9 a send counts a
+// reported 4.9 as reaching it, however it was read, while a read needs more than 4.9.
+TEST(CommsVersion, EachLevelHasItsOwnComparison)
 {
+    using enum TCommsLevel;
+    const double f49 = double(4.9f), text49 = StrToFloatLenient(QStringLiteral("4.9"));
     struct Case {
         double value;
         TCommsLevel level;
-        bool atLeast;
+        bool reaches;
     } cases[] = {
-        {2.0, TCommsLevel::V2_0, true},   {1.99, TCommsLevel::V2_0, false}, {3.0, TCommsLevel::V3_0, true},
-        {2.99, TCommsLevel::V3_0, false}, {3.5, TCommsLevel::V3_5, true},   {3.49, TCommsLevel::V3_5, false},
-        {4.0, TCommsLevel::V4_0, true},   {3.99, TCommsLevel::V4_0, false}, {4.9, TCommsLevel::V4_9, true},
-        {double(4.9f), TCommsLevel::V4_9, true}, {0.1 * 49 - 1e-12, TCommsLevel::V4_9, true}, {4.89, TCommsLevel::V4_9, false}, {5.0, TCommsLevel::V4_9, true},
-        {StrToFloatLenient(QStringLiteral("4.9")), TCommsLevel::V4_9, true},
-        {std::numeric_limits<double>::quiet_NaN(), TCommsLevel::V2_0, false},
+        {2.0, From2_0, true},        {1.99, From2_0, false},        {3.0, From3_0, true},
+        {2.99, From3_0, false},      {3.0, Above3_0, false},        {3.01, Above3_0, true},
+        {3.5, Above3_5, false},      {3.51, Above3_5, true},        {4.0, From4_0, true},
+        {3.99, From4_0, false},      {4.9, SendFrom4_9, true},      {f49, SendFrom4_9, true},
+        {0.1 * 49 - 1e-12, SendFrom4_9, true}, {text49, SendFrom4_9, true}, {4.89, SendFrom4_9, false},
+        {5.0, SendFrom4_9, true},    {4.9, ReadAbove4_9, false},    {f49, ReadAbove4_9, false},
+        {text49, ReadAbove4_9, false}, {0.1 * 49 + 1e-12, ReadAbove4_9, false}, {4.91, ReadAbove4_9, true},
+        {5.0, ReadAbove4_9, true},   {std::numeric_limits<double>::quiet_NaN(), From2_0, false},
+        {std::numeric_limits<double>::quiet_NaN(), ReadAbove4_9, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(TCommsVersion(c.value).AtLeast(c.level), c.atLeast);
-        EXPECT_EQ(TCommsVersion(c.value).Below(c.level), !c.atLeast);
+        SCOPED_TRACE(testing::Message() << c.value << " level " << int(c.level));
+        EXPECT_EQ(TCommsVersion(c.value).Reaches(c.level), c.reaches);
     }
-    EXPECT_FALSE(TCommsVersion(3.5).Above(TCommsLevel::V3_5));
-    EXPECT_TRUE(TCommsVersion(3.51).Above(TCommsLevel::V3_5));
-    EXPECT_FALSE(TCommsVersion(3.0).Above(TCommsLevel::V3_0));
+    EXPECT_TRUE(TCommsVersion(3.5).IsExactly3_5());
+    EXPECT_FALSE(TCommsVersion(3.51).IsExactly3_5());
 }
 
 TEST(VolumeCodes, EachColumnBothWays)

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "comms/ZpPCRecords.h"
+#include "model/WAction.h"
 #include "model/WGroup.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
@@ -311,8 +312,8 @@ TEST_F(Sync, SendsAndReadsTheTickedPanelsThenComparesAgain)
     TEmuPanel& sent = panel(Configured);
     const TCommsVersion v(4.0);
     ASSERT_NE(sent.Written(0x13), nullptr);
-    // The emulator's panels report loop protocol code 0.
-    EXPECT_EQ(sent.Written(0x13)->Text, PanelDataRecord(p, v, 0, PanelSoundersOf(*net.FNodes, p)).Text);
+    // The panel's loops are "H" loops, whose code is 256.
+    EXPECT_EQ(sent.Written(0x13)->Text, PanelDataRecord(p, v, 256, PanelSoundersOf(*net.FNodes, p)).Text);
     EXPECT_EQ(sent.Written(0x55)->Text, PanelOptionsRecord(p, false).Text);
     EXPECT_EQ(sent.Written(0x72)->Text, PanelSettingsRecord(p).Text);
     EXPECT_EQ(sent.Written(0x19)->Text, UserMessagesRecord(net.FUserMessages).Text);
@@ -689,6 +690,112 @@ TEST_F(Sync, TheVariantPanelFoundLastIsMarked)
         }
         EXPECT_EQ(net.FNodes->FRecord.VariantMarker, variant ? 0.1 : 0.0);
         EXPECT_EQ(net.FNodes->FChanged, variant ? 1 : 0);
+    }
+}
+
+// A panel older than a setting is programmed without it: what stayed behind is named beside the
+// run's result, under a heading of its own and not as a failure, and the row still reads "=".
+TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
+{
+    ASSERT_TRUE(net.AddGroup(QStringLiteral("Lobby")));
+    net.FGroups->FRecord.GroupNumber = 4;
+    ASSERT_TRUE(net.FGroups->Post());
+    const int group = net.FGroups->FRecNo;
+    ASSERT_TRUE(net.AddMode(QStringLiteral("Night Shift")));
+    ASSERT_TRUE(net.AddAction(QStringLiteral("Doors")));
+    RActionRec& a = net.FActions->FRecord;
+    a.StartDay = 2;
+    a.DelayMinutes = 5;
+    a.Tone = 3;
+    a.GroupRef = group;
+    ASSERT_TRUE(net.FActions->Post());
+    ASSERT_TRUE(net.AddAction(QStringLiteral("Plain")));
+    ASSERT_TRUE(net.FNodes->FindNode(Configured));
+    ASSERT_TRUE(net.FNodes->FLocalIO->FindType(net.FNodes->FRecNo, 10));
+    net.FNodes->FLocalIO->FRecord.AlertAlarmOutput = 1;
+    net.FNodes->FLocalIO->FRecord.SecurityAlarmOutput = 1;
+    ASSERT_TRUE(net.FNodes->FLocalIO->Post());
+
+    const QString entries = QStringLiteral("Panel 5 (comms %1) does not hold groups or sensor mode changes: Lobby, "
+                                           "Night Shift not sent");
+    const QString settings = QStringLiteral("Panel 5 (comms %1) does not hold an entry's start time, delay, tone, "
+                                            "device filter or group condition: Action Doors (start time, delay, "
+                                            "tone, group condition) not sent");
+    // Several outputs have the alert flag by default: each is named.
+    const QString flags = QStringLiteral("Panel 5 (comms %1) does not hold alert, technical alarm or security output "
+                                         "flags: Local Output 1 (alert output, security output), Local Output 2 "
+                                         "(alert output), Local Output 3 (alert output), Local Output 4 (alert "
+                                         "output), Local Output 8 (alert output) not sent");
+    struct Case {
+        QByteArray comms;
+        QStringList notes;
+    } cases[] = {
+        {"2.0", {entries.arg("2.0"), settings.arg("2.0"), flags.arg("2.0")}},
+        {"4.0", {entries.arg("4.0"), settings.arg("4.0")}},
+        {"4.9", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comms.toStdString());
+        panel(Configured).CommsVersion = c.comms;
+        shownLines.clear();
+        shownHeading.clear();
+        Show(
+            [&] {
+                FullCompare();
+                Tick(Configured);
+                Row(Configured)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+                Synchronize();
+                EXPECT_EQ(Mark(Configured), "=");
+            },
+            0, [&](DialogScript& s) {
+                if (!c.notes.isEmpty())
+                    ExpectFailureList(s);
+            });
+        EXPECT_EQ(shownLines.join('\n').toStdString(), c.notes.join('\n').toStdString());
+        if (!c.notes.isEmpty()) {
+            EXPECT_EQ(shownHeading, "Synchronization Process - settings the panels do not hold");
+        }
+        EXPECT_FALSE(panel(Configured).ProgramMode) << "the panel was restarted";
+        EXPECT_NE(panel(Configured).Written(0x18), nullptr) << "the time stamp went out";
+    }
+}
+
+// A read that meets a failure leaves the panel's change time as it was, so the next compare does
+// not show the project as holding what the panel holds; a clean read takes the panel's date.
+TEST_F(Sync, OnlyAReadWithoutFailureTakesThePanelsDate)
+{
+    Stock(Behind, "Store Room", 12);
+    ASSERT_TRUE(net.FNodes->FindNode(Attached));
+    const double before = net.FNodes->FRecord.ChangeTime;
+    for (const bool garbled : {true, false}) {
+        SCOPED_TRACE(garbled ? "a local input's reply garbled" : "clean");
+        // The panel on the cable holds what panel 7 was given.
+        panel(Attached).Stored = panel(Behind).Stored;
+        panel(Attached).Clock = panel(Behind).Clock;
+        panel(Attached).Records.clear();
+        if (garbled)
+            panel(Attached).SetRecord(0x09, Bytes({1}), QByteArray(54, 'x'));
+        shownLines.clear();
+        Show(
+            [&] {
+                FullCompare();
+                Tick(Attached);
+                Row(Attached)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+                Synchronize();
+                EXPECT_EQ(Mark(Attached) == "=", !garbled);
+            },
+            0, [&](DialogScript& s) {
+                if (garbled)
+                    ExpectFailureList(s);
+            });
+        ASSERT_TRUE(net.FNodes->FindNode(Attached));
+        if (garbled) {
+            EXPECT_EQ(shownLines.join('\n').toStdString(), "Node 3 Local Input 2 Invalid data from panel");
+            EXPECT_EQ(net.FNodes->FRecord.ChangeTime, before);
+        } else {
+            EXPECT_TRUE(shownLines.isEmpty()) << shownLines.join('|').toStdString();
+            EXPECT_EQ(ClockText(StampToDateTime(net.FNodes->FRecord.ChangeTime)), panel(Attached).Clock);
+        }
     }
 }
 

@@ -1,4 +1,8 @@
 // The transfer and network-search windows, and the emulator run as its own program.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
@@ -163,6 +167,56 @@ TEST(Panelsim, ServesTheNetworkGivenOnItsCommandLine)
     EXPECT_TRUE(RunUntil([&] { return (told += sim.readAllStandardError()).contains("node 9 stored 0x0B [] \"0109\""); },
                          10000))
         << told.toStdString();
+    sim.kill();
+    sim.waitForFinished(5000);
+}
+
+// The rehearsal's two lines: what a panel is sent over the cable, the same panel answers behind the
+// modem once a call is up; and the comms version asked for is the one the panels report.
+TEST(Panelsim, TheModemLineReachesThePanelsTheCableProgrammed)
+{
+    QProcess sim;
+    const QByteArray modemLine = StartPanelsim(sim, {"--modem", "--comms", "4.9", "9"});
+    ASSERT_FALSE(modemLine.isEmpty());
+    ASSERT_TRUE(RunUntil([&] { return sim.canReadLine(); }, 20000));
+    const QByteArray cable = sim.readLine().trimmed();
+    ASSERT_FALSE(cable.isEmpty());
+    ASSERT_NE(cable, modemLine);
+    qputenv("PELLORIN_COM1", cable);
+    {
+        TfrmPC pc;
+        pc.Timeouts = {kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, 4, 0, kReplyWaitMs};
+        ASSERT_TRUE(pc.OpenPort(1));
+        EXPECT_EQ(pc.ReadCommsVersion(9, false), "4.9");
+        EXPECT_EQ(pc.SendClassB(9, 2, 8), TSendResult::Sent);
+    }
+    qunsetenv("PELLORIN_COM1");
+
+    // The modem's line, as raw bytes: a dial, then the class B read of panel 9.
+    const int fd = ::open(modemLine.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(fd, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &raw), 0);
+    QByteArray heard;
+    auto send = [fd](const QByteArray& bytes) { return ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size(); };
+    auto hear = [&](const QByteArray& wanted) {
+        return RunUntil(
+            [&] {
+                char buffer[256];
+                for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                    heard.append(buffer, n);
+                return heard.contains(wanted);
+            },
+            10000);
+    };
+    ASSERT_TRUE(send("ATDT123\r"));
+    EXPECT_TRUE(hear("CONNECT")) << heard.toStdString();
+    ASSERT_TRUE(send(TPanelEmulator::Frame(1, 9, 0x0A, Bytes({0}))));
+    // Panel 9 answers the read with what the cable gave it: 2 and 8.
+    EXPECT_TRUE(hear(Bytes({9, 0x0A, 3, 2, 8}))) << heard.toHex(' ').toStdString();
+    ::close(fd);
     sim.kill();
     sim.waitForFinished(5000);
 }

@@ -501,9 +501,10 @@ bool TPanelEmulator::keepAliveAnswer(const TEmuPanel& p, const TRequest& r, quin
 }
 
 // The panel record as a panel reports it (0x05), from the panel data and options written to it:
-// name, text, the day times (hour masks from 4.9 as three-digit numbers), the 31 characters from
-// the calibration hour to the access codes, the entry count, a filler of 12, then the tones and
-// option characters of the options record (before 4.0 those the panel data carried).
+// name, text, the day times (above 4.9 the hour masks, as three-digit numbers), the 31 characters
+// from the calibration hour to the access codes, the entry count, a filler of 12, then the tones
+// and option characters of the options record (before 4.0 those the panel data carried). A panel
+// of 4.9 itself takes hour masks but reports day times, which it was never given: all 0.
 QByteArray TPanelEmulator::panelRecordReply(const TEmuPanel& p)
 {
     const TEmuWrite* data = p.Written(0x13);
@@ -513,9 +514,12 @@ QByteArray TPanelEmulator::panelRecordReply(const TEmuPanel& p)
     const bool hourMasks = t.size() == 107;
     QByteArray out = t.left(55);
     int at = 55;
-    if (hourMasks) {
+    if (hourMasks && versionOf(p) > 4.9) {
         for (int i = 0; i < 21; ++i)
             out += QByteArray::number(quint8(t[at + i])).rightJustified(3, '0');
+        at += 21;
+    } else if (hourMasks) {
+        out += QByteArray(56, '0');
         at += 21;
     } else {
         out += t.mid(at, 56);
