@@ -92,8 +92,10 @@ void TfrmPC::ClearRx() { FRxBuf.fill(0); }
 bool TfrmPC::SendPacket(quint8 addr, quint8 cmd, const QByteArray& data)
 {
     // One request at a time: a second one would take over the wait of the first. Data that do
-    // not fit one frame are refused: a record cut short would be taken for a whole one.
-    if (FWaitLoop || data.size() > MaxFrameData)
+    // not fit one frame are refused: a record cut short would be taken for a whole one. While the
+    // modem hangs up, a byte inside its guard silences would cancel the escape and the call would
+    // stay up.
+    if (FWaitLoop || FHangingUp || data.size() > MaxFrameData)
         return false;
     ClearRx();
     FAborted = false;
@@ -286,7 +288,8 @@ void TfrmPC::CancelOperation()
 
 bool TfrmPC::WaitReply(int ms)
 {
-    if (FWaitLoop)
+    // Nothing was sent during a hang-up; a wait here would hold the hang-up up until it ran out.
+    if (FWaitLoop || FHangingUp)
         return false;
     WatchStopButtons();
 

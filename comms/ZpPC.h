@@ -159,15 +159,16 @@ public:
     // ---- the link ----
     void ClearRx();
     // Frames and writes one request. False when it was refused, nothing written: another request
-    // is waiting for its reply, or the data do not fit one frame. A closed port still uses up a
-    // sequence number.
+    // is waiting for its reply, the modem is hanging up, or the data do not fit one frame. A
+    // closed port still uses up a sequence number.
     bool SendPacket(quint8 addr, quint8 cmd, const QByteArray& data = QByteArray());
     // Refuses (false, nothing sent) data that do not fit one frame rather than cutting them.
     bool SendString(quint8 addr, quint8 cmd, const QByteArray& prefix, int prefixLen, const QByteArray& text);
     void ComPortTriggerAvail(int count);
     void ComRx(int count);
     // Waits for the reply to the frame sent last. True only for a complete frame; false on the
-    // time-out, a closed port, Stop, Skip, Cancel, an aborted wait, or while another wait runs.
+    // time-out, a closed port, Stop, Skip, Cancel, an aborted wait, or while another wait or the
+    // modem's hang-up runs.
     // The application quitting ends it as Cancel does.
     bool WaitReply(int ms);
     void AbortWait();
@@ -291,6 +292,8 @@ public:
     void Setup(TNetwork* network, TPortIndex port, TDialUp dialUp, THideModemList hideModemList, TLiteFlag lite);
     void FormShow();
     void FormActivate();
+    // Stops the virtual panel and every timer that can start a request or read the line.
+    void StopServices();
     void FormClose();
     void cmdCloseClick();
     void PostClose();
@@ -585,6 +588,7 @@ public:
     bool FTimedOut = false;
     bool FWaiting = false;
     bool FDialling = false;       // a modem connection is being dialled: received bytes stay unread
+    bool FHangingUp = false;      // the modem's escape and hang-up own the line: no frame is written
     bool FMonitorRecording = false;  // the serial monitor reads the port itself
     QTimer* tmrTimeout;
 

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -229,9 +230,14 @@ void TfrmPC::HangUp()
     FModemConnected = false;
     FModemDialling = false;
     if (FModem) {
-        // The modem's answers to the hang-up are its own: the link leaves the line alone meanwhile.
+        // The modem's answers to the hang-up are its own, and so is the line until "ATH0" has been
+        // answered: the link neither reads nor writes meanwhile. The guard silences run the event
+        // loop, where a timer or a button could otherwise start a request.
         FDialling = true;
-        FModem->HangUp();
+        {
+            const QScopedValueRollback hangingUp(FHangingUp, true);
+            FModem->HangUp();
+        }
         FModem->disconnect(this);
         FModem->deleteLater();
         FModem = nullptr;

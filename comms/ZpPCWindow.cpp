@@ -338,6 +338,9 @@ void TfrmPC::done(int result)
         if (frmTrans)
             frmTrans->hide();
         AbortWait();
+        // Before the hang-up: a poll or a timer's request in its guard silences would cancel the
+        // escape.
+        StopServices();
         if (IsDialUpConnected())
             HangUp();
         FModemConnected = false;
@@ -359,19 +362,22 @@ void TfrmPC::PostClose()
     });
 }
 
-void TfrmPC::FormClose()
+void TfrmPC::StopServices()
 {
     if (FVPanelRunning)
         StopVirtualPanel();
+    for (QTimer* timer : {TimerH, tmrDisplay, tmrTimeout, tmrPause, tmrLED, TimerMonitor})
+        timer->stop();
+}
+
+// Stops the services again: one started while the call was being hung up must not outlive the
+// window.
+void TfrmPC::FormClose()
+{
+    StopServices();
     if (FMonitorRecording)
         cmdStartMonitorClick();
-    tmrDisplay->stop();
-    tmrLED->stop();
     ClosePort();
-    tmrTimeout->stop();
-    TimerH->stop();
-    tmrPause->stop();
-    TimerMonitor->stop();
     FAttachedNode = 0;
 }
 

@@ -1,7 +1,7 @@
 // The dial-up link over the scripted modem in front of the panel emulator: the call from the
-// dial-up window to the scanned network and its hang-up, the dial results in the window, the
-// supervision of a connected call (missed keep-alives, the panel ending the call, the idle limit)
-// and the refusals before a call.
+// dial-up window to the scanned network and its hang-up (with nothing else on the line during it),
+// the dial results in the window, the supervision of a connected call (missed keep-alives, the
+// panel ending the call, the idle limit) and the refusals before a call.
 #include <optional>
 
 #include <QComboBox>
@@ -144,6 +144,77 @@ TEST_F(DialUp, CallScanAndHangUp)
     EXPECT_TRUE(RunUntil(hungUp)) << emu.Modem()->Commands.join(' ').toStdString();
     EXPECT_EQ(emu.Modem()->Escapes, 1);
     EXPECT_FALSE(pc->IsDialUpConnected());
+}
+
+// Close hangs up at the modem's own guard time with the line to itself: the modem hears "+++",
+// silence, and "ATH0" alone. A frame anywhere in the guard silences would cancel the escape and
+// glue onto "ATH0", leaving the call up. So a running virtual panel has stopped polling before the
+// escape, and a request asked for during the hang-up (Start pressed once the modem has heard
+// "+++") writes nothing and does not outlive the window.
+TEST_F(DialUp, CloseHangsUpWithNothingOnTheLineBetweenTheEscapeAndATH0)
+{
+    const struct {
+        const char* name;
+        bool panelRunning;       // the virtual panel runs when Close is pressed
+        bool startDuringEscape;  // the virtual panel's Start is pressed once the escape is heard
+    } cases[] = {
+        {"virtual panel stopped", false, false},
+        {"virtual panel running", true, false},
+        {"Start pressed during the hang-up", false, true},
+    };
+    constexpr int kDisplayTickMs = 20;  // many display ticks fall inside one guard silence
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedModem& modem = emu.AttachModem({});
+        pc->ModemTimes.Guard = TModem::TTimes{}.Guard;
+        pc->DisplayIntervals = {kDisplayTickMs, kDisplayTickMs, kDisplayTickMs};
+        Prepare();
+        After(&TModem::ModemOK, [&] { dialer->cmdDial->click(); });
+        bool closing = false;
+        int framesAfterClose = 0;
+        const QMetaObject::Connection frames =
+            QObject::connect(pc.get(), &TfrmPC::FrameSeen, pc.get(), [&](bool sent, const QByteArray&) {
+                framesAfterClose += sent && closing;
+            });
+        std::optional<bool> pollingAtEscape;
+        QList<QByteArray> heardFromEscape;
+        modem.Heard = [&](const QByteArray& line) {
+            if (line == "+++" && !pollingAtEscape) {
+                pollingAtEscape = pc->FVPanelRunning || pc->tmrDisplay->isActive() || pc->tmrLED->isActive();
+                if (c.startDuringEscape)
+                    QTimer::singleShot(0, pc.get(), [&] { pc->cmdVPanel->click(); });
+            }
+            if (pollingAtEscape)
+                heardFromEscape << line;
+        };
+        DialogScript script;
+        Show(script, [&] {
+            ASSERT_TRUE(pc->IsDialUpConnected());
+            pc->pgcMain->setCurrentWidget(pc->tabVirtualPanel);
+            ASSERT_EQ(pc->cmbVPanel->currentIndex(), 0);
+            if (c.panelRunning) {
+                pc->cmdVPanel->click();
+                ASSERT_TRUE(pc->FVPanelRunning);
+                // The display timer polls: a tick of its own has reached the panel.
+                const int polls = emu.CountOf(0xF9);
+                EXPECT_TRUE(RunUntil([&] { return emu.CountOf(0xF9) > polls; }));
+            }
+            closing = true;
+        });
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(RunUntil([&] { return !modem.Commands.isEmpty() && modem.Commands.last().endsWith("ATH0"); }))
+            << modem.Commands.join(' ').toStdString();
+        EXPECT_EQ(pollingAtEscape, std::optional<bool>(false));
+        EXPECT_EQ(framesAfterClose, 0);
+        EXPECT_EQ(heardFromEscape, (QList<QByteArray>{"+++", "ATH0"}));
+        EXPECT_EQ(emu.Received.mid(emu.Received.lastIndexOf("+++")), "+++ATH0\r");
+        EXPECT_EQ(modem.Escapes, 1);
+        EXPECT_FALSE(pc->FVPanelRunning);
+        EXPECT_FALSE(pc->tmrDisplay->isActive());
+        EXPECT_FALSE(pc->IsDialUpConnected());
+        QObject::disconnect(frames);
+        modem.Heard = nullptr;
+    }
 }
 
 // Each dial result as the dial-up window shows it; Cancel then ends the call and the window.
