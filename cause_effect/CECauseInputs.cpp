@@ -113,7 +113,7 @@ TCECauseInputs::TCECauseInputs(QWidget* page, const QString& pageHeading, const 
     Tabs->addTab(lsvLocalIOInputs, QStringLiteral("Panel Inputs"));
     tabTime = Named(new QWidget(Tabs), "tabtime");
     Tabs->addTab(tabTime, QStringLiteral("Time"));
-    // The weekly start rides on the hidden "Time" tab; it is never shown.
+    // The weekly start rides on the "Time" tab, hidden unless a wizard shows it.
     for (QWidget* w : std::initializer_list<QWidget*>{Timing.cmbstartday, Timing.lblstartday, Timing.dtpCause})
         w->setParent(tabTime);
     for (QWidget* w : std::initializer_list<QWidget*>{Timing.cmbDelayHr, Timing.cmbDelayMin, Timing.cmbDurHr,

@@ -1,7 +1,8 @@
 #pragma once
 // The cause page the disablement and test-mode wizards share: the operator choice (AND, OR,
-// Coincidence), the tabs of loop, I/O channel and panel inputs that trigger the entry, the hidden
-// "Time" tab with the weekly start, and the buttons that tick or clear the open tab's list.
+// Coincidence), the tabs of loop, I/O channel and panel inputs that trigger the entry, the "Time"
+// tab with the weekly start (hidden unless a wizard shows it), and the buttons that tick or clear
+// the open tab's list.
 #include <span>
 
 #include <QObject>
@@ -76,7 +77,7 @@ public:
     }
     bool AllEmpty() const;
 
-    // The entry's weekly start, delay and duration into the hidden controls, and back: a value a
+    // The entry's weekly start, delay and duration into the timing controls, and back: a value a
     // control cannot hold goes back as it came.
     template <typename Rec>
     void LoadTiming(const Rec& r)

@@ -20,9 +20,26 @@
 
 namespace {
 
+// A spin box whose emptied text reads as its minimum at once: clearing both duration boxes makes an
+// untimed mode change rather than keeping the figures they held.
+class TLenientSpin : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        return text.trimmed().isEmpty() ? QValidator::Acceptable : QSpinBox::validate(text, pos);
+    }
+    int valueFromText(const QString& text) const override
+    {
+        return text.trimmed().isEmpty() ? minimum() : QSpinBox::valueFromText(text);
+    }
+};
+
 QSpinBox* HiddenSpin(QWidget* parent, const char* name, int max)
 {
-    auto* box = Named(new QSpinBox(parent), name);
+    auto* box = Named(new TLenientSpin(parent), name);
     box->setRange(0, max);
     box->hide();
     return box;

@@ -1,7 +1,7 @@
 #pragma once
 // The frame the cause-and-effect wizards share: three pages without tabs (cause, effect, finish),
 // the button bar with its two totals, the name on the finish page, the new-or-edit state and the
-// hidden timing controls that carry an entry's weekly start, delay and duration from load to save.
+// timing controls that carry an entry's weekly start, delay and duration from load to save.
 // Each wizard adds its lists, its counting and its record.
 #include <QStringList>
 
@@ -20,11 +20,13 @@ class QTimeEdit;
 class TNetwork;
 
 // The weekday list ("OFF", "Sunday" .. "Saturday", "Every Day"), the start time and the delay and
-// duration boxes. None of them is shown by the wizards, so a stored value the controls cannot hold
-// goes back into the record as it came.
+// duration boxes. Only the sensor mode change wizard shows any of them (the start and the
+// duration); the others keep them all hidden. A stored value the controls cannot hold goes back
+// into the record as it came while its control is left as loaded.
 class TCETiming {
 public:
-    // Makes the controls as children of `parent`; the wizard places them (all hidden).
+    // Makes the controls as children of `parent`, hidden; a wizard that shows some places them. An
+    // emptied box reads as 0.
     explicit TCETiming(QWidget* parent);
 
     // Weekday "OFF", 00:00, no delay, no duration; nothing kept.

@@ -1,5 +1,6 @@
 #include "cause_effect/ZpCEModeCh.h"
 
+#include <initializer_list>
 #include <memory>
 
 #include <QComboBox>
@@ -110,8 +111,11 @@ TfrmCEMode::TfrmCEMode(QWidget* parent)
     filter->addWidget(lbltotalincause);
     static_cast<QVBoxLayout*>(causePage->layout())->addLayout(filter);
 
-    // The start and the duration, on the "Time" tab.
+    // The start and the duration, on the "Time" tab: the one wizard whose entries show them.
     TCETiming& t = Cause->Timing;
+    for (QWidget* shown : std::initializer_list<QWidget*>{t.cmbstartday, t.lblstartday, t.dtpCause, t.cmbDurHr,
+                                                         t.cmbDurMin})
+        shown->show();
     auto* time = new QVBoxLayout(Cause->tabTime);
     auto* start = new QHBoxLayout;
     start->addWidget(new QLabel(QStringLiteral("Effect Start Day"), Cause->tabTime));

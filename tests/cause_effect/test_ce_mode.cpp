@@ -1,24 +1,32 @@
 // The sensor mode change wizard on a small project: sensors and ranges taken out of and put back
 // into the available list, the rows Finish writes (values, "A" panels, rows of sensors the project
-// does not hold), and the name.
+// does not hold), the start and duration on the "Time" tab, and the name.
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimeEdit>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
+#include "cause_effect/ZpCEAction.h"
+#include "cause_effect/ZpCEDis.h"
 #include "cause_effect/ZpCEModeCh.h"
+#include "cause_effect/ZpCETest.h"
 #include "cause_effect/ZpModeDlg.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
@@ -341,5 +349,143 @@ TEST_F(CEMode, CausePageNextByOperatorAndCount)
         emit w->Cause->Changed();
         EXPECT_EQ(c.Next, w->cmdNext->isEnabled())
             << "operator " << c.Operator << (c.Tick ? ", ticked" : "") << (c.StartDay ? ", start day" : "");
+    }
+}
+
+namespace {
+
+// Clears the box and types the text into it key by key; the box refuses a key that would take it
+// past its range.
+void Type(QAbstractSpinBox* box, const QString& text)
+{
+    auto* edit = box->findChild<QLineEdit*>();
+    edit->selectAll();
+    edit->del();
+    for (const QChar key : text)
+        edit->insert(QString(key));
+}
+
+// A person changes only what shows and is enabled.
+void ExpectReachable(const QWidget* control)
+{
+    EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString() << " is hidden";
+    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString() << " is disabled";
+}
+
+}  // namespace
+
+// The "Time" tab shows the entry's start and duration, runs their handlers as they change, and
+// Finish stores what it shows.
+TEST_F(CEMode, TimeTabShowsTheStartAndDurationAndFinishStoresThem)
+{
+    MakeProject();
+    const int panel = AddPanel(QStringLiteral("H"), 1);
+    AddSensor(panel, 0, 5, kMultiSensor);
+    const int mode = AddMode(QStringLiteral("Night"), {{1, 0, 5, 5, 0, 400, 0, 400}});  // OR: the day is its cause
+    TCEMode& modes = *net.FModes;
+    ASSERT_TRUE(modes.FindMode(mode));
+    std::tie(modes.FHeader.StartDay, modes.FHeader.StartHour, modes.FHeader.StartMinute, modes.FHeader.DurationHours,
+             modes.FHeader.DurationMinutes) = std::make_tuple(3, 7, 45, 1, 1);
+    ASSERT_TRUE(modes.Post(0));
+    Open(mode);
+
+    DialogScript script;
+    script.Form(QStringLiteral("frmCEMode"), [this](QDialog*) {
+        TCETiming& t = w->Cause->Timing;
+        QTabWidget* tabs = w->Cause->Tabs;
+        const int time = tabs->indexOf(w->Cause->tabTime);
+        ASSERT_TRUE(tabs->isTabVisible(time));
+        tabs->setCurrentIndex(time);
+        for (const QWidget* control :
+             std::initializer_list<const QWidget*>{t.cmbstartday, t.dtpCause, t.cmbDurHr, t.cmbDurMin})
+            ExpectReachable(control);
+        EXPECT_FALSE(t.cmbDelayHr->isVisible());  // a mode change has no delay
+        EXPECT_FALSE(t.cmbDelayMin->isVisible());
+
+        QStringList days;
+        for (int i = 0; i < t.cmbstartday->count(); ++i)
+            days << t.cmbstartday->itemText(i);
+        EXPECT_EQ(QStringList({"OFF", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+                               "Every Day"}),
+                  days);
+        EXPECT_EQ(QStringLiteral("Tuesday"), t.cmbstartday->currentText());
+        EXPECT_EQ(QStringLiteral("07:45"), t.dtpCause->text());
+        EXPECT_EQ(QStringLiteral("1"), t.cmbDurHr->text());
+        EXPECT_EQ(QStringLiteral("1"), t.cmbDurMin->text());
+        EXPECT_FALSE(w->lblUntimed->isVisible());
+        EXPECT_EQ(std::make_tuple(0, 23, 0, 59),
+                  std::make_tuple(t.cmbDurHr->minimum(), t.cmbDurHr->maximum(), t.cmbDurMin->minimum(),
+                                  t.cmbDurMin->maximum()));
+
+        // The start time takes a day; the note stands while both durations read 0, an emptied box
+        // reading 0; a figure past the box's range is not taken.
+        const struct {
+            int Day;
+            const char* Hours;
+            const char* Minutes;
+            bool TimeEnabled, Untimed;
+            int HoursRead, MinutesRead;
+        } cases[] = {
+            {0, "1", "1", false, false, 1, 1}, {8, "", "", true, true, 0, 0},     {1, "1", "0", true, false, 1, 0},
+            {1, "0", "", true, true, 0, 0},    {7, "0", "5", true, false, 0, 5},  {7, "24", "60", true, false, 2, 6},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("day %1, \"%2\" : \"%3\"").arg(c.Day).arg(c.Hours, c.Minutes).toStdString());
+            t.cmbstartday->setCurrentIndex(c.Day);
+            Type(t.cmbDurHr, QString::fromLatin1(c.Hours));
+            Type(t.cmbDurMin, QString::fromLatin1(c.Minutes));
+            EXPECT_EQ(c.TimeEnabled, t.dtpCause->isEnabled());
+            EXPECT_EQ(c.TimeEnabled, t.lblstartday->isEnabled());
+            EXPECT_EQ(c.Untimed, w->lblUntimed->isVisible());
+            EXPECT_EQ(c.HoursRead, t.cmbDurHr->value());
+            EXPECT_EQ(c.MinutesRead, t.cmbDurMin->value());
+        }
+
+        t.cmbstartday->setCurrentIndex(6);
+        ExpectReachable(t.dtpCause);
+        t.dtpCause->setTime(QTime(18, 20));
+        Type(t.cmbDurHr, QStringLiteral("2"));
+        Type(t.cmbDurMin, QStringLiteral("30"));
+        for (int page = 0; page < 3 && w->cmdNext->isEnabled(); ++page)
+            w->cmdNext->click();
+    });
+    ASSERT_EQ(mrOk, ShowModal(w.get()));
+    ASSERT_TRUE(modes.FindMode(mode));
+    EXPECT_EQ(std::make_tuple(6, 18, 20, 2, 30),
+              std::make_tuple(modes.FHeader.StartDay, modes.FHeader.StartHour, modes.FHeader.StartMinute,
+                              modes.FHeader.DurationHours, modes.FHeader.DurationMinutes));
+}
+
+// The action, disablement and test mode wizards carry an entry's start, delay and duration without
+// showing them: on none of their cause tabs does a timing control show.
+TEST_F(CEMode, TheActionDisablementAndTestWizardsShowNoTiming)
+{
+    MakeProject();
+    AddPanel(QStringLiteral("H"), 1);
+    TfrmCEActionWiz action;
+    action.FillLists(&net, false, false);
+    TfrmCEDis disablement;
+    disablement.FillLists(&net, false);
+    TfrmCETestWiz test;
+    test.FillLists(&net, false);
+    const std::pair<TCEWizard*, TCECauseInputs*> wizards[] = {
+        {&action, action.Cause}, {&disablement, disablement.Cause}, {&test, test.Cause}};
+    for (const auto& [wizard, cause] : wizards) {
+        DialogScript script;
+        script.Form(wizard->objectName(), [cause](QDialog* form) {
+            const TCETiming& t = cause->Timing;
+            for (int tab = 0; tab < cause->Tabs->count(); ++tab) {
+                if (!cause->Tabs->isTabVisible(tab))
+                    continue;
+                cause->Tabs->setCurrentIndex(tab);
+                for (const QWidget* control :
+                     std::initializer_list<const QWidget*>{t.cmbstartday, t.lblstartday, t.dtpCause, t.cmbDelayHr,
+                                                           t.cmbDelayMin, t.cmbDurHr, t.cmbDurMin})
+                    EXPECT_FALSE(control->isVisible())
+                        << form->objectName().toStdString() << ": " << control->objectName().toStdString();
+            }
+            form->done(mrCancel);
+        });
+        EXPECT_EQ(mrCancel, ShowModal(wizard));
     }
 }

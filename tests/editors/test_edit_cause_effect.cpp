@@ -1,5 +1,7 @@
 // The cause-and-effect entries in the main window: the rows of their views in the list beside the
 // tree, and the edit dispatcher opening their wizards at the page and tab of the key's letter.
+#include <initializer_list>
+#include <tuple>
 #include <utility>
 
 #include <QCheckBox>
@@ -7,11 +9,13 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimeEdit>
 
 #include "cause_effect/CEWizard.h"
 #include "cause_effect/CEWizardKit.h"
 #include "cause_effect/ZpCECommands.h"
 #include "cause_effect/ZpCEDis.h"
+#include "cause_effect/ZpCEModeCh.h"
 #include "cause_effect/ZpCETest.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
@@ -540,6 +544,58 @@ TEST_F(CauseEffectEditing, OkRebuildsTheEntryNodeAndMarksTheProject)
     EXPECT_TRUE(context->modified);
     EXPECT_NE(context->navigator->Model().FindKey(QStringLiteral("g0")), nullptr);
     EXPECT_EQ(net().FLocationTexts.value(0), QStringLiteral("Test"));
+}
+
+// A mode change's start and duration changed on the wizard's "Time" tab reach the record and the
+// rows of the list: the entry's duration and its cause's start time.
+TEST_F(CauseEffectEditing, AModeChangesNewStartAndDurationReachTheRecordAndTheList)
+{
+    MakeProject({'H', false});
+    ASSERT_GE(AddDevice(14, 5), 0);  // a multi-sensor, whose modes a mode change switches
+    TCEMode& modes = *net().FModes;
+    ASSERT_TRUE(modes.AppendRecord(QStringLiteral("Night")));
+    const int mode = modes.FHeader.RecNo;
+    RModeHeaderRec& h = modes.FHeader;
+    // OR: the start day alone starts it.
+    std::tie(h.Operator, h.StartDay, h.StartHour, h.StartMinute, h.DurationHours, h.DurationMinutes) =
+        std::make_tuple(2, 3, 7, 45, 1, 1);
+    ASSERT_TRUE(modes.Post(0));
+    ASSERT_TRUE(modes.AppendEntry(mode));
+    std::tie(modes.FEntry.Node, modes.FEntry.FirstAddress, modes.FEntry.LastAddress) = std::make_tuple(1, 5, 5);
+    ASSERT_TRUE(modes.Post(1));
+    const QString key = MakeKey('1', mode);
+    const std::vector<TRuzurodaRow> before = RowsOf(key);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].Cells, QStringList({"1", "1 Hr 1 Min"}));
+
+    DialogScript script;
+    script.Form(QStringLiteral("frmCEMode"), [](QDialog* d) {
+        auto* w = static_cast<TfrmCEMode*>(d);
+        TCETiming& t = w->Cause->Timing;
+        w->Cause->Tabs->setCurrentWidget(w->Cause->tabTime);
+        for (const QWidget* control : std::initializer_list<const QWidget*>{t.cmbstartday, t.dtpCause, t.cmbDurHr,
+                                                                            t.cmbDurMin})
+            ASSERT_TRUE(control->isVisible() && control->isEnabled()) << control->objectName().toStdString();
+        t.cmbstartday->setCurrentIndex(6);
+        t.dtpCause->setTime(QTime(18, 20));
+        t.cmbDurHr->setValue(2);
+        t.cmbDurMin->setValue(30);
+        while (w->isVisible() && w->cmdNext->isEnabled())
+            w->cmdNext->click();
+    });
+    edits().EditRecord(key, context->navigator->Model().FindKey(key));
+    EXPECT_TRUE(script.Done());
+
+    ASSERT_TRUE(modes.FindMode(mode));
+    EXPECT_EQ(std::make_tuple(6, 18, 20, 2, 30),
+              std::make_tuple(h.StartDay, h.StartHour, h.StartMinute, h.DurationHours, h.DurationMinutes));
+    const std::vector<TRuzurodaRow> after = RowsOf(key);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].Cells, QStringList({"1", "2 Hr 30 Min"}));
+    const std::vector<TRuzurodaRow> cause = RowsOf(MakeKey('2', mode));
+    ASSERT_FALSE(cause.empty());
+    EXPECT_EQ(RowText(cause[0]), QStringList({MakeKey('8', mode), QStringLiteral("Start Time - Friday 18:20"),
+                                              QString(), QString(), QStringLiteral("OR")}));
 }
 
 // The program's single disablement and test-mode wizards, made for one test as start-up makes them.
