@@ -15,6 +15,7 @@
 #include <QPersistentModelIndex>
 #include <QStringList>
 
+#include "comms/ZpPCRecords.h"
 #include "platform/Modem.h"
 
 class QAction;
@@ -224,9 +225,6 @@ public:
     void AddFailureLine(const QString& text);
 
     // ---- what a send leaves out ----
-    // The kinds of setting a panel of an older comms version has no place for, in the order the
-    // notes give them.
-    enum class TLeftOut { GroupsAndModes, EntrySettings, AlarmOutputFlags, Count };
     // `item` (an entry or a point), or the `settings` of it named, cannot be held by the panel
     // being sent.
     void NoteLeftOut(TLeftOut kind, const QString& item, const QStringList& settings = {});

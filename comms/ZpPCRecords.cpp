@@ -49,7 +49,6 @@ TVolumeColumn ColumnOf(int deviceType, TPanelSounders panel)
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-constexpr int kHotelRingMode = 3;
 // A stored value no field can hold (a damaged or absurd delay): wider than every field, so the
 // length check refuses the record instead of sending a number the panel would misread.
 constexpr long long kWiderThanAnyField = 999999999999LL;
@@ -118,6 +117,12 @@ TPanelRecord Finish(const QByteArray& prefix, const QByteArray& text, int layout
 // Words that hold -1 for "none" are stored unsigned.
 int Signed(uint16_t stored) { return int(int16_t(stored)); }
 int NotNegative(uint16_t stored) { return qMax(0, Signed(stored)); }
+
+void LeaveOut(TPanelRecord& r, TLeftOut kind, const QStringList& settings)
+{
+    r.LeftOut = settings;
+    r.LeftOutKind = kind;
+}
 
 // The alarm output flags that are set where a layout before 3.0 has no place for them.
 QStringList AlarmFlagsLeftOut(bool alert, bool techAlarm, bool security)
@@ -241,7 +246,7 @@ TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int l
     t.Num(DecibelsToPanelVolume(panel.DefaultVolume, PanelVolumeSelector, sounders), 2);
     t.Num(panel.DefaultTone, 2);
     // Panels before 4.9 know no hotel mode.
-    const bool hotelUnknown = panel.DefaultRingMode == kHotelRingMode && !version.Reaches(TCommsLevel::SendFrom4_9);
+    const bool hotelUnknown = panel.DefaultRingMode == RingModeHotel && !version.Reaches(TCommsLevel::SendFrom4_9);
     t.Num(hotelUnknown ? 0 : panel.DefaultRingMode, 2);
     t.Num(loopProtocolCode, 3).Raw(panel.IntrinsicallySafe ? "1" : "0");
     t.Nums({panel.MasterNode(), panel.LoopCount, panel.IOModuleCount}, 2).Num(panel.PointCount, 3);
@@ -253,7 +258,10 @@ TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int l
         t.Nums({panel.GraphicsSystem, panel.BypassDelays(), panel.ResoundSameZone(), panel.DisplayInvert()}, 1);
     }
     const int length = hourMasks ? 107 : withTones ? 160 : 142;
-    return Finish({}, t.Text(), length, QStringLiteral("Panel Data"));
+    TPanelRecord r = Finish({}, t.Text(), length, QStringLiteral("Panel Data"));
+    if (hotelUnknown)
+        LeaveOut(r, TLeftOut::PanelSettings, {QStringLiteral("Hotel Mode ring mode")});
+    return r;
 }
 
 TPanelRecord PanelOptionsRecord(const RNodeRec& panel, bool protocolUInUse)
@@ -270,6 +278,24 @@ TPanelRecord PanelOptionsRecord(const RNodeRec& panel, bool protocolUInUse)
     if (variant && !protocolUInUse)
         t.Num(panel.MarineMode(), 1);
     return Finish({}, t.Text(), -1, QStringLiteral("Panel Options"));
+}
+
+QStringList SettingsOnlyInPanelOptions(const RNodeRec& panel)
+{
+    QStringList out;
+    const std::pair<bool, const char*> settings[] = {
+        {panel.ModemAttached != 0, "modem fitted"},
+        {panel.ResoundOtherZone() != 0, "resound for fire in other zone"},
+        {panel.DelaysActiveOnInit() != 0, "delays active on initialise"},
+        {panel.HideDisablementForDelays() != 0, "hide disablement for delays"},
+        {panel.VariantMarker != 0 && panel.MarineMode() != 0, "marine mode"},
+        {panel.NodeNumber != 1 && panel.LoopOffset != 0, "loop offset"},
+        {panel.NumericAccessCode2 != 0, "zone indicators"},
+    };
+    for (const auto& [set, name] : settings)
+        if (set)
+            out << QString::fromLatin1(name);
+    return out;
 }
 
 TPanelRecord PanelSettingsRecord(const RNodeRec& panel)
@@ -366,7 +392,8 @@ TPanelRecord LocalOutputRecord(const RLocalIORec& point, int output, TCommsVersi
     }
     TPanelRecord r = Finish(Bytes({output}), t.Text(), length, QStringLiteral("Local Output %1").arg(output + 1));
     if (normal && !version.Reaches(TCommsLevel::From3_0))
-        r.LeftOut = AlarmFlagsLeftOut(point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput);
+        LeaveOut(r, TLeftOut::AlarmOutputFlags,
+                 AlarmFlagsLeftOut(point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput));
     return r;
 }
 
@@ -530,8 +557,9 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
     // An AAF point carries its alert and technical alarm flags in its own places.
     const bool normal = point.OutputType == 0;
     if (!alarmOutputs)
-        r.LeftOut = AlarmFlagsLeftOut(normal && point.AlertAlarmOutput, normal && point.TechAlarmOutput,
-                                      point.SecurityAlarmOutput);
+        LeaveOut(r, TLeftOut::AlarmOutputFlags,
+                 AlarmFlagsLeftOut(normal && point.AlertAlarmOutput, normal && point.TechAlarmOutput,
+                                   point.SecurityAlarmOutput));
     return r;
 }
 
@@ -600,7 +628,8 @@ TPanelRecord ChannelRecord(const RIOModuleRec& module, const RIOChannelRec& chan
                             ChannelName(module, channel));
     // The other field set carries its alarm flags at every version.
     if (!otherFieldSet && !version.Reaches(TCommsLevel::From3_0))
-        r.LeftOut = AlarmFlagsLeftOut(channel.AlertAlarmOutput, channel.TechAlarmOutput, channel.SecurityAlarmOutput);
+        LeaveOut(r, TLeftOut::AlarmOutputFlags,
+                 AlarmFlagsLeftOut(channel.AlertAlarmOutput, channel.TechAlarmOutput, channel.SecurityAlarmOutput));
     return r;
 }
 }  // namespace

@@ -95,6 +95,10 @@ private:
     double m_value;
 };
 
+// The kinds of setting a send leaves out where a panel's comms version has no place for them, in
+// the order the notes give them.
+enum class TLeftOut { GroupsAndModes, EntrySettings, PanelSettings, AlarmOutputFlags, Count };
+
 // One record for a panel: the frame's data are Prefix followed by Text. A record that would
 // not reach the panel as laid out carries a Refusal instead: the failure line after "Node n ".
 struct TPanelRecord {
@@ -104,8 +108,9 @@ struct TPanelRecord {
     bool PauseBefore = false;  // loop points of the last prefix kind wait a moment before each send
     QString What;              // the record's name, as lines and notes give it
     // Settings of the project that the layout at this comms version has no place for, as a note
-    // names them; the record still goes out.
+    // names them, and their kind; the record still goes out.
     QStringList LeftOut;
+    TLeftOut LeftOutKind = TLeftOut::Count;
 
     bool Refused() const { return !Refusal.isEmpty(); }
     QByteArray Data() const { return Prefix + Text; }
@@ -141,6 +146,9 @@ constexpr int TonesFrom = 49;
 TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int loopProtocolCode,
                              TPanelSounders sounders);
 TPanelRecord PanelOptionsRecord(const RNodeRec& panel, bool protocolUInUse);
+// The settings of `panel` that only the options and settings records carry, which go out above
+// 3.5 alone; before, the panel data carries the other options.
+QStringList SettingsOnlyInPanelOptions(const RNodeRec& panel);
 TPanelRecord PanelSettingsRecord(const RNodeRec& panel);
 // The record of node p (1 to 64) with its status code, from the event masks of `panel`.
 TPanelRecord NetworkInterfaceRecord(const RNodeRec& panel, int p, int status);

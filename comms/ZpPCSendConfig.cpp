@@ -402,7 +402,7 @@ bool TConfigurationRun::SendEntries()
         // The panel has no place for them: the user is told which stay behind.
         for (const auto& entries : {LiveEntries(*pc.FNetwork->FGroups), LiveModes(*pc.FNetwork->FModes)})
             for (const TEntry& e : entries)
-                pc.NoteLeftOut(TfrmPC::TLeftOut::GroupsAndModes, e.Name);
+                pc.NoteLeftOut(TLeftOut::GroupsAndModes, e.Name);
         return true;
     }
     return SendEach(m_groups, QStringLiteral("Group : "), [&](int r) { return pc.SendGroup(n, r, v); }) &&
@@ -445,6 +445,8 @@ void TConfigurationRun::PanelPath()
         if (Halted(Record(PanelCmd::PanelSettings, PanelSettingsRecord(Panel()), TRetryPattern::Plain(1, reply),
                            settingsLine, settingsLine)))
             return;
+    } else if (const QStringList lost = SettingsOnlyInPanelOptions(Panel()); !lost.isEmpty()) {
+        m_pc.NoteLeftOut(TLeftOut::PanelSettings, QStringLiteral("Panel Options"), lost);
     }
     if (version.Reaches(TCommsLevel::From2_0)) {
         Status(QStringLiteral("Net Interface"));
@@ -544,6 +546,7 @@ QStringList TfrmPC::TakeLeftOutNotes(int node, double commsVersion)
     static const QString kWhat[] = {
         QStringLiteral("groups or sensor mode changes"),
         QStringLiteral("an entry's start time, delay, tone, device filter or group condition"),
+        QStringLiteral("these panel settings"),
         QStringLiteral("alert, technical alarm or security output flags"),
     };
     static_assert(std::size(kWhat) == std::size_t(TLeftOut::Count));

@@ -88,7 +88,7 @@ TAckResult TfrmPC::SendUntilAcknowledged(int node, quint8 cmd, const TPanelRecor
     if (record.Refused())
         return TAckResult::Refused;
     if (!record.LeftOut.isEmpty())
-        NoteLeftOut(TLeftOut::AlarmOutputFlags, record.What, record.LeftOut);
+        NoteLeftOut(record.LeftOutKind, record.What, record.LeftOut);
     if (PanelStoppedAnswering())
         return TAckResult::Cancelled;
     bool lastTryHadFrame = false;

@@ -58,6 +58,7 @@ void GetDeviceFilterName(int32_t Filter, QString &Name);
 
 // A panel's default ringing mode (0 Common, 1 Zonal, 2 Two Stage, 3 Hotel Mode); empty for another.
 QString GetRingModeText(int32_t Mode);
+inline constexpr int RingModeHotel = 3;
 // An action's output mode (OutputModeIntermittent, OutputModeContinuous, OutputModeMarch); empty
 // for another.
 QString GetOutputModeName(int32_t Mode);

@@ -34,7 +34,6 @@ constexpr int kLocalInputs = 10;
 constexpr int kLocalOutputs = 15;
 constexpr int kFirstLocalOutputType = 10;
 constexpr int kZonesPerNode = 512;
-constexpr int kHotelRingMode = 3;
 constexpr int kRelayBoard = 4;
 constexpr int kRepeaterModule = 6;
 constexpr int kSettingsModule = 16;
@@ -401,7 +400,7 @@ void ComparePanel(const RNodeRec& s, const RNodeRec& r, TCommsVersion v, const s
     SAME(DefaultVolume);
     SAME(DefaultTone);
     // Panels before 4.9 know no hotel mode: it goes out as 0.
-    if (v.Reaches(TCommsLevel::SendFrom4_9) || s.DefaultRingMode != kHotelRingMode)
+    if (v.Reaches(TCommsLevel::SendFrom4_9) || s.DefaultRingMode != RingModeHotel)
         SAME(DefaultRingMode);
     SAME(Protocol);
     SAME(IntrinsicallySafe);

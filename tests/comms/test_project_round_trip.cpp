@@ -225,6 +225,7 @@ protected:
     {
         const bool before49 = !Version().Reaches(TCommsLevel::SendFrom4_9);
         const bool before30 = !Version().Reaches(TCommsLevel::From3_0);
+        const bool noOptions = !Version().Reaches(TCommsLevel::Above3_5);
         QStringList groupsAndModes;
         for (bool more = sent.FGroups->First(); more; more = sent.FGroups->Next(sent.FGroups->FRecNo))
             groupsAndModes << sent.FGroups->FRecord.Name.str();
@@ -237,6 +238,10 @@ protected:
                 expected << head + "groups or sensor mode changes: " + groupsAndModes.join(", ") + " not sent";
                 expected << head + "an entry's start time, delay, tone, device filter or group condition: ";
             }
+            if (noOptions)
+                expected << head + "these panel settings: Panel Options (modem fitted, resound for fire in other "
+                                   "zone, delays active on initialise, hide disablement for delays, loop offset, "
+                                   "zone indicators) not sent";
             if (before30)
                 expected << head + "alert, technical alarm or security output flags: ";
         }

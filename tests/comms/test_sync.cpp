@@ -21,6 +21,7 @@
 #include "model/WGroup.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
+#include "model/unBaseConsts.h"
 #include "ui/ZpStrings.h"
 #include "tests/comms/TransferListFixture.h"
 
@@ -715,12 +716,19 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
     net.FNodes->FLocalIO->FRecord.AlertAlarmOutput = 1;
     net.FNodes->FLocalIO->FRecord.SecurityAlarmOutput = 1;
     ASSERT_TRUE(net.FNodes->FLocalIO->Post());
+    ASSERT_TRUE(net.FNodes->FindNode(Configured));
+    net.FNodes->FRecord.DefaultRingMode = RingModeHotel;
+    net.FNodes->FRecord.ModemAttached = 1;
+    ASSERT_TRUE(net.FNodes->Post());
 
     const QString entries = QStringLiteral("Panel 5 (comms %1) does not hold groups or sensor mode changes: Lobby, "
                                            "Night Shift not sent");
     const QString settings = QStringLiteral("Panel 5 (comms %1) does not hold an entry's start time, delay, tone, "
                                             "device filter or group condition: Action Doors (start time, delay, "
                                             "tone, group condition) not sent");
+    const QString hotel = QStringLiteral("Panel 5 (comms %1) does not hold these panel settings: Panel Data (Hotel "
+                                         "Mode ring mode)%2 not sent");
+    const QString options = QStringLiteral(", Panel Options (modem fitted)");
     // Several outputs have the alert flag by default: each is named.
     const QString flags = QStringLiteral("Panel 5 (comms %1) does not hold alert, technical alarm or security output "
                                          "flags: Local Output 1 (alert output, security output), Local Output 2 "
@@ -730,8 +738,8 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
         QByteArray comms;
         QStringList notes;
     } cases[] = {
-        {"2.0", {entries.arg("2.0"), settings.arg("2.0"), flags.arg("2.0")}},
-        {"4.0", {entries.arg("4.0"), settings.arg("4.0")}},
+        {"2.0", {entries.arg("2.0"), settings.arg("2.0"), hotel.arg("2.0", options), flags.arg("2.0")}},
+        {"4.0", {entries.arg("4.0"), settings.arg("4.0"), hotel.arg("4.0", QString())}},
         {"4.9", {}},
     };
     for (const Case& c : cases) {
