@@ -544,8 +544,9 @@ void setPanelFields(RNodeRec& n, int index, const std::vector<int>& projectNodes
     n.HideDisablementForDelays() = 1;
     n.IgnoreGlobalCE() = 1;
     // The first panel of a network has no loop offset; a read derives the enable from the offset.
+    // Alternate panels get an offset of one digit and of two, so that a slip in either shows.
     if (n.NodeNumber != 1) {
-        n.LoopOffset = uint16_t(2 + 2 * index);
+        n.LoopOffset = uint16_t(index % 2 == 0 ? 2 + index : 10 + index);
         n.LoopOffsetEnabled = 1;
     }
     n.NumericAccessCode2 = 48;   // zone indicator LEDs

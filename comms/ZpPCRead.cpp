@@ -260,8 +260,11 @@ void TfrmPC::ReadRepeater(int node)
 void TfrmPC::ReadPanelOptions(int node)
 {
     TNetNode& nodes = *Nodes();
-    const QByteArray text = ReadOffsetAndCodes(node);
-    const int offset = text.isEmpty() || nodes.FRecord.Protocol == '0' ? 0 : FRxBuf[3];
+    QByteArray text = ReadOffsetAndCodes(node);
+    if (text.isEmpty() || nodes.FRecord.Protocol == '0')
+        text = QByteArray(LoopOffsetDigits, '0');
+    // The text holds decimal digits only, so its first characters always make a number.
+    const int offset = text.left(LoopOffsetDigits).toInt();
     nodes.FRecord.LoopOffset = quint16(offset);
     nodes.FRecord.LoopOffsetEnabled = offset >= 1;
     nodes.Post();

@@ -302,7 +302,7 @@ TPanelRecord PanelSettingsRecord(const RNodeRec& panel)
 {
     TRecordText t;
     // The first panel of a network has no loop offset.
-    t.Num(panel.NodeNumber == 1 ? 0 : panel.LoopOffset, 2);
+    t.Num(panel.NodeNumber == 1 ? 0 : panel.LoopOffset, LoopOffsetDigits);
     // The zone-indicator LED count (at most 96), then the first zone less one, which runs to 496:
     // the panel keeps it as a word and reports it whole, so it goes out in three digits.
     t.Num(panel.NumericAccessCode2, 2).Num(panel.NumericAccessCode3, 3);

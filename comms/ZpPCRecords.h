@@ -149,6 +149,10 @@ TPanelRecord PanelOptionsRecord(const RNodeRec& panel, bool protocolUInUse);
 // The settings of `panel` that only the options and settings records carry, which go out above
 // 3.5 alone; before, the panel data carries the other options.
 QStringList SettingsOnlyInPanelOptions(const RNodeRec& panel);
+// The panel settings record (0x72) starts with the loop offset in this many digits. The offset
+// read (0x73) reports them as one data byte each, and its reply is taken as the decimal text of
+// every byte run together, so the offset is the number the first this many characters make.
+inline constexpr int LoopOffsetDigits = 2;
 TPanelRecord PanelSettingsRecord(const RNodeRec& panel);
 // The record of node p (1 to 64) with its status code, from the event masks of `panel`.
 TPanelRecord NetworkInterfaceRecord(const RNodeRec& panel, int p, int status);

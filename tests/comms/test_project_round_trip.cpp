@@ -4,6 +4,7 @@
 // every kind of entry, and their times. A project in which every field a send carries is away
 // from a new record's value is compared byte for byte, but the fields listed as not held.
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include <QProcess>
@@ -410,12 +411,26 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes)
 
 TEST_P(EveryFieldRoundTrip, ReadsBackEveryFieldThePanelsHold)
 {
-    // The generator set what it claims: a slip there would pass for a field read back.
+    // The generator set what it claims: a slip there would pass for a field read back. Each panel
+    // has a loop offset (one of one digit, one of two), zone indicators, tones above the 1 a new
+    // panel gives several of, and hour masks that differ day to day, as no new panel's do.
+    std::vector<int> offsets;
+    for (int node : kNodes) {
+        ASSERT_TRUE(sent.FNodes->FindNode(node));
+        const RNodeRec& p = sent.FNodes->FRecord;
+        EXPECT_TRUE(p.LoopOffsetEnabled && p.NumericAccessCode2 > 0 && p.NumericAccessCode3 > 0) << node;
+        for (uint16_t tone : {p.ToneFire, p.ToneEvacuate, p.ToneAlert, p.TonePreAlarm, p.ToneTechAlarm, p.ToneFault,
+                              p.ToneSecurity})
+            EXPECT_GT(tone, 1) << node;
+        EXPECT_NE(0, memcmp(p.DayHours[0], p.DayHours[6], sizeof p.DayHours[0])) << node;
+        offsets.push_back(p.LoopOffset);
+    }
+    const auto [lowest, highest] = std::minmax_element(offsets.begin(), offsets.end());
+    EXPECT_TRUE(*lowest > 0 && *lowest < 10 && *highest >= 10);
     ASSERT_TRUE(sent.FNodes->FindNode(Configured));
     const RNodeRec& panel = sent.FNodes->FRecord;
-    EXPECT_TRUE(panel.IgnoreGlobalCE() && panel.LoopOffset > 0 && panel.NumericAccessCode2 > 0 &&
-                panel.NetworkEvent(0, Attached) > 0 && panel.ToneSecurity > 0 && panel.DayHours[6][2] > 0 &&
-                panel.ResoundOtherZone() && panel.DelaysActiveOnInit());
+    EXPECT_TRUE(panel.IgnoreGlobalCE() && panel.NetworkEvent(0, Attached) > 0 && panel.ResoundOtherZone() &&
+                panel.DelaysActiveOnInit());
     ASSERT_TRUE(sent.FNodes->FLocalIO->FindType(panel.RecNo, 17));
     EXPECT_EQ(sent.FNodes->FLocalIO->FRecord.ReportFailureDelayed, 1);
     ASSERT_TRUE(sent.FNodes->FLocalIO->FindType(panel.RecNo, 12));

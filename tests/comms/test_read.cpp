@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "comms/ZpPCRecords.h"
+#include "model/TimeStamp.h"
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
@@ -505,19 +506,110 @@ TEST_F(ReadPanel, DisplayRepeaterRowsByPositionBothWays)
             ASSERT_EQ(r.NetworkEvent(k, p), live.count(p) ? 100 * p + k + 1 : 0) << "node " << p << " table " << k;
 }
 
-TEST_F(ReadPanel, OffsetIsTheFirstByteAndCodesNeedSixBytes)
+// The loop offset is the number that the first two characters of the reply's text make, the text
+// being the decimal form of every data byte run together; the zone-indicator words need six bytes
+// and a shorter reply leaves them as they were. Cases run in order on one project panel.
+TEST_F(ReadPanel, OffsetIsTheFirstTwoDigitsAndCodesNeedSixBytes)
 {
     WritePanel("4.0");
-    panel().OffsetAndCodes = Bytes({5});
-    RNodeRec* r = &Read();
-    EXPECT_EQ(r->LoopOffset, 5);
-    EXPECT_EQ(r->NumericAccessCode2, 0);
-    panel().OffsetAndCodes = Bytes({0, 0, 0, 48, 1, 2});
-    r = &Read();
-    EXPECT_EQ(r->LoopOffset, 0);
-    EXPECT_EQ(r->LoopOffsetEnabled, 0);
-    EXPECT_EQ(r->NumericAccessCode2, 48);
-    EXPECT_EQ(r->NumericAccessCode3, 258);
+    const struct {
+        QByteArray reply;
+        int offset, leds, firstLessOne;
+    } cases[] = {
+        {Bytes({5}), 5, 0, 0},                // one byte: one character
+        {Bytes({0, 0, 0, 48, 1, 2}), 0, 48, 258},
+        {Bytes({0, 3, 0, 16, 0, 15}), 3, 16, 15},
+        {Bytes({4, 7, 0, 96, 1, 240}), 47, 96, 496},
+        {Bytes({3, 0}), 30, 96, 496},         // tens then units, whatever a panel meant
+        {Bytes({12, 5}), 12, 96, 496},        // "125"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.toHex().toStdString());
+        panel().OffsetAndCodes = c.reply;
+        const RNodeRec& r = Read();
+        EXPECT_EQ(r.LoopOffset, c.offset);
+        EXPECT_EQ(r.LoopOffsetEnabled, c.offset > 0 ? 1 : 0);
+        EXPECT_EQ(r.NumericAccessCode2, c.leds);
+        EXPECT_EQ(r.NumericAccessCode3, c.firstLessOne);
+    }
+}
+
+// A loop offset of one digit or two on a panel other than node 1 goes out in the panel settings,
+// comes back from the panel's two bytes at every version that sends it, and a send of the project
+// read gives the panel the same offset again.
+TEST_F(ReadPanel, LoopOffsetComesBackAndTheNextSendKeepsIt)
+{
+    for (const char* version : {"4.0", "4.9", "5.0"})
+        for (const int offset : {3, 47}) {
+            SCOPED_TRACE(std::string(version) + " offset " + std::to_string(offset));
+            TearDown();
+            SetUp();
+            src().LoopOffset = quint16(offset);
+            src().LoopOffsetEnabled = 1;
+            source.FNodes->Post();
+            const QByteArray digits = QByteArray::number(offset).rightJustified(2, '0');
+            WritePanel(version);
+            ASSERT_NE(panel().Written(PanelCmd::PanelSettings), nullptr);
+            EXPECT_EQ(panel().Written(PanelCmd::PanelSettings)->Text.left(2), digits);
+            const RNodeRec& r = Read();
+            EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+            EXPECT_EQ(r.LoopOffset, offset);
+            EXPECT_EQ(r.LoopOffsetEnabled, 1);
+
+            panel().Stored.erase(TEmuPanel::WriteKey(PanelCmd::PanelSettings, {}));
+            pc->FAttachedNode = Attached;
+            pc->SendConfiguration(Attached);
+            ASSERT_TRUE(Delivered());
+            EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+            const TEmuWrite* sentBack = panel().Written(PanelCmd::PanelSettings);
+            ASSERT_NE(sentBack, nullptr);
+            EXPECT_EQ(sentBack->Text.left(2), digits);
+        }
+}
+
+// A panel that gives no date, its clock all zeros or its clock request unanswered, leaves the
+// change time the project had for it (a new panel's its own), with no line: the read is not
+// wrong for it. A date it gives becomes the change time.
+TEST_F(ReadPanel, OnlyADateThePanelGivesBecomesTheChangeTime)
+{
+    ExpireWaitsOnSilence();
+    bool clockSilent = false;
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [&](const TPanelEmulator::TRequest& r) {
+        if (clockSilent && r.Cmd == 0x08)
+            emu.Inject(F::Drop);
+    });
+    WritePanel("4.0");
+    panel().Clock = "000000000000";
+    const RNodeRec& added = Read();
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    EXPECT_NE(added.ChangeTime, 0.0) << "a new panel keeps the time it was made";
+
+    const double kept = DateTimeToStamp(QDateTime(QDate(2021, 5, 6), QTime(7, 8)));
+    const struct {
+        const char* what;
+        QByteArray clock;
+        bool silent;
+        double changeTime;
+    } cases[] = {
+        {"zeros", "000000000000", false, kept},
+        {"no reply", "202403010930", true, kept},
+        {"a date", "202403010930", false, DateTimeToStamp(QDateTime(QDate(2024, 3, 1), QTime(9, 30)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(target.FNodes->FindNode(Attached));
+        target.FNodes->FRecord.ChangeTime = kept;
+        target.FNodes->FRecord.Name = QStringLiteral("Renamed");
+        ASSERT_TRUE(target.FNodes->Post());
+        panel().Clock = c.clock;
+        clockSilent = c.silent;
+        pc->FFailures = QStringList();
+        const RNodeRec& r = Read();
+        clockSilent = false;
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(r.Name.str(), "Main Hall") << "the rest of the panel is read";
+        EXPECT_DOUBLE_EQ(r.ChangeTime, c.changeTime);
+    }
 }
 
 TEST_F(ReadPanel, VirtualAssignmentsOnlyInsideTheReply)

@@ -807,4 +807,34 @@ TEST_F(Sync, OnlyAReadWithoutFailureTakesThePanelsDate)
     }
 }
 
+// A display repeater read from comms 4.0 on takes the panel's date as a panel does, so that its
+// row then shows the project holding what the repeater holds.
+TEST_F(Sync, ARepeatersReadTakesItsDate)
+{
+    panel(Attached).PanelType = 3;
+    panel(Attached).CommsVersion = "4.0";
+    ASSERT_TRUE(source.AddNode(QStringLiteral("Front Door"), "L", false, false));
+    source.FNodes->FRecord.NodeNumber = Attached;
+    source.FNodes->FRecord.PanelText = QStringLiteral("Reception");
+    ASSERT_TRUE(source.FNodes->Post());
+    pc->FNetwork = &source;
+    pc->FFailures = QStringList();
+    pc->SendConfiguration(Attached);
+    ASSERT_TRUE(pc->FFailures->isEmpty()) << pc->FFailures->join('|').toStdString();
+    pc->FNetwork = nullptr;
+    pc->FFailures.reset();
+    panel(Attached).Clock = ClockText(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    Show([&] {
+        FullCompare();
+        Tick(Attached);
+        Row(Attached)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+        Synchronize();
+        EXPECT_EQ(Mark(Attached), "=");
+    });
+    ASSERT_TRUE(net.FNodes->FindNode(Attached));
+    EXPECT_EQ(net.FNodes->FRecord.Protocol, 'L');
+    EXPECT_EQ(net.FNodes->FRecord.Name.str(), "Front Door");
+    EXPECT_EQ(ClockText(StampToDateTime(net.FNodes->FRecord.ChangeTime)), panel(Attached).Clock);
+}
+
 }  // namespace

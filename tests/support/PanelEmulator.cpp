@@ -616,16 +616,19 @@ QByteArray TPanelEmulator::moduleReply(const QByteArray& written)
     return written.left(MODE_AT) + "0" + written.mid(MODE_AT);
 }
 
-// Loop offset and zone-indicator values as bytes (0x73), from the panel settings written.
+// Loop offset and zone-indicator values as bytes (0x73), from the panel settings written. The
+// offset's two digits are two bytes, its tens and its units: the reader runs the decimal forms of
+// the bytes together and takes the first two characters, which then give back every offset from
+// 0 to 99.
 QByteArray TPanelEmulator::offsetReply(const TEmuPanel& p)
 {
     const TEmuWrite* settings = p.Written(0x72);
     if (!settings)
         return {};
     const QByteArray& t = settings->Text;
-    const int code2 = t.mid(2, 2).toInt(), code3 = t.mid(4, 3).toInt();
+    const int offset = t.left(2).toInt(), code2 = t.mid(2, 2).toInt(), code3 = t.mid(4, 3).toInt();
     QByteArray out;
-    out.append(char(t.left(2).toInt())).append('\0');
+    out.append(char(offset / 10)).append(char(offset % 10));
     out.append(char(code2 >> 8)).append(char(code2 & 0xFF)).append(char(code3 >> 8)).append(char(code3 & 0xFF));
     return out;
 }

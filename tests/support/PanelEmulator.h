@@ -33,11 +33,12 @@
 // becomes the panel's clock and the class B record answers the class B read; the panel data and
 // options answer the panel record read (0x05), the interface records the network rows (0x2C; a
 // display repeater, panel type 3, in its own row layout), a repeater's text and name (0xF1,
-// 0xF5) its interface reads (0xF4, 0xF6), the panel settings the offset read (0x73), the user messages their read (0x20), the local inputs and
-// outputs their reads (0x09, 0x10), the device types and loop points the device reads (0x11,
-// 0x12), the I/O modules, channels and type-2 settings their reads (0x29, 0x27, 0x4F) and the
-// virtual-panel table its read (0xD2), each in the layout
-// a panel reports it.
+// 0xF5) its interface reads (0xF4, 0xF6), the panel settings the offset read (0x73: the
+// offset's tens and units as two bytes, then the two zone-indicator words high byte first), the
+// user messages their read (0x20), the local inputs and outputs their reads (0x09, 0x10), the
+// device types and loop points the device reads (0x11, 0x12), the I/O modules, channels and
+// type-2 settings their reads (0x29, 0x27, 0x4F) and the virtual-panel table its read (0xD2),
+// each in the layout a panel reports it.
 //
 // Services: the display (0xF9), keys (0xFD, 0xFE, answered with their own command), the event
 // log (0x2D version, 0xFB count, 0xFA events), the analogue blocks (0x3E), the LEDs (0xF7) and the
