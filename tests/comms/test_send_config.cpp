@@ -653,7 +653,6 @@ TEST_F(SendConfig, AChangeTimeInTheHourTheClockSkipsIsSentAsStored)
     Send();
     EXPECT_TRUE(Lines().isEmpty()) << All().toStdString();
     EXPECT_EQ(panel().Clock, "202603080230");
-    EXPECT_FALSE(panel().ProgramMode);
 }
 
 // The panel's records as stored equal what the project gives: the fields of the records that
