@@ -350,8 +350,10 @@ TPanelRecord PanelNameRecord(const RNodeRec& panel)
 
 TPanelRecord TimeStampRecord(const RNodeRec& panel)
 {
-    const QDateTime stamp = StampToDateTime(panel.ChangeTime);
-    const QByteArray text = stamp.isValid() ? stamp.toString(QStringLiteral("yyyyMMddHHmm")).toLatin1() : QByteArray();
+    // The stored fields as they are, whatever the local clock makes of that hour.
+    const TStampFields at = StampFields(panel.ChangeTime);
+    const QByteArray text = at.IsValid() ? (at.Date.toString(u"yyyyMMdd") + at.Time.toString(u"HHmm")).toLatin1()
+                                         : QByteArray();
     return Finish({}, text, 12, QStringLiteral("Time Stamp"));
 }
 

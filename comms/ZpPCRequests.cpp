@@ -223,7 +223,7 @@ double TfrmPC::ReadPanelClock(int node)
         const QDate date(year, month, day);
         if (!date.isValid())
             return 0;
-        stamp += DateTimeToStamp(QDateTime(date, QTime(0, 0)));
+        stamp += StampOf(date, QTime(0, 0));
     }
     return stamp;
 }

@@ -25,6 +25,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
+#include "platform/LocaleText.h"
 
 namespace {
 constexpr int kFirstNode = 1;
@@ -74,7 +75,7 @@ void TfrmPC::SizeTransferColumns()
     QStringList types;
     for (int code = 0; code <= 17; ++code)
         types << PanelTypeName(code);
-    const QString date = ConfigDateText(DateTimeToStamp(QDateTime(QDate(2024, 12, 28), QTime(20, 58))));
+    const QString date = ConfigDateText(StampOf(QDate(2024, 12, 28), QTime(20, 58)));
     const QString name(int(sizeof(std::declval<RNodeRec&>().Name.Data)), QLatin1Char('n'));
     const int sync = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list) + list->iconSize().width() + 2 * margin;
     const int widths[] = {sync,
@@ -104,11 +105,20 @@ int TfrmPC::Thousandths(double stamp)
     return int(scaled);
 }
 
+// "dd/mm/yyyy hh:mm AM/PM" with the system's own date and time separators. The stamp's fields are
+// shown as they are: the local clock may have no such time (the hour it skips in spring).
 QString TfrmPC::ConfigDateText(double stamp)
 {
-    if (!std::isfinite(stamp))
+    const TStampFields at = StampFields(stamp);
+    if (!at.IsValid())
         return QString();
-    return StampToDateTime(stamp).toString(QStringLiteral("dd/MM/yyyy hh:mm AP"));
+    const auto digits = [](int n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); };
+    const QChar date = DateSeparator();
+    const QChar time = TimeSeparator();
+    const int hour = at.Time.hour();
+    return digits(at.Date.day(), 2) + date + digits(at.Date.month(), 2) + date + digits(at.Date.year(), 4) + u' '
+           + digits(hour % 12 == 0 ? 12 : hour % 12, 2) + time + digits(at.Time.minute(), 2)
+           + (hour < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
 }
 
 int TfrmPC::RowNode(const QTreeWidgetItem* row) { return row ? row->data(colSync, kNodeRole).toInt() : 0; }

@@ -12,18 +12,23 @@ std::function<QDateTime()>& clockFn()
 }
 }  // namespace
 
-double DateTimeToStamp(const QDateTime& dt)
+double StampOf(const QDate& date, const QTime& time)
 {
-    const double days = double(kEpoch.daysTo(dt.date()));
-    const double frac = dt.time().msecsSinceStartOfDay() / kMsPerDay;
+    const double days = double(kEpoch.daysTo(date));
+    const double frac = time.msecsSinceStartOfDay() / kMsPerDay;
     // Before the epoch the fraction still counts forwards from midnight, stored as -days - frac.
     return days >= 0 ? days + frac : days - frac;
 }
 
-QDateTime StampToDateTime(double stamp)
+double DateTimeToStamp(const QDateTime& dt)
+{
+    return StampOf(dt.date(), dt.time());
+}
+
+TStampFields StampFields(double stamp)
 {
     if (!std::isfinite(stamp) || std::fabs(stamp) > 3000000.0)
-        return QDateTime();
+        return {};
     const double whole = std::trunc(stamp);
     const double frac = std::fabs(stamp - whole);
     qint64 ms = qint64(std::llround(frac * kMsPerDay));
@@ -32,7 +37,7 @@ QDateTime StampToDateTime(double stamp)
         ms -= qint64(kMsPerDay);
         date = date.addDays(1);
     }
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return {date, QTime::fromMSecsSinceStartOfDay(int(ms))};
 }
 
 QDateTime CurrentDateTime()

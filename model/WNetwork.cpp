@@ -116,6 +116,66 @@ const char* const kTableNames[] = {"Node.qdb",  "Loop.qdb",   "Device.qdb", "Sub
                                    "IOChan.qdb", "Action.qdb", "Disab.qdb",  "Test.qdb",   "LIO.qdb",
                                    "Group.qdb",  "Area.qdb",   "ModeHdr.qdb", "ModeDev.qdb"};
 
+bool heldInWin1252(QStringView character)
+{
+    return character == u"?" || ToWin1252(character.toString()) != "?";
+}
+
+// `text` with each character Windows-1252 cannot hold replaced by one it can: its letter without
+// the accent where it has one ("Ş" gives "S", "İ" gives "I"), else '_'. A file name made of it is
+// named in the header as it is.
+QString win1252Safe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QStringView character = QStringView(text).mid(i, len);
+        i += len - 1;
+        if (heldInWin1252(character)) {
+            out += character;
+            continue;
+        }
+        const QString base = character.toString().normalized(QString::NormalizationForm_D).left(1);
+        out += (!base.isEmpty() && base.at(0).isLetterOrNumber() && heldInWin1252(base)) ? base : QStringLiteral("_");
+    }
+    return out;
+}
+
+// The record file names, in the order of RecordFileNames and kTableNames.
+std::array<QString*, std::size(kTableNames)> recordFileFields(TNetwork& net)
+{
+    return {&net.FNodeFile,  &net.FLoopFile,  &net.FDeviceFile, &net.FSubDevFile,  &net.FIOModFile,
+            &net.FIOChanFile, &net.FActionFile, &net.FDisabFile, &net.FTestFile,    &net.FLIOFile,
+            &net.FGroupFile, &net.FAreaFile,  &net.FModeHdrFile, &net.FModeDevFile};
+}
+
+// Earlier saves named the record files by a prefix the header's Windows-1252 cannot hold: the
+// header says "?iNode.qdb" where the archive holds "ŞiNode.qdb". Such a file is taken by the name
+// it has, renamed to one the header can hold, so that the next save stores a project that names
+// its own files.
+void adoptUnheldRecordFiles(TNetwork& net)
+{
+    const QString folder = net.GetFolder();
+    QStringList present;
+    for (QString* name : recordFileFields(net)) {
+        if (!name->contains(u'?') || QFile::exists(folder + *name))
+            continue;
+        if (present.isEmpty())
+            present = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QStringList held;
+        for (const QString& file : present)
+            if (file != *name && FromWin1252(ToWin1252(file)) == *name)
+                held << file;
+        // Two files that differ only there: nothing tells which one the header meant.
+        if (held.size() != 1)
+            continue;
+        const QString safe = win1252Safe(held.front());
+        const bool renamed = !QFile::exists(folder + safe) && QFile::rename(folder + held.front(), folder + safe);
+        *name = renamed ? safe : held.front();
+    }
+}
+
 template <typename Table>
 bool nameExistsIn(Table* table, const QString& name)
 {
@@ -175,16 +235,16 @@ QStringList TNetwork::DefaultUserMessages()
 
 QString TNetwork::PrefixOf(const QString& headerPath)
 {
-    // The first two characters of the file name: "Site1.qzp" gives "Si", "A.qzp" gives "A.".
-    return QFileInfo(headerPath).fileName().left(2);
+    // The first two characters of the file name: "Site1.qzp" gives "Si", "A.qzp" gives "A.". The
+    // header names the record files in Windows-1252, so the prefix is one it holds: "Şişli.qzp"
+    // gives "Si", not the "?i" no file of the project is named.
+    return win1252Safe(QFileInfo(headerPath).fileName().left(2));
 }
 
 void TNetwork::SetRecordFileNames(const QString& prefix)
 {
-    QString* fields[] = {&FNodeFile, &FLoopFile,   &FDeviceFile, &FSubDevFile, &FIOModFile,
-                         &FIOChanFile, &FActionFile, &FDisabFile, &FTestFile,   &FLIOFile,
-                         &FGroupFile, &FAreaFile,   &FModeHdrFile, &FModeDevFile};
-    for (size_t i = 0; i < std::size(fields); ++i)
+    const auto fields = recordFileFields(*this);
+    for (size_t i = 0; i < fields.size(); ++i)
         *fields[i] = prefix + QString::fromLatin1(kTableNames[i]);
 }
 
@@ -585,6 +645,7 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     if (FLocationTexts.size() > kMaxLocationTexts)
         FLocationTexts = FLocationTexts.mid(0, kMaxLocationTexts);
 
+    adoptUnheldRecordFiles(*this);
     const int code = OpenTables(tailRead, PrefixOf(headerPath));
     if (code != orOpen)
         return code;
@@ -680,10 +741,8 @@ int TNetwork::OpenTables(bool tailRead, const QString& prefix)
 void TNetwork::OwnTailFiles(const QString& prefix)
 {
     const QString header = QFileInfo(FHeaderFileName).fileName();
-    QString* files[] = {&FNodeFile, &FLoopFile, &FDeviceFile, &FSubDevFile, &FIOModFile, &FIOChanFile, &FActionFile,
-                        &FDisabFile, &FTestFile, &FLIOFile, &FGroupFile, &FAreaFile, &FModeHdrFile, &FModeDevFile};
+    const auto files = recordFileFields(*this);
     constexpr size_t kFiles = std::size(kTableNames);
-    static_assert(sizeof(files) / sizeof(files[0]) == kFiles);
     constexpr size_t kFirstTail = 10;
     const char* kinds[] = {"group", "area", "mode change", "mode change rows"};
     const auto own = [&prefix](size_t i) { return prefix + QString::fromLatin1(kTableNames[i]); };

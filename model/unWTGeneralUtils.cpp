@@ -127,6 +127,12 @@ double StrToFloatLenient(const QString& text, bool* ok)
         commas.replace(u'.', u',');
         v = locale.toDouble(commas, &good);
     }
+    // A panel writes "4.9" in every language, also in one whose decimal mark is neither '.' nor ','.
+    if (!good && locale.decimalPoint() != u"." && locale.decimalPoint() != u",") {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        v = c.toDouble(text, &good);
+    }
     if (ok)
         *ok = good;
     return good ? v : 0.0;

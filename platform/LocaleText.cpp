@@ -21,3 +21,23 @@ QString DateTimeText(const QDateTime& dateTime)
 {
     return ShortDateText(dateTime.date()) + u' ' + LongTimeText(dateTime.time());
 }
+
+namespace {
+QChar separatorOf(const QString& format, QChar fallback)
+{
+    for (const QChar c : format)
+        if (!c.isLetter() && c != u' ' && c != u'\'')
+            return c;
+    return fallback;
+}
+}  // namespace
+
+QChar DateSeparator(const QLocale& locale)
+{
+    return separatorOf(locale.dateFormat(QLocale::ShortFormat), u'/');
+}
+
+QChar TimeSeparator(const QLocale& locale)
+{
+    return separatorOf(locale.timeFormat(QLocale::ShortFormat), u':');
+}

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -25,9 +24,12 @@ QByteArray PlovaTimeText(double stamp)
     // A damaged record may hold no number at all: it is written as 0 so that the line keeps its form.
     if (!std::isfinite(stamp))
         stamp = 0;
+    // to_chars writes the C locale's '.' whatever language the program runs in; printf would not.
     char digits[40];
-    std::snprintf(digits, sizeof digits, "%.14E", std::fabs(stamp));
-    const char* e = std::strchr(digits, 'E');
+    const std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof digits, std::fabs(stamp), std::chars_format::scientific, 14);
+    *written.ptr = '\0';
+    const char* e = std::strchr(digits, 'e');
     const int exponent = std::atoi(e + 1);
     QByteArray text;
     text.reserve(23);

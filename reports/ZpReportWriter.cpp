@@ -21,6 +21,7 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/LocaleText.h"
 #include "ui/ZpLoopDevices.h"
 
 namespace {
@@ -95,14 +96,8 @@ TReportSettings TReportSettings::FromLocale()
     const QLocale locale;
     TReportSettings s;
     // The short date and time formats carry the separators the user chose.
-    const auto separatorOf = [](const QString& format, QChar fallback) {
-        for (const QChar c : format)
-            if (!c.isLetter() && c != u' ' && c != u'\'')
-                return c;
-        return fallback;
-    };
-    s.DateSeparator = separatorOf(locale.dateFormat(QLocale::ShortFormat), u'/');
-    s.TimeSeparator = separatorOf(locale.timeFormat(QLocale::ShortFormat), u':');
+    s.DateSeparator = ::DateSeparator(locale);
+    s.TimeSeparator = ::TimeSeparator(locale);
     s.DecimalSeparator = locale.decimalPoint().isEmpty() ? QChar(u'.') : locale.decimalPoint().at(0);
     s.ThousandSeparator = locale.groupSeparator().isEmpty() ? QChar(u',') : locale.groupSeparator().at(0);
     return s;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTime>
 
 #include "model/FileWrite.h"
@@ -78,7 +77,8 @@ QString MakeProjectFolder(const QString& root)
     if (root.isEmpty())
         return QString();
     const double dayFraction = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
-    const QString base = root + QStringLiteral("/Pellorin-") + QLocale().toString(dayFraction, 'g', 15);
+    // The same name in every language: no decimal comma, no digits of another script.
+    const QString base = root + QStringLiteral("/Pellorin-") + QString::number(dayFraction, 'g', 15);
     // Two projects opened within the same millisecond still get folders of their own.
     for (int n = 1; n < 1000; ++n) {
         const QString folder = n == 1 ? base : base + QStringLiteral("-%1").arg(n);

@@ -111,7 +111,11 @@ int Message(uint16_t stored) { return std::max(0, int(int16_t(stored))); }
     fields.Same(QStringLiteral("InputActionMsg"), Message(s.InputActionMsg), Message(r.InputActionMsg))
 // An entry not yet edited holds -1 in its operator and output mode; the panel is given 0.
 int Setting(int value) { return value == -1 ? 0 : value; }
-QString Minute(double stamp) { return StampToDateTime(stamp).toString(QStringLiteral("yyyyMMddHHmm")); }
+QString Minute(double stamp)
+{
+    const TStampFields at = StampFields(stamp);
+    return at.Date.toString(u"yyyyMMdd") + at.Time.toString(u"HHmm");
+}
 
 template <typename Table, typename Visit>
 void ForEachLive(Table& table, Visit visit)

@@ -15,12 +15,15 @@
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
 #include "tests/comms/CommsFixture.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedDialogs.h"
 
 // The emulator's panels 3 (on the cable) and 7; the project configures 3 and 5.
 class Scan : public CommsTest {
 protected:
     static constexpr int Configured = 5;
+    // The "Modified" texts the tests expect are written with '/' and ':'.
+    LocaleScope english{QLocale::English, QLocale::UnitedKingdom};
     QTemporaryDir dir;
     TNetwork net;
     const double changed = DateTimeToStamp(QDateTime(QDate(2024, 3, 1), QTime(9, 30)));

@@ -22,6 +22,7 @@
 #include "platform/ListView.h"
 #include "tests/comms/TransferListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TimeZoneScope.h"
 
 namespace {
 
@@ -166,6 +167,28 @@ TEST_F(Scan, FullCompareTakesNamesAndDates)
         EXPECT_EQ(Items(pc->cmbAnalog), (QStringList{"03 Panel 3", "07 Panel 7"}));
     });
     EXPECT_EQ(emu.CountOf(0x2E), 2);
+}
+
+// The "Modified" texts take the system's date and time separators, and show a change time as it is
+// stored, also in the hour the local clock skips: New York's clocks spring forward from 02:00 to
+// 03:00 on 8 March 2026.
+TEST_F(Scan, ModifiedTextsTakeTheSystemSeparatorsAndShowTheStoredTime)
+{
+    TimeZoneScope newYork("America/New_York");
+    LocaleScope german(QLocale::German, QLocale::Germany);
+    ASSERT_TRUE(net.FNodes->FindNode(Attached));
+    net.FNodes->FRecord.ChangeTime = StampOf(QDate(2026, 3, 8), QTime(2, 30));
+    ASSERT_TRUE(net.FNodes->Post());
+    emu.FindPanel(Attached)->Clock = "202603080230";
+    emu.FindPanel(Behind)->Clock = "202403011530";
+    pc->FFullScan = true;
+    StopAt(8);
+    Show([&] {
+        EXPECT_EQ(Texts(Attached).mid(3),
+                  (QStringList{"08.03.2026 02:30 AM", "=", "Panel 3", "08.03.2026 02:30 AM", "Arvel"}));
+        EXPECT_EQ(Texts(Configured)[3], "01.03.2024 09:30 AM");
+        EXPECT_EQ(Texts(Behind)[6], "01.03.2024 03:30 PM");
+    });
 }
 
 // The pages as each show leaves them: the transfer page first, no logo page, the analogue page's

@@ -25,6 +25,7 @@
 #include "tests/comms/CommsFixture.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TimeZoneScope.h"
 
 namespace {
 
@@ -639,6 +640,19 @@ TEST_F(SendConfig, RangeCountsEveryStep)
     Send();
     EXPECT_EQ(steps, 1 + 1 + 1 + 25);
     EXPECT_EQ(Count(0x16), 0);
+}
+
+// A change time in the hour the local clock skips is sent as stored: New York's clocks spring
+// forward from 02:00 to 03:00 on 8 March 2026.
+TEST_F(SendConfig, AChangeTimeInTheHourTheClockSkipsIsSentAsStored)
+{
+    TimeZoneScope newYork("America/New_York");
+    ASSERT_TRUE(net.FNodes->FindNode(Attached));
+    net.FNodes->FRecord.ChangeTime = StampOf(QDate(2026, 3, 8), QTime(2, 30));
+    ASSERT_TRUE(net.FNodes->Post());
+    Send();
+    EXPECT_TRUE(Lines().isEmpty()) << All().toStdString();
+    EXPECT_EQ(panel().Clock, "202603080230");
 }
 
 // The panel's records as stored equal what the project gives: the fields of the records that

@@ -567,7 +567,7 @@ TEST_F(Senders, EmulatedPanelKeepsTheLayouts)
     RNodeRec stamped = nodes().FRecord;
     stamped.ChangeTime = DateTimeToStamp(QDateTime(QDate(2024, 2, 29), QTime(23, 59)));
     ASSERT_EQ(pc->SendUntilAcknowledged(Attached, 0x18, TimeStampRecord(stamped), once), TAckResult::Acknowledged);
-    EXPECT_EQ(StampToDateTime(pc->ReadPanelClock(Attached)), QDateTime(QDate(2024, 2, 29), QTime(23, 59)));
+    EXPECT_EQ(StampFields(pc->ReadPanelClock(Attached)), (TStampFields{QDate(2024, 2, 29), QTime(23, 59)}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -35,7 +35,7 @@ const QString kAccessCodes =
     QStringLiteral("Warning! Access Codes will NOT be downloaded from Panel for Security Reasons, and will be Defaults");
 const QString kNoUpload = QStringLiteral("Cannot Upload to a Panel when using a Dial-Up Connection");
 
-QByteArray ClockText(const QDateTime& at) { return at.toString(QStringLiteral("yyyyMMddhhmm")).toLatin1(); }
+QByteArray ClockText(const TStampFields& at) { return (at.Date.toString(u"yyyyMMdd") + at.Time.toString(u"hhmm")).toLatin1(); }
 
 // The emulator's network is 3 (on the cable), 5, 7 and 9, every panel of the common type; the
 // project configures 3 and 5, changed on 1 March 2024 at 09:30, and the panels' clocks are older.
@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(pc->FFailures->isEmpty()) << pc->FFailures->join('|').toStdString();
         pc->FNetwork = nullptr;
         pc->FFailures.reset();
-        panel(node).Clock = ClockText(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+        panel(node).Clock = ClockText({QDate(2024, 6, 1), QTime(12, 0)});
     }
 
     // The project's panel `node` is the panel the source project gave the emulator.
@@ -104,7 +104,7 @@ protected:
         EXPECT_EQ(r.PanelText.str(), s.PanelText.str());
         EXPECT_EQ(r.NetworkStartNode, s.NetworkStartNode);
         EXPECT_EQ(r.NetworkEndNode, s.NetworkEndNode);
-        EXPECT_EQ(ClockText(StampToDateTime(r.ChangeTime)), panel(node).Clock);
+        EXPECT_EQ(ClockText(StampFields(r.ChangeTime)), panel(node).Clock);
         ASSERT_TRUE(net.FNodes->FLocalIO->FindType(net.FNodes->FRecNo, 0));
         EXPECT_EQ(net.FNodes->FLocalIO->FRecord.Zone, zone);
     }
@@ -319,7 +319,7 @@ TEST_F(Sync, SendsAndReadsTheTickedPanelsThenComparesAgain)
     EXPECT_EQ(sent.Written(0x72)->Text, PanelSettingsRecord(p).Text);
     EXPECT_EQ(sent.Written(0x19)->Text, UserMessagesRecord(net.FUserMessages).Text);
     EXPECT_EQ(sent.Written(0x0B)->Text, "0109");
-    EXPECT_EQ(sent.Clock, ClockText(StampToDateTime(p.ChangeTime)));
+    EXPECT_EQ(sent.Clock, ClockText(StampFields(p.ChangeTime)));
     EXPECT_FALSE(sent.ProgramMode);
     ExpectReadAsStocked(Behind);
 }
@@ -802,7 +802,7 @@ TEST_F(Sync, OnlyAReadWithoutFailureTakesThePanelsDate)
             EXPECT_EQ(net.FNodes->FRecord.ChangeTime, before);
         } else {
             EXPECT_TRUE(shownLines.isEmpty()) << shownLines.join('|').toStdString();
-            EXPECT_EQ(ClockText(StampToDateTime(net.FNodes->FRecord.ChangeTime)), panel(Attached).Clock);
+            EXPECT_EQ(ClockText(StampFields(net.FNodes->FRecord.ChangeTime)), panel(Attached).Clock);
         }
     }
 }

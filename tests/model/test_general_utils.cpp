@@ -8,17 +8,9 @@
 #include "model/unFixedField.h"
 #include "model/unWTGeneralUtils.h"
 
+#include "tests/support/LocaleScope.h"
+
 namespace {
-
-// Sets the default locale for one test and puts the old one back.
-class LocaleScope {
-public:
-    explicit LocaleScope(QLocale::Language lang, QLocale::Country country) { QLocale::setDefault(QLocale(lang, country)); }
-    ~LocaleScope() { QLocale::setDefault(m_old); }
-
-private:
-    QLocale m_old;
-};
 
 TEST(GeneralUtils, SubDeviceCapacityByMode)
 {
@@ -65,6 +57,17 @@ TEST(GeneralUtils, StrToFloatLenientUnderDecimalComma)
     EXPECT_DOUBLE_EQ(StrToFloatLenient("3,10", &ok), 3.10);
     StrToFloatLenient("abc", &ok);
     EXPECT_FALSE(ok);
+}
+
+// A panel's "4.9" reads in a language whose decimal mark is neither '.' nor ','.
+TEST(GeneralUtils, StrToFloatLenientUnderAnotherDecimalMark)
+{
+    LocaleScope arabic(QLocale::Arabic, QLocale::Egypt);
+    ASSERT_NE(QLocale().decimalPoint(), ".");
+    ASSERT_NE(QLocale().decimalPoint(), ",");
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(StrToFloatLenient("4.9", &ok), 4.9);
+    EXPECT_TRUE(ok);
 }
 
 TEST(GeneralUtils, StrToFloatLenientUnderDecimalPoint)

@@ -122,7 +122,7 @@ TEST_F(RecordTables, RecordRoundTripsByteForByte)
     ASSERT_TRUE(back.GotoRecord(0));
     EXPECT_EQ(back.FRecord.Name.str().size(), 40);
     EXPECT_EQ(back.FRecord.Name.str().at(0), QChar(0xE9));
-    EXPECT_EQ(StampToDateTime(back.FRecord.Stamp), when);
+    EXPECT_EQ(StampFields(back.FRecord.Stamp), (TStampFields{when.date(), when.time()}));
     EXPECT_EQ(back.FRecord.Value, -0.1);
 }
 

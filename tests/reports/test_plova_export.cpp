@@ -26,6 +26,7 @@
 #include "tests/support/DiskFull.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpStrings.h"
 
@@ -245,9 +246,14 @@ TEST(PlovaExport, ChangeTimeIsTwentyThreeCharactersInScientificForm)
         {99999.999999999999, " 1.00000000000000E+0005"},  // rounds up into the next power of ten
         {std::numeric_limits<double>::quiet_NaN(), " 0.00000000000000E+0000"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PlovaTimeText(c.stamp), QByteArray(c.text)) << c.stamp;
-        EXPECT_EQ(PlovaTimeText(c.stamp).size(), 23);
+    // The same in a language whose decimal mark is a comma.
+    for (const char* language : {"C", "de_DE.UTF-8"}) {
+        NumericLocaleScope numbers(language);
+        ASSERT_TRUE(numbers.Set()) << language;
+        for (const auto& c : cases) {
+            EXPECT_EQ(PlovaTimeText(c.stamp), QByteArray(c.text)) << c.stamp << " " << language;
+            EXPECT_EQ(PlovaTimeText(c.stamp).size(), 23);
+        }
     }
 }
 

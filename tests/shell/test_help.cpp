@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -232,7 +233,9 @@ TEST_F(Help, PrintChoosesThePanelFromTheKeyThePickerOrNodeOne)
 
 TEST_F(Help, AboutShowsVersionMemoryAndLoad)
 {
-    EXPECT_EQ(MegabytesText(3LL * 1024 * 1024 * 1024), "3,072 MB");
+    // Thousands are grouped as the system's language groups them.
+    const QString group = QLocale::system().groupSeparator();
+    EXPECT_EQ(MegabytesText(3LL * 1024 * 1024 * 1024), "3" + (group.isEmpty() ? QStringLiteral(",") : group) + "072 MB");
     EXPECT_EQ(MegabytesText(512LL * 1024 * 1024), "512 MB");
     EXPECT_EQ(PercentText(45), "45 %");
 

@@ -1471,3 +1471,108 @@ TEST(AutomaticSave, WaitsForAnOperationOnTheTables)
 }
 
 }  // namespace
+
+namespace {
+// The header's record file names, one a line after the site name, as the header's own bytes give them.
+QStringList HeaderRecordNames(const QString& archive)
+{
+    QTemporaryDir out;
+    QList<TZipEntry> entries;
+    if (ExtractZip(archive, out.path(), &entries) != TZipResult::Ok)
+        return {};
+    for (const TZipEntry& e : entries)
+        if (e.Name.endsWith(".qzp"))
+            return QString::fromLatin1(ReadBytes(out.filePath(e.Name))).split("\r\n").mid(4, 10);
+    return {};
+}
+
+QStringList EntryNames(const QString& archive)
+{
+    QList<TZipEntry> entries;
+    QStringList names;
+    if (ListZipEntries(archive, entries) == TZipResult::Ok)
+        for (const TZipEntry& e : entries)
+            names << e.Name;
+    return names;
+}
+}  // namespace
+
+// A project named in a language Windows-1252 cannot write: its record files take a prefix the
+// header can name, so that it opens again, and a Save As to such a name keeps it so.
+TEST_F(ProjectFiles, AProjectNamedInAnyLanguageNamesItsOwnRecordFilesAndOpensAgain)
+{
+    DialogScript script;
+    const struct {
+        const char* file;
+        const char* prefix;
+    } cases[] = {{"Şişli Hastanesi", "Si"}, {"İzmir", "Iz"}, {"Объект 7", "__"}, {"Café", "Ca"}};
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.file);
+        SCOPED_TRACE(name.toStdString());
+        const QString site = Path(name + ".avl");
+        BuildProject(site, 1);
+        EXPECT_EQ(Net().FNodeFile, QString::fromLatin1(c.prefix) + "Node.qdb");
+        EXPECT_EQ(HeaderRecordNames(site), Net().RecordFileNames().mid(0, 10));
+        for (const QString& record : Net().RecordFileNames())
+            EXPECT_TRUE(EntryNames(site).contains(record)) << record.toStdString();
+        main->CloseProject();
+
+        ASSERT_TRUE(Open(site));
+        EXPECT_EQ(Net().NodeCount(), 1);
+        EXPECT_EQ(Net().ActionCount(), 1);
+
+        const QString copy = Path(name + " 2.avl");
+        script.File(TFileChoice::Save, copy);
+        main->mnuSaveAsClick();
+        EXPECT_TRUE(script.Done());
+        main->CloseProject();
+        ASSERT_TRUE(Open(copy));
+        EXPECT_EQ(Net().NodeCount(), 1);
+        main->CloseProject();
+    }
+}
+
+// Earlier saves wrote "?iNode.qdb" into the header of "Şişli Hastanesi.avl" beside the record file
+// "ŞiNode.qdb": the project opens, and its next save names the files it holds.
+TEST_F(ProjectFiles, AnArchiveWhoseHeaderLostItsPrefixOpensAndIsSavedWhole)
+{
+    DialogScript script;
+    const QString site = Path(QString::fromUtf8("Şişli Hastanesi.avl"));
+    BuildProject(site, 1);
+    const QStringList records = Net().RecordFileNames();
+    main->CloseProject();
+
+    // The archive as those saves wrote it.
+    QTemporaryDir unpacked;
+    QList<TZipEntry> entries;
+    ASSERT_EQ(ExtractZip(site, unpacked.path(), &entries), TZipResult::Ok);
+    QList<TZipSource> files;
+    for (const TZipEntry& e : entries) {
+        QString entry = e.Name;
+        if (entry.endsWith(".qzp")) {
+            QByteArray header = ReadBytes(unpacked.filePath(entry));
+            for (const QString& record : records)
+                header.replace("\r\n" + record.toLatin1() + "\r\n", "\r\n?" + record.mid(1).toLatin1() + "\r\n");
+            WriteBytes(unpacked.filePath(entry), header);
+        } else if (records.contains(entry)) {
+            entry = QString::fromUtf8("Ş") + entry.mid(1);
+            ASSERT_TRUE(QFile::rename(unpacked.filePath(e.Name), unpacked.filePath(entry)));
+        }
+        files.append({entry, unpacked.filePath(entry)});
+    }
+    ASSERT_EQ(WriteZip(site, files), TZipResult::Ok);
+    ASSERT_EQ(HeaderRecordNames(site).first(), "?iNode.qdb");
+
+    ASSERT_TRUE(Open(site));
+    EXPECT_EQ(Net().NodeCount(), 1);
+    EXPECT_EQ(Net().ActionCount(), 1);
+    EXPECT_EQ(Net().FGroups->RecordCount(), 1);
+    EXPECT_EQ(Net().RecordFileNames(), records);
+    Save();
+    EXPECT_EQ(HeaderRecordNames(site), records.mid(0, 10));
+    for (const QString& record : records)
+        EXPECT_TRUE(EntryNames(site).contains(record)) << record.toStdString();
+    main->CloseProject();
+    ASSERT_TRUE(Open(site));
+    EXPECT_EQ(Net().FGroups->RecordCount(), 1);
+}
