@@ -7,6 +7,7 @@
 #include <map>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include "model/WAction.h"
@@ -22,6 +23,7 @@
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/unBaseConsts.h"
+#include "comms/ZpPCNotes.h"
 #include "comms/ZpPCRecords.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/comms/ProjectComparison.h"
@@ -41,6 +43,7 @@ protected:
     TNetwork back;   // a new project, read from them
     std::map<int, QString> marksAfter;  // each panel's mark once the last Synchronize is over
     QStringList sendNotes;              // what the send named as not held by the panels
+    QStringList readNotes;              // what the read named as not reported by the panels
 
     TCommsVersion Version() const { return TCommsVersion(QByteArray(GetParam()).toDouble()); }
     std::vector<int> Nodes() const { return std::vector<int>(std::begin(kNodes), std::end(kNodes)); }
@@ -53,16 +56,21 @@ protected:
             p.PanelType = 1;
             p.CommsVersion = GetParam();
         }
+        ASSERT_NO_FATAL_FAILURE(GenerateInto(sent, QStringLiteral("generated"), options));
+        ASSERT_TRUE(back.CreateProjectFiles(dir.filePath(QStringLiteral("Back.qzp")), QStringLiteral("back.avl"), 0,
+                                            QString()));
+    }
+    // The generator's project in folder `name` of the test's folder, opened as `project`.
+    void GenerateInto(TNetwork& project, const QString& name, const QStringList& options)
+    {
         // The generator writes the program's own header, which the open checks.
         SetProgramIdentity(QStringLiteral("Pellorin"));
-        const QString folder = dir.filePath(QStringLiteral("generated"));
+        const QString folder = dir.filePath(name);
         ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE),
                                     QStringList{"--out", folder, "--nodes", "3,5", "--loops", "2"} + options),
                   0);
         const QString header = folder + "/Generated.qzp";
-        ASSERT_EQ(sent.OpenProjectFiles(header, folder + "/Generated.avl", QString(), false), orOpen);
-        ASSERT_TRUE(back.CreateProjectFiles(dir.filePath(QStringLiteral("Back.qzp")), QStringLiteral("back.avl"), 0,
-                                            QString()));
+        ASSERT_EQ(project.OpenProjectFiles(header, folder + "/Generated.avl", QString(), false), orOpen);
     }
     void TearDown() override
     {
@@ -72,8 +80,8 @@ protected:
     }
 
     // Synchronize on the project with panels 3 and 5 ticked, after a full compare gave them
-    // `mark`; the failure lines of the run.
-    QStringList Synchronize(TNetwork& project, const QString& mark)
+    // `mark` (and the test then `setMark`, when given); the failure lines of the run.
+    QStringList Synchronize(TNetwork& project, const QString& mark, const QString& setMark = {})
     {
         bool ran = false;
         Show(
@@ -85,6 +93,8 @@ protected:
                     ASSERT_EQ(Row(node)->text(TfrmPC::colMark), mark) << node;
                     const QSignalBlocker quiet(pc->lsvTransfere);
                     Row(node)->setCheckState(TfrmPC::colSync, Qt::Checked);
+                    if (!setMark.isEmpty())
+                        Row(node)->setText(TfrmPC::colMark, setMark);
                 }
                 ASSERT_TRUE(pc->actSynchronize->isEnabled());
                 pc->actSynchronize->trigger();
@@ -103,11 +113,12 @@ protected:
     {
         const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
         EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
-        sendNotes = pc->FSendNotes;
+        sendNotes = NoteLines(pc->FNotes);
         for (int node : kNodes)
             EXPECT_EQ(marksAfter[node], "=") << "panel " << node << " after the send";
         const QStringList readFailures = Synchronize(back, TfrmPC::ReadFromPanelArrow());
         EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
+        readNotes = NoteLines(pc->FNotes);
     }
 };
 
@@ -219,8 +230,32 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Generate({"--every-field", "--fill", "8", "--entries", "3", "--seed", "5"}));
     }
 
+    // The notes' headings by what they name, each with the panels it names; a note's items follow
+    // its heading, indented.
+    static std::map<QString, std::vector<int>> NoteHeadings(const QStringList& notes)
+    {
+        std::map<QString, std::vector<int>> out;
+        for (const QString& line : notes) {
+            if (line.startsWith(' '))
+                continue;
+            const qsizetype comms = line.indexOf(QStringLiteral(" (comms "));
+            const qsizetype what = line.indexOf(QStringLiteral(" not "), comms);
+            if (comms < 0 || what < 0) {
+                ADD_FAILURE() << "not a note's heading: " << line.toStdString();
+                continue;
+            }
+            std::vector<int>& nodes = out[line.mid(what + 5)];
+            QString panels = line.left(comms).section(u' ', 1);
+            panels.replace(QStringLiteral(" and "), QStringLiteral(", "));
+            for (const QString& n : panels.split(QStringLiteral(", ")))
+                nodes.push_back(n.toInt());
+        }
+        return out;
+    }
+
     // The send named, for each panel, what its comms version has no place for: groups and mode
-    // changes and the entries' newer settings below 4.9, the alarm output flags below 3.0.
+    // changes and the entries' newer settings below 4.9, the panel options up to 3.5, the alarm
+    // output flags below 3.0, and at every version a group's members other than loop devices.
     void ExpectNotesOfWhatWasLeftOut()
     {
         const bool before49 = !Version().Reaches(TCommsLevel::SendFrom4_9);
@@ -228,35 +263,48 @@ protected:
         const bool noOptions = !Version().Reaches(TCommsLevel::Above3_5);
         QStringList groupsAndModes;
         for (bool more = sent.FGroups->First(); more; more = sent.FGroups->Next(sent.FGroups->FRecNo))
-            groupsAndModes << sent.FGroups->FRecord.Name.str();
+            groupsAndModes << "    " + sent.FGroups->FRecord.Name.str();
         for (bool more = sent.FModes->First(); more; more = sent.FModes->Next())
-            groupsAndModes << sent.FModes->FHeader.Name.str();
-        QStringList expected;
-        for (int node : kNodes) {
-            const QString head = QStringLiteral("Panel %1 (comms %2) does not hold ").arg(node).arg(GetParam());
-            if (before49) {
-                expected << head + "groups or sensor mode changes: " + groupsAndModes.join(", ") + " not sent";
-                expected << head + "an entry's start time, delay, tone, device filter or group condition: ";
-            }
-            if (noOptions)
-                expected << head + "these panel settings: Panel Options (modem fitted, resound for fire in other "
-                                   "zone, delays active on initialise, hide disablement for delays, loop offset, "
-                                   "zone indicators) not sent";
-            if (before30)
-                expected << head + "alert, technical alarm or security output flags: ";
+            groupsAndModes << "    " + sent.FModes->FHeader.Name.str();
+        const std::vector<int> both(std::begin(kNodes), std::end(kNodes));
+        std::map<QString, std::vector<int>> expected;
+        const QString comms = QStringLiteral("(comms %1) ").arg(GetParam());
+        if (before49) {
+            expected["hold groups or sensor mode changes, not sent:"] = both;
+            expected["hold an entry's start time, delay, tone, device filter or group condition, not sent:"] = both;
+        } else {
+            expected["hold a group's zone, I/O channel, local I/O or module members, not sent:"] = both;
         }
-        ASSERT_EQ(sendNotes.size(), expected.size()) << sendNotes.join('\n').toStdString();
-        for (int i = 0; i < expected.size(); ++i)
-            EXPECT_TRUE(sendNotes[i].startsWith(expected[i])) << sendNotes[i].toStdString();
+        if (noOptions || before49)
+            expected["hold these panel settings, not sent:"] = both;
+        if (before30)
+            expected["hold alert, technical alarm or security output flags, not sent:"] = both;
+        if (!Version().Reaches(TCommsLevel::From4_0))
+            expected["hold device types their layout cannot tell from older ones, not sent:"] = both;
+        std::map<QString, std::vector<int>> shown = NoteHeadings(sendNotes);
+        for (auto& [what, nodes] : shown)
+            std::sort(nodes.begin(), nodes.end());
+        EXPECT_EQ(shown, expected) << sendNotes.join('\n').toStdString();
         const QString notes = sendNotes.join('\n');
         if (before49) {
-            EXPECT_TRUE(notes.contains("Action Every field action 2 (start time, delay, tone, device filter, group "
-                                       "condition)"))
+            EXPECT_TRUE(notes.contains(groupsAndModes.join('\n'))) << notes.toStdString();
+            EXPECT_TRUE(notes.contains("\n    Action Every field action 2 (start time, delay, tone, device filter, "
+                                       "group condition)\n"))
+                << notes.toStdString();
+        }
+        if (noOptions) {
+            EXPECT_TRUE(notes.contains("\n    Panel Options (modem fitted, resound for fire in other zone, delays "
+                                       "active on initialise, hide disablement for delays, loop offset, zone "
+                                       "indicators)"))
                 << notes.toStdString();
         }
         if (before30) {
-            EXPECT_TRUE(notes.contains("Local Output 1 (technical alarm output, security output)")) << notes.toStdString();
+            EXPECT_TRUE(notes.contains("\n    Local Output 1 (technical alarm output, security output)"))
+                << notes.toStdString();
         }
+        // Each entry or point stands on a line of its own.
+        for (const QString& line : sendNotes)
+            EXPECT_LT(line.size(), 160) << line.toStdString();
     }
 
     template <class Table>
@@ -445,6 +493,123 @@ TEST_P(EveryFieldRoundTrip, ReadsBackEveryFieldThePanelsHold)
     const QStringList differences = PanelHeldDifferences(sent, back, Nodes(), Version(), NotHeldByPanels(Nodes()));
     EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
                                        << differences.join('\n').toStdString();
+}
+
+// Read back into the very project that was sent, the project keeps all it held: a read changes
+// only what the send sets by its own rules, and what the panel does not report stays as it was,
+// which the read's notes say, each under "kept".
+TEST_P(EveryFieldRoundTrip, ReadIntoTheProjectItselfKeepsWhatItHeld)
+{
+    TNetwork original;  // the same project again, never sent or read into
+    ASSERT_NO_FATAL_FAILURE(GenerateInto(original, QStringLiteral("original"),
+                                         {"--every-field", "--fill", "8", "--entries", "3", "--seed", "5"}));
+    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
+    const QStringList readFailures = Synchronize(sent, "=", TfrmPC::ReadFromPanelArrow());
+    EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
+    readNotes = NoteLines(pc->FNotes);
+    for (const auto& [what, nodes] : NoteHeadings(readNotes))
+        EXPECT_EQ(what, "report these settings, kept as the project held them:") << readNotes.join('\n').toStdString();
+    EXPECT_EQ(readNotes.isEmpty(), Version().Reaches(TCommsLevel::ReadAbove4_9)) << readNotes.join('\n').toStdString();
+
+    const std::vector<TUnheldField> ownRules = {
+        Unheld<RNodeRec>("ChangeTime", "a read takes the panel's clock"),
+        Unheld<RSubDeviceRec>("Data1", "the send sets it by its own rules for some types"),
+        Unheld<RSubDeviceRec>("Data3", "the send sets it by its own rules"),
+        Unheld<RSubDeviceRec>("FlashPollLed", "the send folds the LED flag into the value field by its own rules"),
+        Unheld<RSubDeviceRec>("InputFlags", "the send sets the input flags by its own rules"),
+    };
+    const QStringList differences = PanelHeldDifferences(original, sent, Nodes(), Version(), ownRules);
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
+                                       << differences.join('\n').toStdString();
+    original.CloseProject();
+}
+
+// A site taken over: the panels read into a new project, that project sent back unedited and read
+// again. The panels then hold what they held before, but in the records of the settings the
+// read's notes named: the read set those to a new entry's defaults.
+TEST_P(EveryFieldRoundTrip, ANewProjectSentBackLeavesThePanelsButWhatTheReadNamed)
+{
+    SendAndReadBack();
+    // What each panel holds: its records, and its entries by name with the record number left out.
+    struct THeld {
+        std::map<QByteArray, QByteArray> Records;
+        std::map<QByteArray, QByteArray> Entries;
+    };
+    auto held = [this](int node) {
+        THeld h;
+        const TEmuPanel& p = *emu.FindPanel(node);
+        for (const auto& [key, write] : p.Stored)
+            h.Records[key] = write.Prefix + write.Text;
+        for (const TEmuCEEntry& e : p.CEEntries) {
+            constexpr int kRecNoAt = 58, kRecNoWidth = 6;
+            QByteArray text = e.Header.left(kRecNoAt) + e.Header.mid(kRecNoAt + kRecNoWidth);
+            QStringList items[2];
+            for (int side = 0; side < 2; ++side)
+                for (const TEmuCEItem& item : side == 0 ? e.Causes : e.Effects) {
+                    QString t = QString::number(item.Code);
+                    for (int f : item.Fields)
+                        t += u' ' + QString::number(f);
+                    items[side] << t;
+                }
+            for (QStringList& side : items) {
+                side.sort();
+                text += '|' + side.join(u',').toLatin1();
+            }
+            h.Entries[e.Header.mid(2, CENameWidth).trimmed()] = text;
+        }
+        return h;
+    };
+    std::map<int, THeld> before;
+    for (int node : kNodes) {
+        before[node] = held(node);
+        // The panel is programmed anew: nothing of the first send is left to pass for the second.
+        emu.FindPanel(node)->Stored.clear();
+        emu.FindPanel(node)->CEEntries.clear();
+    }
+    const QStringList notes = readNotes;
+    const QStringList sendFailures = Synchronize(back, "=", TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending back:\n" << sendFailures.join('\n').toStdString();
+    const QStringList readFailures = Synchronize(back, "=", TfrmPC::ReadFromPanelArrow());
+    EXPECT_TRUE(readFailures.isEmpty()) << "Reading again:\n" << readFailures.join('\n').toStdString();
+
+    // An entry or the panel data the read named as set to defaults may differ; nothing else.
+    const qsizetype defaultsAt = notes.indexOf(QRegularExpression(QStringLiteral("set to a new panel's or entry's")));
+    QStringList named;
+    for (qsizetype i = defaultsAt + 1; defaultsAt >= 0 && i < notes.size() && notes[i].startsWith(' '); ++i)
+        named << notes[i].trimmed();
+    auto isNamed = [&](const QString& item) {
+        return std::any_of(named.begin(), named.end(), [&](const QString& n) { return n.startsWith(item + " ("); });
+    };
+    QStringList unexplained;
+    for (int node : kNodes) {
+        const THeld after = held(node);
+        const THeld& was = before[node];
+        for (const auto& [key, bytes] : was.Records) {
+            const auto now = after.Records.find(key);
+            const bool panelData = quint8(key[0]) == PanelCmd::PanelData;
+            if ((now == after.Records.end() || now->second != bytes) && !(panelData && isNamed("Panel Data")))
+                unexplained << QStringLiteral("panel %1 record %2: %3 / %4")
+                                   .arg(node)
+                                   .arg(QString::fromLatin1(key.toHex(' ')), QString::fromLatin1(bytes),
+                                        now == after.Records.end() ? QStringLiteral("(none)") : QString::fromLatin1(now->second));
+        }
+        if (after.Records.size() != was.Records.size())
+            unexplained << QStringLiteral("panel %1 holds %2 records, was %3").arg(node).arg(after.Records.size()).arg(was.Records.size());
+        for (const auto& [name, text] : was.Entries) {
+            const auto now = after.Entries.find(name);
+            const QString n = QString::fromLatin1(name);
+            if ((now == after.Entries.end() || now->second != text) && !isNamed("Action " + n) && !isNamed("Mode Change " + n))
+                unexplained << QStringLiteral("panel %1 entry %2: %3 / %4")
+                                   .arg(node)
+                                   .arg(n, QString::fromLatin1(text),
+                                        now == after.Entries.end() ? QStringLiteral("(none)") : QString::fromLatin1(now->second));
+        }
+        if (after.Entries.size() != was.Entries.size())
+            unexplained << QStringLiteral("panel %1 holds %2 entries, was %3").arg(node).arg(after.Entries.size()).arg(was.Entries.size());
+    }
+    EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join('\n').toStdString() << "\nThe read's notes:\n"
+                                       << notes.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldRoundTrip, ::testing::Values("2.0", "3.0", "3.5", "4.0", "4.9", "5.0"));
