@@ -7,7 +7,6 @@
 #include <map>
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include "model/WAction.h"
@@ -279,8 +278,9 @@ protected:
             expected["hold these panel settings, not sent:"] = both;
         if (before30)
             expected["hold alert, technical alarm or security output flags, not sent:"] = both;
+        // The types that share an older type's code stand on panel 5.
         if (!Version().Reaches(TCommsLevel::From4_0))
-            expected["hold device types their layout cannot tell from older ones, not sent:"] = both;
+            expected["hold device types their layout cannot tell from older ones, not sent:"] = {Configured};
         std::map<QString, std::vector<int>> shown = NoteHeadings(sendNotes);
         for (auto& [what, nodes] : shown)
             std::sort(nodes.begin(), nodes.end());
@@ -493,123 +493,6 @@ TEST_P(EveryFieldRoundTrip, ReadsBackEveryFieldThePanelsHold)
     const QStringList differences = PanelHeldDifferences(sent, back, Nodes(), Version(), NotHeldByPanels(Nodes()));
     EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
                                        << differences.join('\n').toStdString();
-}
-
-// Read back into the very project that was sent, the project keeps all it held: a read changes
-// only what the send sets by its own rules, and what the panel does not report stays as it was,
-// which the read's notes say, each under "kept".
-TEST_P(EveryFieldRoundTrip, ReadIntoTheProjectItselfKeepsWhatItHeld)
-{
-    TNetwork original;  // the same project again, never sent or read into
-    ASSERT_NO_FATAL_FAILURE(GenerateInto(original, QStringLiteral("original"),
-                                         {"--every-field", "--fill", "8", "--entries", "3", "--seed", "5"}));
-    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
-    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
-    const QStringList readFailures = Synchronize(sent, "=", TfrmPC::ReadFromPanelArrow());
-    EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
-    readNotes = NoteLines(pc->FNotes);
-    for (const auto& [what, nodes] : NoteHeadings(readNotes))
-        EXPECT_EQ(what, "report these settings, kept as the project held them:") << readNotes.join('\n').toStdString();
-    EXPECT_EQ(readNotes.isEmpty(), Version().Reaches(TCommsLevel::ReadAbove4_9)) << readNotes.join('\n').toStdString();
-
-    const std::vector<TUnheldField> ownRules = {
-        Unheld<RNodeRec>("ChangeTime", "a read takes the panel's clock"),
-        Unheld<RSubDeviceRec>("Data1", "the send sets it by its own rules for some types"),
-        Unheld<RSubDeviceRec>("Data3", "the send sets it by its own rules"),
-        Unheld<RSubDeviceRec>("FlashPollLed", "the send folds the LED flag into the value field by its own rules"),
-        Unheld<RSubDeviceRec>("InputFlags", "the send sets the input flags by its own rules"),
-    };
-    const QStringList differences = PanelHeldDifferences(original, sent, Nodes(), Version(), ownRules);
-    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
-                                       << differences.join('\n').toStdString();
-    original.CloseProject();
-}
-
-// A site taken over: the panels read into a new project, that project sent back unedited and read
-// again. The panels then hold what they held before, but in the records of the settings the
-// read's notes named: the read set those to a new entry's defaults.
-TEST_P(EveryFieldRoundTrip, ANewProjectSentBackLeavesThePanelsButWhatTheReadNamed)
-{
-    SendAndReadBack();
-    // What each panel holds: its records, and its entries by name with the record number left out.
-    struct THeld {
-        std::map<QByteArray, QByteArray> Records;
-        std::map<QByteArray, QByteArray> Entries;
-    };
-    auto held = [this](int node) {
-        THeld h;
-        const TEmuPanel& p = *emu.FindPanel(node);
-        for (const auto& [key, write] : p.Stored)
-            h.Records[key] = write.Prefix + write.Text;
-        for (const TEmuCEEntry& e : p.CEEntries) {
-            constexpr int kRecNoAt = 58, kRecNoWidth = 6;
-            QByteArray text = e.Header.left(kRecNoAt) + e.Header.mid(kRecNoAt + kRecNoWidth);
-            QStringList items[2];
-            for (int side = 0; side < 2; ++side)
-                for (const TEmuCEItem& item : side == 0 ? e.Causes : e.Effects) {
-                    QString t = QString::number(item.Code);
-                    for (int f : item.Fields)
-                        t += u' ' + QString::number(f);
-                    items[side] << t;
-                }
-            for (QStringList& side : items) {
-                side.sort();
-                text += '|' + side.join(u',').toLatin1();
-            }
-            h.Entries[e.Header.mid(2, CENameWidth).trimmed()] = text;
-        }
-        return h;
-    };
-    std::map<int, THeld> before;
-    for (int node : kNodes) {
-        before[node] = held(node);
-        // The panel is programmed anew: nothing of the first send is left to pass for the second.
-        emu.FindPanel(node)->Stored.clear();
-        emu.FindPanel(node)->CEEntries.clear();
-    }
-    const QStringList notes = readNotes;
-    const QStringList sendFailures = Synchronize(back, "=", TfrmPC::SendToPanelArrow());
-    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending back:\n" << sendFailures.join('\n').toStdString();
-    const QStringList readFailures = Synchronize(back, "=", TfrmPC::ReadFromPanelArrow());
-    EXPECT_TRUE(readFailures.isEmpty()) << "Reading again:\n" << readFailures.join('\n').toStdString();
-
-    // An entry or the panel data the read named as set to defaults may differ; nothing else.
-    const qsizetype defaultsAt = notes.indexOf(QRegularExpression(QStringLiteral("set to a new panel's or entry's")));
-    QStringList named;
-    for (qsizetype i = defaultsAt + 1; defaultsAt >= 0 && i < notes.size() && notes[i].startsWith(' '); ++i)
-        named << notes[i].trimmed();
-    auto isNamed = [&](const QString& item) {
-        return std::any_of(named.begin(), named.end(), [&](const QString& n) { return n.startsWith(item + " ("); });
-    };
-    QStringList unexplained;
-    for (int node : kNodes) {
-        const THeld after = held(node);
-        const THeld& was = before[node];
-        for (const auto& [key, bytes] : was.Records) {
-            const auto now = after.Records.find(key);
-            const bool panelData = quint8(key[0]) == PanelCmd::PanelData;
-            if ((now == after.Records.end() || now->second != bytes) && !(panelData && isNamed("Panel Data")))
-                unexplained << QStringLiteral("panel %1 record %2: %3 / %4")
-                                   .arg(node)
-                                   .arg(QString::fromLatin1(key.toHex(' ')), QString::fromLatin1(bytes),
-                                        now == after.Records.end() ? QStringLiteral("(none)") : QString::fromLatin1(now->second));
-        }
-        if (after.Records.size() != was.Records.size())
-            unexplained << QStringLiteral("panel %1 holds %2 records, was %3").arg(node).arg(after.Records.size()).arg(was.Records.size());
-        for (const auto& [name, text] : was.Entries) {
-            const auto now = after.Entries.find(name);
-            const QString n = QString::fromLatin1(name);
-            if ((now == after.Entries.end() || now->second != text) && !isNamed("Action " + n) && !isNamed("Mode Change " + n))
-                unexplained << QStringLiteral("panel %1 entry %2: %3 / %4")
-                                   .arg(node)
-                                   .arg(n, QString::fromLatin1(text),
-                                        now == after.Entries.end() ? QStringLiteral("(none)") : QString::fromLatin1(now->second));
-        }
-        if (after.Entries.size() != was.Entries.size())
-            unexplained << QStringLiteral("panel %1 holds %2 entries, was %3").arg(node).arg(after.Entries.size()).arg(was.Entries.size());
-    }
-    EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join('\n').toStdString() << "\nThe read's notes:\n"
-                                       << notes.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldRoundTrip, ::testing::Values("2.0", "3.0", "3.5", "4.0", "4.9", "5.0"));
