@@ -15,6 +15,7 @@
 #include <QPersistentModelIndex>
 #include <QStringList>
 
+#include "comms/ZpPCNotes.h"
 #include "comms/ZpPCRecords.h"
 #include "platform/Modem.h"
 
@@ -228,11 +229,17 @@ public:
     // `item` (an entry or a point), or the `settings` of it named, cannot be held by the panel
     // being sent.
     void NoteLeftOut(TLeftOut kind, const QString& item, const QStringList& settings = {});
-    // The notes of the panel just sent, one line a kind, and a fresh start for the next panel.
-    QStringList TakeLeftOutNotes(int node, double commsVersion);
-    // Beside the failure lines, the notes of the panels sent in this synchronise run: not
-    // failures, the panels were programmed.
-    QStringList FSendNotes;
+    // The notes of the panel just sent, one a kind, and a fresh start for the next panel.
+    std::vector<TPanelNote> TakeLeftOutNotes(int node, double commsVersion);
+    // ---- what a read cannot take back ----
+    // `item` of the panel being read, with the `settings` its replies at its comms version do not
+    // carry; kept: the project held the item before the read, which kept them.
+    void NoteNotReported(bool kept, const QString& item, const QStringList& settings);
+    // The notes of the panel just read, and a fresh start for the next panel.
+    std::vector<TPanelNote> TakeNotReportedNotes(int node, double commsVersion);
+    // Beside the failure lines, the notes of the panels sent and read in this synchronise run:
+    // not failures, the panels were programmed or read.
+    std::vector<TPanelNote> FNotes;
 
     // ---- reading a panel's configuration into the project ----
     // Copies the configuration of panel `node` (1 to 64) into FNetwork; every problem becomes a
@@ -606,6 +613,7 @@ public:
     std::optional<QStringList> FFailures;  // present while a transfer collects failure lines
     int FFailureLinesAdded = 0;            // every failure line, collected or not
     std::array<QStringList, std::size_t(TLeftOut::Count)> FLeftOut;  // of the panel being sent
+    std::array<QStringList, 2> FNotReported;  // of the panel being read: set to defaults, kept
     bool FLite = false;                    // the open project is a Lite project
     int FAttachedNode = 0;                 // node number of the panel on the cable
     double FCommsVersion = 0;              // of the panel last sent to

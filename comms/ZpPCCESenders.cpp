@@ -523,8 +523,18 @@ TSendResult TfrmPC::SendGroup(int node, int recNo, double commsVersion)
                                             QStringLiteral("Failure programming Group ") + name);
     if (header != TSendResult::Sent)
         return header;
-    const TMembers m{*this, node, commsVersion};
     // A panel takes a group's loop devices only; it has no effect side.
+    QStringList lost;
+    const std::pair<bool, const char*> others[] = {{g.InputZones.CountUsed() > 0, "zone members"},
+                                                   {g.InputChannels.CountUsed() > 0, "I/O channel members"},
+                                                   {g.InputLocalIO.CountUsed() > 0, "local I/O members"},
+                                                   {g.InputModules.CountUsed() > 0, "module members"}};
+    for (const auto& [held, what] : others)
+        if (held)
+            lost << QString::fromLatin1(what);
+    if (!lost.isEmpty())
+        NoteLeftOut(TLeftOut::GroupMembers, QStringLiteral("Group ") + name, lost);
+    const TMembers m{*this, node, commsVersion};
     TCEBatch batch(*this, node, CEKind::Group, g.RecNo, name, QStringLiteral("Group"));
     batch.Side(PanelCmd::CECauses);
     batch.Each(g.InputDevices, m.Devices({}));

@@ -421,7 +421,10 @@ void TfrmPC::ReadNodeFromPanel(int node)
         return;
     const int failuresBefore = FFailureLinesAdded;
     double panelClock = 0;
+    FNotReported = {};
     const bool whole = ReadWholePanel(node, panelClock);
+    for (TPanelNote& note : TakeNotReportedNotes(node, FProtocolVersion))
+        FNotes.push_back(std::move(note));
     // The panel's date says the project holds what the panel holds: a read that stopped early or
     // met a failure keeps the change time the panel had, so that the compare does not show "=".
     if (!whole || FFailureLinesAdded != failuresBefore || panelClock == 0 || !nodes->FindNode(node))
@@ -466,6 +469,7 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
     if (!ReadLiteRules(node))
         return false;
     int oldLoopCount = 0;
+    const bool panelKnown = nodes.FindNode(node);
     if (!MakePanelRecord(node, oldLoopCount))
         return false;
     const int panelRecNo = nodes.FRecNo;
@@ -488,6 +492,7 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
     int loopProtocolCode = 0, entryCount = 0;
     if (!ReadPanelHeader(node, loopProtocolCode, entryCount))
         return false;
+    NoteNotReported(panelKnown, QStringLiteral("Panel Data"), PanelSettingsNotReported(version));
 
     if (version.Reaches(TCommsLevel::From2_0)) {
         const QByteArray codeText = ReadProtocolVersion(node);
@@ -587,4 +592,26 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
         nodes.Post();
     }
     return true;
+}
+
+void TfrmPC::NoteNotReported(bool kept, const QString& item, const QStringList& settings)
+{
+    if (settings.isEmpty())
+        return;
+    FNotReported[kept ? 1 : 0] << item + QStringLiteral(" (") + settings.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+std::vector<TPanelNote> TfrmPC::TakeNotReportedNotes(int node, double commsVersion)
+{
+    static const QString kOutcome[] = {
+        QStringLiteral("set to a new panel's or entry's defaults (check them before sending)"),
+        QStringLiteral("kept as the project held them"),
+    };
+    std::vector<TPanelNote> notes;
+    for (std::size_t k = 0; k < FNotReported.size(); ++k)
+        if (!FNotReported[k].isEmpty())
+            notes.push_back({node, NoteVersionText(commsVersion), QString::fromLatin1(kNotReportedVerb),
+                             QStringLiteral("these settings"), kOutcome[k], FNotReported[k]});
+    FNotReported = {};
+    return notes;
 }

@@ -2,6 +2,7 @@
 // members resolved to the project's records. A reply is taken apart whole before anything of it is
 // stored; a bad entry or member is its own line and the read goes on with the next one.
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 
 #include "comms/ZPTrans.h"
@@ -294,6 +295,15 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     default: found = FindByName(*net.FGroups, e.Name); break;
     }
     const bool existing = found >= 0;
+    // What the reply does not carry of an action or a mode change stays as the entry held it
+    // before the reply: as the project had it, or as a new entry's defaults.
+    const TCommsVersion version(protocolVersion);
+    std::unique_ptr<RActionRec> actionBefore;
+    std::unique_ptr<RModeHeaderRec> modeBefore;
+    if (existing && e.Kind == kAction)
+        actionBefore = std::make_unique<RActionRec>(net.FActions->FRecord);
+    if (existing && e.Kind == kMode)
+        modeBefore = std::make_unique<RModeHeaderRec>(net.FModes->FHeader);
     if (!existing) {
         std::vector<int>& created = FCreatedEntries[std::size_t(slot)];
         if (std::find(created.begin(), created.end(), e.Identity) != created.end())
@@ -317,6 +327,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
         switch (e.Kind) {
         case kAction: {
             RActionRec& r = net.FActions->FRecord;
+            actionBefore = std::make_unique<RActionRec>(r);
             r.Name = e.Name;
             SetTimedFields(r, e);
             r.Tone = e.E;
@@ -350,6 +361,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
         }
         case kMode: {
             RModeHeaderRec& r = net.FModes->FHeader;
+            modeBefore = std::make_unique<RModeHeaderRec>(r);
             r.Name = e.Name;
             r.Operator = e.A;
             r.AbsentCount = 0;
@@ -392,12 +404,21 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
         table.Post();
     };
     switch (e.Kind) {
-    case kAction: finish(*net.FActions, net.FActions->FRecord); break;
+    case kAction: {
+        RActionRec& r = net.FActions->FRecord;
+        KeepActionSettingsNotReported(version, *actionBefore, r);
+        const bool causeZones = r.InputZoneFrom > 0 || UsedSlots(r.InputZones) > 0;
+        NoteNotReported(existing, QStringLiteral("Action ") + r.Name.str(), ActionSettingsNotReported(version, causeZones));
+        finish(*net.FActions, r);
+        break;
+    }
     case kDisable: finish(*net.FDisablements, net.FDisablements->FRecord); break;
     case kTest: finish(*net.FTests, net.FTests->FRecord); break;
     case kArea: finish(*net.FAreas, net.FAreas->FRecord); break;
     case kMode: {
         RModeHeaderRec& r = net.FModes->FHeader;
+        KeepModeChangeSettingsNotReported(version, *modeBefore, r);
+        NoteNotReported(existing, QStringLiteral("Mode Change ") + r.Name.str(), ModeChangeSettingsNotReported(version));
         r.AbsentCount = absent;
         CountMembers(r);
         // The rows read, and any the mode held before, as the editor counts them.

@@ -351,7 +351,7 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         if (address <= kLastHostAddress && IsOneOf(t, {DeviceType::VQDBaseSounder, DeviceType::VQDBaseSounderBeacon}))
             setType(t == DeviceType::VQDBaseSounderBeacon ? DeviceType::VQDWallSounderBeacon : DeviceType::VQDWallSounder);
         if (readZero && last.InputFlags > 0) {
-            const int withExtra = t == 35 ? 65 : t == 36 ? 66 : t == 33 ? 68 : t == 37 ? 67 : t == 43 ? 70 : t;
+            const int withExtra = NewerCodeTwin(t) >= 0 ? NewerCodeTwin(t) : t;
             setType(withExtra);
         }
     }

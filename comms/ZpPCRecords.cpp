@@ -1,10 +1,13 @@
 #include "comms/ZpPCRecords.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <set>
 
 #include "model/TextCodec.h"
+#include "model/WHourMasks.h"
 #include "model/DeviceKinds.h"
 #include "model/TimeStamp.h"
 #include "model/WNetNode.h"
@@ -170,6 +173,7 @@ bool TCommsVersion::Reaches(TCommsLevel level) const
     case TCommsLevel::From2_0: return m_value >= 2.0;
     case TCommsLevel::From3_0: return m_value >= 3.0;
     case TCommsLevel::Above3_0: return m_value > 3.0;
+    case TCommsLevel::From3_5: return m_value >= 3.5;
     case TCommsLevel::Above3_5: return m_value > 3.5;
     case TCommsLevel::From4_0: return m_value >= 4.0;
     case TCommsLevel::SendFrom4_9: return m_value >= 4.9 - kSlack;
@@ -233,6 +237,7 @@ TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int l
     const int margin = (LocationWidth - int(text.size())) / 2;
     t.Raw(QByteArray(margin, ' ') + text + QByteArray(margin + (text.size() % 2), ' '));
     const bool hourMasks = version.Reaches(TCommsLevel::SendFrom4_9);
+    QStringList lost;
     if (hourMasks) {
         for (const auto& day : panel.DayHours)
             for (uint8_t mask : day)
@@ -241,6 +246,14 @@ TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int l
         for (const auto& day : panel.DayNightTimes)
             for (uint16_t v : day)
                 t.Num(v, 2);
+        // The day times go out instead: an hour map they do not give stays behind.
+        bool sameHours = true;
+        for (int d = 0; d < 7 && sameHours; ++d) {
+            const auto fromTimes = DayHourMask(panel.DayNightTimes[d][0], panel.DayNightTimes[d][2]);
+            sameHours = std::equal(fromTimes.begin(), fromTimes.end(), std::begin(panel.DayHours[d]));
+        }
+        if (!sameHours)
+            lost << QStringLiteral("day/night hour map");
     }
     t.Num(panel.CalibrationHour, 2).Raw("00");
     t.Num(DecibelsToPanelVolume(panel.DefaultVolume, PanelVolumeSelector, sounders), 2);
@@ -260,7 +273,9 @@ TPanelRecord PanelDataRecord(const RNodeRec& panel, TCommsVersion version, int l
     const int length = hourMasks ? 107 : withTones ? 160 : 142;
     TPanelRecord r = Finish({}, t.Text(), length, QStringLiteral("Panel Data"));
     if (hotelUnknown)
-        LeaveOut(r, TLeftOut::PanelSettings, {QStringLiteral("Hotel Mode ring mode")});
+        lost << QStringLiteral("Hotel Mode ring mode: Common sent in its place");
+    if (!lost.isEmpty())
+        LeaveOut(r, TLeftOut::PanelSettings, lost);
     return r;
 }
 
@@ -402,12 +417,43 @@ TPanelRecord LocalOutputRecord(const RLocalIORec& point, int output, TCommsVersi
 // ---------------------------------------------------------------------------------------------
 // Loop devices
 
-TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device)
+namespace {
+struct TCodeTwins {
+    int Newer;
+    int Older;
+};
+constexpr TCodeTwins kCodeTwins[] = {{65, 35}, {66, 36}, {67, 37}, {68, 33}, {70, 43}};
+}  // namespace
+
+int OlderCodeTwin(int type)
+{
+    for (const TCodeTwins& t : kCodeTwins)
+        if (t.Newer == type)
+            return t.Older;
+    return -1;
+}
+
+int NewerCodeTwin(int type)
+{
+    for (const TCodeTwins& t : kCodeTwins)
+        if (t.Older == type)
+            return t.Newer;
+    return -1;
+}
+
+TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device, TCommsVersion version)
 {
     RDeviceTemplateV2 tpl;
     GetDeviceTemplate(device.DeviceType, tpl);
-    return Finish(Bytes({loop.LoopNumber, device.Address, tpl.Code & 0xFF}), {}, 0,
-                  QStringLiteral("Loop %1 Address %2").arg(loop.LoopNumber + 1).arg(device.Address, 3, 10, QLatin1Char('0')));
+    TPanelRecord r =
+        Finish(Bytes({loop.LoopNumber, device.Address, tpl.Code & 0xFF}), {}, 0,
+               QStringLiteral("Loop %1 Address %2").arg(loop.LoopNumber + 1).arg(device.Address, 3, 10, QLatin1Char('0')));
+    if (const int older = OlderCodeTwin(device.DeviceType); older >= 0 && !version.Reaches(TCommsLevel::From4_0)) {
+        RDeviceTemplateV2 twin;
+        GetDeviceTemplate(older, twin);
+        LeaveOut(r, TLeftOut::DeviceTypes, {tpl.LongName + QStringLiteral(", sent as ") + twin.LongName});
+    }
+    return r;
 }
 
 bool NormaliseSensorFunction(RSubDeviceRec& point)
@@ -809,4 +855,93 @@ TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol)
     t.Num(row.DayValue / ModeRowDivisor(protocol, row.DayMode), 3).Num(row.NightValue / ModeRowDivisor(protocol, row.NightMode), 3);
     t.Num(row.DayMode, 1).Num(row.NightMode, 1);
     return Item(t, kModeRowItem);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a read cannot take back
+
+namespace {
+// A setting a send writes from `sent` on (every version when unset) and a reply carries from
+// `reported` on: lost to a read in between.
+struct TUnreported {
+    const char* Name;
+    std::optional<TCommsLevel> Sent;
+    TCommsLevel Reported;
+    bool NotCarried(TCommsVersion v) const { return !v.Reaches(Reported); }
+    bool Lost(TCommsVersion v) const { return (!Sent || v.Reaches(*Sent)) && NotCarried(v); }
+};
+
+template <std::size_t N>
+QStringList NamesLost(const TUnreported (&settings)[N], TCommsVersion v)
+{
+    QStringList out;
+    for (const TUnreported& s : settings)
+        if (s.Lost(v))
+            out << QString::fromLatin1(s.Name);
+    return out;
+}
+
+// The panel data carries the tones and four options up to 3.5, the options record above it.
+constexpr TUnreported kPanelSettings[] = {
+    {"tones", std::nullopt, TCommsLevel::From3_0},
+    {"graphics", std::nullopt, TCommsLevel::From3_5},
+    {"bypass delays", std::nullopt, TCommsLevel::Above3_5},
+    {"resound for fire in same zone", std::nullopt, TCommsLevel::Above3_5},
+    {"display invert", std::nullopt, TCommsLevel::Above3_5},
+    {"day/night hour map", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
+};
+
+// An action's header carries its duration at every version; the reply carries it only above 4.9.
+enum TActionSetting { kActionDelay, kActionDuration, kActionTone, kActionFilter };
+constexpr TUnreported kActionSettings[] = {
+    {"delay", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
+    {"duration", std::nullopt, TCommsLevel::ReadAbove4_9},
+    {"tone", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
+    {"device filter", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
+};
+
+enum TModeSetting { kModeDuration, kModeDayValues };
+constexpr TUnreported kModeSettings[] = {
+    {"duration", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
+    {"day values", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
+};
+}  // namespace
+
+QStringList PanelSettingsNotReported(TCommsVersion version) { return NamesLost(kPanelSettings, version); }
+
+QStringList ActionSettingsNotReported(TCommsVersion version, bool causeZones)
+{
+    QStringList out = NamesLost(kActionSettings, version);
+    // The filter is a zone cause's: without one there is nothing to lose.
+    if (!causeZones)
+        out.removeAll(QString::fromLatin1(kActionSettings[kActionFilter].Name));
+    return out;
+}
+
+void KeepActionSettingsNotReported(TCommsVersion version, const RActionRec& from, RActionRec& to)
+{
+    // Whatever the reply does not carry, sent or not: a 0 there is no one's choice.
+    if (kActionSettings[kActionDelay].NotCarried(version)) {
+        to.DelayHours = from.DelayHours;
+        to.DelayMinutes = from.DelayMinutes;
+    }
+    if (kActionSettings[kActionDuration].NotCarried(version)) {
+        to.DurationHours = from.DurationHours;
+        to.DurationMinutes = from.DurationMinutes;
+    }
+    if (kActionSettings[kActionTone].NotCarried(version))
+        to.Tone = from.Tone;
+    if (kActionSettings[kActionFilter].NotCarried(version))
+        to.DeviceFilter = from.DeviceFilter;
+}
+
+QStringList ModeChangeSettingsNotReported(TCommsVersion version) { return NamesLost(kModeSettings, version); }
+
+void KeepModeChangeSettingsNotReported(TCommsVersion version, const RModeHeaderRec& from, RModeHeaderRec& to)
+{
+    // A row's day value stays as the row held it: a row read anew starts at 0 as a new row does.
+    if (kModeSettings[kModeDuration].NotCarried(version)) {
+        to.DurationHours = from.DurationHours;
+        to.DurationMinutes = from.DurationMinutes;
+    }
 }

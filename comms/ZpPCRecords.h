@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -76,6 +77,7 @@ enum class TCommsLevel {
     From2_0,       // 2.0 or above
     From3_0,       // 3.0 or above
     Above3_0,      // above 3.0
+    From3_5,       // 3.5 or above
     Above3_5,      // above 3.5
     From4_0,       // 4.0 or above
     SendFrom4_9,   // what is sent: 4.9 or above, however the text 4.9 was read
@@ -97,7 +99,7 @@ private:
 
 // The kinds of setting a send leaves out where a panel's comms version has no place for them, in
 // the order the notes give them.
-enum class TLeftOut { GroupsAndModes, EntrySettings, PanelSettings, AlarmOutputFlags, Count };
+enum class TLeftOut { GroupsAndModes, EntrySettings, GroupMembers, PanelSettings, AlarmOutputFlags, DeviceTypes, Count };
 
 // One record for a panel: the frame's data are Prefix followed by Text. A record that would
 // not reach the panel as laid out carries a Refusal instead: the failure line after "Node n ".
@@ -169,7 +171,11 @@ TPanelRecord LocalInputRecord(const RLocalIORec& point, int input);
 TPanelRecord LocalOutputRecord(const RLocalIORec& point, int output, TCommsVersion version);
 
 // ---- loop devices ----
-TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device);
+// Types that share their panel code with an older type: from 4.0 the point record at sub-address
+// 0 tells the panel which of the two it is, before that the panel takes the older one.
+int OlderCodeTwin(int type);  // -1: the type has no older twin
+int NewerCodeTwin(int type);  // -1: the type has no newer twin
+TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device, TCommsVersion version);
 // A sensor point whose function is still "none" goes out, and stays in the project, as the
 // first function; true when `point` was changed so and should be posted.
 bool NormaliseSensorFunction(RSubDeviceRec& point);
@@ -272,3 +278,16 @@ TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol);
 // What a mode row's stored sensitivity is divided by on the wire: "H" panels take the fine mode's
 // value in whole units, every other value in tenths.
 int ModeRowDivisor(char protocol, int mode);
+
+// ---- what a read cannot take back ----
+// Settings a send writes into a panel at a comms version whose replies there do not carry them.
+// A read keeps them as the project held them, or leaves a new panel or entry its defaults; the
+// read's notes name them. Each list is in the order the notes give it.
+QStringList PanelSettingsNotReported(TCommsVersion version);
+// causeZones: the action has zones among its causes, whose device filter it carries.
+QStringList ActionSettingsNotReported(TCommsVersion version, bool causeZones);
+// Copies the settings an entry reply at `version` does not carry from `from` into `to`: those
+// named, and those a send at that version does not write either.
+void KeepActionSettingsNotReported(TCommsVersion version, const RActionRec& from, RActionRec& to);
+QStringList ModeChangeSettingsNotReported(TCommsVersion version);
+void KeepModeChangeSettingsNotReported(TCommsVersion version, const RModeHeaderRec& from, RModeHeaderRec& to);

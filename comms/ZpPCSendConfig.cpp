@@ -492,7 +492,8 @@ void TConfigurationRun::Run()
 {
     m_pc.FLeftOut = {};
     RunSteps();
-    m_pc.FSendNotes << m_pc.TakeLeftOutNotes(m_node, m_pc.FCommsVersion);
+    for (TPanelNote& note : m_pc.TakeLeftOutNotes(m_node, m_pc.FCommsVersion))
+        m_pc.FNotes.push_back(std::move(note));
 }
 
 void TConfigurationRun::RunSteps()
@@ -541,24 +542,22 @@ void TfrmPC::NoteLeftOut(TLeftOut kind, const QString& item, const QStringList& 
         items << text;
 }
 
-QStringList TfrmPC::TakeLeftOutNotes(int node, double commsVersion)
+std::vector<TPanelNote> TfrmPC::TakeLeftOutNotes(int node, double commsVersion)
 {
     static const QString kWhat[] = {
         QStringLiteral("groups or sensor mode changes"),
         QStringLiteral("an entry's start time, delay, tone, device filter or group condition"),
+        QStringLiteral("a group's zone, I/O channel, local I/O or module members"),
         QStringLiteral("these panel settings"),
         QStringLiteral("alert, technical alarm or security output flags"),
+        QStringLiteral("device types their layout cannot tell from older ones"),
     };
     static_assert(std::size(kWhat) == std::size_t(TLeftOut::Count));
-    QString version = QString::number(commsVersion, 'g', 6);
-    if (!version.contains(u'.'))
-        version += QStringLiteral(".0");
-    QStringList notes;
+    std::vector<TPanelNote> notes;
     for (std::size_t k = 0; k < FLeftOut.size(); ++k)
         if (!FLeftOut[k].isEmpty())
-            notes << QStringLiteral("Panel %1 (comms %2) does not hold %3: %4 not sent")
-                         .arg(node)
-                         .arg(version, kWhat[k], FLeftOut[k].join(QStringLiteral(", ")));
+            notes.push_back({node, NoteVersionText(commsVersion), QString::fromLatin1(kNotHeldVerb), kWhat[k],
+                             QStringLiteral("not sent"), FLeftOut[k]});
     FLeftOut = {};
     return notes;
 }

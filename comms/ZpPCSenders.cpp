@@ -188,7 +188,7 @@ TSendResult TfrmPC::SendDeviceType(int nodeRecNo, int loopNumber, int address, d
         return TSendResult::Skipped;
     const int node = nodes->FRecord.NodeNumber;
     const RDeviceRec device = devices.FRecord;
-    const TSendResult type = SendRecord(node, PanelCmd::DeviceType, DeviceTypeRequest(loops.FRecord, device),
+    const TSendResult type = SendRecord(node, PanelCmd::DeviceType, DeviceTypeRequest(loops.FRecord, device, TCommsVersion(commsVersion)),
                                         TRetryPattern::Plain(DeviceTypeTries, Timeouts.Reply),
                                         QStringLiteral("Unable to set device type for Loop %1 Address %2")
                                             .arg(loopNumber + 1)

@@ -28,6 +28,8 @@ const QString kArvelAS = QStringLiteral("Arvel AS");
 const QString kCancelled = QStringLiteral("Transfer cancelled, configuration not completely downloaded");
 const QString kFailureHeading = QStringLiteral("Error!  - Synchronization Process");
 const QString kNotesHeading = QStringLiteral("Synchronization Process - settings the panels do not hold");
+const QString kReadNotesHeading =
+    QStringLiteral("Synchronization Process - settings the panels do not hold or do not report");
 const QString kHelp = QStringLiteral(
     "Help on RI Dururuz : Panels on the left of the list are the panels configured in Pellorin. Panels on the right "
     "are panels physically connected to the PC via their network link or the serial download cable (indicated by a "
@@ -220,7 +222,7 @@ void TfrmPC::actSyncExecute()
     setEnabled(false);
     FSynchronizing = true;
     FFailures = QStringList();
-    FSendNotes.clear();
+    FNotes.clear();
     FRestartPending = false;
 
     // Which ticked rows are sent: step 6 sends the other kinds of panel, "=" too (the user ticked
@@ -324,15 +326,17 @@ void TfrmPC::actSyncExecute()
 void TfrmPC::ShowSyncFailures()
 {
     const QStringList failures = FFailures ? *FFailures : QStringList();
-    if ((failures.isEmpty() && FSendNotes.isEmpty()) || !frmStrings)
+    if ((failures.isEmpty() && FNotes.empty()) || !frmStrings)
         return;
     // The notes follow the failures, after a blank line; alone they are no error.
     QStringList lines = failures;
-    if (!lines.isEmpty() && !FSendNotes.isEmpty())
+    if (!lines.isEmpty() && !FNotes.empty())
         lines << QString();
-    lines << FSendNotes;
+    lines << NoteLines(FNotes);
+    const bool readNotes = std::any_of(FNotes.begin(), FNotes.end(),
+                                       [](const TPanelNote& n) { return n.Verb == QLatin1String(kNotReportedVerb); });
     // In one go, so the list opens at its first line.
-    frmStrings->SetReport(failures.isEmpty() ? kNotesHeading : kFailureHeading, lines);
+    frmStrings->SetReport(!failures.isEmpty() ? kFailureHeading : readNotes ? kReadNotesHeading : kNotesHeading, lines);
     frmStrings->cmdRemove->hide();
     frmStrings->cmdcancel->hide();
     frmStrings->cmdOK->show();

@@ -23,6 +23,7 @@
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/unBaseConsts.h"
+#include "comms/ZpPCNotes.h"
 #include "comms/ZpPCRecords.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/comms/ProjectComparison.h"
@@ -42,6 +43,7 @@ protected:
     TNetwork back;   // a new project, read from them
     std::map<int, QString> marksAfter;  // each panel's mark once the last Synchronize is over
     QStringList sendNotes;              // what the send named as not held by the panels
+    QStringList readNotes;              // what the read named as not reported by the panels
 
     TCommsVersion Version() const { return TCommsVersion(QByteArray(GetParam()).toDouble()); }
     std::vector<int> Nodes() const { return std::vector<int>(std::begin(kNodes), std::end(kNodes)); }
@@ -54,16 +56,21 @@ protected:
             p.PanelType = 1;
             p.CommsVersion = GetParam();
         }
+        ASSERT_NO_FATAL_FAILURE(GenerateInto(sent, QStringLiteral("generated"), options));
+        ASSERT_TRUE(back.CreateProjectFiles(dir.filePath(QStringLiteral("Back.qzp")), QStringLiteral("back.avl"), 0,
+                                            QString()));
+    }
+    // The generator's project in folder `name` of the test's folder, opened as `project`.
+    void GenerateInto(TNetwork& project, const QString& name, const QStringList& options)
+    {
         // The generator writes the program's own header, which the open checks.
         SetProgramIdentity(QStringLiteral("Pellorin"));
-        const QString folder = dir.filePath(QStringLiteral("generated"));
+        const QString folder = dir.filePath(name);
         ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE),
                                     QStringList{"--out", folder, "--nodes", "3,5", "--loops", "2"} + options),
                   0);
         const QString header = folder + "/Generated.qzp";
-        ASSERT_EQ(sent.OpenProjectFiles(header, folder + "/Generated.avl", QString(), false), orOpen);
-        ASSERT_TRUE(back.CreateProjectFiles(dir.filePath(QStringLiteral("Back.qzp")), QStringLiteral("back.avl"), 0,
-                                            QString()));
+        ASSERT_EQ(project.OpenProjectFiles(header, folder + "/Generated.avl", QString(), false), orOpen);
     }
     void TearDown() override
     {
@@ -73,8 +80,8 @@ protected:
     }
 
     // Synchronize on the project with panels 3 and 5 ticked, after a full compare gave them
-    // `mark`; the failure lines of the run.
-    QStringList Synchronize(TNetwork& project, const QString& mark)
+    // `mark` (and the test then `setMark`, when given); the failure lines of the run.
+    QStringList Synchronize(TNetwork& project, const QString& mark, const QString& setMark = {})
     {
         bool ran = false;
         Show(
@@ -86,6 +93,8 @@ protected:
                     ASSERT_EQ(Row(node)->text(TfrmPC::colMark), mark) << node;
                     const QSignalBlocker quiet(pc->lsvTransfere);
                     Row(node)->setCheckState(TfrmPC::colSync, Qt::Checked);
+                    if (!setMark.isEmpty())
+                        Row(node)->setText(TfrmPC::colMark, setMark);
                 }
                 ASSERT_TRUE(pc->actSynchronize->isEnabled());
                 pc->actSynchronize->trigger();
@@ -104,11 +113,12 @@ protected:
     {
         const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
         EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
-        sendNotes = pc->FSendNotes;
+        sendNotes = NoteLines(pc->FNotes);
         for (int node : kNodes)
             EXPECT_EQ(marksAfter[node], "=") << "panel " << node << " after the send";
         const QStringList readFailures = Synchronize(back, TfrmPC::ReadFromPanelArrow());
         EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
+        readNotes = NoteLines(pc->FNotes);
     }
 };
 
@@ -220,8 +230,32 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Generate({"--every-field", "--fill", "8", "--entries", "3", "--seed", "5"}));
     }
 
+    // The notes' headings by what they name, each with the panels it names; a note's items follow
+    // its heading, indented.
+    static std::map<QString, std::vector<int>> NoteHeadings(const QStringList& notes)
+    {
+        std::map<QString, std::vector<int>> out;
+        for (const QString& line : notes) {
+            if (line.startsWith(' '))
+                continue;
+            const qsizetype comms = line.indexOf(QStringLiteral(" (comms "));
+            const qsizetype what = line.indexOf(QStringLiteral(" not "), comms);
+            if (comms < 0 || what < 0) {
+                ADD_FAILURE() << "not a note's heading: " << line.toStdString();
+                continue;
+            }
+            std::vector<int>& nodes = out[line.mid(what + 5)];
+            QString panels = line.left(comms).section(u' ', 1);
+            panels.replace(QStringLiteral(" and "), QStringLiteral(", "));
+            for (const QString& n : panels.split(QStringLiteral(", ")))
+                nodes.push_back(n.toInt());
+        }
+        return out;
+    }
+
     // The send named, for each panel, what its comms version has no place for: groups and mode
-    // changes and the entries' newer settings below 4.9, the alarm output flags below 3.0.
+    // changes and the entries' newer settings below 4.9, the panel options up to 3.5, the alarm
+    // output flags below 3.0, and at every version a group's members other than loop devices.
     void ExpectNotesOfWhatWasLeftOut()
     {
         const bool before49 = !Version().Reaches(TCommsLevel::SendFrom4_9);
@@ -229,35 +263,49 @@ protected:
         const bool noOptions = !Version().Reaches(TCommsLevel::Above3_5);
         QStringList groupsAndModes;
         for (bool more = sent.FGroups->First(); more; more = sent.FGroups->Next(sent.FGroups->FRecNo))
-            groupsAndModes << sent.FGroups->FRecord.Name.str();
+            groupsAndModes << "    " + sent.FGroups->FRecord.Name.str();
         for (bool more = sent.FModes->First(); more; more = sent.FModes->Next())
-            groupsAndModes << sent.FModes->FHeader.Name.str();
-        QStringList expected;
-        for (int node : kNodes) {
-            const QString head = QStringLiteral("Panel %1 (comms %2) does not hold ").arg(node).arg(GetParam());
-            if (before49) {
-                expected << head + "groups or sensor mode changes: " + groupsAndModes.join(", ") + " not sent";
-                expected << head + "an entry's start time, delay, tone, device filter or group condition: ";
-            }
-            if (noOptions)
-                expected << head + "these panel settings: Panel Options (modem fitted, resound for fire in other "
-                                   "zone, delays active on initialise, hide disablement for delays, loop offset, "
-                                   "zone indicators) not sent";
-            if (before30)
-                expected << head + "alert, technical alarm or security output flags: ";
+            groupsAndModes << "    " + sent.FModes->FHeader.Name.str();
+        const std::vector<int> both(std::begin(kNodes), std::end(kNodes));
+        std::map<QString, std::vector<int>> expected;
+        const QString comms = QStringLiteral("(comms %1) ").arg(GetParam());
+        if (before49) {
+            expected["hold groups or sensor mode changes, not sent:"] = both;
+            expected["hold an entry's start time, delay, tone, device filter or group condition, not sent:"] = both;
+        } else {
+            expected["hold a group's zone, I/O channel, local I/O or module members, not sent:"] = both;
         }
-        ASSERT_EQ(sendNotes.size(), expected.size()) << sendNotes.join('\n').toStdString();
-        for (int i = 0; i < expected.size(); ++i)
-            EXPECT_TRUE(sendNotes[i].startsWith(expected[i])) << sendNotes[i].toStdString();
+        if (noOptions || before49)
+            expected["hold these panel settings, not sent:"] = both;
+        if (before30)
+            expected["hold alert, technical alarm or security output flags, not sent:"] = both;
+        // The types that share an older type's code stand on panel 5.
+        if (!Version().Reaches(TCommsLevel::From4_0))
+            expected["hold device types their layout cannot tell from older ones, not sent:"] = {Configured};
+        std::map<QString, std::vector<int>> shown = NoteHeadings(sendNotes);
+        for (auto& [what, nodes] : shown)
+            std::sort(nodes.begin(), nodes.end());
+        EXPECT_EQ(shown, expected) << sendNotes.join('\n').toStdString();
         const QString notes = sendNotes.join('\n');
         if (before49) {
-            EXPECT_TRUE(notes.contains("Action Every field action 2 (start time, delay, tone, device filter, group "
-                                       "condition)"))
+            EXPECT_TRUE(notes.contains(groupsAndModes.join('\n'))) << notes.toStdString();
+            EXPECT_TRUE(notes.contains("\n    Action Every field action 2 (start time, delay, tone, device filter, "
+                                       "group condition)\n"))
+                << notes.toStdString();
+        }
+        if (noOptions) {
+            EXPECT_TRUE(notes.contains("\n    Panel Options (modem fitted, resound for fire in other zone, delays "
+                                       "active on initialise, hide disablement for delays, loop offset, zone "
+                                       "indicators)"))
                 << notes.toStdString();
         }
         if (before30) {
-            EXPECT_TRUE(notes.contains("Local Output 1 (technical alarm output, security output)")) << notes.toStdString();
+            EXPECT_TRUE(notes.contains("\n    Local Output 1 (technical alarm output, security output)"))
+                << notes.toStdString();
         }
+        // Each entry or point stands on a line of its own.
+        for (const QString& line : sendNotes)
+            EXPECT_LT(line.size(), 160) << line.toStdString();
     }
 
     template <class Table>

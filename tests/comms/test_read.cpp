@@ -699,7 +699,7 @@ protected:
             ASSERT_TRUE(nodes.FLoops->FindLoop(nodes.FRecord.RecNo, p.loop));
             TDevice& devices = *nodes.FLoops->FDevices;
             ASSERT_TRUE(devices.FindAddress(nodes.FLoops->FRecord.RecNo, p.address));
-            Send(PanelCmd::DeviceType, DeviceTypeRequest(nodes.FLoops->FRecord, devices.FRecord));
+            Send(PanelCmd::DeviceType, DeviceTypeRequest(nodes.FLoops->FRecord, devices.FRecord, v));
             RDeviceTemplateV2 t;
             GetDeviceTemplate(p.type, t);
             for (int i = 0; i < t.SubAddressCount; ++i) {

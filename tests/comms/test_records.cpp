@@ -1,5 +1,6 @@
 // The configuration records as a panel receives them: each builder against the golden files, the
 // refusals of records that do not keep their layout, the volume codes and the comms-version rule.
+#include <memory>
 #include <set>
 
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/comms/RecordFixtures.h"
 
@@ -403,6 +405,122 @@ TEST_F(Records, PointDelaysByKindAndType)
         point.DelayStage1 = c.stage1;
         point.DelayStage2 = c.stage2;
         EXPECT_EQ(LoopPointRecord(point, device, RLoopRec{}, Panel(), false, TCommsVersion(4.0)).Text.mid(9, 6), c.delays);
+    }
+}
+
+// What a layout has no place for is named on the record, the record going out all the same; what
+// it does carry is not named.
+TEST_F(Records, WhatALayoutLeavesOutIsNamed)
+{
+    const TCommsVersion v20(2.0), v35(3.5), v40(4.0), v49(4.9);
+    const QStringList none;
+
+    // Zone indicators are named by their count: from zone 1 on they are stored as 0.
+    RNodeRec indicators = Panel();
+    indicators.NodeNumber = 2;
+    indicators.NumericAccessCode2 = 16;
+    indicators.NumericAccessCode3 = 0;
+    EXPECT_EQ(SettingsOnlyInPanelOptions(indicators), QStringList{"zone indicators"});
+    indicators.NumericAccessCode2 = 0;
+    indicators.NumericAccessCode3 = 120;
+    EXPECT_EQ(SettingsOnlyInPanelOptions(indicators), none);
+    // The first panel of a network has no loop offset to lose.
+    RNodeRec offset = Panel();
+    offset.LoopOffset = 3;
+    EXPECT_EQ(SettingsOnlyInPanelOptions(offset), none);
+    offset.NodeNumber = 2;
+    EXPECT_EQ(SettingsOnlyInPanelOptions(offset), QStringList{"loop offset"});
+
+    // Before 3.0 a point has no places for the alarm flags, but an AAF point keeps its alert and
+    // technical alarm flags in places of its own.
+    RDeviceRec device{};
+    device.DeviceType = 6;
+    struct FlagCase {
+        int outputType;
+        bool alert, tech, security;
+        QStringList lost;
+    } flagCases[] = {
+        {0, true, true, true, {"alert output", "technical alarm output", "security output"}},
+        {OutputTypeAAF, true, true, false, {}},
+        {OutputTypeAAF, false, true, true, {"security output"}},
+    };
+    for (const FlagCase& c : flagCases) {
+        RSubDeviceRec point = Point(0, DeviceKindSounder, 1, "");
+        point.OutputType = uint16_t(c.outputType);
+        point.AlertAlarmOutput = c.alert;
+        point.TechAlarmOutput = c.tech;
+        point.SecurityAlarmOutput = c.security;
+        const TPanelRecord r = LoopPointRecord(point, device, RLoopRec{}, Panel(), false, v20);
+        EXPECT_EQ(r.LeftOut, c.lost) << c.outputType;
+        EXPECT_TRUE(LoopPointRecord(point, device, RLoopRec{}, Panel(), false, TCommsVersion(3.0)).LeftOut.isEmpty());
+    }
+
+    // A type that shares its code with an older one goes out as that one before 4.0.
+    RLoopRec loop{};
+    RDeviceRec twin{};
+    twin.Address = 5;
+    twin.DeviceType = 65;
+    EXPECT_EQ(DeviceTypeRequest(loop, twin, v35).LeftOut,
+              QStringList{"Photoelectric Monitor VEriviv, sent as Photoelectric Monitor RA95"});
+    EXPECT_EQ(DeviceTypeRequest(loop, twin, v35).Data(), DeviceTypeRequest(loop, twin, v40).Data());
+    EXPECT_EQ(DeviceTypeRequest(loop, twin, v40).LeftOut, none);
+    twin.DeviceType = 35;
+    EXPECT_EQ(DeviceTypeRequest(loop, twin, v35).LeftOut, none);
+
+    // Before 4.9 the day times go out in place of the hour map: a map they do not give is named.
+    RNodeRec hours = Panel();
+    EXPECT_EQ(PanelDataRecord(hours, v40, kHLoops, kNoBaseSounders).LeftOut, none);
+    hours.DayHours[3][0] = 0x81;
+    EXPECT_EQ(PanelDataRecord(hours, v40, kHLoops, kNoBaseSounders).LeftOut, QStringList{"day/night hour map"});
+    EXPECT_EQ(PanelDataRecord(hours, v49, kHLoops, kNoBaseSounders).LeftOut, none);
+}
+
+// What a panel's replies do not carry of what its send wrote, version by version: one list for
+// the panel record, one for an action, one for a mode change.
+TEST(ReadNotes, SettingsThePanelDoesNotReportAtEachVersion)
+{
+    const QStringList panelTo35 = {"graphics", "bypass delays", "resound for fire in same zone", "display invert"};
+    struct Case {
+        double version;
+        QStringList panel, action, mode;
+    } cases[] = {
+        {2.0, QStringList{"tones"} + panelTo35, {"duration"}, {}},
+        {3.0, panelTo35, {"duration"}, {}},
+        {3.5, {"bypass delays", "resound for fire in same zone", "display invert"}, {"duration"}, {}},
+        {4.0, {}, {"duration"}, {}},
+        {4.9, {"day/night hour map"}, {"delay", "duration", "tone", "device filter"}, {"duration", "day values"}},
+        {5.0, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const TCommsVersion v(c.version);
+        EXPECT_EQ(PanelSettingsNotReported(v), c.panel);
+        EXPECT_EQ(ActionSettingsNotReported(v, true), c.action);
+        QStringList withoutFilter = c.action;
+        withoutFilter.removeAll("device filter");
+        EXPECT_EQ(ActionSettingsNotReported(v, false), withoutFilter);
+        EXPECT_EQ(ModeChangeSettingsNotReported(v), c.mode);
+
+        // Exactly the settings named are kept from the entry before the reply.
+        auto before = std::make_unique<RActionRec>();
+        before->DelayMinutes = 5;
+        before->DurationMinutes = 30;
+        before->Tone = 3;
+        before->DeviceFilter = 2;
+        auto read = std::make_unique<RActionRec>();
+        read->Tone = 7;
+        KeepActionSettingsNotReported(v, *before, *read);
+        // Up to 4.9 a reply carries none of them, whether the send wrote them or not.
+        const bool carried = c.version > 4.9;
+        EXPECT_EQ(read->DelayMinutes == 5, !carried);
+        EXPECT_EQ(read->DurationMinutes == 30, !carried);
+        EXPECT_EQ(read->Tone == 3, !carried);
+        EXPECT_EQ(read->DeviceFilter == 2, !carried);
+        auto modeBefore = std::make_unique<RModeHeaderRec>();
+        modeBefore->DurationHours = 8;
+        auto modeRead = std::make_unique<RModeHeaderRec>();
+        KeepModeChangeSettingsNotReported(v, *modeBefore, *modeRead);
+        EXPECT_EQ(modeRead->DurationHours == 8, !carried);
     }
 }
 

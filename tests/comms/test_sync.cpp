@@ -18,6 +18,8 @@
 
 #include "comms/ZpPCRecords.h"
 #include "model/WAction.h"
+#include "model/WEntryCounts.h"
+#include "model/WModeCh.h"
 #include "model/WGroup.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
@@ -695,11 +697,15 @@ TEST_F(Sync, TheVariantPanelFoundLastIsMarked)
 }
 
 // A panel older than a setting is programmed without it: what stayed behind is named beside the
-// run's result, under a heading of its own and not as a failure, and the row still reads "=".
+// run's result, under a heading of its own and not as a failure, and the row still reads "=". The
+// notes read down the list: a line per note, naming together the panels it is alike for, and a
+// line per entry or point under it.
 TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
 {
     ASSERT_TRUE(net.AddGroup(QStringLiteral("Lobby")));
     net.FGroups->FRecord.GroupNumber = 4;
+    // A panel takes a group's loop devices only.
+    net.FGroups->FRecord.InputZones.Set(0, 12);
     ASSERT_TRUE(net.FGroups->Post());
     const int group = net.FGroups->FRecNo;
     ASSERT_TRUE(net.AddMode(QStringLiteral("Night Shift")));
@@ -710,61 +716,220 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
     a.Tone = 3;
     a.GroupRef = group;
     ASSERT_TRUE(net.FActions->Post());
+    // A device filter without a zone cause filters nothing, at any version.
     ASSERT_TRUE(net.AddAction(QStringLiteral("Plain")));
+    net.FActions->FRecord.DeviceFilter = 3;
+    ASSERT_TRUE(net.FActions->Post());
+    ASSERT_TRUE(net.AddDisablement(QStringLiteral("Night Doors")));
+    net.FDisablements->FRecord.StartDay = 8;
+    net.FDisablements->FRecord.StartHour = 22;
+    ASSERT_TRUE(net.FDisablements->Post());
     ASSERT_TRUE(net.FNodes->FindNode(Configured));
     ASSERT_TRUE(net.FNodes->FLocalIO->FindType(net.FNodes->FRecNo, 10));
     net.FNodes->FLocalIO->FRecord.AlertAlarmOutput = 1;
     net.FNodes->FLocalIO->FRecord.SecurityAlarmOutput = 1;
     ASSERT_TRUE(net.FNodes->FLocalIO->Post());
-    ASSERT_TRUE(net.FNodes->FindNode(Configured));
-    net.FNodes->FRecord.DefaultRingMode = RingModeHotel;
-    net.FNodes->FRecord.ModemAttached = 1;
-    ASSERT_TRUE(net.FNodes->Post());
+    for (const int node : {Attached, Configured}) {
+        ASSERT_TRUE(net.FNodes->FindNode(node));
+        RNodeRec& r = net.FNodes->FRecord;
+        if (node == Configured) {
+            r.DefaultRingMode = RingModeHotel;
+            r.ModemAttached = 1;
+            // Sixteen zone indicators from zone 1 on, the usual setting: stored as 16 and 0.
+            r.NumericAccessCode2 = 16;
+            r.NumericAccessCode3 = 0;
+            // Sunday's day mode from 01:00, which its day times do not give.
+            r.DayHours[0][0] = 0x81;
+        }
+        // Panel 3's outputs as panel 5's, so that their flags are alike.
+        ASSERT_TRUE(net.FNodes->Post());
+        if (node == Attached) {
+            ASSERT_TRUE(net.FNodes->FLocalIO->FindType(net.FNodes->FRecNo, 10));
+            net.FNodes->FLocalIO->FRecord.AlertAlarmOutput = 1;
+            net.FNodes->FLocalIO->FRecord.SecurityAlarmOutput = 1;
+            ASSERT_TRUE(net.FNodes->FLocalIO->Post());
+        }
+    }
 
-    const QString entries = QStringLiteral("Panel 5 (comms %1) does not hold groups or sensor mode changes: Lobby, "
-                                           "Night Shift not sent");
-    const QString settings = QStringLiteral("Panel 5 (comms %1) does not hold an entry's start time, delay, tone, "
-                                            "device filter or group condition: Action Doors (start time, delay, "
-                                            "tone, group condition) not sent");
-    const QString hotel = QStringLiteral("Panel 5 (comms %1) does not hold these panel settings: Panel Data (Hotel "
-                                         "Mode ring mode)%2 not sent");
-    const QString options = QStringLiteral(", Panel Options (modem fitted)");
+    const QString both = QStringLiteral("Panels 3 and 5 (comms %1) do not hold ");
+    const QStringList entries = {both + "groups or sensor mode changes, not sent:", "    Lobby", "    Night Shift"};
+    const QStringList settings = {both + "an entry's start time, delay, tone, device filter or group condition, not "
+                                         "sent:",
+                                  "    Action Doors (start time, delay, tone, group condition)",
+                                  "    Disablement Night Doors (start time)"};
+    const QString five = QStringLiteral("Panel 5 (comms %1) does not hold these panel settings, not sent:");
+    const QString data = QStringLiteral("    Panel Data (day/night hour map, Hotel Mode ring mode: Common sent in its "
+                                        "place)");
+    const QString options = QStringLiteral("    Panel Options (modem fitted, zone indicators)");
     // Several outputs have the alert flag by default: each is named.
-    const QString flags = QStringLiteral("Panel 5 (comms %1) does not hold alert, technical alarm or security output "
-                                         "flags: Local Output 1 (alert output, security output), Local Output 2 "
-                                         "(alert output), Local Output 3 (alert output), Local Output 4 (alert "
-                                         "output), Local Output 8 (alert output) not sent");
+    const QStringList flags = {both + "alert, technical alarm or security output flags, not sent:",
+                               "    Local Output 1 (alert output, security output)", "    Local Output 2 (alert output)",
+                               "    Local Output 3 (alert output)", "    Local Output 4 (alert output)",
+                               "    Local Output 8 (alert output)"};
+    const QStringList members = {both + "a group's zone, I/O channel, local I/O or module members, not sent:",
+                                 "    Group Lobby (zone members)"};
+    auto at = [](const QStringList& lines, const char* comms) {
+        QStringList out;
+        for (const QString& line : lines)
+            out << (line.contains(u'%') ? line.arg(QLatin1String(comms)) : line);
+        return out;
+    };
     struct Case {
         QByteArray comms;
         QStringList notes;
     } cases[] = {
-        {"2.0", {entries.arg("2.0"), settings.arg("2.0"), hotel.arg("2.0", options), flags.arg("2.0")}},
-        {"4.0", {entries.arg("4.0"), settings.arg("4.0"), hotel.arg("4.0", QString())}},
-        {"4.9", {}},
+        // Panel 3 goes first: the notes alike for both stand where its own stand.
+        {"2.0", at(entries, "2.0") + at(settings, "2.0") + at(flags, "2.0") + at({five, data, options}, "2.0")},
+        {"4.0", at(entries, "4.0") + at(settings, "4.0") + at({five, data}, "4.0")},
+        {"4.9", at(members, "4.9")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comms.toStdString());
-        panel(Configured).CommsVersion = c.comms;
+        for (const int node : {Attached, Configured})
+            panel(node).CommsVersion = c.comms;
         shownLines.clear();
         shownHeading.clear();
         Show(
             [&] {
                 FullCompare();
-                Tick(Configured);
-                Row(Configured)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+                for (const int node : {Attached, Configured}) {
+                    Tick(node);
+                    Row(node)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+                }
                 Synchronize();
                 EXPECT_EQ(Mark(Configured), "=");
+            },
+            0, [&](DialogScript& s) { ExpectFailureList(s); });
+        EXPECT_EQ(shownLines.join('\n').toStdString(), c.notes.join('\n').toStdString());
+        EXPECT_EQ(shownHeading, "Synchronization Process - settings the panels do not hold");
+        EXPECT_FALSE(panel(Configured).ProgramMode) << "the panel was restarted";
+        EXPECT_NE(panel(Configured).Written(0x18), nullptr) << "the time stamp went out";
+    }
+}
+
+// Failure lines and notes in one run: the notes follow the failures after a blank line, under the
+// failure heading.
+TEST_F(Sync, NotesFollowTheFailuresAfterABlankLine)
+{
+    ASSERT_TRUE(net.AddMode(QStringLiteral("Night Shift")));
+    panel(Configured).CommsVersion = "4.0";
+    Show(
+        [&] {
+            FullCompare();
+            Tick(Configured);
+            Row(Configured)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+            // Panel 9 holds nothing yet: its read fails.
+            Tick(Ninth);
+            Row(Ninth)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+            Synchronize();
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    EXPECT_EQ(shownHeading, kHeading);
+    const qsizetype blank = shownLines.indexOf(QString());
+    ASSERT_GT(blank, 0) << shownLines.join('\n').toStdString();
+    for (qsizetype i = 0; i < blank; ++i)
+        EXPECT_TRUE(shownLines[i].startsWith("Node 9")) << shownLines[i].toStdString();
+    EXPECT_EQ(shownLines.mid(blank + 1),
+              (QStringList{"Panel 5 (comms 4.0) does not hold groups or sensor mode changes, not sent:",
+                           "    Night Shift"}));
+}
+
+// A read from a panel whose replies do not carry all that its send wrote: what the project held
+// of an entry stays as it was (a device filter too), a new entry takes a new entry's defaults,
+// never a 0 nobody chose, and the notes name both beside the run's result. Above 4.9 the replies
+// carry it all.
+TEST_F(Sync, AReadNamesWhatThePanelDoesNotReportAndKeepsOrDefaultsIt)
+{
+    auto addAction = [this](TNetwork& project, const QString& name) {
+        ASSERT_TRUE(project.AddAction(name));
+        RActionRec& a = project.FActions->FRecord;
+        a.Operator = 2;
+        a.OutputType = 1;
+        a.InputZones.SetZone(0, Configured * ZonesPerNode + 7);
+        a.DelayMinutes = 5;
+        a.DurationHours = 1;
+        a.DurationMinutes = 30;
+        a.Tone = 3;
+        a.DeviceFilter = 2;
+        CountMembers(a);
+        ASSERT_TRUE(project.FActions->Post());
+    };
+    // The panel was given both actions and a mode change; the project knows only the first action.
+    addAction(source, QStringLiteral("Doors"));
+    addAction(source, QStringLiteral("Lobby"));
+    ASSERT_TRUE(source.AddMode(QStringLiteral("Night Shift")));
+    source.FModes->FHeader.DurationHours = 8;
+    ASSERT_TRUE(source.FModes->Post(0));
+    addAction(net, QStringLiteral("Doors"));
+    const RActionRec fresh = [] {
+        auto r = std::make_unique<RActionRec>();
+        TWAction::SetDefaults(*r);
+        return *r;
+    }();
+
+    // Panels 5, 7 and 9 at three versions; the project has no panel 7.
+    const std::pair<int, const char*> stocked[] = {{Configured, "4.0"}, {Behind, "4.9"}, {Ninth, "5.0"}};
+    for (const auto& [node, comms] : stocked) {
+        panel(node).CommsVersion = comms;
+        ASSERT_NO_FATAL_FAILURE(Stock(node, QStringLiteral("Panel %1").arg(node), 4));
+    }
+    const QString head = QStringLiteral("Panel %1 (comms %2) does not report these settings, ");
+    const QString defaults = head + "set to a new panel's or entry's defaults (check them before sending):";
+    const QString kept = head + "kept as the project held them:";
+    struct Case {
+        int node;
+        QByteArray comms;
+        QStringList notes;
+    } cases[] = {
+        {Configured, "4.0",
+         {defaults.arg(Configured).arg("4.0"), "    Action Lobby (duration)", kept.arg(Configured).arg("4.0"),
+          "    Action Doors (duration)"}},
+        {Behind, "4.9",
+         {defaults.arg(Behind).arg("4.9"), "    Panel Data (day/night hour map)",
+          "    Action Lobby (delay, duration, tone, device filter)", "    Mode Change Night Shift (duration, day values)",
+          kept.arg(Behind).arg("4.9"), "    Action Doors (delay, duration, tone, device filter)"}},
+        {Ninth, "5.0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comms.toStdString());
+        // New entries each time.
+        for (bool more = net.FActions->First(); more; more = net.FActions->Next(net.FActions->FRecNo))
+            if (net.FActions->FRecord.Name.str() == QLatin1String("Lobby")) {
+                ASSERT_TRUE(net.DeleteAction(net.FActions->FRecNo));
+            }
+        while (net.FModes->First())
+            ASSERT_TRUE(net.FModes->Delete(net.FModes->FHeaderRecNo));
+        shownLines.clear();
+        Show(
+            [&] {
+                FullCompare();
+                Tick(c.node);
+                Row(c.node)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+                Synchronize();
             },
             0, [&](DialogScript& s) {
                 if (!c.notes.isEmpty())
                     ExpectFailureList(s);
             });
         EXPECT_EQ(shownLines.join('\n').toStdString(), c.notes.join('\n').toStdString());
-        if (!c.notes.isEmpty()) {
-            EXPECT_EQ(shownHeading, "Synchronization Process - settings the panels do not hold");
+        const bool all = c.comms == "5.0";
+        for (const char* name : {"Doors", "Lobby"}) {
+            SCOPED_TRACE(name);
+            bool found = net.FActions->First();
+            while (found && net.FActions->FRecord.Name.str() != QLatin1String(name))
+                found = net.FActions->Next(net.FActions->FRecNo);
+            ASSERT_TRUE(found);
+            const RActionRec& a = net.FActions->FRecord;
+            // The project's own entry keeps its settings; a new one has them where the reply
+            // carries them, else a new entry's.
+            const bool asSent = all || QByteArray(name) == "Doors";
+            EXPECT_EQ(a.DelayMinutes, asSent ? 5 : fresh.DelayMinutes);
+            EXPECT_EQ(a.DurationHours * 60 + a.DurationMinutes,
+                      asSent ? 90 : fresh.DurationHours * 60 + fresh.DurationMinutes);
+            EXPECT_EQ(a.Tone, asSent ? 3 : fresh.Tone);
+            EXPECT_EQ(a.DeviceFilter, asSent ? 2 : fresh.DeviceFilter);
+            EXPECT_EQ(a.Operator, 2);
         }
-        EXPECT_FALSE(panel(Configured).ProgramMode) << "the panel was restarted";
-        EXPECT_NE(panel(Configured).Written(0x18), nullptr) << "the time stamp went out";
     }
 }
 
