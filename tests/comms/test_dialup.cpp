@@ -98,6 +98,9 @@ protected:
     // on the cable, whose answer the link takes. A link left deaf by a dial waits it out instead.
     bool TakesAReply()
     {
+        // As the detection starts each run: the stops of the closed window's scan are not its own.
+        netfnd->FStop = false;
+        pc->FCancel = false;
         if (!pc->OpenPort(1))
             return false;
         const bool sent = pc->SendPacket(TfrmPC::AttachedPanel, PanelCmd::AttachedNodeRequest, QByteArray(1, '\0'));

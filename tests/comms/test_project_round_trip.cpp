@@ -215,6 +215,8 @@ TEST_P(ProjectRoundTrip, ReadsBackAsSent)
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, ProjectRoundTrip, ::testing::Values("4.0", "4.9", "5.0"));
 
+std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes);
+
 // The fields of `after` that differ from `before`, by name; a text by the text it holds.
 template <class Rec>
 QStringList ChangedFields(const Rec& before, const Rec& after)
@@ -323,7 +325,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(FinishEveryGroup());
         ASSERT_NO_FATAL_FAILURE(FinishEveryModeChange());
         SendAndReadBack();
-        const QStringList differences = PanelHeldDifferences(sent, back, Nodes(), Version());
+        // The every-field project is compared byte for byte, but what the panels do not hold.
+        const QStringList differences = options.contains("--every-field")
+                                            ? PanelHeldDifferences(sent, back, Nodes(), Version(), NotHeldByPanels(Nodes()))
+                                            : PanelHeldDifferences(sent, back, Nodes(), Version());
         EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
                                            << differences.join('\n').toStdString();
     }
