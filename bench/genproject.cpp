@@ -10,8 +10,11 @@
 // filled with a realistic mix of device types until each panel holds its 800 points or the
 // sub-device table at the largest capacity is full, two I/O modules a panel, and 100 actions, disablements, tests,
 // groups, extinguishant areas and sensor mode changes with members (--entries up to 500, the most of each kind).
-// Entries are stored as their editors store them (different members, each side counted), and the
-// project is opened once to prove that it opens as written, without any repair.
+// Entries are stored as their editors store them (different members in the order their lists show
+// them, each side counted), groups and sensor mode changes as a panel read gives them: a group's
+// members are loop inputs marked as group inputs, a mode change's causes are among those its
+// wizard lists, so that both wizards keep them at Finish. The project is opened once to prove
+// that it opens as written, without any repair.
 // With --every-field every field a send to the panels carries holds a value other than the one a
 // new record starts with, so that a send and read back shows any field that goes astray: the panel
 // records, local I/O, every loop point and I/O channel (one of each output kind as AAF), and
@@ -166,9 +169,9 @@ struct TPool {
     void add(int recNo, bool isOutput) { (isOutput ? outputs : inputs).push_back(recNo); }
 };
 
-// A sensor whose mode a mode change can switch, as a row names it.
+// A sensor whose mode a mode change can switch, as a row names it; `type` tells its kind of modes.
 struct TModeSensor {
-    int node, loop, address;
+    int node, loop, address, type;
 };
 
 struct Collected {
@@ -176,22 +179,42 @@ struct Collected {
     TPool channels;  // I/O channel records
     TPool localIO;   // local I/O records
     std::vector<TModeSensor> sensors;
+    // The members a panel gives the entries it holds, and the wizards offer again: a group's are
+    // loop inputs (which the panel marks as group inputs), a mode change's causes call points,
+    // bases and inputs, and the input channels of each panel's first module, a kind whose every
+    // channel the wizards offer.
+    std::vector<int> groupInputs;
+    std::vector<int> modeCauses;
+    std::vector<int> modeChannels;
 };
+
+// The group-input mark of a point a panel reads as a group's member.
+constexpr uint16_t kGroupInputFlag = 0x10;
+
+// Disablement and test mode inputs serve their own entries: no group or mode change names them.
+bool ownAction(int inputAction) { return inputAction == InputActionDisablement || inputAction == InputActionTestMode; }
 
 // Every point of the device just added, by its kind; a point of neither side (a module's common
 // record, a base) is named by no entry.
-void collectPoints(const TDevice& devices, int type, TPool& points)
+void collectPoints(const TDevice& devices, int type, Collected& members)
 {
     RDeviceTemplateV2 d;
     GetDeviceTemplate(type, d);
     const TSubDevice& subs = *devices.FSubDevices;
     const int first = devices.FRecord.FirstSubDevice;
     for (int k = 0; k < d.SubAddressCount && first + k < subs.FCount; ++k) {
-        const int kind = subs.At(first + k).Kind;
-        if (IsInputKind(kind))
-            points.add(first + k, false);
-        else if (kind == DeviceKindOutput || kind == DeviceKindSounder)
-            points.add(first + k, true);
+        const RSubDeviceRec& point = subs.At(first + k);
+        const int kind = point.Kind;
+        if (IsInputKind(kind)) {
+            members.points.add(first + k, false);
+            if (!ownAction(point.InputAction)) {
+                members.groupInputs.push_back(first + k);
+                if (kind != DeviceKindSensor)
+                    members.modeCauses.push_back(first + k);
+            }
+        } else if (kind == DeviceKindOutput || kind == DeviceKindSounder) {
+            members.points.add(first + k, true);
+        }
     }
 }
 
@@ -225,9 +248,9 @@ bool fillPanel(TNetwork& net, int panel, const Options& o, std::mt19937& rng, Co
                 break;
             }
             loopPoints += d.SubAddressCount;
-            collectPoints(*loops.FDevices, type, members.points);
+            collectPoints(*loops.FDevices, type, members);
             if (HasSensorModes(type))
-                members.sensors.push_back({nodes.FRecord.NodeNumber, loopNumber, address});
+                members.sensors.push_back({nodes.FRecord.NodeNumber, loopNumber, address, type});
         }
     }
     for (int m = 0; m < 2; ++m) {
@@ -236,8 +259,12 @@ bool fillPanel(TNetwork& net, int panel, const Options& o, std::mt19937& rng, Co
             return false;
         const int module = nodes.FIOModules->FRecNo;
         TIOChannel& channels = *nodes.FIOModules->FChannels;
-        for (bool c = channels.FindFirstOfModule(module); c; c = channels.FindNextOfModule(module))
-            members.channels.add(channels.FRecNo, channels.FRecord.IsOutput != 0);
+        for (bool c = channels.FindFirstOfModule(module); c; c = channels.FindNextOfModule(module)) {
+            const bool output = channels.FRecord.IsOutput != 0;
+            members.channels.add(channels.FRecNo, output);
+            if (m == 0 && !output && !ownAction(channels.FRecord.InputAction))
+                members.modeChannels.push_back(channels.FRecNo);
+        }
     }
     TLocalIO& local = *nodes.FLocalIO;
     for (bool l = local.FindFirstOfNode(panel); l; l = local.FindNextOfNode(panel))
@@ -246,22 +273,43 @@ bool fillPanel(TNetwork& net, int panel, const Options& o, std::mt19937& rng, Co
 }
 
 // Puts up to `count` different members drawn from `from` into the list from slot 0 on, as an
-// editor writes the items ticked; gives how many it put, which the entry counts on its side.
+// editor writes the items ticked: in the order its list shows them, which is the order of the
+// records; gives how many it put, which the entry counts on its side.
 template <typename List>
 int fillList(List& list, const std::vector<int>& from, int count, std::mt19937& rng)
 {
     const size_t n = from.size();
     const size_t wanted = size_t(std::clamp(count, 0, std::min(int(n), List::UsableSlots)));
-    // Floyd's choice of `wanted` different positions, in the order they are chosen.
+    // Floyd's choice of `wanted` different positions.
     std::unordered_set<size_t> taken;
-    int placed = 0;
+    std::vector<int> chosen;
     for (size_t j = n - wanted; j < n; ++j) {
         size_t t = std::uniform_int_distribution<size_t>(0, j)(rng);
         if (!taken.insert(t).second) {
             t = j;
             taken.insert(j);
         }
-        list.Set(placed++, from[t]);
+        chosen.push_back(from[t]);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    int placed = 0;
+    for (const int member : chosen)
+        list.Set(placed++, member);
+    return placed;
+}
+
+// A group's loop inputs, each marked as a group input as a panel read marks it: the group wizard
+// offers only points so marked, and would drop any other member at Finish.
+template <typename List>
+int fillGroupInputs(TNetwork& net, List& list, const std::vector<int>& from, int count, std::mt19937& rng)
+{
+    const int placed = fillList(list, from, count, rng);
+    TSubDevice& subs = *net.FNodes->FLoops->FDevices->FSubDevices;
+    for (int slot = 0; slot < placed; ++slot) {
+        if (!subs.GotoRecord(int(list.Get(slot))))
+            continue;
+        subs.FRecord.InputFlags |= kGroupInputFlag;
+        subs.Post();
     }
     return placed;
 }
@@ -318,7 +366,8 @@ void setTimes(Rec& r, int i)
 bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collected& m)
 {
     for (int i = 0; i < o.entries; ++i) {
-        // Groups are causes only: their effect side stays empty and uncounted.
+        // Groups are causes only, loop inputs as a panel keeps them: their effect side stays empty
+        // and uncounted.
         if (!net.AddGroup(QStringLiteral("Group %1").arg(i + 1)))
             return false;
         const int group = net.FGroups->FRecNo;
@@ -326,9 +375,7 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
         // AND, OR and NOT in turn; the append gave the group its number.
         static constexpr int16_t kGroupOperators[] = {1, 2, 8};
         g.Operator = kGroupOperators[i % 3];
-        g.InputCount = int16_t(fillList(g.InputDevices, m.points.inputs, 20, rng)
-                               + fillList(g.InputChannels, m.channels.inputs, 4, rng)
-                               + fillList(g.InputLocalIO, m.localIO.inputs, 1, rng));
+        g.InputCount = int16_t(fillGroupInputs(net, g.InputDevices, m.groupInputs, 20, rng));
         net.FGroups->Post();
 
         if (!net.AddAction(QStringLiteral("Action %1").arg(i + 1)))
@@ -390,6 +437,8 @@ struct ModeSetting {
 };
 bool appendModeRow(TNetwork& net, int mode, const TModeSensor& s, int lastAddress, ModeSetting day, ModeSetting night)
 {
+    RDeviceTemplateV2 d;
+    GetDeviceTemplate(s.type, d);
     TCEMode& modes = *net.FModes;
     if (!modes.AppendEntry(mode))
         return false;
@@ -400,7 +449,8 @@ bool appendModeRow(TNetwork& net, int mode, const TModeSensor& s, int lastAddres
     e.LastAddress = lastAddress;
     e.DayMode = day.mode;
     e.NightMode = night.mode;
-    if (net.FNodes->ProtocolOfNode(s.node) != 'A') {  // "A" panels take modes without values
+    // "A" panels take modes without values, and so do the sensors of numbered modes (a family).
+    if (net.FNodes->ProtocolOfNode(s.node) != 'A' && d.Family == 0) {
         e.DayValue = day.value;
         e.NightValue = night.value;
     }
@@ -418,7 +468,7 @@ bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m)
     RModeHeaderRec& h = modes.FHeader;
     h.Operator = 2;
     setTimes(h, i);
-    h.InputCount = fillList(h.InputDevices, m.points.inputs, 4, rng) + fillZones(h.InputZones, 1 + i % 13, 2);
+    h.InputCount = fillList(h.InputDevices, m.modeCauses, 4, rng) + fillZones(h.InputZones, 1 + i % 13, 2);
     const size_t n = m.sensors.size();
     h.RowCount = n == 0 ? 0 : 2;
     if (!modes.Post(0))
@@ -705,7 +755,7 @@ void fillCauses(Rec& r, const Collected& m, int devices, int channels, std::mt19
 bool addEveryFieldEntries(TNetwork& net, std::mt19937& rng, const Collected& m, const std::vector<int>& nodes)
 {
     const int first = nodes.front(), second = nodes.back();
-    // Groups: one of each operator an action names, devices (all a panel keeps) and a channel.
+    // Groups: one of each operator an action names, with loop inputs (all a panel keeps of a group).
     int groups[2] = {-1, -1};
     static constexpr int16_t kGroupOperators[] = {1, 8};
     for (int g = 0; g < 2; ++g) {
@@ -715,8 +765,7 @@ bool addEveryFieldEntries(TNetwork& net, std::mt19937& rng, const Collected& m, 
         RGroupRec& r = net.FGroups->FRecord;
         r.Operator = kGroupOperators[g];
         r.Flags = 4;
-        fillList(r.InputDevices, m.points.inputs, 4, rng);
-        fillList(r.InputChannels, m.channels.inputs, 1, rng);
+        fillGroupInputs(net, r.InputDevices, m.groupInputs, 4, rng);
         CountMembers(r);
         if (!net.FGroups->Post())
             return false;
@@ -799,7 +848,7 @@ bool addEveryFieldEntries(TNetwork& net, std::mt19937& rng, const Collected& m, 
         if (!net.FTests->Post())
             return false;
     }
-    // A sensor mode change with causes of every kind and its rows.
+    // A sensor mode change with causes of every kind the wizard offers, and its rows.
     if (!net.AddMode(QStringLiteral("Every field mode change")))
         return false;
     TCEMode& modes = *net.FModes;
@@ -807,7 +856,9 @@ bool addEveryFieldEntries(TNetwork& net, std::mt19937& rng, const Collected& m, 
     const int mode = h.RecNo;
     h.Operator = 4;
     setTimes(h, 60);
-    fillCauses(h, m, 2, 1, rng);
+    fillList(h.InputDevices, m.modeCauses, 2, rng);
+    fillList(h.InputChannels, m.modeChannels, 1, rng);
+    fillList(h.InputLocalIO, m.localIO.inputs, 1, rng);
     fillZones(h.InputZones, 11, 2);
     const size_t sensors = std::min<size_t>(m.sensors.size(), 2);
     h.RowCount = int32_t(sensors);

@@ -188,6 +188,7 @@ void TfrmPC::OpenModem()
                    TMsgDlgType::mtError, mbOK, this);
         FCloseRequested = true;
         FPortFailed = true;
+        FDialling = false;
         FModemDialling = false;
         frmDialer->hide();
         return;

@@ -240,6 +240,10 @@ void TfrmPC::FormShow()
 
     if (FDialling)
         ConnectDialUp();
+    // Closed while the dial-up window worked (Close, or the close box): the showing is over, and
+    // nothing of it may scan the line behind a closed window.
+    if (!FOpen)
+        return;
     if (FCloseRequested) {
         setResult(mrOk);
         PostClose();
@@ -344,6 +348,11 @@ void TfrmPC::done(int result)
         if (IsDialUpConnected())
             HangUp();
         FModemConnected = false;
+        // Whatever ended the dial (refused, cancelled, failed or hung up), the call is over with
+        // the window: the link reads what the line brings again, for the panel detection and the
+        // next showing.
+        FDialling = false;
+        FModemDialling = false;
         FormClose();
     }
     QDialog::done(result);

@@ -170,10 +170,12 @@ bool TComPort::waitFor(const std::function<bool()>& done, int ms)
     return m_port->isOpen() && done();
 }
 
-void TComPort::ExpireWait()
+bool TComPort::ExpireWait()
 {
-    if (m_waitTimer)
-        m_waitTimer->start(0);
+    if (!m_waitTimer)
+        return false;
+    m_waitTimer->start(0);
+    return true;
 }
 
 int TComPort::AddDataTrigger(const QByteArray& data)

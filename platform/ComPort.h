@@ -55,9 +55,9 @@ public:
     bool Drain(int ms);
     // Waits, handling events, until a received byte waits to be read. False as above.
     bool WaitInput(int ms);
-    // The running wait ends now, as its time-out would. For a test whose far end has chosen not
-    // to answer: the wait then costs nothing, however long its time-out.
-    void ExpireWait();
+    // The running wait ends now, as its time-out would; false when no wait runs. For a test whose
+    // far end has chosen not to answer: the wait then costs nothing, however long its time-out.
+    bool ExpireWait();
 
     // Data-match triggers: TriggerData(handle) is emitted each time the received bytes complete
     // `data` (bytes received before the trigger was added do not count). Handles are above 0.

@@ -13,7 +13,7 @@
 // cable, 0x40 with loop protocol 0) and report configuration dates in March 2024. Each has a
 // display text, a few events, sensors on its first loop and lit LEDs for the service pages.
 // Prints the device to give the program as PELLORIN_COM1 (with --modem the modem's line first,
-// then the cable's), then serves until it is ended; each request and each configuration record a
+// for PELLORIN_COM2, then the cable's), then serves until it is ended; each request and each configuration record a
 // panel stores is reported on stderr. The loader sends each line typed on its standard input to
 // the program as it is ("WMon" and "WMulti" are the panel's prompts).
 #include <cstdio>
@@ -30,11 +30,14 @@
 
 namespace {
 
-void announce(const QString& device, const QString& what)
+// `port` is the program's port the device belongs on: the modem's line goes to another than the
+// cable's, chosen in the options for dial-up.
+void announce(const QString& device, const QString& what, int port = 1)
 {
     std::printf("%s\n", qPrintable(device));
     std::fflush(stdout);
-    std::fprintf(stderr, "panelsim: %s; start the program with PELLORIN_COM1=%s\n", qPrintable(what), qPrintable(device));
+    std::fprintf(stderr, "panelsim: %s; start the program with PELLORIN_COM%d=%s\n", qPrintable(what), port,
+                 qPrintable(device));
 }
 
 int serveLoader(QCoreApplication& app, int baud)
@@ -178,7 +181,7 @@ int main(int argc, char** argv)
     const QString what = QStringLiteral("%1 panel(s), comms %2").arg(cable.Panels.size()).arg(QString::fromLatin1(comms));
     if (modem) {
         lines.back()->Panels = cable.Panels;
-        announce(lines.back()->DevicePath(), what + QStringLiteral(", behind a modem"));
+        announce(lines.back()->DevicePath(), what + QStringLiteral(", behind a modem"), 2);
     }
     announce(cable.DevicePath(), what + (modem ? QStringLiteral(", on the cable") : QString()));
     // The line that takes a request first takes the panels as the other line left them.

@@ -397,7 +397,7 @@ TEST_F(CEMode, TimeTabShowsTheStartAndDurationAndFinishStoresThem)
         ASSERT_TRUE(tabs->isTabVisible(time));
         tabs->setCurrentIndex(time);
         for (const QWidget* control :
-             std::initializer_list<const QWidget*>{t.cmbstartday, t.dtpCause, t.cmbDurHr, t.cmbDurMin})
+             std::initializer_list<const QWidget*>{t.cmbstartday, t.lblstartday, t.dtpCause, t.cmbDurHr, t.cmbDurMin})
             ExpectReachable(control);
         EXPECT_FALSE(t.cmbDelayHr->isVisible());  // a mode change has no delay
         EXPECT_FALSE(t.cmbDelayMin->isVisible());

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "comms/ZpDialing.h"
+#include "comms/ZpPCRecords.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
@@ -93,6 +94,21 @@ protected:
         ShowModal(pc.get());
         EXPECT_FALSE(pc->PortOpen());
     }
+    // The line as the panel detection uses it once the window has closed: a request to the panel
+    // on the cable, whose answer the link takes. A link left deaf by a dial waits it out instead.
+    bool TakesAReply()
+    {
+        // As the detection starts each run: the stops of the closed window's scan are not its own.
+        netfnd->FStop = false;
+        pc->FCancel = false;
+        if (!pc->OpenPort(1))
+            return false;
+        const bool sent = pc->SendPacket(TfrmPC::AttachedPanel, PanelCmd::AttachedNodeRequest, QByteArray(1, '\0'));
+        emu.SendRaw(TPanelEmulator::Frame(quint8(pc->FSeq), Attached, PanelCmd::Ack, QByteArray()));
+        const bool replied = sent && pc->WaitReply(kAnsweredWaitMs) && pc->HaveReply();
+        pc->ClosePort();
+        return replied;
+    }
     QStringList Rows() const
     {
         QStringList out;
@@ -149,18 +165,21 @@ TEST_F(DialUp, CallScanAndHangUp)
 // Close hangs up at the modem's own guard time with the line to itself: the modem hears "+++",
 // silence, and "ATH0" alone. A frame anywhere in the guard silences would cancel the escape and
 // glue onto "ATH0", leaving the call up. So a running virtual panel has stopped polling before the
-// escape, and a request asked for during the hang-up (Start pressed once the modem has heard
-// "+++") writes nothing and does not outlive the window.
+// escape, and a request asked for during the hang-up (Start or Full Compare pressed once the modem
+// has heard "+++") writes nothing, does not wait for a reply (which would hold the hang-up, and
+// the call, until its time-out) and does not outlive the window.
 TEST_F(DialUp, CloseHangsUpWithNothingOnTheLineBetweenTheEscapeAndATH0)
 {
     const struct {
         const char* name;
-        bool panelRunning;       // the virtual panel runs when Close is pressed
-        bool startDuringEscape;  // the virtual panel's Start is pressed once the escape is heard
+        bool panelRunning;         // the virtual panel runs when Close is pressed
+        bool startDuringEscape;    // the virtual panel's Start is pressed once the escape is heard
+        bool compareDuringEscape;  // Full Compare is pressed then: a scan of the whole network
     } cases[] = {
-        {"virtual panel stopped", false, false},
-        {"virtual panel running", true, false},
-        {"Start pressed during the hang-up", false, true},
+        {"virtual panel stopped", false, false, false},
+        {"virtual panel running", true, false, false},
+        {"Start pressed during the hang-up", false, true, false},
+        {"Full Compare pressed during the hang-up", false, false, true},
     };
     constexpr int kDisplayTickMs = 20;  // many display ticks fall inside one guard silence
     for (const auto& c : cases) {
@@ -178,11 +197,20 @@ TEST_F(DialUp, CloseHangsUpWithNothingOnTheLineBetweenTheEscapeAndATH0)
             });
         std::optional<bool> pollingAtEscape;
         QList<QByteArray> heardFromEscape;
+        // A request that waits for its reply while the modem hangs up holds the hang-up, and the
+        // call, until its time-out: every wait marks the link as waiting.
+        bool comparedInHangUp = false;
         modem.Heard = [&](const QByteArray& line) {
             if (line == "+++" && !pollingAtEscape) {
                 pollingAtEscape = pc->FVPanelRunning || pc->tmrDisplay->isActive() || pc->tmrLED->isActive();
+                pc->FWaiting = false;
                 if (c.startDuringEscape)
                     QTimer::singleShot(0, pc.get(), [&] { pc->cmdVPanel->click(); });
+                if (c.compareDuringEscape)
+                    QTimer::singleShot(0, pc.get(), [&] {
+                        comparedInHangUp = pc->FHangingUp && pc->cmdFullCompare->isEnabled();
+                        pc->cmdFullCompare->click();
+                    });
             }
             if (pollingAtEscape)
                 heardFromEscape << line;
@@ -199,12 +227,18 @@ TEST_F(DialUp, CloseHangsUpWithNothingOnTheLineBetweenTheEscapeAndATH0)
                 const int polls = emu.CountOf(0xF9);
                 EXPECT_TRUE(RunUntil([&] { return emu.CountOf(0xF9) > polls; }));
             }
+            // A wait the hang-up let run would cost the scan's time-out, address after address.
+            if (c.compareDuringEscape)
+                pc->Timeouts.Scan = kExpiringWaitMs;
             closing = true;
         });
+        SetWaits(kReplyWaitMs);
         EXPECT_TRUE(script.Done());
         EXPECT_TRUE(RunUntil([&] { return !modem.Commands.isEmpty() && modem.Commands.last().endsWith("ATH0"); }))
             << modem.Commands.join(' ').toStdString();
         EXPECT_EQ(pollingAtEscape, std::optional<bool>(false));
+        EXPECT_EQ(comparedInHangUp, c.compareDuringEscape);
+        EXPECT_FALSE(pc->FWaiting) << "a request waited during the hang-up";
         EXPECT_EQ(framesAfterClose, 0);
         EXPECT_EQ(heardFromEscape, (QList<QByteArray>{"+++", "ATH0"}));
         EXPECT_EQ(emu.Received.mid(emu.Received.lastIndexOf("+++")), "+++ATH0\r");
@@ -302,6 +336,58 @@ TEST_F(DialUp, RefusalsBeforeACall)
     }
 }
 
+// Every way out of a dial leaves the link reading the line again, so that the panel detection
+// finds the panel on the cable: a dial refused for want of a modem panel, one whose port does not
+// open, one cancelled in the dial-up window, one closed after its dial failed, and a call hung up
+// by Close.
+TEST_F(DialUp, EveryWayOutOfADialLeavesTheLinkReading)
+{
+    enum class TUser { Nothing, Cancels, Dials };
+    const struct {
+        const char* name;
+        bool modemPanel;        // the project has a panel with a modem
+        int port;               // the modem's port choice
+        TUser user;             // once the modem is ready
+        QByteArray dialResult;  // BUSY: the user then presses Close
+        QStringList messages;
+        std::optional<TMsgDlgType> kind;
+        bool connects;          // the call stands until Close
+    } cases[] = {
+        {"refused: no panel has a modem", false, 0, TUser::Nothing, {},
+         {"There are No Modems attached to any panels on the Network"}, TMsgDlgType::mtWarning, false},
+        {"failed: the modem's port does not open", true, 9, TUser::Nothing, {},
+         {"Failed to Open COM Port, Make sure no other Applications are using it"}, TMsgDlgType::mtError, false},
+        {"cancelled in the dial-up window", true, 0, TUser::Cancels, {}, {}, {}, false},
+        {"the dial failed, then Close", true, 0, TUser::Dials, "BUSY", {}, {}, false},
+        {"hung up by Close", true, 0, TUser::Dials, "CONNECT 9600", {}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedModem& modem = emu.AttachModem({.DialResult = c.dialResult});
+        ASSERT_TRUE(net.FNodes->FindNode(Attached));
+        net.FNodes->FRecord.ModemAttached = c.modemPanel;
+        ASSERT_TRUE(net.FNodes->Post());
+        Prepare(false, c.port);
+        if (c.user == TUser::Cancels)
+            After(&TModem::ModemOK, [&] { dialer->cmdCancel->click(); });
+        if (c.user == TUser::Dials)
+            After(&TModem::ModemOK, [&] { dialer->cmdDial->click(); });
+        After(&TModem::Busy, [&] { pc->cmdClose->click(); });
+        bool connected = false;
+        DialogScript script;
+        Show(script, [&] { connected = pc->IsDialUpConnected(); }, c.messages, c.kind);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(connected, c.connects);
+        EXPECT_FALSE(pc->isVisible());
+        EXPECT_FALSE(dialer->isVisible());
+        if (c.connects)
+            EXPECT_TRUE(RunUntil([&] { return !modem.Commands.isEmpty() && modem.Commands.last() == "ATH0"; }));
+        else
+            EXPECT_TRUE(Rows().isEmpty());
+        EXPECT_TRUE(TakesAReply());
+    }
+}
+
 // The supervision of a connected call: four keep-alives in a row without an answer lose the
 // connection (three missed on an earlier call count on), the panel's own end of the call (which
 // is no missed keep-alive), and the idle limit of the site's dial-in choice.
@@ -348,7 +434,7 @@ TEST_F(DialUp, SupervisionEndsCallsThatAreGone)
 // first miss loses the connection.
 TEST_F(DialUp, MissedKeepAlivesCountOnIntoTheNextCall)
 {
-    pc->DialUpTimes.Tick = 50;  // the count is looked at between two ticks
+    pc->DialUpTimes.Tick = 50;
     const auto call = [&](const std::function<void()>& whileOpen, const QStringList& messages) {
         emu.AttachModem({});
         emu.ClearFaults();
@@ -365,14 +451,15 @@ TEST_F(DialUp, MissedKeepAlivesCountOnIntoTheNextCall)
         }, messages);
         EXPECT_TRUE(script.Done());
     };
-    // The first call is closed by the user after its third miss.
+    // The first call is closed by the user after its third miss: the supervision stops at the end
+    // of the tick that counted it, before any later tick can send a fourth keep-alive.
     call([&] {
-        EXPECT_TRUE(RunUntil([&] {
-            if (pc->FKeepAliveFailures < 3)
-                return false;
-            pc->TimerH->stop();
-            return true;
-        }));
+        const QMetaObject::Connection third = QObject::connect(pc->TimerH, &QTimer::timeout, pc.get(), [&] {
+            if (pc->FKeepAliveFailures >= 3)
+                pc->TimerH->stop();
+        });
+        EXPECT_TRUE(RunUntil([&] { return pc->FKeepAliveFailures >= 3 && !pc->TimerH->isActive(); }));
+        QObject::disconnect(third);
         EXPECT_EQ(emu.CountOf(0x56), 3);
     }, {});
     EXPECT_EQ(pc->FKeepAliveFailures, 3);

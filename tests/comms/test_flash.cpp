@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include <QButtonGroup>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,9 +40,6 @@ constexpr qint64 kASBytes = 0x1F0000;
 constexpr int kAnsweredReplyMs = 10000;
 // The window's own time-out, where no answer is coming at all.
 constexpr int kOwnTimeOutMs = 20;
-// The most a wait the loader's silence has ended may take from the silence to the window's next
-// step: a few event-loop turns, against the wait's whole time-out were it left to run out.
-constexpr qint64 kSilenceEndsWaitMs = kAnsweredReplyMs / 2;
 
 const QString kNotValid = QStringLiteral("The Selected File is NOT a valid file for use with the Panel");
 const QString kDownloadFailed = QStringLiteral("Download Failed! Reflash the Panel");
@@ -90,10 +86,8 @@ public:
         qputenv("PELLORIN_COM2", dir.filePath("no-such-port").toLocal8Bit());
         form = std::make_unique<TfrmFlash>();
         form->ReplyTimeout = kAnsweredReplyMs;
-        QObject::connect(Device(), &QSerialPort::aboutToClose, [this] {
-            ++closes;
-            SilenceEnded();
-        });
+        QObject::connect(Device(), &QSerialPort::aboutToClose, [this] { ++closes; });
+        QObject::connect(Device(), &QSerialPort::bytesWritten, [this](qint64 bytes) { written += bytes; });
     }
     void TearDown() override
     {
@@ -105,26 +99,14 @@ public:
     QSerialPort* Device() const { return form->ComPort()->findChild<QSerialPort*>(); }
 
     // The window's wait for an answer the loader will not give ends at once, as its time-out would.
-    // How long each silence held the window up is kept in longestSilenceMs: from the silence to the
-    // window's next step, the next bytes it sends or its port closing.
+    // A silence that finds no wait to end would leave the next one to its time-out: counted in
+    // silencesMissed.
     void ExpireWaitsOnSilence(TFlashLoader& line)
     {
-        QObject::connect(&line, &TFlashLoader::Unanswered, form.get(), [this, &line] {
-            silenceAt = line.Received.size();
-            silenceClock.start();
-            form->ComPort()->ExpireWait();
+        QObject::connect(&line, &TFlashLoader::Unanswered, form.get(), [this] {
+            if (!form->ComPort()->ExpireWait())
+                ++silencesMissed;
         });
-        QObject::connect(&line, &TFlashLoader::BytesTaken, form.get(), [this, &line] {
-            if (line.Received.size() > silenceAt)
-                SilenceEnded();
-        });
-    }
-    void SilenceEnded()
-    {
-        if (!silenceClock.isValid())
-            return;
-        longestSilenceMs = std::max(longestSilenceMs, silenceClock.elapsed());
-        silenceClock.invalidate();
     }
 
     QString WriteFile(const QString& name, const QByteArray& bytes)
@@ -136,16 +118,21 @@ public:
     }
 
     // Shows the window, types `path` into the name box and presses Start: the run is over when
-    // this returns.
-    void Upload(const QString& path)
+    // this returns, and `line` has taken every byte the program wrote (unless it was cut).
+    void Upload(const QString& path, TFlashLoader* line = nullptr)
     {
         form->show();
         ASSERT_EQ(form->lblopen->text(), "OPEN");
         closes = 0;
+        const qint64 writtenBefore = written;
+        const qsizetype takenBefore = line ? line->Received.size() : 0;
         form->txtBin->setText(path);
         form->cmdflash->click();
-        // Whatever the program still wrote reaches the loader.
-        QCoreApplication::processEvents();
+        if (line)
+            EXPECT_TRUE(RunUntil([&] {
+                return line->LineCut() || line->Received.size() - takenBefore >= written - writtenBefore;
+            })) << "the loader has " << line->Received.size() - takenBefore << " of the "
+                << written - writtenBefore << " bytes written";
     }
 
     // The run ended with its window closed, its port with it, and the controls idle again.
@@ -162,9 +149,8 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<TfrmFlash> form;
     int closes = 0;
-    QElapsedTimer silenceClock;  // running from a silence until the window's next step
-    qsizetype silenceAt = 0;     // the bytes the loader had when it fell silent
-    qint64 longestSilenceMs = 0;
+    qint64 written = 0;  // every byte the window's port wrote to its line
+    int silencesMissed = 0;
 };
 
 struct FrameCase {
@@ -240,7 +226,7 @@ TEST_F(Flash, BothImageSizesArriveWholeAndTheRunEndsWithTwoX)
             path = link;
         }
         DialogScript none;
-        Upload(path);
+        Upload(path, &loader);
         ExpectEndedAndClosed();
         EXPECT_TRUE(loader.Faults.isEmpty()) << loader.Faults.join("; ").toStdString();
         ASSERT_TRUE(loader.Complete());
@@ -287,7 +273,7 @@ TEST_F(Flash, WhileItRunsTheWindowGrowsShowsProgressAndCannotBeLeft)
         }
     });
     DialogScript none;
-    Upload(WriteFile("image.bin", SparseImage()));
+    Upload(WriteFile("image.bin", SparseImage()), &loader);
     EXPECT_TRUE(looked);
     EXPECT_TRUE(loader.Complete());
     ExpectEndedAndClosed();
@@ -335,7 +321,7 @@ TEST_F(Flash, FilesThatAreNotImagesAreRefusedBeforeAnyByteIsSent)
         DialogScript script;
         script.Message(c.missing ? QStringLiteral("The file %1 was not found. Ensure the file is present.").arg(path)
                                  : kNotValid);
-        Upload(path);
+        Upload(path, &loader);
         EXPECT_TRUE(script.Done());
         EXPECT_TRUE(loader.Received.isEmpty()) << loader.Received.toHex(' ').toStdString();
         ExpectEndedAndClosed();
@@ -432,13 +418,12 @@ TEST_F(Flash, EachAnswerOfTheLoaderLeadsWhereItShould)
         form->ReplyTimeout = answersNothing ? kOwnTimeOutMs : kAnsweredReplyMs;
         if (!answersNothing)
             ExpireWaitsOnSilence(line);
-        longestSilenceMs = 0;
+        silencesMissed = 0;
         DialogScript script;
         if (!c.message.isEmpty())
             script.Message(c.message);
-        Upload(path);
-        SilenceEnded();
-        EXPECT_LT(longestSilenceMs, kSilenceEndsWaitMs) << "a silence left the wait to its time-out";
+        Upload(path, &line);
+        EXPECT_EQ(silencesMissed, 0) << "a silence left the wait to its time-out";
         EXPECT_TRUE(script.Done());
         EXPECT_TRUE(line.Faults.isEmpty()) << line.Faults.join("; ").toStdString();
         EXPECT_EQ(line.FramesFor(c.segment, c.block), c.framesOfBlock);

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QSignalBlocker>
 
+#include "cause_effect/ZpCEModeCh.h"
+#include "cause_effect/ZpGroup.h"
 #include "model/WAction.h"
 #include "model/WDisable.h"
 #include "model/WEntryCounts.h"
@@ -28,6 +30,9 @@
 #include "model/unWTGeneralUtils.h"
 #include "tests/comms/ProjectComparison.h"
 #include "tests/comms/TransferListFixture.h"
+#include "tests/comms/RecordFields.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "platform/Dialogs.h"
 
 namespace {
 
@@ -219,6 +224,138 @@ TEST_P(ProjectRoundTrip, ReadsBackAsSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, ProjectRoundTrip, ::testing::Values("4.0", "4.9", "5.0"));
+
+std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes);
+
+// The fields of `after` that differ from `before`, by name; a text by the text it holds.
+template <class Rec>
+QStringList ChangedFields(const Rec& before, const Rec& after)
+{
+    QStringList out;
+    const auto* b = reinterpret_cast<const char*>(&before);
+    const auto* a = reinterpret_cast<const char*>(&after);
+    for (const TField& f : FieldsOf<Rec>()) {
+        const size_t length = f.Text ? 1 + size_t(quint8(b[f.Offset])) : f.Size;
+        if (std::memcmp(b + f.Offset, a + f.Offset, std::min(length, f.Size)) != 0)
+            out << QString::fromLatin1(f.Name);
+    }
+    return out;
+}
+
+// A generated project's groups and sensor mode changes are as a panel read gives them: each goes
+// through its wizard to Finish, the user changing nothing, and comes out as it went in (a member
+// the wizard does not list would be dropped); then the project sends and reads back as it was.
+class GeneratedEntriesRoundTrip : public RoundTrip {
+protected:
+    void SetUp() override { Scan::SetUp(); }
+
+    // Cause page, effect page (whose Next wants a ticked output, which no group keeps), Finish.
+    void FinishEveryGroup()
+    {
+        TGroup& groups = *sent.FGroups;
+        std::vector<int> keys;
+        for (bool more = groups.First(); more; more = groups.Next(groups.FRecNo))
+            keys.push_back(groups.FRecNo);
+        ASSERT_FALSE(keys.empty());
+        TfrmGroup wizard;
+        for (const int n : keys) {
+            ASSERT_TRUE(groups.GotoRecord(n));
+            const RGroupRec before = groups.FRecord;
+            SCOPED_TRACE(before.Name.str().toStdString());
+            EXPECT_GT(before.InputCount, 0);
+            wizard.FillLists(&sent, false);
+            wizard.LoadEntry(n);
+            DialogScript script;
+            script.Form(QStringLiteral("frmGroup"), [&](QDialog*) {
+                wizard.cmdNext->click();
+                ASSERT_EQ(wizard.Pages->currentIndex(), 1) << "the cause page kept the wizard";
+                ASSERT_GT(wizard.lsvLoopOutputs->topLevelItemCount(), 1);
+                for (int i = 0; i < 2; ++i)
+                    wizard.lsvLoopOutputs->topLevelItem(i)->setCheckState(0, Qt::Checked);
+                wizard.cmdNext->click();
+                ASSERT_EQ(wizard.Pages->currentIndex(), 2);
+                wizard.cmdNext->click();
+            });
+            EXPECT_EQ(ShowModal(&wizard), mrOk);
+            EXPECT_TRUE(script.Done());
+            ASSERT_TRUE(groups.GotoRecord(n));
+            EXPECT_EQ(ChangedFields(before, groups.FRecord), QStringList());
+        }
+    }
+
+    // A mode change's rows, in file order.
+    std::vector<RModeEntryRec> Rows(int key)
+    {
+        TCEMode& modes = *sent.FModes;
+        std::vector<RModeEntryRec> rows;
+        for (bool row = modes.FindFirstEntry(key); row; row = modes.FindNextEntry(key, modes.FEntryRecNo))
+            rows.push_back(modes.FEntry);
+        return rows;
+    }
+
+    void FinishEveryModeChange()
+    {
+        TCEMode& modes = *sent.FModes;
+        std::vector<int> keys;
+        for (bool more = modes.First(); more; more = modes.Next())
+            keys.push_back(modes.FHeader.RecNo);
+        ASSERT_FALSE(keys.empty());
+        TfrmCEMode wizard;
+        for (const int key : keys) {
+            ASSERT_TRUE(modes.FindMode(key));
+            const RModeHeaderRec before = modes.FHeader;
+            SCOPED_TRACE(before.Name.str().toStdString());
+            EXPECT_GT(before.InputCount, 0);
+            EXPECT_GT(before.RowCount, 0);
+            const std::vector<RModeEntryRec> rowsBefore = Rows(key);
+            ASSERT_TRUE(modes.FindMode(key));
+            wizard.FillLists(&sent, false);
+            wizard.LoadEntry(key);
+            DialogScript script;
+            script.Form(QStringLiteral("frmCEMode"), [&](QDialog*) {
+                for (int page = 0; page < 3; ++page) {
+                    ASSERT_TRUE(wizard.cmdNext->isEnabled()) << "page " << page;
+                    wizard.cmdNext->click();
+                }
+            });
+            EXPECT_EQ(ShowModal(&wizard), mrOk);
+            EXPECT_TRUE(script.Done());
+            ASSERT_TRUE(modes.FindMode(key));
+            EXPECT_EQ(ChangedFields(before, modes.FHeader), QStringList());
+            const std::vector<RModeEntryRec> rowsAfter = Rows(key);
+            ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
+            for (size_t r = 0; r < rowsBefore.size(); ++r)
+                EXPECT_EQ(ChangedFields(rowsBefore[r], rowsAfter[r]), QStringList()) << "row " << r;
+        }
+    }
+
+    void FinishAllThenSendAndReadBack(const QStringList& options)
+    {
+        ASSERT_NO_FATAL_FAILURE(Generate(options + QStringList{"--fill", "8", "--entries", "3", "--seed", "11"}));
+        ASSERT_NO_FATAL_FAILURE(FinishEveryGroup());
+        ASSERT_NO_FATAL_FAILURE(FinishEveryModeChange());
+        SendAndReadBack();
+        // The every-field project is compared byte for byte, but what the panels do not hold.
+        const QStringList differences = options.contains("--every-field")
+                                            ? PanelHeldDifferences(sent, back, Nodes(), Version(), NotHeldByPanels(Nodes()))
+                                            : PanelHeldDifferences(sent, back, Nodes(), Version());
+        EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
+                                           << differences.join('\n').toStdString();
+    }
+};
+
+TEST_P(GeneratedEntriesRoundTrip, TheGeneratorsEntriesSurviveTheirWizardsAndASendAndRead)
+{
+    FinishAllThenSendAndReadBack({});
+}
+
+TEST_P(GeneratedEntriesRoundTrip, TheEveryFieldEntriesSurviveTheirWizardsAndASendAndRead)
+{
+    FinishAllThenSendAndReadBack({"--every-field"});
+}
+
+// Groups and mode changes go out from 4.9.
+INSTANTIATE_TEST_SUITE_P(CommsVersions, GeneratedEntriesRoundTrip, ::testing::Values("5.0"));
 
 // The project of genproject --every-field: every field a send carries holds a value other than a
 // new record's, so that a field the read loses, or sets from another, shows.

@@ -620,8 +620,12 @@ TEST_F(SendConfig, APanelAnsweringWronglyBetweenSilencesIsNotTakenForGone)
 
 TEST_F(SendConfig, LongUserMessagesAreCutInTheProject)
 {
+    // Every request is answered: the waits can be as long as a loaded machine needs.
+    SetWaits(kAnsweredWaitMs);
+    ExpireWaitsOnSilence();
     net.FUserMessages[12] = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
     Send();
+    EXPECT_TRUE(Lines().isEmpty()) << All().toStdString();
     EXPECT_EQ(net.FUserMessages[12], QStringLiteral("ABCDEFGHIJKLMNO"));
     ASSERT_NE(panel().Written(0x19), nullptr);
     EXPECT_EQ(panel().Written(0x19)->Text, UserMessagesRecord(net.FUserMessages).Text);

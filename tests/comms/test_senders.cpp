@@ -292,17 +292,35 @@ TEST_F(Senders, AChannelThatFailsEndsTheModule)
 }
 
 // A reply late for its first wait but in time for the second still acknowledges the channel,
-// even in the last pass.
+// even in the last pass. The panel is silent to channel 1's sends; the last one the test answers
+// itself once its first wait has run out, inside the second. No wait is left to a clock: each that
+// is to run out ends as soon as its turn comes, and the others are as long as any load needs.
 TEST_F(Senders, AnAcknowledgementInTheLastSecondWaitCounts)
 {
     const int module = AddModule(4, 1, "Relays");
-    SetWaits(200);
+    SetWaits(kAnsweredWaitMs);
     emu.Inject(F::None, 1);
-    emu.Inject(F::Drop, 3);
-    emu.Inject(F::Delay, 1, 300);
+    emu.Inject(F::Drop, TfrmPC::RecordTries);
+    ExpireWaitsOnSilence();
+    bool answeredLate = false;
+    // A send's first wait has run out: its second follows at once, for the same sequence number.
+    QObject::connect(pc->tmrTimeout, &QTimer::timeout, pc.get(), [&] {
+        const quint8 seq = quint8(pc->FSeq);
+        QTimer::singleShot(0, pc.get(), [&, seq] {
+            if (!pc->IsWaiting() || quint8(pc->FSeq) != seq || answeredLate)
+                return;
+            if (emu.CountOf(PanelCmd::IOChannel) < TfrmPC::RecordTries) {
+                pc->tmrTimeout->start(0);
+                return;
+            }
+            answeredLate = true;
+            emu.SendRaw(TPanelEmulator::Frame(seq, Attached, PanelCmd::Ack, QByteArray()));
+        });
+    });
     EXPECT_EQ(pc->SendIOModule(0, module, kVersion), TSendResult::Sent);
+    EXPECT_TRUE(answeredLate);
     ASSERT_TRUE(Delivered());
-    EXPECT_EQ(emu.CountOf(0x28), 4 + 15);
+    EXPECT_EQ(emu.CountOf(PanelCmd::IOChannel), TfrmPC::RecordTries + 15);
     EXPECT_TRUE(Lines().isEmpty());
 }
 

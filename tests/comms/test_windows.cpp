@@ -182,6 +182,16 @@ TEST(Panelsim, TheModemLineReachesThePanelsTheCableProgrammed)
     const QByteArray cable = sim.readLine().trimmed();
     ASSERT_FALSE(cable.isEmpty());
     ASSERT_NE(cable, modemLine);
+    // Each line is told on stderr for what it is, with the port the program takes it on: the
+    // modem's line is no cable's.
+    QByteArray told;
+    ASSERT_TRUE(RunUntil([&] { return (told += sim.readAllStandardError()).count("start the program with") >= 2; }))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(", behind a modem; start the program with PELLORIN_COM2=" + modemLine + "\n"))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(", on the cable; start the program with PELLORIN_COM1=" + cable + "\n"))
+        << told.toStdString();
+    EXPECT_EQ(told.count("on the cable"), 1) << told.toStdString();
     qputenv("PELLORIN_COM1", cable);
     {
         TfrmPC pc;

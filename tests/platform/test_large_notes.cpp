@@ -2,12 +2,13 @@
 // document read holds at most ten times the file up to the largest notes file the program opens,
 // and a file of more paragraphs than the editor takes is refused at once. Each case prints its
 // time and memory.
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -30,6 +31,16 @@ struct Cost {
     qsizetype Size = 0;  // of the file
 };
 
+// The processor time this thread has used. Other programs on a busy machine take the processor
+// away from a read for a while, which stretches its wall-clock time, at random sizes, but not its
+// own processor time: only that compares sizes read at different moments.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // Reads into the document of a notes editor as the notes pane sets it up, without undo. Shown,
 // the editor lays the document out as it is read; hidden, the cost is the document's alone.
 Cost readCost(const QByteArray& file, bool shown)
@@ -41,12 +52,11 @@ Cost readCost(const QByteArray& file, bool shown)
     QTextDocument& document = *editor.document();
     document.setUndoRedoEnabled(false);
     const PeakMemory peak;
-    QElapsedTimer timer;
-    timer.start();
+    const double start = ThreadSeconds();
     Cost cost;
     cost.Size = file.size();
     cost.Read = ReadRichText(file, document);
-    cost.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    cost.Seconds = ThreadSeconds() - start;
     cost.PeakGrowth = peak.Growth();
     return cost;
 }

@@ -172,9 +172,12 @@ TEST_F(ModemTest, HangUpEscapesThenHangsUp)
 }
 
 // The modem's "OK" to the hang-up ends the wait for it; only a modem that stays silent is waited
-// out to the command time.
+// out to the command time. The answered hang-up has a command time no run reaches: it returns on
+// the answer, or, were the answer not to end it, when the test takes the line away after a minute.
 TEST_F(ModemTest, TheAnswerToTheHangUpEndsItsWait)
 {
+    constexpr int kNeverRunsOutMs = 3600 * 1000;
+    constexpr int kGivenUpMs = 60 * 1000;
     for (const QByteArray& answer : {QByteArray("OK"), QByteArray()}) {
         SCOPED_TRACE(answer.toStdString());
         emu.AttachModem({.CommandAnswer = answer});
@@ -183,15 +186,22 @@ TEST_F(ModemTest, TheAnswerToTheHangUpEndsItsWait)
         ASSERT_TRUE(modem.Dial("123"));
         ASSERT_TRUE(RunUntil([&] { return speed > 0; }));
         QObject::disconnect(c);
-        if (answer.isEmpty())
-            modem.Times.Command = kSilentMs;
+        modem.Times.Command = answer.isEmpty() ? kSilentMs : kNeverRunsOutMs;
         QElapsedTimer clock;
         clock.start();
+        bool givenUp = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            givenUp = true;
+            emu.HangUp();
+        });
+        if (!answer.isEmpty())
+            guard.start(kGivenUpMs);
         modem.HangUp();
+        EXPECT_FALSE(givenUp) << "the answer did not end the wait";
         if (answer.isEmpty())
             EXPECT_GE(clock.elapsed(), kSilentMs);
-        else
-            EXPECT_LT(clock.elapsed(), 2500);
         EXPECT_EQ(emu.Modem()->Commands.last(), "ATH0");
         EXPECT_FALSE(modem.IsActive());
     }

@@ -46,6 +46,7 @@ void TFlashLoader::Send(const QByteArray& bytes) { write(bytes); }
 
 void TFlashLoader::HangUp()
 {
+    m_cut = true;
     if (m_notifier)
         m_notifier->setEnabled(false);
     m_pty->CloseLine();

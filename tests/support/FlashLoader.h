@@ -64,6 +64,7 @@ public:
     int ReplyDelayMs = 0;  // the loader's own time before it answers
     void Send(const QByteArray& bytes);  // e.g. the prompts "WMon" and "WMulti"
     void HangUp();
+    bool LineCut() const { return m_cut; }  // hung up: nothing more arrives
 
     // ---- what the program sent ----
     QByteArray Received;         // every byte, in order
@@ -111,4 +112,5 @@ private:
     // The run: its plan once the first frame named it, and the block expected next.
     int m_firstSegment = 0;
     int m_segments = 0;
+    bool m_cut = false;
 };
