@@ -128,11 +128,12 @@ public:
         const qsizetype takenBefore = line ? line->Received.size() : 0;
         form->txtBin->setText(path);
         form->cmdflash->click();
-        if (line)
+        if (line) {
             EXPECT_TRUE(RunUntil([&] {
                 return line->LineCut() || line->Received.size() - takenBefore >= written - writtenBefore;
             })) << "the loader has " << line->Received.size() - takenBefore << " of the "
                 << written - writtenBefore << " bytes written";
+        }
     }
 
     // The run ended with its window closed, its port with it, and the controls idle again.

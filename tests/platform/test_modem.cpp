@@ -200,8 +200,9 @@ TEST_F(ModemTest, TheAnswerToTheHangUpEndsItsWait)
             guard.start(kGivenUpMs);
         modem.HangUp();
         EXPECT_FALSE(givenUp) << "the answer did not end the wait";
-        if (answer.isEmpty())
+        if (answer.isEmpty()) {
             EXPECT_GE(clock.elapsed(), kSilentMs);
+        }
         EXPECT_EQ(emu.Modem()->Commands.last(), "ATH0");
         EXPECT_FALSE(modem.IsActive());
     }
