@@ -392,7 +392,7 @@ protected:
 
     // The send named, for each panel, what its comms version has no place for: groups and mode
     // changes and the entries' newer settings below 4.9, the panel options up to 3.5, the alarm
-    // output flags below 3.0, and at every version a group's members other than loop devices.
+    // output flags below 3.0.
     void ExpectNotesOfWhatWasLeftOut()
     {
         const bool before49 = !Version().Reaches(TCommsLevel::SendFrom4_9);
@@ -406,11 +406,11 @@ protected:
         const std::vector<int> both(std::begin(kNodes), std::end(kNodes));
         std::map<QString, std::vector<int>> expected;
         const QString comms = QStringLiteral("(comms %1) ").arg(GetParam());
+        // The generated groups name loop inputs only, as a panel keeps them, so no group member is
+        // left out at 4.9 and above.
         if (before49) {
             expected["hold groups or sensor mode changes, not sent:"] = both;
             expected["hold an entry's start time, delay, tone, device filter or group condition, not sent:"] = both;
-        } else {
-            expected["hold a group's zone, I/O channel, local I/O or module members, not sent:"] = both;
         }
         if (noOptions || before49)
             expected["hold these panel settings, not sent:"] = both;
