@@ -83,8 +83,9 @@ void TfrmPC::StartVirtualPanel()
     }
     tmrDisplay->start();
     // A start clicked while an earlier request still waits (a poll of the run just stopped, a
-    // key, the LEDs) cannot send now; its poll goes out once that wait is over.
-    if (IsWaiting()) {
+    // key, the LEDs), or while the modem hangs up, cannot send now; its poll goes out once that
+    // wait is over, or the window closes with the hang-up.
+    if (IsWaiting() || FHangingUp) {
         FFirstPollPending = true;
         return;
     }
@@ -93,7 +94,7 @@ void TfrmPC::StartVirtualPanel()
 
 void TfrmPC::FirstPollWhenFree()
 {
-    if (FFirstPollPending && FVPanelRunning && !IsWaiting()) {
+    if (FFirstPollPending && FVPanelRunning && !IsWaiting() && !FHangingUp) {
         FFirstPollPending = false;
         FirstPoll();
     }
