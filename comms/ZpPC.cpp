@@ -329,6 +329,7 @@ bool TfrmPC::WaitReply(int ms)
     }
     FWaitLoop = nullptr;
     tmrTimeout->stop();
+    emit WaitEnded();
     return result;
 }
 

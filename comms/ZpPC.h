@@ -11,7 +11,9 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QColor>
 #include <QDialog>
+#include <QIcon>
 #include <QPersistentModelIndex>
 #include <QStringList>
 
@@ -22,7 +24,6 @@
 class QAction;
 class QBoxLayout;
 class QCheckBox;
-class QColor;
 class QComboBox;
 class QDateTime;
 class QEventLoop;
@@ -450,6 +451,9 @@ public:
     // Virtual panel.
     void cmdVPanelClick();
     void StartVirtualPanel();
+    // The start's first poll, and the same once the link is free again (see FFirstPollPending).
+    void FirstPoll();
+    void FirstPollWhenFree();
     void tmrDisplayTimer();
     bool RefreshDisplay();
     bool PollDisplay();
@@ -529,6 +533,18 @@ public:
     QTextEdit* txtcom = nullptr;
     bool FDisplayGreen = false;
     bool FDisplayBusy = false;   // a display tick runs
+    // The start's first display poll waits for an earlier request to end its wait: a poll that
+    // never went out must not pass for one the panel answered.
+    bool FFirstPollPending = false;
+    bool FPollWaiting = false;   // a display poll waits for its reply
+    int FVPanelRun = 0;          // counts the starts and stops: a poll of a run that is over shows nothing
+    // The start button's pictures (idle, polling, polled) and the round lamps by colour and
+    // size, each made once: a fresh picture on every repaint leaves a new entry in the pixmap cache.
+    enum TVPanelPicture { vpIdle, vpPolling, vpPolled };
+    std::array<QIcon, 3> FVPanelPictures;
+    std::map<std::pair<QRgb, int>, QIcon> FLamps;
+    const QIcon& Lamp(const QColor& colour, int size);
+    void ShowVPanelPicture(TVPanelPicture picture);
     bool FLedPhase = false;
     std::array<bool, 20> FLedFlashing{};
 
@@ -634,6 +650,8 @@ signals:
     // Every frame passes here: sent frames as written to the line, received ones from the
     // address byte to the last data byte once complete.
     void FrameSeen(bool sent, const QByteArray& bytes);
+    // A wait of the link has ended: the link takes a request again once its caller is done.
+    void WaitEnded();
 
 private:
     // How a reply ends the tries of a request.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
@@ -28,6 +27,7 @@ constexpr int kBlocks = 8;
 constexpr int kBlockAddresses = 20;
 constexpr int kEntrySize = 7;
 constexpr int kTypeColumn = 8;
+constexpr int kHealthMark = 12;  // the size of a row's health mark
 const QColor kGreen(0, 255, 0), kYellow(255, 255, 0), kRed(255, 0, 0), kBlue(0, 0, 255), kWhite(255, 255, 255);
 
 enum TAnalogueColumn { aColType, aColNode, aColLoop, aColAddress, aColZone, aColValue, aColZero, aColFire };
@@ -38,17 +38,6 @@ void paintBar(QProgressBar* bar, const QString& chunk)
                            .arg(chunk));
 }
 void paintBar(QProgressBar* bar, const QColor& colour) { paintBar(bar, colour.name()); }
-
-QIcon healthIcon(const QColor& colour)
-{
-    QPixmap p(12, 12);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setBrush(colour);
-    painter.setPen(Qt::gray);
-    painter.drawEllipse(1, 1, 10, 10);
-    return QIcon(p);
-}
 
 bool isHeatSensor(int type) { return type == 12 || type == 80; }
 }  // namespace
@@ -266,7 +255,7 @@ bool TfrmPC::ReadAnalogueValues()
             if (isHeatSensor(type)) {
                 const QColor c = health < 30 ? kBlue : health <= 74 ? kWhite : kYellow;
                 paintBar(pgbDev, c);
-                row->setIcon(aColType, healthIcon(c));
+                row->setIcon(aColType, Lamp(c, kHealthMark));
             } else {
                 lblsens->setText(QStringLiteral("Sensor Health %1%").arg(health));
                 // 33 and 34 lie between the bands: they change nothing.
@@ -279,7 +268,7 @@ bool TfrmPC::ReadAnalogueValues()
                     c = kRed;
                 if (c) {
                     paintBar(pgbDev, *c);
-                    row->setIcon(aColType, healthIcon(*c));
+                    row->setIcon(aColType, Lamp(*c, kHealthMark));
                 }
             }
         }

@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -238,13 +240,17 @@ void TfrmPC::BuildVirtualPanelPage()
     cmbVPanel = named(new QComboBox(tabVirtualPanel), "cmbVPanel");
     cmdVPanel = named(new QPushButton(QStringLiteral("Start"), tabVirtualPanel), "cmdVPanel");
     cmdVPanel->setToolTip(QStringLiteral("Start / Stop Virtual Panel"));
-    cmdVPanel->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    FVPanelPictures = {style()->standardIcon(QStyle::SP_MediaPlay), style()->standardIcon(QStyle::SP_BrowserReload),
+                       style()->standardIcon(QStyle::SP_BrowserStop)};
+    ShowVPanelPicture(vpIdle);
     cmdBuzz = named(new QToolButton(tabVirtualPanel), "cmdBuzz");
     cmdBuzz->setCheckable(true);
     cmdBuzz->setToolTip(QStringLiteral("Toggle PC Buzzer"));
-    cmdBuzz->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
-    connect(cmdBuzz, &QToolButton::toggled, cmdBuzz, [this](bool down) {
-        cmdBuzz->setIcon(style()->standardIcon(down ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+    const QIcon loud = style()->standardIcon(QStyle::SP_MediaVolume);
+    const QIcon muted = style()->standardIcon(QStyle::SP_MediaVolumeMuted);
+    cmdBuzz->setIcon(loud);
+    connect(cmdBuzz, &QToolButton::toggled, cmdBuzz, [this, loud, muted](bool down) {
+        cmdBuzz->setIcon(down ? muted : loud);
     });
     lblcon = named(new QLabel(QStringLiteral("Connected Node"), tabVirtualPanel), "lblcon");
     lblcon->hide();
@@ -325,7 +331,25 @@ void TfrmPC::BuildVirtualPanelPage()
     tmrLED = named(new QTimer(this), "tmrLED");
     tmrLED->setInterval(kLedTimerMs);
     connect(tmrLED, &QTimer::timeout, this, &TfrmPC::tmrLEDTimer);
+    connect(this, &TfrmPC::WaitEnded, this, &TfrmPC::FirstPollWhenFree, Qt::QueuedConnection);
     PaintDisplay(false);
     for (int i = 0; i < 20; ++i)
         PaintLed(i, Qt::black);
+}
+
+const QIcon& TfrmPC::Lamp(const QColor& colour, int size)
+{
+    QIcon& lamp = FLamps[{colour.rgba(), size}];
+    if (lamp.isNull()) {
+        QPixmap p(size, size);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colour);
+        painter.setPen(Qt::gray);
+        painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+        painter.end();
+        lamp = QIcon(p);
+    }
+    return lamp;
 }

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -68,12 +67,13 @@ void TfrmPC::StartVirtualPanel()
     if (!ok)
         return;
     FVPanelNode = node;
+    ++FVPanelRun;
     PaintDisplay(true);
     if (IsDialUpConnected())
         shp->show();
     FVPanelRunning = true;
     cmdVPanel->setText(QStringLiteral("&Stop"));
-    cmdVPanel->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ShowVPanelPicture(vpPolling);
     tmrLED->start();
     if (FVPanelNode == FAttachedNode) {
         lblcon->show();
@@ -82,7 +82,31 @@ void TfrmPC::StartVirtualPanel()
         tmrDisplay->setInterval(DisplayIntervals.Other);
     }
     tmrDisplay->start();
-    if (!RefreshDisplay()) {
+    // A start clicked while an earlier request still waits (a poll of the run just stopped, a
+    // key, the LEDs), or while the modem hangs up, cannot send now; its poll goes out once that
+    // wait is over, or the window closes with the hang-up.
+    if (IsWaiting() || FHangingUp) {
+        FFirstPollPending = true;
+        return;
+    }
+    FirstPoll();
+}
+
+void TfrmPC::FirstPollWhenFree()
+{
+    if (FFirstPollPending && FVPanelRunning && !IsWaiting() && !FHangingUp) {
+        FFirstPollPending = false;
+        FirstPoll();
+    }
+}
+
+void TfrmPC::FirstPoll()
+{
+    const int run = FVPanelRun;
+    const bool ok = RefreshDisplay();
+    if (run != FVPanelRun)
+        return;  // stopped while it waited: a later start polls for itself
+    if (!ok) {
         if (IsDialUpConnected()) {
             ConnectionLost();
         } else {
@@ -91,18 +115,24 @@ void TfrmPC::StartVirtualPanel()
         }
         return;
     }
-    if (!IsDialUpConnected())
+    if (FVPanelRunning && !IsDialUpConnected())
         UpdateLeds(FVPanelNode);
 }
 
 void TfrmPC::StopVirtualPanel()
 {
+    // The display of a stopped panel is of no use: its poll's wait ends now rather than hold the
+    // link for its full time.
+    if (FPollWaiting)
+        AbortWait();
+    FFirstPollPending = false;
+    ++FVPanelRun;
     lblcon->hide();
     tmrLED->stop();
     tmrDisplay->stop();
     FVPanelRunning = false;
     cmdVPanel->setText(QStringLiteral("&Start"));
-    cmdVPanel->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ShowVPanelPicture(vpIdle);
     PaintDisplay(false);
     SetDisplayLines(QStringList(DisplayRows, QStringLiteral(" ")));
     FLedFlashing.fill(false);
@@ -110,6 +140,8 @@ void TfrmPC::StopVirtualPanel()
         PaintLed(i, Qt::black);
     shp->hide();
 }
+
+void TfrmPC::ShowVPanelPicture(TVPanelPicture picture) { cmdVPanel->setIcon(FVPanelPictures[size_t(picture)]); }
 
 void TfrmPC::PaintDisplay(bool running)
 {
@@ -124,14 +156,21 @@ void TfrmPC::tmrDisplayTimer()
 {
     // One request at a time: a tick that finds another request waiting, or its own previous tick
     // still running, lets its turn pass.
-    if (FDisplayBusy || IsWaiting())
+    // The start's own first poll goes before any tick's.
+    if (FDisplayBusy || IsWaiting() || FFirstPollPending)
         return;
     FDisplayBusy = true;
-    cmdVPanel->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    const int run = FVPanelRun;
+    ShowVPanelPicture(vpPolling);
     const bool ok = RefreshDisplay();
+    if (run != FVPanelRun) {
+        // Stopped, and perhaps started again, while the poll waited: the rest is the new run's.
+        FDisplayBusy = false;
+        return;
+    }
     if (!ok && IsDialUpConnected() && pgcMain->currentWidget() == tabVirtualPanel && FVPanelRunning)
         ConnectionLost();
-    cmdVPanel->setIcon(style()->standardIcon(FVPanelRunning ? QStyle::SP_BrowserStop : QStyle::SP_MediaPlay));
+    ShowVPanelPicture(FVPanelRunning ? vpPolled : vpIdle);
     if (FVPanelRunning && !IsDialUpConnected() && !IsWaiting())
         UpdateLeds(FVPanelNode);
     // The dial-up link keeps its connection alive between the polls.
@@ -162,9 +201,14 @@ bool TfrmPC::PollDisplay()
         return true;
     if (!PortOpen())
         return false;
+    // A poll that could not go out is no answer from the panel.
     if (!SendPacket(quint8(FVPanelNode), kDisplay, QByteArray(1, '\0')))
-        return true;  // another request waits: this poll lets its turn pass
-    if (!WaitReply(Timeouts.Long) || !HaveReply())
+        return false;
+    const int run = FVPanelRun;
+    FPollWaiting = true;
+    const bool replied = WaitReply(Timeouts.Long) && HaveReply();
+    FPollWaiting = false;
+    if (!replied || run != FVPanelRun)
         return false;
     const quint8 cmd = ReplyCommand();
     if (cmd != kDisplay && cmd != kDisplayAlt)
@@ -276,9 +320,9 @@ QColor TfrmPC::LedColour(int tag)
 
 void TfrmPC::PaintLed(int index, const QColor& colour)
 {
+    // The LEDs change every second: a picture made once per colour, never a new style sheet.
     if (QLabel* led = LedShape(index))
-        led->setStyleSheet(
-            QStringLiteral("background: %1; border: 1px solid gray; border-radius: 7px;").arg(colour.name()));
+        led->setPixmap(Lamp(colour, led->width()).pixmap(led->size()));
 }
 
 QByteArray TfrmPC::RequestLeds(int node)

@@ -1,8 +1,11 @@
 // The panel services of the panel connection window against the emulator: the virtual panel's
 // display, keys and LEDs, the event log, the analogue values, the time, the serial monitor, and
 // the files the lists and the monitor are saved to.
+#include <functional>
+
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -94,6 +97,12 @@ protected:
         return out;
     }
     QStringList DisplayShown() const { return pc->txtLCD->toPlainText().split(QLatin1Char('\n')); }
+    // The colour an LED shows: the middle of its picture.
+    QString LedShown(int index) const
+    {
+        const QLabel* led = pc->LedShape(index);
+        return led->pixmap().toImage().pixelColor(led->width() / 2, led->height() / 2).name();
+    }
     QStringList Row(const TListView* list, int i) const
     {
         QStringList out;
@@ -148,13 +157,13 @@ TEST_F(Services, StartPollsTheDisplayAndLedsAndStopClearsThem)
     EXPECT_EQ(RequestsOf(0xF9).size(), 1u);
     EXPECT_EQ(RequestsOf(0xF7).size(), 1u);
     // Fire (LED 0) on in red; Power On (LED 19) flashing in green.
-    EXPECT_TRUE(pc->LedShape(0)->styleSheet().contains(QStringLiteral("#ff0000")));
-    EXPECT_TRUE(pc->LedShape(19)->styleSheet().contains(QStringLiteral("#00ff00")));
+    EXPECT_EQ(LedShown(0), QStringLiteral("#ff0000"));
+    EXPECT_EQ(LedShown(19), QStringLiteral("#00ff00"));
     pc->tmrLEDTimer();
-    EXPECT_TRUE(pc->LedShape(19)->styleSheet().contains(QStringLiteral("#000000")));
-    EXPECT_TRUE(pc->LedShape(0)->styleSheet().contains(QStringLiteral("#ff0000")));
+    EXPECT_EQ(LedShown(19), QStringLiteral("#000000"));
+    EXPECT_EQ(LedShown(0), QStringLiteral("#ff0000"));
     pc->tmrLEDTimer();
-    EXPECT_TRUE(pc->LedShape(19)->styleSheet().contains(QStringLiteral("#00ff00")));
+    EXPECT_EQ(LedShown(19), QStringLiteral("#00ff00"));
 
     // The panel shows nothing: the green box fills with X.
     Panel(Attached).Display.clear();
@@ -166,7 +175,7 @@ TEST_F(Services, StartPollsTheDisplayAndLedsAndStopClearsThem)
     EXPECT_FALSE(pc->tmrDisplay->isActive());
     EXPECT_FALSE(pc->tmrLED->isActive());
     EXPECT_EQ(DisplayShown(), QStringList(8, QStringLiteral(" ")));
-    EXPECT_TRUE(pc->LedShape(0)->styleSheet().contains(QStringLiteral("#000000")));
+    EXPECT_EQ(LedShown(0), QStringLiteral("#000000"));
     EXPECT_TRUE(Find<QLabel>("lblcon")->isHidden());
 }
 
@@ -188,6 +197,68 @@ TEST_F(Services, StartRefusedWithoutAPanelOrWhenThePanelIsSilent)
         pc->StartVirtualPanel();
         EXPECT_FALSE(pc->FVPanelRunning);
         EXPECT_FALSE(pc->tmrDisplay->isActive());
+    }
+}
+
+// Stop and Start clicked while an earlier request of the panel waits on a silent panel: the start
+// cannot send then, so its first poll goes out once that wait is over, and the silence stops the
+// panel with the warning. Stop itself ends the wait of a display poll, which nobody wants any more.
+TEST_F(Services, StartDuringAnotherWaitPollsOnceItIsOver)
+{
+    struct TCase {
+        const char* pending;
+        std::function<void()> request;
+        bool stopEndsIt;
+        size_t polls;  // display polls from the pending request on
+    };
+    const TCase cases[] = {
+        {"a display tick", [&] { pc->tmrDisplayTimer(); }, true, 2},
+        {"a key", [&] { pc->SendVirtualKey('R', TfrmPC::KeyPressed); }, false, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.pending);
+        DialogScript script;
+        script.Message(QStringLiteral("Connection to Panel Lost!"), TMsgDlgType::mtWarning);
+        emu.ClearFaults();
+        SetWaits(kReplyWaitMs);
+        StartPanel();
+        const size_t before = RequestsOf(0xF9).size();
+
+        emu.Inject(TPanelEmulator::TFault::Silent, TPanelEmulator::Always);
+        SetWaits(kNeverRunsOutMs);
+        // Once the panel has been restarted, a silence ends the wait for it as its time-out would.
+        QObject watch;
+        bool restarted = false;
+        QObject::connect(&emu, &TPanelEmulator::Unanswered, &watch, [&](const TPanelEmulator::TRequest& r) {
+            if (restarted && pc->IsWaiting() && r.Seq == quint8(pc->FSeq))
+                pc->tmrTimeout->start(0);
+        });
+        bool waitRanOut = false;
+        DuringWait([&] {
+            pc->cmdVPanelClick();
+            EXPECT_FALSE(pc->FVPanelRunning);
+            pc->cmdVPanelClick();
+            restarted = pc->FVPanelRunning;
+            EXPECT_EQ(DisplayShown(), QStringList(8, QStringLiteral(" ")));  // nothing shown until it answers
+            if (!c.stopEndsIt)
+                pc->tmrTimeout->start(0);  // the earlier wait runs out
+        });
+        // Only there to end a test whose Stop left the poll waiting.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            waitRanOut = pc->IsWaiting();
+            pc->tmrTimeout->start(0);
+        });
+        if (c.stopEndsIt)
+            guard.start(20000);
+        c.request();
+        EXPECT_FALSE(waitRanOut) << "Stop left the poll waiting";
+        EXPECT_TRUE(restarted);
+        EXPECT_TRUE(RunUntil([&] { return script.Done(); }));
+        EXPECT_FALSE(pc->FVPanelRunning);
+        EXPECT_FALSE(pc->tmrDisplay->isActive());
+        EXPECT_EQ(RequestsOf(0xF9).size(), before + c.polls);
     }
 }
 
@@ -388,9 +459,9 @@ TEST_F(Services, LedRequestTakesOnlyTheNodesOwnReply)
     // A two-byte reply lights what it holds and leaves the rest off.
     SetWaits(kReplyWaitMs);
     StartPanel(Behind);
-    EXPECT_TRUE(pc->LedShape(0)->styleSheet().contains(QStringLiteral("#ff0000")));
-    EXPECT_TRUE(pc->LedShape(5)->styleSheet().contains(QStringLiteral("#ffff00")));
-    EXPECT_TRUE(pc->LedShape(19)->styleSheet().contains(QStringLiteral("#000000")));
+    EXPECT_EQ(LedShown(0), QStringLiteral("#ff0000"));
+    EXPECT_EQ(LedShown(5), QStringLiteral("#ffff00"));
+    EXPECT_EQ(LedShown(19), QStringLiteral("#000000"));
 }
 
 TEST_F(Services, SyncTimeSendsTheClockAndReportsTheOutcome)
