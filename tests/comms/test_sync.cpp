@@ -988,7 +988,7 @@ TEST_F(Sync, ARepeatersReadTakesItsDate)
     ASSERT_TRUE(pc->FFailures->isEmpty()) << pc->FFailures->join('|').toStdString();
     pc->FNetwork = nullptr;
     pc->FFailures.reset();
-    panel(Attached).Clock = ClockText(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    panel(Attached).Clock = ClockText({QDate(2024, 6, 1), QTime(12, 0)});
     Show([&] {
         FullCompare();
         Tick(Attached);
@@ -999,7 +999,7 @@ TEST_F(Sync, ARepeatersReadTakesItsDate)
     ASSERT_TRUE(net.FNodes->FindNode(Attached));
     EXPECT_EQ(net.FNodes->FRecord.Protocol, 'L');
     EXPECT_EQ(net.FNodes->FRecord.Name.str(), "Front Door");
-    EXPECT_EQ(ClockText(StampToDateTime(net.FNodes->FRecord.ChangeTime)), panel(Attached).Clock);
+    EXPECT_EQ(ClockText(StampFields(net.FNodes->FRecord.ChangeTime)), panel(Attached).Clock);
 }
 
 }  // namespace
