@@ -364,8 +364,9 @@ protected:
     void SetUp() override
     {
         Scan::SetUp();
-        ASSERT_NO_FATAL_FAILURE(Generate({"--every-field", "--fill", "8", "--entries", "3", "--seed", "5"}));
+        ASSERT_NO_FATAL_FAILURE(Generate(Options()));
     }
+    static QStringList Options() { return {"--every-field", "--fill", "8", "--entries", "3", "--seed", "5"}; }
 
     // The notes' headings by what they name, each with the panels it names; a note's items follow
     // its heading, indented.
@@ -462,11 +463,15 @@ bool NotSent(TCommsVersion v) { return !v.Reaches(TCommsLevel::SendFrom4_9); }
 bool NotRead(TCommsVersion v) { return !v.Reaches(TCommsLevel::ReadAbove4_9); }
 
 // What the panels do not hold of a project whose panels are `projectNodes`, each with its reason.
-std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes)
+// Read into the project that was sent, the settings a reply does not carry stay as they were:
+// with `keptByRead` they are compared.
+std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, bool keptByRead = false)
 {
     auto below49 = [](const auto&, const auto&, const TPairContext& c) { return NotSent(c.Version); };
     auto from49 = [](const auto&, const auto&, const TPairContext& c) { return !NotSent(c.Version); };
-    auto timesUnread = [](const auto&, const auto&, const TPairContext& c) { return NotRead(c.Version); };
+    auto timesUnread = [keptByRead](const auto&, const auto&, const TPairContext& c) {
+        return !keptByRead && NotRead(c.Version);
+    };
     const char* startTime = "an entry's start goes out as a time item only from 4.9";
     std::vector<TUnheldField> out = {
         Unheld<RNodeRec>("ChangeTime", "the change time a save stamps; a read takes the panel's clock"),
@@ -648,5 +653,51 @@ TEST_P(EveryFieldRoundTrip, ReadsBackEveryFieldThePanelsHold)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldRoundTrip, ::testing::Values("2.0", "3.0", "3.5", "4.0", "4.9", "5.0"));
+
+// The every-field project read back into itself, and a project read from the panels sent back.
+class EveryFieldRereadRoundTrip : public EveryFieldRoundTrip {
+protected:
+    TNetwork kept;   // the generator's project once more, as it was before any send or read
+    TNetwork again;  // a new project, read from the panels after `back` was sent to them
+    void TearDown() override
+    {
+        EveryFieldRoundTrip::TearDown();
+        kept.CloseProject();
+        again.CloseProject();
+    }
+};
+
+// Read into the very project that was sent, nothing changes but what the send sets by its own
+// rules and what the version has no place for: what a reply does not carry stays as it was.
+TEST_P(EveryFieldRereadRoundTrip, ReadIntoTheProjectSentChangesNothingThePanelsHold)
+{
+    ASSERT_NO_FATAL_FAILURE(GenerateInto(kept, QStringLiteral("kept"), Options()));
+    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
+    const QStringList readFailures = Synchronize(sent, QStringLiteral("="), TfrmPC::ReadFromPanelArrow());
+    EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
+    const QStringList differences = PanelHeldDifferences(kept, sent, Nodes(), Version(), NotHeldByPanels(Nodes(), true));
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
+                                       << differences.join('\n').toStdString();
+}
+
+// A project read from the panels and sent back unedited, then read again into a new project:
+// the second read finds the panels as the first did, but what neither can report.
+TEST_P(EveryFieldRereadRoundTrip, ProjectReadFromThePanelsSendsBackWhatTheyHeld)
+{
+    SendAndReadBack();
+    ASSERT_TRUE(again.CreateProjectFiles(dir.filePath(QStringLiteral("Again.qzp")), QStringLiteral("again.avl"), 0,
+                                         QString()));
+    const QStringList sendFailures = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending back:\n" << sendFailures.join('\n').toStdString();
+    const QStringList readFailures = Synchronize(again, TfrmPC::ReadFromPanelArrow());
+    EXPECT_TRUE(readFailures.isEmpty()) << "Reading again:\n" << readFailures.join('\n').toStdString();
+    const QStringList differences = PanelHeldDifferences(back, again, Nodes(), Version(), NotHeldByPanels(Nodes()));
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
+                                       << differences.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldRereadRoundTrip,
+                         ::testing::Values("2.0", "3.0", "3.5", "4.0", "4.9", "5.0"));
 
 }  // namespace
