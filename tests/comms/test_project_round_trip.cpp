@@ -225,7 +225,7 @@ TEST_P(ProjectRoundTrip, ReadsBackAsSent)
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, ProjectRoundTrip, ::testing::Values("4.0", "4.9", "5.0"));
 
-std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes);
+std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, bool keptByRead = false);
 
 // The fields of `after` that differ from `before`, by name; a text by the text it holds.
 template <class Rec>
@@ -465,7 +465,7 @@ bool NotRead(TCommsVersion v) { return !v.Reaches(TCommsLevel::ReadAbove4_9); }
 // What the panels do not hold of a project whose panels are `projectNodes`, each with its reason.
 // Read into the project that was sent, the settings a reply does not carry stay as they were:
 // with `keptByRead` they are compared.
-std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, bool keptByRead = false)
+std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, bool keptByRead)
 {
     auto below49 = [](const auto&, const auto&, const TPairContext& c) { return NotSent(c.Version); };
     auto from49 = [](const auto&, const auto&, const TPairContext& c) { return !NotSent(c.Version); };
