@@ -45,3 +45,51 @@ QByteArray ToWin1252(const QString& text)
     }
     return out;
 }
+
+namespace {
+bool IsControl(char32_t c)
+{
+    // C0, DEL, C1, and the Unicode line and paragraph separators that a paste may bring.
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
+}
+
+bool HasWin1252Byte(QStringView one)
+{
+    QStringEncoder encoder(kCodecName);
+    const QByteArray b = encoder.encode(one);
+    return !encoder.hasError() && b.size() == 1;
+}
+}  // namespace
+
+QString StorableText(const QString& typed)
+{
+    QString text = typed.normalized(QString::NormalizationForm_C);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!IsControl(c)) {
+            out += text.at(i);
+            continue;
+        }
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        out += u' ';
+    }
+    return out;
+}
+
+QStringList CharsOutsideWin1252(const QString& text)
+{
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString one = text.mid(i, len);
+        i += len - 1;
+        if (one.at(0).unicode() < 0x80 || HasWin1252Byte(one))
+            continue;
+        if (!found.contains(one))
+            found << one;
+    }
+    return found;
+}

@@ -137,6 +137,39 @@ TEST(GeneralUtils, TextCodecIsWindows1252)
     EXPECT_EQ(ToWin1252(QString()), QByteArray());
 }
 
+TEST(GeneralUtils, StorableTextIsOneLineOfComposedCharacters)
+{
+    struct Case {
+        const char16_t* typed;
+        const char16_t* stored;
+    };
+    const Case cases[] = {
+        {u"Hall\nEast", u"Hall East"},
+        {u"Hall\r\nEast", u"Hall East"},
+        {u"Dis\rable", u"Dis able"},
+        {u"a\tb\a\x7f" u"c", u"a b  c"},
+        {u"x\u2028y\u0085z", u"x y z"},
+        {u"  blanks kept  ", u"  blanks kept  "},
+        {u"e\u0301t\u00e9", u"\u00e9t\u00e9"},
+        {u"\u20ac \u201e \u2013 \u2122 <b>&amp;", u"\u20ac \u201e \u2013 \u2122 <b>&amp;"},
+        {u"\u041e\u0431", u"\u041e\u0431"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StorableText(QString::fromUtf16(c.typed)), QString::fromUtf16(c.stored))
+            << QString::fromUtf16(c.typed).toStdString();
+}
+
+TEST(GeneralUtils, CharsOutsideWin1252AreNamedOnceEach)
+{
+    EXPECT_TRUE(CharsOutsideWin1252(QString::fromUtf16(u"\u20ac \u00e9 \u0178 plain")).isEmpty());
+    EXPECT_EQ(CharsOutsideWin1252(QString::fromUtf16(u"\u041e\u0431\u044a\u0435\u043a\u0442 7 \u041e")),
+              QString::fromUtf16(u"\u041e \u0431 \u044a \u0435 \u043a \u0442").split(u' '));
+    EXPECT_EQ(CharsOutsideWin1252(QString::fromUtf16(u"\u015ei\u015fli")),
+              QString::fromUtf16(u"\u015e \u015f").split(u' '));
+    const QString emoji = QString::fromUtf16(u"\U0001F525");
+    EXPECT_EQ(CharsOutsideWin1252(u"a" + emoji + u"b" + emoji), QStringList{emoji});
+}
+
 TEST(FixedField, ReadsFieldsInOrder)
 {
     QVariant v;
