@@ -75,6 +75,8 @@ bool TfrmPC::OpenPort(int comNumber)
     return FComPort && FComPort->Open();
 }
 
+bool TfrmPC::OpenChosenPort() { return FPortIndex >= 0 && FPortIndex < PortChoices && OpenPort(FPortIndex + 1); }
+
 void TfrmPC::ClosePort()
 {
     if (FComPort)

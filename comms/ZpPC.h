@@ -156,6 +156,9 @@ public:
     void SetLine(std::unique_ptr<TPanelLine> line);
     // Opens the serial port at port number `comNumber` (1 for COM1); false when it cannot.
     bool OpenPort(int comNumber);
+    // Opens the port chosen for this showing (FPortIndex); false when it cannot, or the choice is
+    // none of COM1 to COM8 (damaged settings).
+    bool OpenChosenPort();
     void ClosePort();
     bool PortOpen() const;
 
@@ -354,6 +357,9 @@ public:
     bool FDialWaitEnded = false;      // the wait for a connection ended without one
     QEventLoop* FDialWait = nullptr;  // OpenModem's wait, while it runs
     int FKeepAliveFailures = 0;       // keep-alives in a row without an answer
+    // Requests in a row a panel left unanswered that end its connection: keep-alives over a
+    // modem, the virtual panel's display polls over the cable.
+    static constexpr int LostAfterMisses = 4;
     QFrame* shp = nullptr;            // the packet lamp, lit while a keep-alive runs
     // ---- compare and synchronise (ZpPCSync.cpp) ----
     void actCompareExecute();
@@ -454,6 +460,8 @@ public:
     // The start's first poll, and the same once the link is free again (see FFirstPollPending).
     void FirstPoll();
     void FirstPollWhenFree();
+    // The panel on the cable stopped answering: the virtual panel stops and says so.
+    void PanelLostOnCable();
     void tmrDisplayTimer();
     bool RefreshDisplay();
     bool PollDisplay();
@@ -538,6 +546,7 @@ public:
     bool FFirstPollPending = false;
     bool FPollWaiting = false;   // a display poll waits for its reply
     int FVPanelRun = 0;          // counts the starts and stops: a poll of a run that is over shows nothing
+    int FDisplayMisses = 0;      // display polls in a row without an answer over the cable
     // The start button's pictures (idle, polling, polled) and the round lamps by colour and
     // size, each made once: a fresh picture on every repaint leaves a new entry in the pixmap cache.
     enum TVPanelPicture { vpIdle, vpPolling, vpPolled };

@@ -132,7 +132,7 @@ void TfrmPC::ConnectDialUp()
         return;
     if (FHideModemList) {
         // The phone book's numbers: the port must open first.
-        const bool opened = FPortIndex >= 0 && FPortIndex < PortChoices && OpenPort(FPortIndex + 1);
+        const bool opened = OpenChosenPort();
         if (!opened) {
             ShowPortOpenFailed(this);
             FDialling = false;
@@ -181,7 +181,7 @@ void TfrmPC::OpenModem()
     connect(frmDialer, &TfrmDialer::CancelRequested, this, &TfrmPC::DialerCancelled, Qt::UniqueConnection);
     frmDialer->show();
     frmDialer->raise();
-    const bool opened = FPortIndex >= 0 && FPortIndex < PortChoices && OpenPort(FPortIndex + 1);
+    const bool opened = OpenChosenPort();
     if (!opened) {
         ClosePort();
         MessageDlg(QStringLiteral("Failed to Open COM Port, Make sure no other Applications are using it"),
@@ -330,7 +330,7 @@ void TfrmPC::TimerHTimer()
             FKeepAliveFailures = 0;
         else if (!FTerminatedByPanel)
             ++FKeepAliveFailures;
-        if (FKeepAliveFailures > 3)
+        if (FKeepAliveFailures >= LostAfterMisses)
             ConnectionLost();
     }
     ++FIdleTicks;

@@ -15,7 +15,7 @@ void TfrmPC::cmdStartMonitorClick()
         TimerMonitor->stop();
         return;
     }
-    if (!PortOpen() && !OpenPort(FPortIndex + 1)) {
+    if (!PortOpen() && !OpenChosenPort()) {
         ClosePort();
         return;
     }

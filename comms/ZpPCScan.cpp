@@ -147,8 +147,7 @@ void TfrmPC::ScanNetwork()
     FLastWaitOK = true;
     ClearRx();
     if (!PortOpen()) {
-        if (FPortIndex >= 0 && FPortIndex < 8)
-            OpenPort(FPortIndex + 1);
+        OpenChosenPort();
         return;
     }
     setEnabled(false);

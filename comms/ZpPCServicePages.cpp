@@ -1,5 +1,6 @@
 // The service pages of the panel connection window: Event Log, Analogue Values, Virtual Panel and
 // Monitor Mode, with their controls and the connections to their handlers.
+#include <algorithm>
 #include <functional>
 
 #include <QAbstractButton>
@@ -256,6 +257,18 @@ void TfrmPC::BuildVirtualPanelPage()
     lblcon->hide();
     imgSirena = named(new QLabel(tabVirtualPanel), "imgSirena");
     imgSirena->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+    // The start button keeps its place between its two states, so that a second click on the same
+    // spot stops what the first started rather than opening the panel list: it is as wide as its
+    // wider caption, and "Connected Node" keeps its room while hidden.
+    int buttonWidth = 0;
+    for (const QString& caption : {QStringLiteral("&Stop"), QStringLiteral("Start")}) {
+        cmdVPanel->setText(caption);
+        buttonWidth = std::max(buttonWidth, cmdVPanel->sizeHint().width());
+    }
+    cmdVPanel->setFixedWidth(buttonWidth);
+    QSizePolicy keepRoom = lblcon->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblcon->setSizePolicy(keepRoom);
     auto* top = panelRow(tabVirtualPanel, cmbVPanel, {cmdVPanel, cmdBuzz, lblcon, imgSirena});
     connect(cmdVPanel, &QPushButton::clicked, this, &TfrmPC::cmdVPanelClick);
 

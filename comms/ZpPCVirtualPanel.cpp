@@ -18,6 +18,7 @@
 #include "comms/ZpPCRecords.h"
 #include "model/TextCodec.h"
 #include "model/TimeStamp.h"
+#include "platform/ComPort.h"
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
 
@@ -51,8 +52,17 @@ void TfrmPC::StartVirtualPanel()
     if (FVPanelRunning)
         return;
     if (!PortOpen()) {
-        MessageDlg(QStringLiteral("Please select a network panel"), TMsgDlgType::mtInformation, mbOK, this);
-        return;
+        // The cable's port closes when its device goes (the line hung up, the adapter pulled). With
+        // a panel chosen it is opened again, and a port that will not open is the reason given. A
+        // dial-up call gone with its port leaves no panel chosen.
+        if (FModem || cmbVPanel->currentIndex() < 0) {
+            MessageDlg(QStringLiteral("Please select a network panel"), TMsgDlgType::mtInformation, mbOK, this);
+            return;
+        }
+        if (!OpenChosenPort()) {
+            ShowPortOpenFailed(this);
+            return;
+        }
     }
     if (cmbVPanel->count() == 0)
         ScanNetwork();
@@ -68,6 +78,7 @@ void TfrmPC::StartVirtualPanel()
         return;
     FVPanelNode = node;
     ++FVPanelRun;
+    FDisplayMisses = 0;
     PaintDisplay(true);
     if (IsDialUpConnected())
         shp->show();
@@ -107,16 +118,20 @@ void TfrmPC::FirstPoll()
     if (run != FVPanelRun)
         return;  // stopped while it waited: a later start polls for itself
     if (!ok) {
-        if (IsDialUpConnected()) {
+        if (IsDialUpConnected())
             ConnectionLost();
-        } else {
-            StopVirtualPanel();
-            MessageDlg(QStringLiteral("Connection to Panel Lost!"), TMsgDlgType::mtWarning, mbOK, this);
-        }
+        else
+            PanelLostOnCable();
         return;
     }
     if (FVPanelRunning && !IsDialUpConnected())
         UpdateLeds(FVPanelNode);
+}
+
+void TfrmPC::PanelLostOnCable()
+{
+    StopVirtualPanel();
+    MessageDlg(QStringLiteral("Connection to Panel Lost!"), TMsgDlgType::mtWarning, mbOK, this);
 }
 
 void TfrmPC::StopVirtualPanel()
@@ -168,10 +183,21 @@ void TfrmPC::tmrDisplayTimer()
         FDisplayBusy = false;
         return;
     }
-    if (!ok && IsDialUpConnected() && pgcMain->currentWidget() == tabVirtualPanel && FVPanelRunning)
+    if (!IsDialUpConnected() && FVPanelRunning) {
+        // A display that no longer comes must not stand for the panel's: the misses that end a
+        // modem's call end the polling over the cable too.
+        FDisplayMisses = ok ? 0 : FDisplayMisses + 1;
+        if (FDisplayMisses >= LostAfterMisses) {
+            FDisplayBusy = false;
+            PanelLostOnCable();
+            return;
+        }
+    } else if (!ok && pgcMain->currentWidget() == tabVirtualPanel && FVPanelRunning) {
         ConnectionLost();
+    }
     ShowVPanelPicture(FVPanelRunning ? vpPolled : vpIdle);
-    if (FVPanelRunning && !IsDialUpConnected() && !IsWaiting())
+    // A panel that left its display unanswered would only keep its LEDs waiting as long.
+    if (ok && FVPanelRunning && !IsDialUpConnected() && !IsWaiting())
         UpdateLeds(FVPanelNode);
     // The dial-up link keeps its connection alive between the polls.
     if (FVPanelRunning && IsDialUpConnected() && !IsWaiting())

@@ -272,9 +272,7 @@ void TfrmPC::FormShow()
         lblsens->setText(QStringLiteral("Sensor Health"));
         tmrTimeout->stop();
         FRxState = 0;
-        // A port choice outside COM1 to COM8 (damaged settings) cannot be opened.
-        const bool opened = FPortIndex >= 0 && FPortIndex < PortChoices && OpenPort(FPortIndex + 1);
-        if (!opened) {
+        if (!OpenChosenPort()) {
             ShowPortOpenFailed(this);
             PostClose();
             return;
