@@ -10,6 +10,9 @@
 // filled with a realistic mix of device types until each panel holds its 800 points or the
 // sub-device table at the largest capacity is full, two I/O modules a panel, and 100 actions, disablements, tests,
 // groups, extinguishant areas and sensor mode changes with members (--entries up to 500, the most of each kind).
+// Up to 99 entries of each kind (a panel numbers its groups in two digits), all the entries together
+// name no more causes and no more effects than a site holds, so that every wizard opens on them;
+// above that they are as full as the benchmarks want them, beyond what the wizards take.
 // Entries are stored as their editors store them (different members in the order their lists show
 // them, each side counted), groups and sensor mode changes as a panel read gives them: a group's
 // members are loop inputs marked as group inputs, a mode change's causes are among those its
@@ -40,6 +43,8 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchSupport.h"
+#include "cause_effect/CESummary.h"
+#include "comms/ZpPCRecords.h"
 #include "model/DeviceKinds.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
@@ -335,7 +340,58 @@ int fillZones(List& list, int first, int count)
     return count;
 }
 
-bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m);
+// How many members each kind of entry asks its pools for on each side (a pool with fewer gives
+// fewer). An action's group, an area's action group and a mode change's start day are one cause
+// each besides, and a mode change's rows its effects.
+struct TEntryShape {
+    int GroupInputs;
+    int ActionInputs, ActionZones, ActionLocalIn, ActionOutputs, ActionChannelsOut, ActionLocalOut;
+    int DisableInputs, DisableLocalIn, DisabledInputs, DisabledOutputs, DisabledLocal;
+    int TestInputs, TestLocalIn, TestZones;
+    int AreaInputs, AreaChannelsIn, AreaLocalIn, AreaOutputs, AreaChannelsOut, AreaLocalOut;
+    int ModeCauses, ModeZones;
+
+    static constexpr int ModeRows = 2;
+    // The most one entry of each kind adds to the site's totals of causes and effects.
+    constexpr int Causes() const
+    {
+        return GroupInputs + ActionInputs + ActionZones + ActionLocalIn + 1 + DisableInputs + DisableLocalIn + TestInputs
+               + TestLocalIn + AreaInputs + AreaChannelsIn + AreaLocalIn + 1 + ModeCauses + ModeZones + 1;
+    }
+    constexpr int Effects() const
+    {
+        return ActionOutputs + ActionChannelsOut + ActionLocalOut + DisabledInputs + DisabledOutputs + DisabledLocal
+               + TestZones + AreaOutputs + AreaChannelsOut + AreaLocalOut + ModeRows;
+    }
+};
+// Entries full of members, for the benchmarks' load; and entries small enough for a site of the
+// most entries a panel can be sent.
+constexpr TEntryShape kFullEntries{20, 40, 10, 2, 40, 8, 2, 2, 1, 40, 20, 2, 2, 1, 4, 10, 2, 1, 10, 2, 1, 4, 2};
+constexpr TEntryShape kSendableEntries{3, 3, 1, 1, 4, 1, 1, 1, 1, 2, 2, 1, 1, 1, 2, 1, 1, 0, 2, 1, 1, 1, 1};
+// The wizard of an action, a disablement or a test mode counts the entry's start day as one more
+// cause than the entry keeps: the site's total leaves room for it.
+constexpr int kWizardsOwnCauses = 1;
+// At most what the every-field entries name on either side; the generator checks the totals.
+constexpr int kEveryFieldMembers = 80;
+static_assert(MaxPanelGroupNumber * kSendableEntries.Causes() + kWizardsOwnCauses <= TNetwork::kMaxNetworkMembers
+              && MaxPanelGroupNumber * kSendableEntries.Effects() <= TNetwork::kMaxNetworkMembers);
+static_assert(kMaxEveryFieldEntries * kSendableEntries.Causes() + kEveryFieldMembers + kWizardsOwnCauses
+                  <= TNetwork::kMaxNetworkMembers
+              && kMaxEveryFieldEntries * kSendableEntries.Effects() + kEveryFieldMembers <= TNetwork::kMaxNetworkMembers);
+
+// A site whose entries could all be sent (its groups keep numbers a panel takes) keeps within the
+// members its entries may name together, or their wizards would refuse to go on: full entries when
+// they fit, else small ones. Beyond that the entries are full.
+bool sendable(const Options& o) { return o.entries <= MaxPanelGroupNumber; }
+const TEntryShape& entryShape(const Options& o)
+{
+    const int room = TNetwork::kMaxNetworkMembers - (o.everyField ? kEveryFieldMembers : 0);
+    const bool fullFits = o.entries * kFullEntries.Causes() + kWizardsOwnCauses <= room
+                          && o.entries * kFullEntries.Effects() <= room;
+    return fullFits || !sendable(o) ? kFullEntries : kSendableEntries;
+}
+
+bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m, const TEntryShape& shape);
 
 // Entry i's times, none of them zero, so that a send and read back shows a time that goes astray:
 // a start day 1 to 8 (8 is every day), an hour and a minute, and a duration and delay each of
@@ -365,6 +421,7 @@ void setTimes(Rec& r, int i)
 // Each entry as its editor stores it: distinct members, and counts that are the members of each side.
 bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collected& m)
 {
+    const TEntryShape& shape = entryShape(o);
     for (int i = 0; i < o.entries; ++i) {
         // Groups are causes only, loop inputs as a panel keeps them: their effect side stays empty
         // and uncounted.
@@ -375,39 +432,39 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
         // AND, OR and NOT in turn; the append gave the group its number.
         static constexpr int16_t kGroupOperators[] = {1, 2, 8};
         g.Operator = kGroupOperators[i % 3];
-        g.InputCount = int16_t(fillGroupInputs(net, g.InputDevices, m.groupInputs, 20, rng));
+        g.InputCount = int16_t(fillGroupInputs(net, g.InputDevices, m.groupInputs, shape.GroupInputs, rng));
         net.FGroups->Post();
 
         if (!net.AddAction(QStringLiteral("Action %1").arg(i + 1)))
             return false;
         RActionRec& a = net.FActions->FRecord;
         a.GroupRef = group;  // the group is one more cause
-        a.InputCount = int16_t(fillList(a.InputDevices, m.points.inputs, 40, rng)
-                               + fillZones(a.InputZones, (1 + i % o.panels) * 512 + 1, 10)
-                               + fillList(a.InputLocalIO, m.localIO.inputs, 2, rng) + 1);
-        a.OutputCount = int16_t(fillList(a.OutputDevices, m.points.outputs, 40, rng)
-                                + fillList(a.OutputChannels, m.channels.outputs, 8, rng)
-                                + fillList(a.OutputLocalIO, m.localIO.outputs, 2, rng));
+        a.InputCount = int16_t(fillList(a.InputDevices, m.points.inputs, shape.ActionInputs, rng)
+                               + fillZones(a.InputZones, (1 + i % o.panels) * 512 + 1, shape.ActionZones)
+                               + fillList(a.InputLocalIO, m.localIO.inputs, shape.ActionLocalIn, rng) + 1);
+        a.OutputCount = int16_t(fillList(a.OutputDevices, m.points.outputs, shape.ActionOutputs, rng)
+                                + fillList(a.OutputChannels, m.channels.outputs, shape.ActionChannelsOut, rng)
+                                + fillList(a.OutputLocalIO, m.localIO.outputs, shape.ActionLocalOut, rng));
         setTimes(a, i);
         net.FActions->Post();
 
         if (!net.AddDisablement(QStringLiteral("Disablement %1").arg(i + 1)))
             return false;
         RDisableRec& d = net.FDisablements->FRecord;
-        d.InputCount = int16_t(fillList(d.InputDevices, m.points.inputs, 2, rng)
-                               + fillList(d.InputLocalIO, m.localIO.inputs, 1, rng));
-        d.OutputCount = int16_t(fillList(d.DisabledLoopInputs, m.points.inputs, 40, rng)
-                                + fillList(d.DisabledLoopOutputs, m.points.outputs, 20, rng)
-                                + fillList(d.DisabledLocalIO, m.localIO.outputs, 2, rng));
+        d.InputCount = int16_t(fillList(d.InputDevices, m.points.inputs, shape.DisableInputs, rng)
+                               + fillList(d.InputLocalIO, m.localIO.inputs, shape.DisableLocalIn, rng));
+        d.OutputCount = int16_t(fillList(d.DisabledLoopInputs, m.points.inputs, shape.DisabledInputs, rng)
+                                + fillList(d.DisabledLoopOutputs, m.points.outputs, shape.DisabledOutputs, rng)
+                                + fillList(d.DisabledLocalIO, m.localIO.outputs, shape.DisabledLocal, rng));
         setTimes(d, i);
         net.FDisablements->Post();
 
         if (!net.AddTest(QStringLiteral("Test %1").arg(i + 1)))
             return false;
         RTestRec& t = net.FTests->FRecord;
-        t.InputCount = int16_t(fillList(t.InputDevices, m.points.inputs, 2, rng)
-                               + fillList(t.InputLocalIO, m.localIO.inputs, 1, rng));
-        t.OutputCount = int16_t(fillZones(t.TestZones, 1 + i % 13, 4));  // zones the devices are in
+        t.InputCount = int16_t(fillList(t.InputDevices, m.points.inputs, shape.TestInputs, rng)
+                               + fillList(t.InputLocalIO, m.localIO.inputs, shape.TestLocalIn, rng));
+        t.OutputCount = int16_t(fillZones(t.TestZones, 1 + i % 13, shape.TestZones));  // zones the devices are in
         setTimes(t, i);
         net.FTests->Post();
 
@@ -416,15 +473,15 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
         RAreaRec& ar = net.FAreas->FRecord;
         ar.Operator = 2;
         ar.ActionGroups.Set(0, group);
-        ar.InputCount = int16_t(fillList(ar.InputDevices, m.points.inputs, 10, rng)
-                                + fillList(ar.InputChannels, m.channels.inputs, 2, rng)
-                                + fillList(ar.InputLocalIO, m.localIO.inputs, 1, rng) + 1);
-        ar.OutputCount = int16_t(fillList(ar.OutputDevices, m.points.outputs, 10, rng)
-                                 + fillList(ar.OutputChannels, m.channels.outputs, 2, rng)
-                                 + fillList(ar.OutputLocalIO, m.localIO.outputs, 1, rng));
+        ar.InputCount = int16_t(fillList(ar.InputDevices, m.points.inputs, shape.AreaInputs, rng)
+                                + fillList(ar.InputChannels, m.channels.inputs, shape.AreaChannelsIn, rng)
+                                + fillList(ar.InputLocalIO, m.localIO.inputs, shape.AreaLocalIn, rng) + 1);
+        ar.OutputCount = int16_t(fillList(ar.OutputDevices, m.points.outputs, shape.AreaOutputs, rng)
+                                 + fillList(ar.OutputChannels, m.channels.outputs, shape.AreaChannelsOut, rng)
+                                 + fillList(ar.OutputLocalIO, m.localIO.outputs, shape.AreaLocalOut, rng));
         net.FAreas->Post();
 
-        if (!addModeChange(net, i, rng, m))
+        if (!addModeChange(net, i, rng, m, shape))
             return false;
     }
     return true;
@@ -459,7 +516,7 @@ bool appendModeRow(TNetwork& net, int mode, const TModeSensor& s, int lastAddres
 
 // The last of the entries: a sensor mode change with a few causes, its times and, where the
 // project has switching sensors, one row for a single sensor and one for a range from the next.
-bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m)
+bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m, const TEntryShape& shape)
 {
     if (!net.AddMode(QStringLiteral("Mode Change %1").arg(i + 1)))
         return false;
@@ -468,9 +525,10 @@ bool addModeChange(TNetwork& net, int i, std::mt19937& rng, const Collected& m)
     RModeHeaderRec& h = modes.FHeader;
     h.Operator = 2;
     setTimes(h, i);
-    h.InputCount = fillList(h.InputDevices, m.modeCauses, 4, rng) + fillZones(h.InputZones, 1 + i % 13, 2);
+    h.InputCount = fillList(h.InputDevices, m.modeCauses, shape.ModeCauses, rng)
+                   + fillZones(h.InputZones, 1 + i % 13, shape.ModeZones);
     const size_t n = m.sensors.size();
-    h.RowCount = n == 0 ? 0 : 2;
+    h.RowCount = n == 0 ? 0 : TEntryShape::ModeRows;
     if (!modes.Post(0))
         return false;
     for (int r = 0; r < h.RowCount; ++r) {
@@ -997,11 +1055,20 @@ int main(int argc, char** argv)
     }
     net.TouchAllNodes();
     const bool saved = net.WriteHeaderFile(0) && net.SaveDevices() && !net.AnyWriteError();
+    // The totals every cause-and-effect wizard counts its limits from.
+    const TCETotals totals = ComputeCESummary(net, o.single).Totals;
     const int devices = net.FNodes->FLoops->FDevices->FCount;
     const int subDevices = net.FNodes->FLoops->FDevices->FSubDevices->FCount;
     net.CloseProject();
     if (!saved) {
         std::fprintf(stderr, "genproject: writing the project failed\n");
+        return 1;
+    }
+    if (!o.single && sendable(o)
+        && (totals.Inputs + kWizardsOwnCauses > TNetwork::kMaxNetworkMembers
+            || totals.Outputs > TNetwork::kMaxNetworkMembers)) {
+        std::fprintf(stderr, "genproject: the entries name %d causes and %d effects, more than the %d of each a site holds\n",
+                     totals.Inputs, totals.Outputs, TNetwork::kMaxNetworkMembers);
         return 1;
     }
     // Prove the folder opens as a project, and as it was written: a project the open has to repair

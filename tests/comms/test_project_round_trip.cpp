@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSignalBlocker>
 
+#include "cause_effect/CESummary.h"
 #include "cause_effect/ZpCEModeCh.h"
 #include "cause_effect/ZpGroup.h"
 #include "model/WAction.h"
@@ -343,6 +344,67 @@ protected:
                                            << differences.join('\n').toStdString();
     }
 };
+
+// A site of as many entries as a panel can be sent names no more members than the site holds: on
+// the network's totals, as an edit opens them, its group wizard goes on past the cause page and its
+// mode change wizard opens with Next enabled, without a limit message. The groups of each operator
+// and the last entries are tried.
+TEST_P(GeneratedEntriesRoundTrip, ASendableSitesGroupsAndModeChangesGoOnInTheirWizards)
+{
+    for (const int entries : {60, MaxPanelGroupNumber}) {
+        SCOPED_TRACE(entries);
+        TNetwork site;
+        ASSERT_NO_FATAL_FAILURE(GenerateInto(site, QStringLiteral("entries%1").arg(entries),
+                                             {"--fill", "30", "--entries", QString::number(entries)}));
+        const TCETotals totals = ComputeCESummary(site, false).Totals;
+        EXPECT_LE(totals.Inputs, TNetwork::kMaxNetworkMembers);
+        EXPECT_LE(totals.Outputs, TNetwork::kMaxNetworkMembers);
+
+        TGroup& groups = *site.FGroups;
+        std::vector<int> keys;
+        for (bool more = groups.First(); more; more = groups.Next(groups.FRecNo))
+            keys.push_back(groups.FRecNo);
+        ASSERT_EQ(int(keys.size()), entries);
+        TfrmGroup group;
+        for (const int n : {keys[0], keys[1], keys[2], keys.back()}) {
+            ASSERT_TRUE(groups.GotoRecord(n));
+            SCOPED_TRACE(groups.FRecord.Name.str().toStdString());
+            group.FillLists(&site, false);
+            group.LoadEntry(n);
+            group.SetNetworkTotals(totals);
+            DialogScript script;
+            script.Form(QStringLiteral("frmGroup"), [&](QDialog*) {
+                group.cmdNext->click();
+                EXPECT_EQ(group.Pages->currentIndex(), 1) << "the cause page kept the wizard";
+                group.done(mrCancel);
+            });
+            ShowModal(&group);
+            EXPECT_TRUE(script.Done());
+        }
+
+        TCEMode& modes = *site.FModes;
+        keys.clear();
+        for (bool more = modes.First(); more; more = modes.Next())
+            keys.push_back(modes.FHeader.RecNo);
+        ASSERT_EQ(int(keys.size()), entries);
+        TfrmCEMode mode;
+        for (const int key : {keys.front(), keys.back()}) {
+            ASSERT_TRUE(modes.FindMode(key));
+            SCOPED_TRACE(modes.FHeader.Name.str().toStdString());
+            mode.FillLists(&site, false);
+            mode.LoadEntry(key);
+            mode.SetNetworkTotals(totals);
+            DialogScript script;
+            script.Form(QStringLiteral("frmCEMode"), [&](QDialog*) {
+                EXPECT_TRUE(mode.cmdNext->isEnabled());
+                mode.done(mrCancel);
+            });
+            ShowModal(&mode);
+            EXPECT_TRUE(script.Done());
+        }
+        site.CloseProject();
+    }
+}
 
 TEST_P(GeneratedEntriesRoundTrip, TheGeneratorsEntriesSurviveTheirWizardsAndASendAndRead)
 {
