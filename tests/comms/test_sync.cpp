@@ -834,18 +834,77 @@ TEST_F(Sync, NotesFollowTheFailuresAfterABlankLine)
                            "    Night Shift"}));
 }
 
+// The notes of a run over several panels at several comms versions: panels are named together
+// only where version, note and items are all alike, in the order the panels first came, each
+// panel once.
+TEST(Notes, OnlyPanelsAlikeInVersionNoteAndItemsAreNamedTogether)
+{
+    const QString entries = QStringLiteral("groups or sensor mode changes");
+    const QString flags = QStringLiteral("alert, technical alarm or security output flags");
+    auto note = [](int node, const char* comms, const QString& what, const QStringList& items) {
+        return TPanelNote{node, QLatin1String(comms), QLatin1String(kNotHeldVerb), what, QStringLiteral("not sent"),
+                          items};
+    };
+    const QStringList lobby = {"Lobby"};
+    const QStringList night = {"Night Shift"};
+    const QStringList both = {"Lobby", "Night Shift"};
+    struct Case {
+        const char* what;
+        std::vector<TPanelNote> notes;
+        QStringList lines;
+    } cases[] = {
+        {"one panel", {note(5, "4.0", entries, lobby)},
+         {"Panel 5 (comms 4.0) does not hold groups or sensor mode changes, not sent:", "    Lobby"}},
+        {"three panels alike",
+         {note(3, "4.0", entries, both), note(5, "4.0", entries, both), note(7, "4.0", entries, both)},
+         {"Panels 3, 5 and 7 (comms 4.0) do not hold groups or sensor mode changes, not sent:", "    Lobby",
+          "    Night Shift"}},
+        {"four panels at two versions",
+         {note(3, "2.0", entries, lobby), note(5, "4.0", entries, lobby), note(7, "2.0", entries, lobby),
+          note(9, "4.0", entries, lobby)},
+         {"Panels 3 and 7 (comms 2.0) do not hold groups or sensor mode changes, not sent:", "    Lobby",
+          "Panels 5 and 9 (comms 4.0) do not hold groups or sensor mode changes, not sent:", "    Lobby"}},
+        {"alike but for the items",
+         {note(3, "4.0", entries, lobby), note(5, "4.0", entries, night), note(9, "4.0", entries, lobby)},
+         {"Panels 3 and 9 (comms 4.0) do not hold groups or sensor mode changes, not sent:", "    Lobby",
+          "Panel 5 (comms 4.0) does not hold groups or sensor mode changes, not sent:", "    Night Shift"}},
+        {"alike but for the note",
+         {note(3, "2.0", entries, lobby), note(3, "2.0", flags, lobby), note(5, "2.0", entries, lobby),
+          note(7, "3.0", flags, lobby)},
+         {"Panels 3 and 5 (comms 2.0) do not hold groups or sensor mode changes, not sent:", "    Lobby",
+          "Panel 3 (comms 2.0) does not hold alert, technical alarm or security output flags, not sent:",
+          "    Lobby",
+          "Panel 7 (comms 3.0) does not hold alert, technical alarm or security output flags, not sent:",
+          "    Lobby"}},
+        {"a panel noted twice is named once",
+         {note(5, "4.0", entries, lobby), note(5, "4.0", entries, lobby), note(7, "4.0", entries, lobby)},
+         {"Panels 5 and 7 (comms 4.0) do not hold groups or sensor mode changes, not sent:", "    Lobby"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NoteLines(c.notes).join('\n').toStdString(), c.lines.join('\n').toStdString());
+    }
+}
+
 // A read from a panel whose replies do not carry all that its send wrote: what the project held
 // of an entry stays as it was (a device filter too), a new entry takes a new entry's defaults,
 // never a 0 nobody chose, and the notes name both beside the run's result. Above 4.9 the replies
 // carry it all.
 TEST_F(Sync, AReadNamesWhatThePanelDoesNotReportAndKeepsOrDefaultsIt)
 {
+    // Doors' zone cause is a range, Lobby's a zone of its own: either is a zone cause its filter
+    // belongs to.
     auto addAction = [this](TNetwork& project, const QString& name) {
         ASSERT_TRUE(project.AddAction(name));
         RActionRec& a = project.FActions->FRecord;
         a.Operator = 2;
         a.OutputType = 1;
-        a.InputZones.SetZone(0, Configured * ZonesPerNode + 7);
+        if (name == QLatin1String("Doors")) {
+            a.InputZoneFrom = 10;
+            a.InputZoneTo = 20;
+        } else {
+            a.InputZones.SetZone(0, Configured * ZonesPerNode + 7);
+        }
         a.DelayMinutes = 5;
         a.DurationHours = 1;
         a.DurationMinutes = 30;
@@ -912,6 +971,9 @@ TEST_F(Sync, AReadNamesWhatThePanelDoesNotReportAndKeepsOrDefaultsIt)
                     ExpectFailureList(s);
             });
         EXPECT_EQ(shownLines.join('\n').toStdString(), c.notes.join('\n').toStdString());
+        if (!c.notes.isEmpty()) {
+            EXPECT_EQ(shownHeading, "Synchronization Process - settings the panels do not hold or do not report");
+        }
         const bool all = c.comms == "5.0";
         for (const char* name : {"Doors", "Lobby"}) {
             SCOPED_TRACE(name);
