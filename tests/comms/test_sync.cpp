@@ -9,12 +9,16 @@
 #include <QTest>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "comms/ZpPCRecords.h"
 #include "model/WAction.h"
@@ -774,19 +778,29 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
             out << (line.contains(u'%') ? line.arg(QLatin1String(comms)) : line);
         return out;
     };
+    // A note of one panel alone.
+    auto alone = [&](QStringList lines, int node) {
+        lines[0].replace(both, QStringLiteral("Panel %1 (comms %2) does not hold ").arg(node).arg(QStringLiteral("%1")));
+        return lines;
+    };
     struct Case {
-        QByteArray comms;
+        QByteArray comms3, comms5;
         QStringList notes;
     } cases[] = {
         // Panel 3 goes first: the notes alike for both stand where its own stand.
-        {"2.0", at(entries, "2.0") + at(settings, "2.0") + at(flags, "2.0") + at({five, data, options}, "2.0")},
-        {"4.0", at(entries, "4.0") + at(settings, "4.0") + at({five, data}, "4.0")},
-        {"4.9", at(members, "4.9")},
+        {"2.0", "2.0", at(entries, "2.0") + at(settings, "2.0") + at(flags, "2.0") + at({five, data, options}, "2.0")},
+        {"4.0", "4.0", at(entries, "4.0") + at(settings, "4.0") + at({five, data}, "4.0")},
+        {"4.9", "4.9", at(members, "4.9")},
+        // Alike but for the version: each panel's notes stand on their own.
+        {"4.0", "2.0",
+         at(alone(entries, Attached), "4.0") + at(alone(settings, Attached), "4.0") +
+             at(alone(entries, Configured), "2.0") + at(alone(settings, Configured), "2.0") +
+             at({five, data, options}, "2.0") + at(alone(flags, Configured), "2.0")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.comms.toStdString());
-        for (const int node : {Attached, Configured})
-            panel(node).CommsVersion = c.comms;
+        SCOPED_TRACE(c.comms3.toStdString() + " and " + c.comms5.toStdString());
+        panel(Attached).CommsVersion = c.comms3;
+        panel(Configured).CommsVersion = c.comms5;
         shownLines.clear();
         shownHeading.clear();
         Show(
@@ -805,6 +819,65 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
         EXPECT_FALSE(panel(Configured).ProgramMode) << "the panel was restarted";
         EXPECT_NE(panel(Configured).Written(0x18), nullptr) << "the time stamp went out";
     }
+}
+
+// The notes of a send to four panels at 4.0 run longer than the screen: the list opens as tall as
+// most of the screen, whole on it, and scrolls. With PELLORIN_SCREENSHOT_DIR set, the screen is
+// photographed into that folder with the list on it.
+TEST_F(Sync, TheNotesOfAFourPanelSendOpenAsTallAsTheScreenAllows)
+{
+    for (const int node : {Behind, Ninth})
+        AddProjectPanel(node, QStringLiteral("Panel %1").arg(node), changed);
+    for (int i = 1; i <= 40; ++i) {
+        ASSERT_TRUE(net.AddGroup(QStringLiteral("Group %1").arg(i)));
+        net.FGroups->FRecord.GroupNumber = int16_t(i);
+        ASSERT_TRUE(net.FGroups->Post());
+        ASSERT_TRUE(net.AddMode(QStringLiteral("Mode Change %1").arg(i)));
+    }
+    ASSERT_TRUE(net.AddAction(QStringLiteral("Doors")));
+    net.FActions->FRecord.DelayMinutes = 5;
+    ASSERT_TRUE(net.FActions->Post());
+    // Panel 5 alone has a note of its own.
+    ASSERT_TRUE(net.FNodes->FindNode(Configured));
+    net.FNodes->FRecord.DefaultRingMode = RingModeHotel;
+    ASSERT_TRUE(net.FNodes->Post());
+    const int nodes[] = {Attached, Configured, Behind, Ninth};
+    for (const int node : nodes)
+        panel(node).CommsVersion = "4.0";
+    Show(
+        [&] {
+            FullCompare();
+            for (const int node : nodes) {
+                Tick(node);
+                Row(node)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+            }
+            Synchronize();
+        },
+        0, [&](DialogScript& s) {
+            s.Form("frmStrings", [&](QDialog* d) {
+                auto* list = static_cast<TfrmStrings*>(d);
+                shownLines = list->Lines();
+                const QRect screen = list->screen()->availableGeometry();
+                const QRect shown = list->frameGeometry();
+                EXPECT_TRUE(screen.contains(shown)) << shown.width() << "x" << shown.height() << " at " << shown.x()
+                                                    << "," << shown.y();
+                EXPECT_GE(list->height(), screen.height() * 9 / 10 - 1);
+                EXPECT_GT(list->rtfStrings->verticalScrollBar()->maximum(), 0);
+                if (const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                    RunUntil([&] { return list->windowHandle() && list->windowHandle()->isExposed(); });
+                    QCoreApplication::processEvents();
+                    list->screen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("sync-notes.png")));
+                    QScrollBar& bar = *list->rtfStrings->verticalScrollBar();
+                    bar.setValue(bar.maximum());
+                    QCoreApplication::processEvents();
+                    list->screen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("sync-notes-end.png")));
+                }
+                list->cmdOK->click();
+            });
+        });
+    EXPECT_GT(shownLines.size(), 80);
+    EXPECT_TRUE(shownLines.contains("    Mode Change 40"));
+    EXPECT_TRUE(shownLines.contains("Panel 5 (comms 4.0) does not hold these panel settings, not sent:"));
 }
 
 // Failure lines and notes in one run: the notes follow the failures after a blank line, under the
