@@ -382,10 +382,7 @@ QStringList ActionSettingsBefore49(const RActionRec& a)
     if (a.Tone != defaultTone)
         out << QStringLiteral("tone");
     // The filter goes out with the cause zones only.
-    bool causeZones = a.InputZoneFrom > 0;
-    for (int i = 0; i < a.InputZones.SlotCount && !causeZones; ++i)
-        causeZones = a.InputZones.GetZone(i) > 0;
-    if (a.DeviceFilter != 0 && causeZones)
+    if (a.DeviceFilter != 0 && HasZoneCause(a))
         out << QStringLiteral("device filter");
     if (a.GroupRef >= 0)
         out << QStringLiteral("group condition");

@@ -407,8 +407,8 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     case kAction: {
         RActionRec& r = net.FActions->FRecord;
         KeepActionSettingsNotReported(version, *actionBefore, r);
-        const bool causeZones = r.InputZoneFrom > 0 || UsedSlots(r.InputZones) > 0;
-        NoteNotReported(existing, QStringLiteral("Action ") + r.Name.str(), ActionSettingsNotReported(version, causeZones));
+        NoteNotReported(existing, QStringLiteral("Action ") + r.Name.str(),
+                        ActionSettingsNotReported(version, HasZoneCause(r)));
         finish(*net.FActions, r);
         break;
     }

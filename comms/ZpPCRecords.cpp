@@ -909,6 +909,17 @@ constexpr TUnreported kModeSettings[] = {
 
 QStringList PanelSettingsNotReported(TCommsVersion version) { return NamesLost(kPanelSettings, version); }
 
+bool HasZoneCause(const RActionRec& a)
+{
+    if (a.InputZoneFrom > 0)
+        return true;
+    // The zone words that go out: those of a zone.
+    for (int i = 0; i < a.InputZones.SlotCount; ++i)
+        if (a.InputZones.GetZone(i) > 0)
+            return true;
+    return false;
+}
+
 QStringList ActionSettingsNotReported(TCommsVersion version, bool causeZones)
 {
     QStringList out = NamesLost(kActionSettings, version);

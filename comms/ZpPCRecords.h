@@ -284,7 +284,9 @@ int ModeRowDivisor(char protocol, int mode);
 // A read keeps them as the project held them, or leaves a new panel or entry its defaults; the
 // read's notes name them. Each list is in the order the notes give it.
 QStringList PanelSettingsNotReported(TCommsVersion version);
-// causeZones: the action has zones among its causes, whose device filter it carries.
+// An action's zone cause, whose device filter goes out with it: a range, or zones of their own.
+bool HasZoneCause(const RActionRec& a);
+// causeZones: the action has zones among its causes (HasZoneCause), whose device filter it carries.
 QStringList ActionSettingsNotReported(TCommsVersion version, bool causeZones);
 // Copies the settings an entry reply at `version` does not carry from `from` into `to`: those
 // named, and those a send at that version does not write either.

@@ -11,6 +11,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
@@ -26,6 +29,8 @@ TfrmStrings& ListWindow(IMainContext& context)
 }
 
 namespace {
+bool isItem(const QString& line) { return line.startsWith(u' '); }
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
@@ -39,7 +44,7 @@ TfrmStrings::TfrmStrings(QWidget* parent, IMainContext* context)
 {
     setObjectName(QStringLiteral("frmStrings"));
     setWindowTitle(QStringLiteral("Information"));
-    resize(kBaseWidth, 412);
+    resize(kBaseWidth, kBaseHeight);
 
     auto* band = new QWidget(this);
     band->setAutoFillBackground(true);
@@ -108,6 +113,24 @@ void TfrmStrings::SetReport(const QString& heading, const QStringList& lines)
     SetMessage(heading);
     // In one go: a damaged project can list thousands of lines.
     rtfStrings->setPlainText(lines.join(u'\n'));
+    if (std::any_of(lines.begin(), lines.end(), isItem))
+        SetItemsApart();
+}
+
+void TfrmStrings::SetItemsApart()
+{
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    QTextCharFormat item;
+    item.setFontWeight(QFont::Normal);
+    QTextCursor cursor(rtfStrings->document());
+    cursor.beginEditBlock();
+    for (QTextBlock b = rtfStrings->document()->begin(); b.isValid(); b = b.next()) {
+        cursor.setPosition(b.position());
+        cursor.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(isItem(b.text()) ? item : heading);
+    }
+    cursor.endEditBlock();
 }
 
 QStringList TfrmStrings::Lines() const
@@ -132,27 +155,69 @@ void TfrmStrings::cmdRemoveClick()
     done(mrOk);
 }
 
+int TfrmStrings::WidthAroundText() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return margins.left() + margins.right() + 2 * rtfStrings->frameWidth()
+           + 2 * int(std::ceil(rtfStrings->document()->documentMargin())) + rtfStrings->cursorWidth()
+           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rtfStrings);
+}
+
 void TfrmStrings::FitWidestLine()
 {
     const QFontMetrics metrics(rtfStrings->document()->defaultFont());
     int widest = 0;
     for (QTextBlock b = rtfStrings->document()->begin(); b.isValid(); b = b.next())
         widest = std::max(widest, metrics.horizontalAdvance(b.text()));
-    // What the window spends beside the text: its margins, the list's frame and margins, the caret
-    // and the scroll bar that a long list shows.
-    const QMargins margins = layout()->contentsMargins();
-    const int around = margins.left() + margins.right() + 2 * rtfStrings->frameWidth()
-                       + 2 * int(std::ceil(rtfStrings->document()->documentMargin())) + rtfStrings->cursorWidth()
-                       + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rtfStrings);
-    int wanted = std::max(kBaseWidth, widest + around);
+    int wanted = std::max(kBaseWidth, widest + WidthAroundText());
+    // Most of the screen's width: the window's frame, which is not known before it shows, fits too.
     if (const QScreen* s = screen())
-        wanted = std::min(wanted, s->availableGeometry().width());
+        wanted = std::min(wanted, s->availableGeometry().width() * 19 / 20);
     resize(wanted, height());
+}
+
+void TfrmStrings::FitLines()
+{
+    // Most of the screen's height: its title bar and a little of what lies behind stay in sight.
+    const int tallest = screen() ? screen()->availableGeometry().height() * 9 / 10 : kBaseHeight;
+    // Everything but the list, as the layout places it at this width: the heading may wrap.
+    layout()->activate();
+    const int besideList = height() - rtfStrings->height();
+    const QTextDocument& doc = *rtfStrings->document();
+    const int room = std::max(1, width() - WidthAroundText());
+    // The list keeps its scroll bar unless a pixel is left below the last line.
+    qreal needed = besideList + 2 * rtfStrings->frameWidth() + 2 * doc.documentMargin() + 1;
+    // Each line laid out as the list lays it out, wrapped at its width, until the screen is full.
+    for (QTextBlock b = doc.begin(); b.isValid() && needed <= tallest; b = b.next()) {
+        QFont font = doc.defaultFont();
+        if (const QTextBlock::iterator it = b.begin(); !it.atEnd())
+            font = it.fragment().charFormat().font().resolve(font);
+        // A line the width fitting found room for stays one line, whatever the rounding of its advance.
+        const qreal wrapAt = QFontMetrics(font).horizontalAdvance(b.text()) <= room ? 2.0 * room : room;
+        QTextLayout line(b.text(), font);
+        line.setTextOption(doc.defaultTextOption());
+        line.beginLayout();
+        for (QTextLine l = line.createLine(); l.isValid(); l = line.createLine()) {
+            l.setLineWidth(wrapAt);
+            needed += l.height();
+        }
+        line.endLayout();
+    }
+    resize(width(), std::min(std::max(kBaseHeight, int(std::ceil(needed))), tallest));
+}
+
+void TfrmStrings::setVisible(bool visible)
+{
+    // Sized before the dialog places itself, so that it is placed whole on the screen.
+    if (visible && !isVisible()) {
+        FitWidestLine();
+        FitLines();
+    }
+    QDialog::setVisible(visible);
 }
 
 void TfrmStrings::showEvent(QShowEvent* event)
 {
-    FitWidestLine();
     QDialog::showEvent(event);
     if (cmdOK->isVisibleTo(this))
         cmdOK->setFocus();

@@ -20,7 +20,9 @@ public:
     // Sets the heading and allows the Delete button to delete again.
     void SetMessage(const QString& text);
     void AddLine(const QString& text);
-    // A report to read and close: the heading, the lines and the Close button alone.
+    // A report to read and close: the heading, the lines and the Close button alone. A line that
+    // starts with a blank is an item of the line above it that does not: the items show in the
+    // normal weight under their heading in bold.
     void SetReport(const QString& heading, const QStringList& lines);
     void SetDeleteKind(uint8_t kind) { FDeleteKind = kind; }
     void SetDeleteAllowed(uint8_t allowed) { FDeleteAllowed = allowed; }
@@ -36,6 +38,8 @@ public:
     uint8_t FDeleteKind = 0;     // 1 the selected loop device, 0 the selected I/O module
     uint8_t FDeleteAllowed = 0;  // 1 when Delete may go on to delete the item
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -43,8 +47,15 @@ protected:
 
 private:
     static constexpr int kBaseWidth = 429;
+    static constexpr int kBaseHeight = 412;
     // Widens the window, from its own width up to the screen's, until its widest line fits.
     void FitWidestLine();
+    // Makes the window, from its own height up to most of the screen's, as tall as its lines need.
+    void FitLines();
+    void SetItemsApart();
+    // What the window spends beside the text across: its margins, the list's frame and margins, the
+    // caret and the scroll bar that a long list shows.
+    int WidthAroundText() const;
 
     IMainContext* m_context = nullptr;
     QPoint m_dragFrom;

@@ -204,6 +204,55 @@ TEST_F(CESenders, GroupNumbersThePanelCannotTakeAreRefused)
     }
 }
 
+// A panel takes a group's loop devices only: each other kind of member the group has is named in
+// the note, and only those it has.
+TEST_F(CESenders, AGroupsMembersThePanelDoesNotTakeAreNamedByKind)
+{
+    enum TList { kZones, kChannels, kLocalIO, kModules };
+    struct Case {
+        std::vector<TList> lists;
+        QString item;
+    } cases[] = {
+        {{}, {}},
+        {{kZones}, "Group Lobby (zone members)"},
+        {{kChannels}, "Group Lobby (I/O channel members)"},
+        {{kLocalIO}, "Group Lobby (local I/O members)"},
+        {{kModules}, "Group Lobby (module members)"},
+        {{kZones, kModules}, "Group Lobby (zone members, module members)"},
+        {{kZones, kChannels, kLocalIO, kModules},
+         "Group Lobby (zone members, I/O channel members, local I/O members, module members)"},
+    };
+    panel().CommsVersion = "4.9";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        while (net.FGroups->First())
+            ASSERT_TRUE(net.DeleteGroup(net.FGroups->FRecNo));
+        ASSERT_TRUE(net.AddGroup("Lobby"));
+        RGroupRec& g = net.FGroups->FRecord;
+        g.GroupNumber = 4;
+        g.InputDevices.Set(0, point);
+        for (const TList list : c.lists) {
+            switch (list) {
+            case kZones: g.InputZones.Set(0, 12); break;
+            case kChannels: g.InputChannels.Set(0, 1); break;
+            case kLocalIO: g.InputLocalIO.Set(0, 1); break;
+            case kModules: g.InputModules.Set(0, 1); break;
+            }
+        }
+        ASSERT_TRUE(net.FGroups->Post());
+        EXPECT_EQ(pc->SendGroup(Attached, net.FGroups->FRecNo, 4.9), TSendResult::Sent)
+            << Lines().join("|").toStdString();
+        const std::vector<TPanelNote> notes = pc->TakeLeftOutNotes(Attached, 4.9);
+        if (c.item.isEmpty()) {
+            EXPECT_TRUE(notes.empty());
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].What, "a group's zone, I/O channel, local I/O or module members");
+        EXPECT_EQ(notes[0].Items, QStringList{c.item});
+    }
+}
+
 TEST_F(CESenders, FailureLinesAndSkips)
 {
     RActionRec& a = NewAction(2);

@@ -990,6 +990,9 @@ TEST_F(ReadDevices, AProjectDeviceOfTheCodeKeepsItsType)
         {"a type of another code gives way", 33, 133, SubReply(2, 0), 35},
         {"the extra setting still names the VEriviv range", 35, 133,
          SubReply(2, 0, 0, 0, 0, "0000000000000000", "01"), 65},
+        {"the extra setting names the VEriviv mini switch", -1, 204,
+         SubReply(1, 0, 0, 0, 0, "0000000000000000", "01"), 70},
+        {"without the extra setting the mini switch is the older one", -1, 204, SubReply(1, 0), 43},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1003,6 +1006,7 @@ TEST_F(ReadDevices, AProjectDeviceOfTheCodeKeepsItsType)
         }
         panel().Devices[{0, kAddress}] = c.code;
         Reply(kAddress, 0, c.sub0);
+        Reply(kAddress, 1, SubReply(1, 0));  // the mini switches' second point
         ReadAt(kAddress);
         EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
         EXPECT_EQ(TypeAt(kAddress), c.type);

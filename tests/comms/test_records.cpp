@@ -455,7 +455,8 @@ TEST_F(Records, WhatALayoutLeavesOutIsNamed)
         EXPECT_TRUE(LoopPointRecord(point, device, RLoopRec{}, Panel(), false, TCommsVersion(3.0)).LeftOut.isEmpty());
     }
 
-    // A type that shares its code with an older one goes out as that one before 4.0.
+    // A type that shares its code with an older one goes out as that one before 4.0, and the read
+    // from 4.0 on tells it back by its extra setting.
     RLoopRec loop{};
     RDeviceRec twin{};
     twin.Address = 5;
@@ -466,13 +467,33 @@ TEST_F(Records, WhatALayoutLeavesOutIsNamed)
     EXPECT_EQ(DeviceTypeRequest(loop, twin, v40).LeftOut, none);
     twin.DeviceType = 35;
     EXPECT_EQ(DeviceTypeRequest(loop, twin, v35).LeftOut, none);
+    const std::pair<int, int> twins[] = {{65, 35}, {66, 36}, {67, 37}, {68, 33}, {70, 43}};
+    for (const auto& [newer, older] : twins) {
+        SCOPED_TRACE(newer);
+        EXPECT_EQ(OlderCodeTwin(newer), older);
+        EXPECT_EQ(NewerCodeTwin(older), newer);
+        EXPECT_EQ(OlderCodeTwin(older), -1);
+        EXPECT_EQ(NewerCodeTwin(newer), -1);
+        RDeviceTemplateV2 newerType, olderType;
+        GetDeviceTemplate(newer, newerType);
+        GetDeviceTemplate(older, olderType);
+        twin.DeviceType = newer;
+        EXPECT_EQ(DeviceTypeRequest(loop, twin, v35).LeftOut,
+                  QStringList{newerType.LongName + QStringLiteral(", sent as ") + olderType.LongName});
+        EXPECT_EQ(newerType.Code, olderType.Code);
+    }
 
-    // Before 4.9 the day times go out in place of the hour map: a map they do not give is named.
+    // Before 4.9 the day times go out in place of the hour map: a map they do not give is named,
+    // whichever day it differs on.
     RNodeRec hours = Panel();
     EXPECT_EQ(PanelDataRecord(hours, v40, kHLoops, kNoBaseSounders).LeftOut, none);
-    hours.DayHours[3][0] = 0x81;
-    EXPECT_EQ(PanelDataRecord(hours, v40, kHLoops, kNoBaseSounders).LeftOut, QStringList{"day/night hour map"});
-    EXPECT_EQ(PanelDataRecord(hours, v49, kHLoops, kNoBaseSounders).LeftOut, none);
+    for (int day = 0; day < 7; ++day) {
+        SCOPED_TRACE(day);
+        hours = Panel();
+        hours.DayHours[day][0] ^= 0x81;
+        EXPECT_EQ(PanelDataRecord(hours, v40, kHLoops, kNoBaseSounders).LeftOut, QStringList{"day/night hour map"});
+        EXPECT_EQ(PanelDataRecord(hours, v49, kHLoops, kNoBaseSounders).LeftOut, none);
+    }
 }
 
 // What a panel's replies do not carry of what its send wrote, version by version: one list for

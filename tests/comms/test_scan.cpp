@@ -20,6 +20,7 @@
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/ListView.h"
+#include "platform/LocaleText.h"
 #include "tests/comms/TransferListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TimeZoneScope.h"
@@ -84,6 +85,25 @@ TEST_F(Scan, QuickScanListsConfiguredAndFoundPanelsSideBySide)
             ASSERT_EQ(shown, std::make_tuple(0, node - 1, 64)) << node;
     }
     EXPECT_EQ(waits, std::set<int>{kReplyWaitMs + 1});
+}
+
+// The change times show on a twelve-hour clock: the hour after midnight and the hour after noon
+// are 12, never 00.
+TEST(ScanDates, ChangeTimesShowOnATwelveHourClock)
+{
+    const struct {
+        QTime time;
+        const char* shown;
+    } cases[] = {
+        {QTime(0, 0), "12:00 AM"},  {QTime(0, 15), "12:15 AM"}, {QTime(1, 5), "01:05 AM"},
+        {QTime(11, 59), "11:59 AM"}, {QTime(12, 0), "12:00 PM"}, {QTime(12, 15), "12:15 PM"},
+        {QTime(13, 5), "01:05 PM"},  {QTime(23, 59), "11:59 PM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString text = TfrmPC::ConfigDateText(StampOf(QDate(2024, 3, 1), c.time));
+        EXPECT_EQ(text.section(u' ', 1).replace(TimeSeparator(), u':'), QLatin1String(c.shown));
+    }
 }
 
 // A virtual panel assigned to another panel gets no row but stays in the panel lists; Stop ends

@@ -111,6 +111,14 @@ protected:
             out << row->text(c);
         return out;
     }
+    // The start button's picture: its place among the idle, polling and polled pictures; -1 none.
+    int Picture() const
+    {
+        for (size_t i = 0; i < pc->FVPanelPictures.size(); ++i)
+            if (pc->cmdVPanel->icon().cacheKey() == pc->FVPanelPictures[i].cacheKey())
+                return int(i);
+        return -1;
+    }
     void StartPanel(int node = Attached)
     {
         pc->cmbVPanel->setCurrentIndex(node == Attached ? 0 : 1);
@@ -165,12 +173,27 @@ TEST_F(Services, StartPollsTheDisplayAndLedsAndStopClearsThem)
     pc->tmrLEDTimer();
     EXPECT_EQ(LedShown(19), QStringLiteral("#00ff00"));
 
+    // The button shows the polling picture while a poll waits, the polled one between polls.
+    EXPECT_EQ(Picture(), TfrmPC::vpPolling);
+    int duringPoll = -1;
+    QObject watch;
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, &watch, [&](const TPanelEmulator::TRequest& r) {
+        if (r.Cmd == 0xF9)
+            duringPoll = Picture();
+    });
     // The panel shows nothing: the green box fills with X.
     Panel(Attached).Display.clear();
     pc->tmrDisplayTimer();
     EXPECT_EQ(DisplayShown(), QStringList(8, QString(40, QLatin1Char('X'))));
+    EXPECT_EQ(duringPoll, TfrmPC::vpPolling);
+    EXPECT_EQ(Picture(), TfrmPC::vpPolled);
+    duringPoll = -1;
+    pc->tmrDisplayTimer();
+    EXPECT_EQ(duringPoll, TfrmPC::vpPolling);
+    EXPECT_EQ(Picture(), TfrmPC::vpPolled);
 
     pc->cmdVPanelClick();
+    EXPECT_EQ(Picture(), TfrmPC::vpIdle);
     EXPECT_FALSE(pc->FVPanelRunning);
     EXPECT_FALSE(pc->tmrDisplay->isActive());
     EXPECT_FALSE(pc->tmrLED->isActive());
@@ -260,6 +283,44 @@ TEST_F(Services, StartDuringAnotherWaitPollsOnceItIsOver)
         EXPECT_FALSE(pc->tmrDisplay->isActive());
         EXPECT_EQ(RequestsOf(0xF9).size(), before + c.polls);
     }
+}
+
+// Stop clicked while a display poll waits on a silent panel ends that wait itself, at once: the
+// link is free again for whatever comes next, not held for the poll's whole time-out.
+TEST_F(Services, StopEndsTheWaitOfAPollOnASilentPanel)
+{
+    StartPanel();
+    emu.Inject(TPanelEmulator::TFault::Silent, TPanelEmulator::Always);
+    SetWaits(kNeverRunsOutMs);
+    QObject watch;
+    bool stopped = false;
+    bool waitEnded = false;
+    bool leftWaiting = false;
+    QObject::connect(pc.get(), &TfrmPC::WaitEnded, &watch, [&] { waitEnded = true; });
+    QObject::connect(&emu, &TPanelEmulator::Unanswered, &watch, [&](const TPanelEmulator::TRequest& r) {
+        if (r.Cmd != 0xF9 || !pc->IsWaiting() || stopped)
+            return;
+        stopped = true;
+        pc->cmdVPanelClick();
+        // The next turn of the event loop finds the wait over; a wait still running there was left
+        // to its time-out, which this test then ends itself.
+        QMetaObject::invokeMethod(
+            &watch,
+            [&] {
+                if (!waitEnded && pc->IsWaiting()) {
+                    leftWaiting = true;
+                    pc->tmrTimeout->start(0);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    pc->tmrDisplayTimer();
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(waitEnded);
+    EXPECT_FALSE(leftWaiting) << "Stop left the poll waiting";
+    EXPECT_FALSE(pc->FVPanelRunning);
+    EXPECT_FALSE(pc->IsWaiting());
+    EXPECT_EQ(Picture(), TfrmPC::vpIdle);
 }
 
 TEST_F(Services, HeldKeysPressAndReleaseOtherKeysPressOnLetGo)

@@ -9,12 +9,16 @@
 #include <QTest>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "comms/ZpPCRecords.h"
 #include "model/WAction.h"
@@ -774,19 +778,29 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
             out << (line.contains(u'%') ? line.arg(QLatin1String(comms)) : line);
         return out;
     };
+    // A note of one panel alone.
+    auto alone = [&](QStringList lines, int node) {
+        lines[0].replace(both, QStringLiteral("Panel %1 (comms %2) does not hold ").arg(node).arg(QStringLiteral("%1")));
+        return lines;
+    };
     struct Case {
-        QByteArray comms;
+        QByteArray comms3, comms5;
         QStringList notes;
     } cases[] = {
         // Panel 3 goes first: the notes alike for both stand where its own stand.
-        {"2.0", at(entries, "2.0") + at(settings, "2.0") + at(flags, "2.0") + at({five, data, options}, "2.0")},
-        {"4.0", at(entries, "4.0") + at(settings, "4.0") + at({five, data}, "4.0")},
-        {"4.9", at(members, "4.9")},
+        {"2.0", "2.0", at(entries, "2.0") + at(settings, "2.0") + at(flags, "2.0") + at({five, data, options}, "2.0")},
+        {"4.0", "4.0", at(entries, "4.0") + at(settings, "4.0") + at({five, data}, "4.0")},
+        {"4.9", "4.9", at(members, "4.9")},
+        // Alike but for the version: each panel's notes stand on their own.
+        {"4.0", "2.0",
+         at(alone(entries, Attached), "4.0") + at(alone(settings, Attached), "4.0") +
+             at(alone(entries, Configured), "2.0") + at(alone(settings, Configured), "2.0") +
+             at({five, data, options}, "2.0") + at(alone(flags, Configured), "2.0")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.comms.toStdString());
-        for (const int node : {Attached, Configured})
-            panel(node).CommsVersion = c.comms;
+        SCOPED_TRACE(c.comms3.toStdString() + " and " + c.comms5.toStdString());
+        panel(Attached).CommsVersion = c.comms3;
+        panel(Configured).CommsVersion = c.comms5;
         shownLines.clear();
         shownHeading.clear();
         Show(
@@ -805,6 +819,65 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
         EXPECT_FALSE(panel(Configured).ProgramMode) << "the panel was restarted";
         EXPECT_NE(panel(Configured).Written(0x18), nullptr) << "the time stamp went out";
     }
+}
+
+// The notes of a send to four panels at 4.0 run longer than the screen: the list opens as tall as
+// most of the screen, whole on it, and scrolls. With PELLORIN_SCREENSHOT_DIR set, the screen is
+// photographed into that folder with the list on it.
+TEST_F(Sync, TheNotesOfAFourPanelSendOpenAsTallAsTheScreenAllows)
+{
+    for (const int node : {Behind, Ninth})
+        AddProjectPanel(node, QStringLiteral("Panel %1").arg(node), changed);
+    for (int i = 1; i <= 40; ++i) {
+        ASSERT_TRUE(net.AddGroup(QStringLiteral("Group %1").arg(i)));
+        net.FGroups->FRecord.GroupNumber = int16_t(i);
+        ASSERT_TRUE(net.FGroups->Post());
+        ASSERT_TRUE(net.AddMode(QStringLiteral("Mode Change %1").arg(i)));
+    }
+    ASSERT_TRUE(net.AddAction(QStringLiteral("Doors")));
+    net.FActions->FRecord.DelayMinutes = 5;
+    ASSERT_TRUE(net.FActions->Post());
+    // Panel 5 alone has a note of its own.
+    ASSERT_TRUE(net.FNodes->FindNode(Configured));
+    net.FNodes->FRecord.DefaultRingMode = RingModeHotel;
+    ASSERT_TRUE(net.FNodes->Post());
+    const int nodes[] = {Attached, Configured, Behind, Ninth};
+    for (const int node : nodes)
+        panel(node).CommsVersion = "4.0";
+    Show(
+        [&] {
+            FullCompare();
+            for (const int node : nodes) {
+                Tick(node);
+                Row(node)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+            }
+            Synchronize();
+        },
+        0, [&](DialogScript& s) {
+            s.Form("frmStrings", [&](QDialog* d) {
+                auto* list = static_cast<TfrmStrings*>(d);
+                shownLines = list->Lines();
+                const QRect screen = list->screen()->availableGeometry();
+                const QRect shown = list->frameGeometry();
+                EXPECT_TRUE(screen.contains(shown)) << shown.width() << "x" << shown.height() << " at " << shown.x()
+                                                    << "," << shown.y();
+                EXPECT_GE(list->height(), screen.height() * 9 / 10 - 1);
+                EXPECT_GT(list->rtfStrings->verticalScrollBar()->maximum(), 0);
+                if (const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                    RunUntil([&] { return list->windowHandle() && list->windowHandle()->isExposed(); });
+                    QCoreApplication::processEvents();
+                    list->screen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("sync-notes.png")));
+                    QScrollBar& bar = *list->rtfStrings->verticalScrollBar();
+                    bar.setValue(bar.maximum());
+                    QCoreApplication::processEvents();
+                    list->screen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("sync-notes-end.png")));
+                }
+                list->cmdOK->click();
+            });
+        });
+    EXPECT_GT(shownLines.size(), 80);
+    EXPECT_TRUE(shownLines.contains("    Mode Change 40"));
+    EXPECT_TRUE(shownLines.contains("Panel 5 (comms 4.0) does not hold these panel settings, not sent:"));
 }
 
 // Failure lines and notes in one run: the notes follow the failures after a blank line, under the
@@ -834,18 +907,77 @@ TEST_F(Sync, NotesFollowTheFailuresAfterABlankLine)
                            "    Night Shift"}));
 }
 
+// The notes of a run over several panels at several comms versions: panels are named together
+// only where version, note and items are all alike, in the order the panels first came, each
+// panel once.
+TEST(Notes, OnlyPanelsAlikeInVersionNoteAndItemsAreNamedTogether)
+{
+    const QString entries = QStringLiteral("groups or sensor mode changes");
+    const QString flags = QStringLiteral("alert, technical alarm or security output flags");
+    auto note = [](int node, const char* comms, const QString& what, const QStringList& items) {
+        return TPanelNote{node, QLatin1String(comms), QLatin1String(kNotHeldVerb), what, QStringLiteral("not sent"),
+                          items};
+    };
+    const QStringList lobby = {"Lobby"};
+    const QStringList night = {"Night Shift"};
+    const QStringList both = {"Lobby", "Night Shift"};
+    struct Case {
+        const char* what;
+        std::vector<TPanelNote> notes;
+        QStringList lines;
+    } cases[] = {
+        {"one panel", {note(5, "4.0", entries, lobby)},
+         {"Panel 5 (comms 4.0) does not hold groups or sensor mode changes, not sent:", "    Lobby"}},
+        {"three panels alike",
+         {note(3, "4.0", entries, both), note(5, "4.0", entries, both), note(7, "4.0", entries, both)},
+         {"Panels 3, 5 and 7 (comms 4.0) do not hold groups or sensor mode changes, not sent:", "    Lobby",
+          "    Night Shift"}},
+        {"four panels at two versions",
+         {note(3, "2.0", entries, lobby), note(5, "4.0", entries, lobby), note(7, "2.0", entries, lobby),
+          note(9, "4.0", entries, lobby)},
+         {"Panels 3 and 7 (comms 2.0) do not hold groups or sensor mode changes, not sent:", "    Lobby",
+          "Panels 5 and 9 (comms 4.0) do not hold groups or sensor mode changes, not sent:", "    Lobby"}},
+        {"alike but for the items",
+         {note(3, "4.0", entries, lobby), note(5, "4.0", entries, night), note(9, "4.0", entries, lobby)},
+         {"Panels 3 and 9 (comms 4.0) do not hold groups or sensor mode changes, not sent:", "    Lobby",
+          "Panel 5 (comms 4.0) does not hold groups or sensor mode changes, not sent:", "    Night Shift"}},
+        {"alike but for the note",
+         {note(3, "2.0", entries, lobby), note(3, "2.0", flags, lobby), note(5, "2.0", entries, lobby),
+          note(7, "3.0", flags, lobby)},
+         {"Panels 3 and 5 (comms 2.0) do not hold groups or sensor mode changes, not sent:", "    Lobby",
+          "Panel 3 (comms 2.0) does not hold alert, technical alarm or security output flags, not sent:",
+          "    Lobby",
+          "Panel 7 (comms 3.0) does not hold alert, technical alarm or security output flags, not sent:",
+          "    Lobby"}},
+        {"a panel noted twice is named once",
+         {note(5, "4.0", entries, lobby), note(5, "4.0", entries, lobby), note(7, "4.0", entries, lobby)},
+         {"Panels 5 and 7 (comms 4.0) do not hold groups or sensor mode changes, not sent:", "    Lobby"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NoteLines(c.notes).join('\n').toStdString(), c.lines.join('\n').toStdString());
+    }
+}
+
 // A read from a panel whose replies do not carry all that its send wrote: what the project held
 // of an entry stays as it was (a device filter too), a new entry takes a new entry's defaults,
 // never a 0 nobody chose, and the notes name both beside the run's result. Above 4.9 the replies
 // carry it all.
 TEST_F(Sync, AReadNamesWhatThePanelDoesNotReportAndKeepsOrDefaultsIt)
 {
+    // Doors' zone cause is a range, Lobby's a zone of its own: either is a zone cause its filter
+    // belongs to.
     auto addAction = [this](TNetwork& project, const QString& name) {
         ASSERT_TRUE(project.AddAction(name));
         RActionRec& a = project.FActions->FRecord;
         a.Operator = 2;
         a.OutputType = 1;
-        a.InputZones.SetZone(0, Configured * ZonesPerNode + 7);
+        if (name == QLatin1String("Doors")) {
+            a.InputZoneFrom = 10;
+            a.InputZoneTo = 20;
+        } else {
+            a.InputZones.SetZone(0, Configured * ZonesPerNode + 7);
+        }
         a.DelayMinutes = 5;
         a.DurationHours = 1;
         a.DurationMinutes = 30;
@@ -912,6 +1044,9 @@ TEST_F(Sync, AReadNamesWhatThePanelDoesNotReportAndKeepsOrDefaultsIt)
                     ExpectFailureList(s);
             });
         EXPECT_EQ(shownLines.join('\n').toStdString(), c.notes.join('\n').toStdString());
+        if (!c.notes.isEmpty()) {
+            EXPECT_EQ(shownHeading, "Synchronization Process - settings the panels do not hold or do not report");
+        }
         const bool all = c.comms == "5.0";
         for (const char* name : {"Doors", "Lobby"}) {
             SCOPED_TRACE(name);

@@ -59,15 +59,26 @@ TEST(GeneralUtils, StrToFloatLenientUnderDecimalComma)
     EXPECT_FALSE(ok);
 }
 
-// A panel's "4.9" reads in a language whose decimal mark is neither '.' nor ','.
+// A panel's "4.9" reads in a language whose decimal mark is neither '.' nor ','; so does a value
+// the user types in that language's own digits and mark.
 TEST(GeneralUtils, StrToFloatLenientUnderAnotherDecimalMark)
 {
     LocaleScope arabic(QLocale::Arabic, QLocale::Egypt);
     ASSERT_NE(QLocale().decimalPoint(), ".");
     ASSERT_NE(QLocale().decimalPoint(), ",");
-    bool ok = false;
-    EXPECT_DOUBLE_EQ(StrToFloatLenient("4.9", &ok), 4.9);
-    EXPECT_TRUE(ok);
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"4.9", 4.9}, {"١٫٥", 1.5}, {"٢", 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool ok = false;
+        EXPECT_DOUBLE_EQ(StrToFloatLenient(QString::fromUtf8(c.text), &ok), c.value);
+        EXPECT_TRUE(ok);
+    }
+    bool ok = true;
+    StrToFloatLenient(QString::fromUtf8("١٫x"), &ok);
+    EXPECT_FALSE(ok);
 }
 
 TEST(GeneralUtils, StrToFloatLenientUnderDecimalPoint)

@@ -161,6 +161,38 @@ TEST_F(Network, OpenResultCodes)
     }
 }
 
+// Earlier saves named a record file by a prefix the header could not hold: "?lNode.qdb" for
+// "ŞlNode.qdb". The one file that name can stand for is taken, under a name the header holds; two
+// files that differ only where the header has '?' leave nothing to tell which was meant, and the
+// project is refused with both files left as they were.
+TEST_F(Network, AHeaderNameWithAQuestionMarkOpensOnlyTheOneFileItCanMean)
+{
+    const QString first = QString::fromUtf8("ŞlNode.qdb");
+    const QString second = QString::fromUtf8("ĞlNode.qdb");
+    for (const bool twoFiles : {false, true}) {
+        SCOPED_TRACE(twoFiles ? "two files" : "one file");
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        makeProject();
+        QByteArray header = bytesOf(path("Plant.qzp"));
+        header.replace("\r\nPlNode.qdb\r\n", "\r\n?lNode.qdb\r\n");
+        writeFile(path("Plant.qzp"), header);
+        ASSERT_TRUE(QFile::rename(path("PlNode.qdb"), path(first)));
+        if (twoFiles) {
+            ASSERT_TRUE(QFile::copy(path(first), path(second)));
+        }
+        EXPECT_EQ(net.OpenProjectFiles(path("Plant.qzp"), "plant.avl", "", false), twoFiles ? orNodeFiles : orOpen);
+        if (twoFiles) {
+            EXPECT_TRUE(QFile::exists(path(first)));
+            EXPECT_TRUE(QFile::exists(path(second)));
+        } else {
+            EXPECT_EQ(net.FNodeFile, "SlNode.qdb");
+            EXPECT_EQ(net.NodeCount(), 1);
+        }
+        net.CloseProject();
+    }
+}
+
 TEST_F(Network, CapacityOverflowIsReported)
 {
     makeProject();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -185,6 +186,73 @@ TEST(SharedWindows, ListWindowShowsEveryLineWhole)
         const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR");
         if (!folder.isEmpty())
             form.grab().save(QDir(folder).filePath(QStringLiteral("list-%1.png").arg(QLatin1String(c.name))));
+        form.hide();
+    }
+}
+
+// Notes under their headings: `groups` headings of `items` items each, as a run's notes read.
+QStringList GroupedLines(int groups, int items)
+{
+    QStringList lines;
+    for (int g = 0; g < groups; ++g) {
+        lines << QStringLiteral("Panel %1 (comms 4.0) does not hold groups or sensor mode changes, not sent:").arg(g + 1);
+        for (int i = 0; i < items; ++i)
+            lines << QStringLiteral("    Mode Change %1").arg(i + 1);
+    }
+    return lines;
+}
+
+// The list opens as tall as its lines need, from its own height up to most of the screen's, and
+// whole on the screen; past that it scrolls. Its items show in the normal weight under their
+// headings in bold, the texts as they were given.
+TEST(SharedWindows, ListWindowOpensAsTallAsItsLinesNeedUpToMostOfTheScreen)
+{
+    TfrmStrings form;
+    const QRect screen = form.screen()->availableGeometry();
+    const int lineHeight = QFontMetrics(form.rtfStrings->document()->defaultFont()).lineSpacing();
+    // Lines that fill about three fifths of the screen.
+    const int fitting = screen.height() * 3 / 5 / lineHeight;
+    const struct {
+        const char* name;
+        QStringList lines;
+        bool scrolls;
+    } cases[] = {
+        {"two lines", {QStringLiteral("Action 1"), QStringLiteral("Group 2")}, false},
+        {"fitting", GroupedLines(fitting / 8, 7), false},
+        {"more than the screen holds", GroupedLines(4, 80), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.SetReport(QStringLiteral("Synchronization Process - settings the panels do not hold"), c.lines);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_EQ(form.Lines(), c.lines);
+        EXPECT_TRUE(screen.contains(form.frameGeometry())) << form.frameGeometry().height();
+        EXPECT_LE(form.height(), screen.height() * 9 / 10);
+        QPlainTextEdit& list = *form.rtfStrings;
+        EXPECT_EQ(list.verticalScrollBar()->maximum() > 0, c.scrolls);
+        if (c.scrolls) {
+            EXPECT_GE(form.height(), screen.height() * 9 / 10 - 1);
+        } else if (form.height() > 412) {
+            // No taller than its lines: what the list has below its last line is less than two lines.
+            // (The last line's box holds the margin below it.)
+            const QAbstractTextDocumentLayout& layout = *list.document()->documentLayout();
+            qreal used = list.document()->documentMargin();
+            for (QTextBlock b = list.document()->begin(); b.isValid(); b = b.next())
+                used += layout.blockBoundingRect(b).height();
+            EXPECT_LT(list.viewport()->height() - used, 2 * lineHeight) << used << " in " << list.viewport()->height();
+        } else {
+            EXPECT_EQ(form.height(), 412);
+        }
+        // Headings bold, items in the normal weight.
+        for (QTextBlock b = list.document()->begin(); b.isValid(); b = b.next()) {
+            const bool item = b.text().startsWith(u' ');
+            const QFont shown = b.begin().fragment().charFormat().font().resolve(list.document()->defaultFont());
+            EXPECT_EQ(shown.bold(), !item) << b.text().toStdString();
+        }
+        const QString folder = qEnvironmentVariable("PELLORIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            form.grab().save(QDir(folder).filePath(QStringLiteral("list-height-%1.png").arg(QLatin1String(c.name))));
         form.hide();
     }
 }
