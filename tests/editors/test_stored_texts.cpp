@@ -21,6 +21,7 @@
 #include "model/WIOChan.h"
 #include "tests/editors/IOEditorFixture.h"
 #include "tests/editors/NodeFixture.h"
+#include "tests/editors/QConfFixture.h"
 #include "ui/ZpStoredText.h"
 
 namespace {
@@ -299,4 +300,38 @@ TEST_F(NodeFixture, PanelNameAndTextAreRefusedOrKeptAsTheyAreStored)
               mrOk);
     EXPECT_EQ(Panel(panel).Name.str(), "North Wing");
     EXPECT_EQ(Panel(panel).PanelText.str(), QString::fromUtf16(u"Caf\u00e9 \u20ac Bar"));
+}
+
+// ---- Quick Config ----
+
+TEST_F(QConfGrid, LocationTextsAreOneLineAsTypedAndRefusedAtBack)
+{
+    constexpr int text = TfrmQConf::colLocationText;
+    Open({Row(1, 0, "OPT", 1, "Hall", 1), Row(2, 0, "OPT", 1, "Stairs", 2)});
+    QLineEdit* editor = Edit(0, text);
+    ASSERT_NE(editor, nullptr);
+    Paste(editor, QStringLiteral("Hall\nEast"));
+    EXPECT_EQ(editor->text(), "Hall East");
+    Commit(editor);
+    EXPECT_EQ(Cell(0, text), "Hall East");
+    // A text put in whole (a paste of rows, a replace) loses its control characters as well.
+    Type(1, text, QString::fromUtf16(u"Лестница\t2"));
+    EXPECT_EQ(Cell(1, text), QString::fromUtf16(u"Лестница 2"));
+    {
+        DialogScript script;
+        script.Message(Refusal(QString::fromUtf16(u"Лестница 2"), QString::fromUtf16(u"Л, е, с, т, н, и, ц, а")),
+                       TMsgDlgType::mtWarning);
+        form.cmdBackClick();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Grid()->currentRow(), 1);
+    Type(1, text, QStringLiteral("Stairs 2"));
+    DialogScript none;
+    form.cmdBackClick();
+    EXPECT_FALSE(form.isVisible());
+    QStringList texts;
+    for (const RLoopDevice& r : form.LoopRows(0))
+        texts << r.LocationText;
+    EXPECT_EQ(texts, (QStringList{"Hall East", "Stairs 2"}));
 }
