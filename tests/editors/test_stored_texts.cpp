@@ -18,7 +18,10 @@
 #include "editors/ZpEditNet.h"
 #include "editors/ZpIOEdits.h"
 #include "editors/ZpIOMod.h"
+#include "editors/ZpNodeWizard.h"
+#include "platform/RadioGroup.h"
 #include "model/WIOChan.h"
+#include "tests/editors/EditFixture.h"
 #include "tests/editors/IOEditorFixture.h"
 #include "tests/editors/NodeFixture.h"
 #include "tests/editors/QConfFixture.h"
@@ -260,6 +263,9 @@ TEST_F(StoredTexts, GridCellsOfLocalIOAndModulesAreOneLineAndRefusedAtOK)
         auto& f = *static_cast<TfrmEditLIO*>(d);
         TypeIntoCell(f.stg2, 1, 1, QStringLiteral("Bells\tWest"));
         EXPECT_EQ(f.stg2->item(1, 1)->text(), "Bells West");
+        // A text put in the cell whole, as a paste of cells does, the same.
+        f.stg2->item(2, 1)->setText(QStringLiteral("Gas\nRoom"));
+        EXPECT_EQ(f.stg2->item(2, 1)->text(), "Gas Room");
         f.cmdOK->click();
     });
     EditIOModuleRecord(*ctx, QStringLiteral("H%1").arg(module), nullptr);
@@ -334,4 +340,54 @@ TEST_F(QConfGrid, LocationTextsAreOneLineAsTypedAndRefusedAtBack)
     for (const RLoopDevice& r : form.LoopRows(0))
         texts << r.LocationText;
     EXPECT_EQ(texts, (QStringList{"Hall East", "Stairs 2"}));
+}
+
+// ---- The point editor and the new panel wizard ----
+
+TEST_F(EditFixture, PointLocationTextIsOneLineAndRefusedAtOK)
+{
+    MakeProject('H');
+    FillLoopPoint(AddDevice(11, 1));
+    EXPECT_EQ(Show(
+                  [](TfrmEdit& f) {
+                      Paste(f.cmbLocation->lineEdit(), QString::fromUtf16(u"\u05e9\u05dc\u05d5\u05dd\tHall"));
+                      EXPECT_EQ(f.cmbLocation->currentText(), QString::fromUtf16(u"\u05e9\u05dc\u05d5\u05dd Hall"));
+                      f.cmdOK->click();
+                      ASSERT_TRUE(f.isVisible());
+                      Paste(f.cmbLocation->lineEdit(), QStringLiteral("Hall\r\nEast"));
+                      f.cmdOK->click();
+                  },
+                  [](DialogScript& s) {
+                      s.Message(Refusal(QString::fromUtf16(u"\u05e9\u05dc\u05d5\u05dd Hall"),
+                                        QString::fromUtf16(u"\u05e9, \u05dc, \u05d5, \u05dd")),
+                                TMsgDlgType::mtWarning);
+                  }),
+              mrOk);
+    EXPECT_EQ(form->cmbLocation->currentText(), "Hall East");
+}
+
+TEST(NodeWizardTexts, NameAndTextHoldOnlyWhatAPanelStoresBeforeThePageIsLeft)
+{
+    TfrmNodeWizard w;
+    w.RestoreDefaults();
+    w.radgrpProto->SetItemIndex(TfrmNodeWizard::protoMaviro);
+    w.radNumLoops->SetItemIndex(1);
+    w.cmdNextClick();
+    ASSERT_EQ(w.CurrentPage(), TfrmNodeWizard::pgWizPnlName);
+    Paste(w.txtPanelName, QString::fromUtf16(u"\u015ei\u015fli\n1"));
+    EXPECT_EQ(w.txtPanelName->text(), QString::fromUtf16(u"\u015ei\u015fli 1"));
+    {
+        DialogScript script;
+        script.Message(Refusal(QString::fromUtf16(u"\u015ei\u015fli 1"), QString::fromUtf16(u"\u015e, \u015f")),
+                       TMsgDlgType::mtWarning);
+        w.cmdNextClick();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(w.CurrentPage(), TfrmNodeWizard::pgWizPnlName);
+    Paste(w.txtPanelName, QStringLiteral("Sisli 1"));
+    Paste(w.cmbPanelText->lineEdit(), QStringLiteral("Gate\tHouse"));
+    EXPECT_EQ(w.cmbPanelText->currentText(), "Gate House");
+    DialogScript none;
+    w.cmdNextClick();
+    EXPECT_EQ(w.CurrentPage(), TfrmNodeWizard::pgWizLoops);
 }
