@@ -320,9 +320,15 @@ TEST_F(QConfGrid, LocationTextsAreOneLineAsTypedAndRefusedAtBack)
     EXPECT_EQ(editor->text(), "Hall East");
     Commit(editor);
     EXPECT_EQ(Cell(0, text), "Hall East");
-    // A text put in whole (a paste of rows, a replace) loses its control characters as well.
     Type(1, text, QString::fromUtf16(u"Лестница\t2"));
     EXPECT_EQ(Cell(1, text), QString::fromUtf16(u"Лестница 2"));
+    // A text put in whole, by the grid's own paste or a replace, loses its control characters too.
+    form.PrivateClipboard = QStringList{QStringLiteral("Gate\r\nHouse")};
+    Grid()->setCurrentCell(0, text);
+    form.actPasteExecute();
+    EXPECT_EQ(Cell(0, text), "Gate House");
+    form.ReplaceReplace(QStringLiteral("House"), QStringLiteral("Lodge\tEast"));
+    EXPECT_EQ(Cell(0, text), "Gate Lodge East");
     {
         DialogScript script;
         script.Message(Refusal(QString::fromUtf16(u"Лестница 2"), QString::fromUtf16(u"Л, е, с, т, н, и, ц, а")),
@@ -339,7 +345,7 @@ TEST_F(QConfGrid, LocationTextsAreOneLineAsTypedAndRefusedAtBack)
     QStringList texts;
     for (const RLoopDevice& r : form.LoopRows(0))
         texts << r.LocationText;
-    EXPECT_EQ(texts, (QStringList{"Hall East", "Stairs 2"}));
+    EXPECT_EQ(texts, (QStringList{"Gate Lodge East", "Stairs 2"}));
 }
 
 // ---- The point editor and the new panel wizard ----
