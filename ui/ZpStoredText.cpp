@@ -1,5 +1,7 @@
 #include "ui/ZpStoredText.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
