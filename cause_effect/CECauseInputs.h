@@ -158,7 +158,7 @@ TFinishName FinishEntryName(TNetwork& net, Table& table, bool (TNetwork::*add)(c
     name = MakeEntryNameUnique(typed, recNo, [&net, usedElsewhere](const QString& candidate, int n) {
         return (net.*usedElsewhere)(candidate, n) >= 0;
     });
-    if (name.size() > 40) {
+    if (name.size() > kEntryNameLength) {
         ShowNameTooLong();
         return TFinishName::NameTooLong;
     }

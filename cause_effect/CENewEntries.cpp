@@ -12,17 +12,18 @@
 #include "model/RecordFile.h"
 #include "model/WAction.h"
 #include "model/WDisable.h"
+#include "model/WEntryNames.h"
 #include "model/WGroup.h"
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WTest.h"
 #include "model/unWTGeneralUtils.h"
-#include "platform/InputBox.h"
 #include "ui/ZpKeys.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpMainSettings.h"
 #include "ui/ZpNavigator.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 
@@ -58,15 +59,13 @@ bool CopyFits(TNetwork& net, const TCETotals& totals, char kind, int inputs, int
            && totals.Outputs + outputs <= TNetwork::kMaxNetworkMembers;
 }
 
-// True when a live entry of the table has exactly this name (case counts); the current record is
-// put back afterwards.
+// True when a live entry of the table holds this name as the project stores names; the current
+// record is put back afterwards.
 template <typename Table>
 bool NameTaken(Table& table, const QString& name)
 {
     const int current = table.FRecNo;
-    bool taken = false;
-    for (bool found = table.First(); found && !taken; found = table.Next(table.FRecNo))
-        taken = table.FRecord.Name.str() == name;
+    const bool taken = FindNameHolder(table, name, -1) >= 0;
     table.GotoRecordAt(current, false);
     return taken;
 }
@@ -79,7 +78,7 @@ QString CopyName(IMainContext& context, const QString& source, int count)
     if (name != source)
         return name;
     QString typed;
-    if (!InputQuery(context.DialogParent(), QStringLiteral("Enter a Unique Name"), QStringLiteral("Name"), typed))
+    if (!StoredInputQuery(context.DialogParent(), QStringLiteral("Enter a Unique Name"), QStringLiteral("Name"), typed))
         return QString();
     return typed;
 }

@@ -17,6 +17,7 @@
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ TCEWizard::TCEWizard(const TNames& names, const QString& caption, QWidget* paren
     cmbLocation->setEditable(true);
     cmbLocation->setInsertPolicy(QComboBox::NoInsert);
     cmbLocation->lineEdit()->setMaxLength(40);
+    KeepStorable(cmbLocation);
 
     connect(cmdBack, &QPushButton::clicked, this, &TCEWizard::cmdBackClick);
     connect(cmdNext, &QPushButton::clicked, this, &TCEWizard::cmdNextClick);
@@ -212,13 +214,19 @@ void TCEWizard::cmdBackClick()
 void TCEWizard::cmdNextClick()
 {
     if (Pages->currentIndex() == Pages->count() - 1) {
-        SaveEntry();
+        FinishEntry();
     } else {
         Pages->setCurrentIndex(Pages->currentIndex() + 1);
         if (Pages->currentIndex() == Pages->count() - 1)
             cmbLocation->setFocus();
     }
     UpdatePage();
+}
+
+void TCEWizard::FinishEntry()
+{
+    if (StoredTextsFit(this))
+        SaveEntry();
 }
 
 QWidget* TCEWizard::Page(int page) const

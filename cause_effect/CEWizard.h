@@ -110,6 +110,8 @@ protected:
     void EntryLoaded(int ownInputs, int ownOutputs);
     // Finish: writes the entry, and sets the modal result.
     virtual void SaveEntry() = 0;
+    // Finish: the entry is saved once every text of the wizard can be stored.
+    void FinishEntry();
     // The end of Finish once the entry's record was posted: OK, or Cancel when the disk refused it,
     // a new entry then taken out again (`remove`) so that none stays without its data.
     void EndSave(bool posted, bool added, bool (TNetwork::*remove)(int));

@@ -287,7 +287,7 @@ QString MakeEntryNameUnique(const QString& name, int recNo, const std::function<
         return name;
     for (int i = 1; i <= 40; ++i) {
         const QString candidate = name + separator + QLatin1Char('(') + QString::number(i) + QLatin1Char(')');
-        if (!usedBy(candidate, -1))
+        if (candidate.size() > kEntryNameLength || !usedBy(candidate, -1))
             return candidate;
     }
     return name;

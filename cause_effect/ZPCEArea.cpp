@@ -376,7 +376,7 @@ void TfrmArea::cmdNextClick()
         if (cmbLocation->currentText().isEmpty())
             MessageDlg(QStringLiteral("Enter an area name"), TMsgDlgType::mtError, mbOK);
         else
-            SaveEntry();
+            FinishEntry();
         break;
     }
 }
@@ -389,6 +389,10 @@ void TfrmArea::SaveEntry()
     const QString name = MakeEntryNameUnique(cmbLocation->currentText(), FRecNo, [this](const QString& c, int recNo) {
         return FNetwork->AreaNameUsedElsewhere(c, recNo) >= 0;
     });
+    if (name.size() > kEntryNameLength) {
+        ShowNameTooLong();
+        return;
+    }
     // The area loaded, wherever the name check left the cursor.
     if (!table.GotoRecord(FRecNo)) {
         done(mrCancel);

@@ -760,7 +760,7 @@ void TfrmCEActionWiz::SaveEntry()
     };
     // The name is settled before a new action is added, so a refused name leaves no action behind.
     const QString name = MakeEntryNameUnique(cmbLocation->currentText(), FNewEntry ? -1 : FRecNo, usedBy);
-    if (name.size() > 40) {
+    if (name.size() > kEntryNameLength) {
         ShowNameTooLong();
         return;
     }

@@ -592,7 +592,7 @@ void TfrmCEMode::SaveEntry()
         typed, headerIndex,
         [this](const QString& candidate, int n) { return FNetwork->ModeNameUsedElsewhere(candidate, n) >= 0; },
         QStringLiteral(" "));
-    if (name.size() > 40) {
+    if (name.size() > kEntryNameLength) {
         ShowNameTooLong();
         return;
     }

@@ -467,7 +467,7 @@ void TfrmGroup::cmdNextClick()
         if (page + 1 == 2)
             cmbLocation->setFocus();
     } else {
-        SaveEntry();
+        FinishEntry();
     }
     UpdateGroupPage();
 }
@@ -493,6 +493,10 @@ void TfrmGroup::SaveEntry()
     const QString name = MakeEntryNameUnique(cmbLocation->currentText(), FRecNo, [this](const QString& c, int recNo) {
         return FNetwork->GroupNameUsedElsewhere(c, recNo) >= 0;
     });
+    if (name.size() > kEntryNameLength) {
+        ShowNameTooLong();
+        return;
+    }
     // The group loaded, wherever the name check left the cursor.
     if (!table.GotoRecord(FRecNo)) {
         done(mrCancel);

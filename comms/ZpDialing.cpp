@@ -14,8 +14,8 @@
 
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
-#include "platform/InputBox.h"
 #include "platform/Registry.h"
+#include "ui/ZpStoredText.h"
 
 TfrmDialer* frmDialer = nullptr;
 
@@ -41,6 +41,7 @@ TfrmDialer::TfrmDialer(QWidget* parent) : QDialog(parent)
     lblNewnum = new QLabel(QStringLiteral("Phone Number to Dial:"), grpPhones);
     txtNewnum = new QLineEdit(grpPhones);
     txtNewnum->setMaxLength(MaxNumberLength);
+    KeepStorable(txtNewnum);
     txtNewnum->installEventFilter(this);
     cmdSave = new QPushButton(QStringLiteral("Save"), grpPhones);
     cmdSave->hide();
@@ -225,6 +226,8 @@ bool TfrmDialer::txtNewnumKeyPress(QKeyEvent* event)
 
 void TfrmDialer::cmdDialClick()
 {
+    if (!StoredTextFits(lblnum->text(), txtNewnum))
+        return;
     if (lblnum->text().isEmpty()) {
         MessageDlg(QStringLiteral("Invalid Phone Number"), TMsgDlgType::mtWarning, mbOK, this);
         return;
@@ -265,7 +268,7 @@ void TfrmDialer::Timer1Timer()
 void TfrmDialer::cmdSaveClick()
 {
     const QString number = txtNewnum->text().trimmed();
-    if (number.isEmpty())
+    if (number.isEmpty() || !StoredTextFits(number, txtNewnum))
         return;
     for (const QString& n : FNumbers)
         if (n.trimmed() == number) {
@@ -279,7 +282,7 @@ void TfrmDialer::cmdSaveClick()
         return;
     }
     QString name;
-    if (!InputQuery(this, QStringLiteral("Enter Panel Name"), QStringLiteral("Panel Name"), name))
+    if (!StoredInputQuery(this, QStringLiteral("Enter Panel Name"), QStringLiteral("Panel Name"), name))
         return;
     FNames << name.trimmed();
     FNumbers << number;

@@ -12,6 +12,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "ui/ZpMainContext.h"
+#include "ui/ZpStoredText.h"
 
 TfrmActMsg* frmActMsg = nullptr;
 
@@ -37,6 +38,7 @@ TfrmActMsg::TfrmActMsg(QWidget* parent) : TMovableDialog(parent)
     auto* inEdit = new QHBoxLayout(editGroup);
     txtEditMsg = Named(new QLineEdit(editGroup), "txtEditMsg");
     txtEditMsg->setMaxLength(15);
+    KeepStorable(txtEditMsg);
     cmdSaveMsg = Named(new QPushButton(QStringLiteral("Save"), editGroup), "cmdSaveMsg");
     cmdEditMsg = Named(new QPushButton(QStringLiteral("Edit"), editGroup), "cmdEditMsg");
     cmdEditMsg->hide();
@@ -107,6 +109,8 @@ void TfrmActMsg::lstActMsgDblClick()
 void TfrmActMsg::cmdSaveMsgClick()
 {
     if (txtEditMsg->text().isEmpty() || FEditIndex < 0 || FEditIndex >= lstActMsg->count())
+        return;
+    if (!StoredTextFits(txtEditMsg->text(), txtEditMsg))
         return;
     lstActMsg->item(FEditIndex)->setText(txtEditMsg->text());
     txtEditMsg->clear();

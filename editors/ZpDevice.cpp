@@ -26,6 +26,7 @@
 #include "platform/Dialogs.h"
 #include "ui/ZpNavigator.h"
 #include "ui/ZpNavigatorView.h"
+#include "ui/ZpStoredText.h"
 
 TfrmDevice* frmDevice = nullptr;
 
@@ -136,6 +137,7 @@ TfrmDevice::TfrmDevice(QWidget* parent) : TMovableDialog(parent)
     cmbLocation->setInsertPolicy(QComboBox::NoInsert);
     cmbLocation->setCompleter(nullptr);
     cmbLocation->lineEdit()->setMaxLength(40);
+    KeepStorable(cmbLocation);
     cmbLocation->lineEdit()->installEventFilter(this);
     (new QVBoxLayout(grpLocation))->addWidget(cmbLocation);
     frame.Body->addWidget(grpLocation);

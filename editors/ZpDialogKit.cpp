@@ -14,6 +14,7 @@
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
 #include "platform/Modem.h"
+#include "ui/ZpStoredText.h"
 
 // ---- Module addresses ----
 
@@ -76,6 +77,7 @@ QTableWidget* MakeLocationGrid(QWidget* parent, const char* name, int rows, cons
         grid->setItem(r, 2, new QTableWidgetItem(QStringLiteral("0")));
     }
     CutLocationCells(grid, 1);
+    KeepStorableCells(grid, {1});
     return grid;
 }
 

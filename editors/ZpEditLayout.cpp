@@ -21,6 +21,7 @@
 #include "editors/ZpNumberText.h"
 #include "platform/RadioGroup.h"
 #include "ui/ZpNavigatorView.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ void TfrmEdit::BuildFrame()
     cmbLocation->setMinimumContentsLength(20);
     cmbLocation->setInsertPolicy(QComboBox::NoInsert);
     cmbLocation->lineEdit()->setMaxLength(40);
+    KeepStorable(cmbLocation);
     locationColumn->addWidget(cmbLocation);
     locationRow->addLayout(locationColumn, 1);
     grbZone = named(new QWidget(grbLocationText), "grbZone");

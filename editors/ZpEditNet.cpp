@@ -10,6 +10,7 @@
 
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
+#include "ui/ZpStoredText.h"
 
 TfrmEditSite* frmEditSite = nullptr;
 
@@ -22,6 +23,7 @@ TfrmEditSite::TfrmEditSite(QWidget* parent) : TMovableDialog(parent)
     auto* form = new QFormLayout;
     txtName = Named(new QLineEdit(this), "txtName");
     txtName->setMaxLength(25);
+    KeepStorable(txtName);
     txtName->setMinimumWidth(230);
     form->addRow(QStringLiteral("Site Name:"), txtName);
     frame.Body->addLayout(form);

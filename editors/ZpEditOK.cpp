@@ -24,6 +24,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 constexpr double kEn54CombinedDelay = 10.0;  // minutes
@@ -132,6 +133,8 @@ bool TfrmEdit::CheckTypedCounts()
 
 void TfrmEdit::cmdOKClick()
 {
+    if (!StoredTextsFit(this))
+        return;
     RDeviceTemplateV2 tmpl;
     GetDeviceTemplate(FDeviceType, tmpl);
     // Devices of the first family have no device-specific step.

@@ -24,6 +24,7 @@
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
+#include "ui/ZpStoredText.h"
 
 TfrmIOModule* frmIOModule = nullptr;
 
@@ -109,6 +110,7 @@ TfrmIOModule::TfrmIOModule(QWidget* parent) : TMovableDialog(parent)
     auto* nameRow = new QHBoxLayout(bevName);
     txtName = Named(new QLineEdit(bevName), "txtName");
     txtName->setMaxLength(15);
+    KeepStorable(txtName);
     cmbAddress = Named(new QComboBox(bevName), "cmbAddress");
     nameRow->addWidget(new QLabel(QStringLiteral("Name"), bevName));
     nameRow->addWidget(txtName, 1);

@@ -14,6 +14,7 @@
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
 #include "ui/ZpNavigatorView.h"
+#include "ui/ZpStoredText.h"
 
 TfrmNAC* frmNAC = nullptr;
 
@@ -58,6 +59,7 @@ TfrmNAC::TfrmNAC(QWidget* parent) : TMovableDialog(parent)
     auto* inOptions = new QFormLayout(options);
     txtName = Named(new QLineEdit(options), "txtName");
     txtName->setMaxLength(15);
+    KeepStorable(txtName);
     cmbAddress = Named(new QComboBox(options), "cmbAddress");
     inOptions->addRow(QStringLiteral("Name"), txtName);
     inOptions->addRow(QStringLiteral("Address"), cmbAddress);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
+#include "ui/ZpStoredText.h"
 
 TfrmModem* frmModem = nullptr;
 
@@ -20,6 +21,7 @@ TfrmModem::TfrmModem(QWidget* parent) : TMovableDialog(parent)
     auto* inGroup = new QVBoxLayout(group);
     txtPhone = Named(new QLineEdit(group), "txtPhone");
     txtPhone->setMinimumWidth(220);
+    KeepStorable(txtPhone);
     inGroup->addWidget(txtPhone);
     frame.Body->addWidget(group);
     BuildButtons(frame, cmdOK, cmdCancel);

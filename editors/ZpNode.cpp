@@ -30,6 +30,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
 #include "model/WNewPanel.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 // How long the form's hints stay up, in milliseconds.
@@ -242,10 +243,12 @@ QWidget* TfrmNode::BuildPanelDataPage()
     lblName->setFont(bold);
     txtPanelName = Named(new QLineEdit, "txtPanelName");
     txtPanelName->setMaxLength(15);
+    KeepStorable(txtPanelName);
     cmbNodeAddress = DropList("cmbNodeAddress");
     cmbLocation = DropList("cmbLocation");
     cmbLocation->setEditable(true);
     cmbLocation->lineEdit()->setMaxLength(40);
+    KeepStorable(cmbLocation);
     cmbLocation->setInsertPolicy(QComboBox::NoInsert);
     form->addWidget(lblName, 0, 0, 1, 2);
     form->addWidget(new QLabel(QStringLiteral("Panel Name:")), 1, 0);
@@ -396,10 +399,12 @@ QWidget* TfrmNode::BuildLCDPage()
     auto* grid = new QGridLayout(page);
     txtLCDName = Named(new QLineEdit, "txtLCDName");
     txtLCDName->setMaxLength(15);
+    KeepStorable(txtLCDName);
     cmbLCDAdd = DropList("cmbLCDAdd");
     cmbLCDLocation = DropList("cmbLCDLocation");
     cmbLCDLocation->setEditable(true);
     cmbLCDLocation->lineEdit()->setMaxLength(40);
+    KeepStorable(cmbLCDLocation);
     cmbLCDLocation->setInsertPolicy(QComboBox::NoInsert);
     grid->addWidget(new QLabel(QStringLiteral("Repeater Name:")), 0, 0);
     grid->addWidget(txtLCDName, 0, 1);

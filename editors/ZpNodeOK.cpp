@@ -18,6 +18,7 @@
 #include "model/unWTGeneralUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ void TfrmNode::cmdOKClick()
     if (!FNetwork || FRecNo < 0)
         return;
     // ---- Checks: nothing is written until every one has passed. ----
+    if (!StoredTextsFit(this))
+        return;
     const int first = cmbClassb1->currentIndex();
     const int last = cmbClassb2->currentIndex();
     if (first < 0 || last < 0 || (first > 0 && last == 0) || (first == last && first > 0)) {

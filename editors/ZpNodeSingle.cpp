@@ -18,6 +18,7 @@
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 #include "platform/RadioGroup.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ QWidget* TfrmNode::BuildYorvPage()
     txtYorvName = new QLineEdit;
     txtYorvName->setObjectName(QStringLiteral("txtYorvName"));
     txtYorvName->setMaxLength(40);
+    KeepStorable(txtYorvName);
     d->addWidget(new QLabel(QStringLiteral("Text")), 0, 0);
     d->addWidget(txtYorvName, 0, 1);
     lblyorvsub = new QLabel;
@@ -141,6 +143,7 @@ QWidget* TfrmNode::BuildRepeatersPage()
         txtRep[i] = new QLineEdit;
         txtRep[i]->setObjectName(QStringLiteral("txtRep%1").arg(i + 1));
         txtRep[i]->setMaxLength(40);
+        KeepStorable(txtRep[i]);
         txtRep[i]->setMinimumWidth(220);
         grid->addWidget(new QLabel(QStringLiteral("Repeater %1").arg(i + 1)), row, half * 3);
         grid->addWidget(chkRep[i], row, half * 3 + 1);

@@ -25,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
 #include "model/WNewPanel.h"
+#include "ui/ZpStoredText.h"
 
 TfrmNodeWizard* frmNodeWizard = nullptr;
 
@@ -136,9 +137,11 @@ QWidget* TfrmNodeWizard::BuildNamePage()
     auto* form = new QFormLayout(page);
     txtPanelName = Named(new QLineEdit(page), "txtPanelName");
     txtPanelName->setMaxLength(15);
+    KeepStorable(txtPanelName);
     cmbPanelText = Named(new QComboBox(page), "cmbPanelText");
     cmbPanelText->setEditable(true);
     cmbPanelText->lineEdit()->setMaxLength(40);
+    KeepStorable(cmbPanelText);
     cmbPanelText->setInsertPolicy(QComboBox::NoInsert);
     form->addRow(QStringLiteral("Panel Name"), txtPanelName);
     form->addRow(QStringLiteral("Panel Text"), cmbPanelText);
@@ -391,6 +394,8 @@ void TfrmNodeWizard::ShowPage(int page, bool forward)
 void TfrmNodeWizard::cmdNextClick()
 {
     const int page = CurrentPage();
+    if (!StoredTextsFit(this))
+        return;
     if (page == pgWizEnd) {
         if (!CreatePanel()) {
             FCreateFailed = true;

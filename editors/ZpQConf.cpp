@@ -37,9 +37,11 @@
 #include "editors/ZpDialogKit.h"
 #include "model/WNetNode.h"
 #include "model/unWTGeneralUtils.h"
+#include "model/TextCodec.h"
 #include "platform/ApplicationObject.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 
@@ -122,6 +124,7 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         if (index.column() == TfrmQConf::colLocationText) {
+            KeepStorable(editor);
             QObject::connect(editor, &QLineEdit::textEdited, editor, [this, editor](const QString& text) {
                 const QString kept = m_form->LocationTextTyped(text);
                 if (kept != text)
@@ -165,6 +168,7 @@ public:
         auto* fields = new QFormLayout;
         FindText = Named(new QLineEdit(this), "edtFind");
         ReplaceText = Named(new QLineEdit(this), "edtReplace");
+        KeepStorable(ReplaceText);
         fields->addRow(QStringLiteral("Find what:"), FindText);
         fields->addRow(QStringLiteral("Replace with:"), ReplaceText);
         layout->addLayout(fields);
@@ -757,6 +761,11 @@ void TfrmQConf::cmdBackClick()
             continue;
         QTableWidget* grid = m_loops[loop].Grid;
         for (int row = 0; row < grid->rowCount(); ++row) {
+            if (!StoredTextFits(CellText(grid, row, colLocationText), grid)) {
+                pgcQConf->setCurrentIndex(loop);
+                grid->setCurrentCell(row, colLocationText);
+                return;
+            }
             if (!CellText(grid, row, colZone).trimmed().isEmpty())
                 continue;
             pgcQConf->setCurrentIndex(loop);
@@ -845,11 +854,13 @@ void TfrmQConf::FollowPartner(int loop, int row)
         Qt::QueuedConnection);
 }
 
-void TfrmQConf::SetRowLocationText(int loop, int row, const QString& text)
+void TfrmQConf::SetRowLocationText(int loop, int row, const QString& typed)
 {
     TLoopView& view = m_loops[loop];
     if (row < 0 || row >= int(view.Rows.size()))
         return;
+    // Whatever brought the text (a cell, a paste, a replace, a fill), the row keeps one line.
+    const QString text = StorableText(typed);
     view.Rows[row].LocationText = text;
     SetCellText(view.Grid, row, colLocationText, text);
     if (loop == ActiveLoop() && row == view.Grid->currentRow())

@@ -15,6 +15,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
+#include "ui/ZpStoredText.h"
 
 TfrmUSADialer* frmUSADialer = nullptr;
 
@@ -54,11 +55,13 @@ QWidget* TfrmUSADialer::BuildDialerPage()
     auto* layout = new QVBoxLayout(page);
     auto* numbers = new QFormLayout;
     txtPhone = Named(new QLineEdit(page), "txtPhone");
+    KeepStorable(txtPhone);
     numbers->addRow(QStringLiteral("Site Number"), txtPhone);
     for (int i = 0; i < 4; ++i) {
         txtPhnum[size_t(i)] = new QLineEdit(page);
         txtPhnum[size_t(i)]->setObjectName(QStringLiteral("txtPhnum%1").arg(i + 1));
         txtPhnum[size_t(i)]->setMaxLength(24);
+        KeepStorable(txtPhnum[size_t(i)]);
         numbers->addRow(QStringLiteral("Phone Number %1").arg(i + 1), txtPhnum[size_t(i)]);
     }
     layout->addLayout(numbers);
@@ -111,6 +114,7 @@ QWidget* TfrmUSADialer::BuildAccountsPage()
         txtAcc[size_t(a)] = new QLineEdit(account);
         txtAcc[size_t(a)]->setObjectName(QStringLiteral("txtAcc%1").arg(a + 1));
         txtAcc[size_t(a)]->setMaxLength(6);
+        KeepStorable(txtAcc[size_t(a)]);
         number->addRow(QStringLiteral("Account Number"), txtAcc[size_t(a)]);
         grid->addLayout(number, 0, 0);
         radCID[size_t(a)] = new TRadioGroup(QStringLiteral("Protocol"), {QStringLiteral("Contact ID"), QStringLiteral("SIA")},

@@ -11,6 +11,7 @@
 template <int N>
 struct ShortString {
     static_assert(N > 0 && N <= 255, "a short string holds 1 to 255 characters");
+    static constexpr int Capacity = N;
     uint8_t Len;
     char Data[N];
 

@@ -93,3 +93,13 @@ QStringList CharsOutsideWin1252(const QString& text)
     }
     return found;
 }
+
+QString StoredText(const QString& text, int width)
+{
+    return FromWin1252(ToWin1252(text).left(width));
+}
+
+QString StoredNameKey(const QString& name, int width)
+{
+    return StoredText(name, width).toUpper();
+}

@@ -19,3 +19,10 @@ QString StorableText(const QString& typed);
 // The characters of text that Windows-1252 has no byte for, each once and in order of first use
 // (a character beyond the basic plane whole): what a box names when it refuses a text.
 QStringList CharsOutsideWin1252(const QString& text);
+
+// The text a field of `width` bytes gives back for `text`: what the project keeps of it.
+QString StoredText(const QString& text, int width);
+// What names are compared by wherever a name must be unique: the name as a field of `width` bytes
+// stores it, ignoring case. Two names typed apart can be one name stored, and the panels and the
+// next opening see only the stored one.
+QString StoredNameKey(const QString& name, int width);

@@ -16,6 +16,7 @@
 #include "model/WIOMod.h"
 #include "model/WLocalIO.h"
 #include "model/WDisable.h"
+#include "model/WEntryNames.h"
 #include "model/WGroup.h"
 #include "model/WLoop.h"
 #include "model/WModeCh.h"
@@ -179,13 +180,7 @@ void adoptUnheldRecordFiles(TNetwork& net)
 template <typename Table>
 bool nameExistsIn(Table* table, const QString& name)
 {
-    if (!table || !table->IsOpen())
-        return false;
-    const QString upper = name.toUpper();
-    for (bool found = table->First(); found; found = table->Next(table->FRecNo))
-        if (table->FRecord.Name.str().toUpper() == upper)
-            return true;
-    return false;
+    return table && FindNameHolder(*table, name, -1) >= 0;
 }
 
 // The name itself when free; else the first free of name(1) to name(40), the base shortened so

@@ -16,6 +16,7 @@
 #include "model/WDisable.h"
 #include "model/WEntryCounts.h"
 #include "model/WEntryMembers.h"
+#include "model/WEntryNames.h"
 #include "model/WGroup.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
@@ -369,17 +370,19 @@ void RenameDuplicatesIn(Table* table)
     };
     std::vector<REntry> entries;
     QHash<QString, int> holders;
+    constexpr int width = decltype(table->FRecord.Name)::Capacity;
+    const auto key = [](const QString& name) { return StoredNameKey(name, width); };
     for (bool found = table->First(); found; found = table->Next(table->FRecNo)) {
         entries.push_back({table->FRecNo, table->FRecord.Name.str()});
-        ++holders[entries.back().Name.toUpper()];
+        ++holders[key(entries.back().Name)];
     }
     for (REntry& e : entries) {
         QString name = e.Name;
         // Bounded: a name that cannot be made unique within these steps keeps what it has reached.
-        for (int attempt = 0; holders.value(name.toUpper()) > 1 && attempt < 2 * kMaxNameLength; ++attempt) {
-            --holders[name.toUpper()];
+        for (int attempt = 0; holders.value(key(name)) > 1 && attempt < 2 * kMaxNameLength; ++attempt) {
+            --holders[key(name)];
             name = NextCandidate(name, attempt);
-            ++holders[name.toUpper()];
+            ++holders[key(name)];
         }
         if (name == e.Name || !table->GotoRecord(e.RecNo))
             continue;
@@ -393,13 +396,7 @@ int NameUsedElsewhere(Table* table, const QString& name, int recNo)
 {
     if (!table || !table->IsOpen())
         return -1;
-    const QString upper = name.toUpper();
-    int found = -1;
-    for (bool more = table->First(); more; more = table->Next(table->FRecNo))
-        if (table->FRecNo != recNo && table->FRecord.Name.str().toUpper() == upper) {
-            found = table->FRecNo;
-            break;
-        }
+    const int found = FindNameHolder(*table, name, recNo);
     table->GotoRecordAt(recNo, false);
     return found;
 }

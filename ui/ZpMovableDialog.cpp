@@ -6,9 +6,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/Dialogs.h"
+#include "ui/ZpStoredText.h"
+
 TMovableDialog::TMovableDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
+}
+
+void TMovableDialog::done(int result)
+{
+    // A text a panel cannot store never leaves the form unseen: OK waits until the user mends it.
+    if (result == mrOk && !StoredTextsFit(this))
+        return;
+    QDialog::done(result);
 }
 
 TMovableDialog::TFrame TMovableDialog::BuildFrame(const QString& heading, const char* headingName)

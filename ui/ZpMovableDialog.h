@@ -14,6 +14,8 @@ class TMovableDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TMovableDialog(QWidget* parent = nullptr);
+    // OK is refused while a box made storable (ui/ZpStoredText.h) holds a text a panel cannot store.
+    void done(int result) override;
 
 protected:
     // The dialog's column: the heading band (none for an empty heading), then `Body` for the

@@ -670,3 +670,29 @@ TEST_F(CEAction, AChosenRangeStandsForTheZoneRows)
                                                                 table().FRecord.InputZones.GetZone(0),
                                                                 table().FRecord.InputCount}));
 }
+
+TEST_F(CEAction, ANameAPanelCannotStoreIsRefusedAtFinishAndMendedThere)
+{
+    MakeProject();
+    AddPanel(QStringLiteral("H"), 1);
+    const QList<QByteArray> before = RecordFiles();
+    Fill();
+    w->ShowPage(2, 0);
+    DialogScript script;
+    EXPECT_EQ(mrOk, Run(script, [&](TfrmCEActionWiz& w) {
+                  w.cmbLocation->setEditText(QString::fromUtf16(u"Пожар А"));
+                  w.cmdNext->click();
+                  EXPECT_EQ(2, w.Pages->currentIndex());
+                  EXPECT_TRUE(w.isVisible());
+                  EXPECT_EQ(before, RecordFiles());
+                  // A pasted line break is a blank as it enters the box.
+                  w.cmbLocation->lineEdit()->selectAll();
+                  w.cmbLocation->lineEdit()->insert(QStringLiteral("Fire\nA"));
+                  EXPECT_EQ(QStringLiteral("Fire A"), w.cmbLocation->currentText());
+                  w.cmdNext->click();
+              }, {QString::fromUtf16(u"The text \"Пожар А\" holds characters a panel cannot store: П, о, ж, а, р, А. "
+                                     u"Please replace them.")}));
+    EXPECT_TRUE(script.Done());
+    ASSERT_TRUE(table().GotoRecord(w->EntryRecNo()));
+    EXPECT_EQ(QStringLiteral("Fire A"), table().FRecord.Name.str());
+}

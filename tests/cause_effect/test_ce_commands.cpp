@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -460,6 +462,21 @@ TEST_F(CECommands, CopiesAreNumberedAfterTheirKind)
     script.Form(QStringLiteral("InputBox"), [](QDialog* box) { box->done(mrCancel); });
     EXPECT_FALSE(ce->CopyActionCE(longName));
     EXPECT_EQ(actions, net.ActionCount());
+
+    // The name typed there is kept one line, and one a panel cannot store is refused in the box.
+    script.Form(QStringLiteral("InputBox"), [](QDialog* box) {
+        auto* txtValue = box->findChild<QLineEdit*>(QStringLiteral("txtValue"));
+        txtValue->setText(QString::fromUtf16(u"\u041b\u0435\u0441"));
+        box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        ASSERT_TRUE(box->isVisible());
+        txtValue->selectAll();
+        txtValue->insert(QStringLiteral("Stairs\r\nWest"));
+        box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    script.MessageContaining(QStringLiteral("holds characters a panel cannot store"));
+    ASSERT_TRUE(ce->CopyActionCE(longName));
+    EXPECT_EQ(QStringLiteral("Stairs West"), Action(net.FActions->FRecNo).Name.str());
+    EXPECT_EQ(actions + 1, net.ActionCount());
 
     const int absent = NewAction(QStringLiteral("Lost"));
     Action(absent).AbsentCount = 1;

@@ -227,11 +227,15 @@ TEST(CEWizardKit, ANameHeldByAnotherEntryIsNumbered)
         {{QStringLiteral("OFFICE"), QStringLiteral("OFFICE (1)")}, false, office, QStringLiteral(" "),
          QStringLiteral("Office (2)")},
         {all40, false, office, {}, office},
+        // A full-width name: a numbered one would be cut back to it when stored, so it is given
+        // back whole for the caller to refuse as too long.
+        {{QString(40, QLatin1Char('A'))}, false, QString(40, QLatin1Char('a')), {}, QString(40, QLatin1Char('a')) + "(1)"},
     };
     for (const Case& c : cases) {
         const int self = 3;
         auto usedBy = [&c](const QString& name, int recNo) {
-            const bool others = c.heldByOthers.count(name.toUpper()) > 0;
+            // Compared as stored: cut to the 40 characters a name holds.
+            const bool others = c.heldByOthers.count(name.left(40).toUpper()) > 0;
             // Every entry but `self` is an "other"; with recNo -1 the entry itself counts too.
             return others || (recNo == -1 && c.selfHolds && name.compare(c.typed, Qt::CaseInsensitive) == 0);
         };

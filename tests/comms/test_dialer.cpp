@@ -1,5 +1,6 @@
 // The dial-up window: the phone book kept with the settings, the key filter, Dial and Cancel, and
 // the dot animation.
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,3 +216,36 @@ TEST_F(Dialer, CancelGivesUpTheCall)
 }
 
 }  // namespace
+
+TEST_F(Dialer, ANumberOrNameAPanelLinkCannotCarryIsRefusedAndLinesBecomeBlanks)
+{
+    form.show();
+    form.txtNewnum->selectAll();
+    form.txtNewnum->insert(QString::fromUtf16(u"0161\n\u0663\u0664"));
+    EXPECT_EQ(form.txtNewnum->text(), QString::fromUtf16(u"0161 \u0663\u0664"));
+    {
+        DialogScript script;
+        script.MessageContaining(QString::fromUtf16(u"cannot store: \u0663, \u0664."));
+        form.cmdSave->click();
+        script.MessageContaining(QString::fromUtf16(u"cannot store: \u0663, \u0664."));
+        form.cmdDialClick();  // as Enter in the box does
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_TRUE(dialled.isEmpty());
+    EXPECT_TRUE(Rows().isEmpty());
+    // The name box refuses the same way and stays open for the name to be mended.
+    form.txtNewnum->setText(QStringLiteral("0161 496"));
+    DialogScript script;
+    script.Form("InputBox", [](QDialog* box) {
+        auto* value = box->findChild<QLineEdit*>(QStringLiteral("txtValue"));
+        value->setText(QString::fromUtf16(u"\u6771\u4eac\tOffice"));
+        box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        ASSERT_TRUE(box->isVisible());
+        value->setText(QStringLiteral("Tokyo\tOffice"));
+        box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    script.MessageContaining(QString::fromUtf16(u"cannot store: \u6771, \u4eac."));
+    form.cmdSave->click();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(Rows(), (QStringList{"Tokyo Office|0161 496"}));
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalBlocker>
 
@@ -33,6 +34,7 @@
 #include "tests/comms/TransferListFixture.h"
 #include "tests/comms/RecordFields.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "ui/ZpStoredText.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -225,6 +227,68 @@ TEST_P(ProjectRoundTrip, ReadsBackAsSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, ProjectRoundTrip, ::testing::Values("4.0", "4.9", "5.0"));
+
+// Texts as the program's boxes keep them (one line, composed, Windows-1252 with its extras,
+// markup) reach the panels and come back as they went: a panel's text, a module's name, an
+// action's name and a device's location text.
+class StoredTextsRoundTrip : public RoundTrip {
+protected:
+    void SetUp() override
+    {
+        Scan::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Generate({"--fill", "2", "--entries", "1", "--seed", "5"}));
+    }
+    // What a box that edits a stored text holds after the paste of `typed`.
+    static QString AsTheBoxKeepsIt(const QString& typed, int width)
+    {
+        QLineEdit box;
+        box.setMaxLength(width);
+        KeepStorable(&box);
+        box.insert(typed);
+        return box.text();
+    }
+};
+
+TEST_P(StoredTextsRoundTrip, TextsAsTheBoxesKeepThemComeBackFromThePanels)
+{
+    const QString panelText = AsTheBoxKeepsIt(QString::fromUtf16(u"Cafe\u0301 \u20ac \u201eA\u201c \u2013 \u2122"), 40);
+    const QString moduleName = AsTheBoxKeepsIt(QStringLiteral("Bells\tWest"), 15);
+    const QString actionName = AsTheBoxKeepsIt(QStringLiteral("<b>A&amp;B</b>\r\n\"q\""), 40);
+    const QString location = AsTheBoxKeepsIt(QStringLiteral("Hall\nEast 2"), 40);
+    ASSERT_EQ(panelText, QString::fromUtf16(u"Caf\u00e9 \u20ac \u201eA\u201c \u2013 \u2122"));
+    ASSERT_EQ(moduleName, "Bells West");
+
+    TNetNode& nodes = *sent.FNodes;
+    ASSERT_TRUE(nodes.FindNode(Attached));
+    nodes.FRecord.PanelText = panelText;
+    ASSERT_TRUE(nodes.Post());
+    ASSERT_TRUE(nodes.FIOModules->First());
+    nodes.FIOModules->FRecord.Name = moduleName;
+    ASSERT_TRUE(nodes.FIOModules->Post());
+    ASSERT_TRUE(sent.FActions->First());
+    sent.FActions->FRecord.Name = actionName;
+    ASSERT_TRUE(sent.FActions->Post());
+    // The first point that holds a location text takes the new one.
+    TSubDevice& subs = *nodes.FLoops->FDevices->FSubDevices;
+    int point = 0;
+    while (point < subs.FCount && !(subs.GotoRecordAt(point, true) && !subs.FRecord.Location.isEmpty()))
+        ++point;
+    ASSERT_LT(point, subs.FCount);
+    subs.FRecord.Location = location;
+    subs.Post();
+
+    SendAndReadBack();
+    const QStringList differences = PanelHeldDifferences(sent, back, Nodes(), Version());
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString();
+    ASSERT_TRUE(back.FNodes->FindNode(Attached));
+    EXPECT_EQ(back.FNodes->FRecord.PanelText.str(), panelText);
+    QStringList actions;
+    for (bool more = back.FActions->First(); more; more = back.FActions->Next(back.FActions->FRecNo))
+        actions << back.FActions->FRecord.Name.str();
+    EXPECT_TRUE(actions.contains(actionName)) << actions.join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CommsVersions, StoredTextsRoundTrip, ::testing::Values("5.0"));
 
 std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, bool keptByRead = false);
 

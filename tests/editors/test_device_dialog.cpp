@@ -1,5 +1,6 @@
 // The device dialog: which entries each protocol and project offers, when OK may be pressed, what
-// a base sounder clears and gives back, the zone's corrections and the location auto-complete.
+// a base sounder clears and gives back, the zone's corrections, the location auto-complete and
+// what the location text can hold.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "editors/ZpDevice.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace {
 
@@ -177,4 +179,26 @@ TEST_F(DeviceDialog, TheLocationCompletesFromTheRecentTextsByCase)
     edit->setText(QStringLiteral("Ha"));
     form.cmbLocationKeyUp(Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), QStringLiteral("Ha"));
+}
+
+TEST_F(DeviceDialog, TheLocationTextIsOneLineAndOneAPanelCannotStoreHoldsOK)
+{
+    Prepare('H', {QStringLiteral("1")});
+    Select(12);
+    form.cmbLocation->lineEdit()->selectAll();
+    form.cmbLocation->lineEdit()->insert(QString::fromUtf16(u"\u0645\u0631\u062d\u0628\u0627\nHall"));
+    EXPECT_EQ(form.cmbLocation->currentText(), QString::fromUtf16(u"\u0645\u0631\u062d\u0628\u0627 Hall"));
+    {
+        DialogScript script;
+        script.MessageContaining(QString::fromUtf16(u"cannot store: \u0645, \u0631, \u062d, \u0628, \u0627."));
+        form.cmdOKClick();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(form.result(), 0);  // still open
+    form.cmbLocation->lineEdit()->selectAll();
+    form.cmbLocation->lineEdit()->insert(QStringLiteral("Hall\tNorth 2"));
+    DialogScript none;
+    form.cmdOKClick();
+    EXPECT_EQ(form.result(), int(mrOk));
+    EXPECT_EQ(form.cmbLocation->currentText(), "Hall North 2");
 }

@@ -1,6 +1,10 @@
 // The quick loop grid's Export and Import: the file a filled grid writes, and what reading one
 // back does to the grid (everything, or nothing at all).
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -185,3 +189,39 @@ TEST_F(QConfFile, AFileThatCannotBeWrittenOrReadIsReported)
 }
 
 }  // namespace
+
+// Texts as a user pastes them into the grid's cells (a line break, a letter and its accent apart,
+// the code page's extras, markup) leave in the file one line each and come back as the grid showed
+// them.
+TEST_F(QConfFile, PastedTextsExportOneLineEachAndImportAsShown)
+{
+    Fill(1, {{0, 1, 0, 1, QString()}, {0, 2, 0, 1, QString()}, {0, 3, 0, 1, QString()}, {0, 4, 0, 1, QString()}});
+    grid.show();
+    const QString pasted[] = {QStringLiteral("Hall\r\nEast"), QString::fromUtf16(u"Cafe\u0301\tBar"),
+                              QString::fromUtf16(u"\u20ac \u201eA\u201c \u2013 \u2122"), QStringLiteral("<b>A&amp;B</b> \"q\"")};
+    QTableWidget* cells = grid.ActiveGrid();
+    for (int row = 0; row < 4; ++row) {
+        cells->setCurrentCell(row, TfrmQConf::colLocationText);
+        cells->editItem(cells->currentItem());
+        auto* editor = qobject_cast<QLineEdit*>(cells->indexWidget(cells->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(pasted[row]);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QCoreApplication::sendPostedEvents();
+    }
+    const QStringList shown = Rows();
+    EXPECT_EQ(shown, (QStringList{"0/1.0: 1 Hall East", QString::fromUtf16(u"0/2.0: 1 Caf\u00e9 Bar"),
+                                  QString::fromUtf16(u"0/3.0: 1 \u20ac \u201eA\u201c \u2013 \u2122"),
+                                  "0/4.0: 1 <b>A&amp;B</b> \"q\""}));
+    const QByteArray file = Export();
+    EXPECT_TRUE(file.contains("\r\nHall East\r\n"));
+    EXPECT_EQ(file.count('\n'), file.count("\r\n"));
+    Fill(1, {{0, 1, 0, 1, QString()}, {0, 2, 0, 1, QString()}, {0, 3, 0, 1, QString()}, {0, 4, 0, 1, QString()}});
+    DialogScript script;
+    script.File(TFileChoice::Open, Write(file));
+    grid.mnuImportLoopsClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(Rows(), shown);
+}
