@@ -713,7 +713,9 @@ private:
     void AddNoDataLine(int subAddress);
     // A device whose type its panel code shares with other types of the loop's protocol, and that
     // has fewer points than the type the code gave: the type of the code with that many points.
-    bool SetTypeByPointCount(int code, char letter, int points);
+    // The device takes that type whole, its points as a new device of the type has them.
+    bool SetTypeByPointCount(TPanelRecNo panel, TLoopRecNo loop, TDeviceRecNo device, int code, char letter,
+                             int points);
     // The device current in the loop table becomes `type`, its panel's point count following.
     void SetReadDeviceType(int type);
     // 0x4F: the latching and delay-bypass settings of channels 10 to 15 of a type-2 module.

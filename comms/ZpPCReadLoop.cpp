@@ -269,15 +269,20 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop,
     return TSubRead::Invalid;
 }
 
-bool TfrmPC::SetTypeByPointCount(int code, char letter, int points)
+bool TfrmPC::SetTypeByPointCount(TPanelRecNo panel, TLoopRecNo loop, TDeviceRecNo device, int code, char letter,
+                                  int points)
 {
-    TDevice& devices = *Nodes()->FLoops->FDevices;
+    TNetNode& nodes = *Nodes();
+    TDevice& devices = *nodes.FLoops->FDevices;
     for (int type = 0; type <= MaxDeviceType; ++type) {
         if (type == devices.FRecord.DeviceType || !HasPanelCode(type, code, letter) ||
             Template(type).SubAddressCount != points)
             continue;
-        SetReadDeviceType(type);
-        FUntoldTypes << AddressText(Nodes()->FLoops->FRecord.LoopNumber, devices.FRecord.Address) + QStringLiteral(" ") +
+        nodes.ChangeDeviceType(panel, loop, TDeviceType{type}, device);
+        if (!nodes.GotoRecord(panel.Value) || !nodes.FLoops->GotoRecord(loop.Value) ||
+            !devices.GotoRecord(device.Value) || devices.FRecord.DeviceType != type)
+            return false;
+        FUntoldTypes << AddressText(nodes.FLoops->FRecord.LoopNumber, devices.FRecord.Address) + QStringLiteral(" ") +
                             Template(type).LongName;
         return true;
     }
@@ -362,6 +367,15 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
             SetReadDeviceType(type);
         t = devices.FRecord.DeviceType;
     };
+    // Before its points are read a device takes a new type whole, with the points a new device
+    // of that type has: the reads then fill what the panel reports, and what no reply carries is
+    // as the type gives it.
+    auto retype = [&](int type) {
+        if (device() && devices.FRecord.DeviceType != type)
+            nodes.ChangeDeviceType(panel, loopRec, TDeviceType{type}, d);
+        if (device())
+            t = devices.FRecord.DeviceType;
+    };
     t = devices.FRecord.DeviceType;
 
     bool readZero = false;
@@ -384,7 +398,7 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         // Only the newer twin's own part names it: a family-1 sensor with a base sounder reports
         // a part too, and stays the type it is.
         if (readZero && part == DevicePart::NewerTwin && NewerCodeTwin(t) >= 0)
-            setType(NewerCodeTwin(t));
+            retype(NewerCodeTwin(t));
     }
     // The refinement reads a day mode as a device's identity; a device the project already knows
     // by this code may simply be set to that mode. Without a sub-address 0 read first (below 4.0)
@@ -392,7 +406,7 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
     if (letter == 'A' && !keepsType) {
         if (!readZero && subs.FindSubAddress(deviceKey, 0))
             last = subs.FRecord;
-        setType(RefineAType(code, t, true, last, part));
+        retype(RefineAType(code, t, true, last, part));
     }
 
     // A type the code shares with others is a guess: where the panel reports fewer points, the
@@ -408,8 +422,14 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         if (read == TSubRead::NoData && guessed && i > 0) {
             if (!device())
                 return;
-            if (SetTypeByPointCount(code, letter, i)) {
+            if (SetTypeByPointCount(panel, loopRec, d, code, letter, i)) {
+                // The points read go again into the points of the type the device has now.
                 typedByPoints = true;
+                for (int again = 0; again < i; ++again)
+                    if (ReadSubAddressTwice(panel, loopRec, protocolVersion, again, d) == TSubRead::Invalid)
+                        return;
+                if (!device())
+                    return;
                 t = devices.FRecord.DeviceType;
                 break;
             }

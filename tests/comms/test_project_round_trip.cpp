@@ -546,18 +546,23 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, 
                          }),
         Unheld<RLoopRec>("SounderLoad", "a loop's sounder current is kept at 0 until recomputed"),
         // Types that share a panel code are one device to the panel; a new project takes the
-        // type the code gives.
+        // type the code gives, the project that holds the device keeps its type.
         Unheld<RDeviceRec>("DeviceType", "a device is read back as its code twin",
-                           [](const RDeviceRec&, const RDeviceRec&, const TPairContext& c) {
+                           [keptByRead](const RDeviceRec&, const RDeviceRec&, const TPairContext& c) {
                                RDeviceTemplateV2 s, r;
                                GetDeviceTemplate(c.SentDeviceType, s);
                                GetDeviceTemplate(c.ReadDeviceType, r);
-                               return s.Protocol == r.Protocol && s.Code == r.Code;
+                               return !keptByRead && s.Protocol == r.Protocol && s.Code == r.Code;
                            }),
         Unheld<RSubDeviceRec>("Data1", "the send sets it by its own rules for some types"),
         Unheld<RSubDeviceRec>("Data3", "the send sets it by its own rules"),
         Unheld<RSubDeviceRec>("FlashPollLed", "the send folds the LED flag into the value field by its own rules"),
-        Unheld<RSubDeviceRec>("InputFlags", "the send sets the input flags by its own rules"),
+        // No panel holds a point's marks: the project that holds them keeps them; a new project
+        // marks the points the panels hold in groups.
+        Unheld<RSubDeviceRec>("InputFlags", "the panels hold no marks of a point",
+                              [keptByRead](const RSubDeviceRec&, const RSubDeviceRec&, const TPairContext&) {
+                                  return !keptByRead;
+                              }),
     };
     for (const char* flag : {"Evacuatable", "Silenceable"})
         out.push_back(Unheld<RSubDeviceRec>(flag, "only outputs and sounders send it",
