@@ -711,6 +711,8 @@ private:
     TSubRead ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
                                  TDeviceRecNo device, bool mayEnd = false);
     void AddNoDataLine(int subAddress);
+    // A failure line of a sub-address of the device current in the loop table.
+    void AddSubAddressLine(int subAddress, const QString& what);
     // A device whose type its panel code shares with other types of the loop's protocol, and that
     // has fewer points than the type the code gave: the type of the code with that many points.
     // The device takes that type whole, its points as a new device of the type has them.

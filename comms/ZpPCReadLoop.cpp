@@ -240,14 +240,20 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     return TSubRead::Done;
 }
 
-void TfrmPC::AddNoDataLine(int subAddress)
+void TfrmPC::AddSubAddressLine(int subAddress, const QString& what)
 {
     TNetNode& nodes = *Nodes();
-    AddFailureLine(NodeHead(nodes.FRecord.NodeNumber) + QStringLiteral("Loop %1 Address %2.%3 No data sent from panel")
+    AddFailureLine(NodeHead(nodes.FRecord.NodeNumber) + QStringLiteral("Loop %1 Address %2.%3 ")
                                                            .arg(nodes.FLoops->FRecord.LoopNumber + 1)
                                                            .arg(nodes.FLoops->FDevices->FRecord.Address, 3, 10,
                                                                 QLatin1Char('0'))
-                                                           .arg(subAddress, 2, 10, QLatin1Char('0')));
+                                                           .arg(subAddress, 2, 10, QLatin1Char('0')) +
+                   what);
+}
+
+void TfrmPC::AddNoDataLine(int subAddress)
+{
+    AddSubAddressLine(subAddress, QStringLiteral("No data sent from panel"));
 }
 
 TfrmPC::TSubRead TfrmPC::ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion,
@@ -260,12 +266,7 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop,
         if (read != TSubRead::Invalid)
             return read;
     }
-    TNetNode& nodes = *Nodes();
-    AddFailureLine(NodeHead(nodes.FRecord.NodeNumber) + QStringLiteral("Loop %1 Address %2.%3 Invalid data from panel")
-                                                           .arg(nodes.FLoops->FRecord.LoopNumber + 1)
-                                                           .arg(nodes.FLoops->FDevices->FRecord.Address, 3, 10,
-                                                                QLatin1Char('0'))
-                                                           .arg(subAddress, 2, 10, QLatin1Char('0')));
+    AddSubAddressLine(subAddress, QStringLiteral("Invalid data from panel"));
     return TSubRead::Invalid;
 }
 

@@ -856,6 +856,18 @@ public:
         TDevice& devices = *target.FNodes->FLoops->FDevices;
         return devices.FindAddress(loopKey, address) ? devices.FRecord.DeviceType : -1;
     }
+    // A case of its own: a fresh fixture with one 'A' loop and, when `own` is a type, the
+    // project's device of that type at the address.
+    void FreshALoopWith(int own, int address)
+    {
+        TearDown();
+        SetUp();
+        MakeLoop('A');
+        if (own >= 0) {
+            ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
+                                                 TDeviceType{own}, address, 1, QString()));
+        }
+    }
     RSubDeviceRec PointAt(int address, int sub)
     {
         TDevice& devices = *target.FNodes->FLoops->FDevices;
@@ -993,14 +1005,8 @@ TEST_F(ReadDevices, AProjectDeviceOfTheCodeKeepsItsType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        MakeLoop('A');
         constexpr int kAddress = 9;
-        if (c.own >= 0) {
-            ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
-                                                 TDeviceType{c.own}, kAddress, 1, QString()));
-        }
+        ASSERT_NO_FATAL_FAILURE(FreshALoopWith(c.own, kAddress));
         panel().Devices[{0, kAddress}] = c.code;
         Reply(kAddress, 0, c.sub0);
         ReadAt(kAddress);
@@ -1029,12 +1035,8 @@ TEST_F(ReadDevices, TheReportedDevicePartNamesATwinAndLeavesThePointsMarks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        MakeLoop('A');
         constexpr int kAddress = 9;
-        ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
-                                             TDeviceType{35}, kAddress, 1, QString()));
+        ASSERT_NO_FATAL_FAILURE(FreshALoopWith(35, kAddress));
         TSubDevice& subs = *target.FNodes->FLoops->FDevices->FSubDevices;
         ASSERT_TRUE(subs.FindSubAddress(target.FNodes->FLoops->FDevices->FRecord.RecNo, 0));
         subs.FRecord.InputFlags = InputFlag::GroupInput;
@@ -1077,14 +1079,8 @@ TEST_F(ReadDevices, Code130DevicesByTheirPoints)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        MakeLoop('A');
         constexpr int kAddress = 52;
-        if (c.own >= 0) {
-            ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
-                                                 TDeviceType{c.own}, kAddress, 1, QString()));
-        }
+        ASSERT_NO_FATAL_FAILURE(FreshALoopWith(c.own, kAddress));
         panel().CommsVersion = QByteArray::number(c.version, 'f', 1);
         panel().Records.clear();  // the emulator outlives a case: no point of the last one stays
         panel().Devices[{0, kAddress}] = 130;
