@@ -426,6 +426,8 @@ protected:
         EXPECT_EQ(read.FNodes->FRecord.PointCount, points);
         const QString named = QStringLiteral("    Loop 1 Address 110 Output Unit VEriviv");
         EXPECT_EQ(readNotes.contains(named), fresh) << readNotes.join('\n').toStdString();
+        // The compare after the read finds the panel as the project holds it.
+        EXPECT_EQ(marksAfter[Configured], "=");
     }
 
     // The notes' headings by what they name, each with the panels it names; a note's items follow
