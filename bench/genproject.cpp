@@ -193,9 +193,6 @@ struct Collected {
     std::vector<int> modeChannels;
 };
 
-// The group-input mark of a point a panel reads as a group's member.
-constexpr uint16_t kGroupInputFlag = 0x10;
-
 // Disablement and test mode inputs serve their own entries: no group or mode change names them.
 bool ownAction(int inputAction) { return inputAction == InputActionDisablement || inputAction == InputActionTestMode; }
 
@@ -303,8 +300,8 @@ int fillList(List& list, const std::vector<int>& from, int count, std::mt19937& 
     return placed;
 }
 
-// A group's loop inputs, each marked as a group input as a panel read marks it: the group wizard
-// offers only points so marked, and would drop any other member at Finish.
+// A group's loop inputs, each marked as a group input as a read marks the members a panel reports:
+// the group wizard offers only points so marked.
 template <typename List>
 int fillGroupInputs(TNetwork& net, List& list, const std::vector<int>& from, int count, std::mt19937& rng)
 {
@@ -313,8 +310,8 @@ int fillGroupInputs(TNetwork& net, List& list, const std::vector<int>& from, int
     for (int slot = 0; slot < placed; ++slot) {
         if (!subs.GotoRecord(int(list.Get(slot))))
             continue;
-        subs.FRecord.InputFlags |= kGroupInputFlag;
-        subs.Post();
+        if (MarkGroupInput(subs.FRecord))
+            subs.Post();
     }
     return placed;
 }

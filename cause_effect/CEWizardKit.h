@@ -108,21 +108,25 @@ private:
 
 // Ticks, for every usable slot (the last slot of a list is never read) holding a member, the first
 // row carrying it; gives the number of rows ticked. Members no row carries are skipped, so they
-// drop out when the entry is saved. A floating slot (a zone number) is compared as a whole number.
+// drop out when the entry is saved; `unshown`, when given, counts them. A floating slot (a zone
+// number) is compared as a whole number.
 template <typename T, int N>
-int TickSlots(TCheckList& list, const TMemberList<T, N>& stored, int usable = N - 1)
+int TickSlots(TCheckList& list, const TMemberList<T, N>& stored, int usable = N - 1, int* unshown = nullptr)
 {
     int ticked = 0;
     for (int i = 0; i < usable && i < N - 1; ++i) {
         const T v = stored.Get(i);
         if (!(v >= 0))
             continue;
-        if constexpr (std::is_floating_point_v<T>) {
-            if (v != static_cast<T>(static_cast<qint64>(v)))
-                continue;  // no row carries a fraction
-        }
-        if (list.TickKey(static_cast<qint64>(v)))
+        bool shown = false;
+        if constexpr (std::is_floating_point_v<T>)
+            shown = v == static_cast<T>(static_cast<qint64>(v)) && list.TickKey(static_cast<qint64>(v));
+        else
+            shown = list.TickKey(static_cast<qint64>(v));
+        if (shown)
             ++ticked;
+        else if (unshown)
+            ++*unshown;
     }
     return ticked;
 }

@@ -29,9 +29,6 @@ namespace {
 
 // The "AAF Input Module": a group input on an AAF panel whatever its points are.
 constexpr int kAAFInputModuleType = 165;
-// Sub-device InputFlags: the point belongs to groups; kept out of this wizard's lists.
-constexpr uint16_t kGroupInput = 0x10;
-constexpr uint16_t kKeepOutOfGroupLists = 0x20;
 
 constexpr int kOpAnd = 1;
 constexpr int kOpOr = 2;
@@ -300,10 +297,10 @@ void TfrmGroup::FillLists(TNetwork* network, bool liteProject)
                                     const RSubDeviceRec& point, const RDeviceTemplateV2& type) {
         const bool aafInputModule = device.DeviceType == kAAFInputModuleType;
         const bool candidate = !IsOwnAction(point.InputAction) && IsInputKind(point.Kind);
-        if (aafInputModule || (candidate && (point.InputFlags & kGroupInput)))
+        if (aafInputModule || (candidate && IsGroupInput(point)))
             FHasGroupInputs = true;
         TCheckList* list = nullptr;
-        if (aafInputModule || (candidate && (point.InputFlags & (kGroupInput | kKeepOutOfGroupLists)) == kGroupInput)) {
+        if (aafInputModule || (candidate && IsOfferedAsGroupInput(point))) {
             if (typeNames.insert(type.ShortName).second)
                 cmbchkbox->addItem(type.ShortName);
             // On an HM panel the AAF input module has no place in the lists.
@@ -353,9 +350,19 @@ void TfrmGroup::LoadEntry(int n)
     const RGroupRec& r = FNetwork->FGroups->FRecord;
     FListsReady = false;
     cmbLocation->setEditText(r.Name.str());
-    const int inputs = TickSlots(*lsvLoopInputs, r.InputDevices) + TickSlots(*lsvIOInputs, r.InputChannels)
-                       + TickSlots(*lsvZoneInputs, r.InputZones) + TickSlots(*lsvLocalIOInputs, r.InputLocalIO)
-                       + TickSlots(*lsvIOModules, r.InputModules);
+    int unshown = 0;
+    const auto tick = [&unshown](TCheckList& list, const auto& stored) {
+        return TickSlots(list, stored, std::decay_t<decltype(stored)>::UsableSlots, &unshown);
+    };
+    const int inputs = tick(*lsvLoopInputs, r.InputDevices) + tick(*lsvIOInputs, r.InputChannels)
+                       + tick(*lsvZoneInputs, r.InputZones) + tick(*lsvLocalIOInputs, r.InputLocalIO)
+                       + tick(*lsvIOModules, r.InputModules);
+    // Finish stores the ticked rows only: the user hears of any member it would leave out.
+    if (unshown > 0)
+        MessageDlg(QStringLiteral("%1 of this group's members cannot be shown in these lists and will be removed "
+                                  "from the group when it is saved.")
+                       .arg(unshown),
+                   TMsgDlgType::mtWarning, mbOK, this);
     switch (r.Operator) {
     case kOpAnd: radGroupAnd->setChecked(true); break;
     case kOpOr: radGroupOr->setChecked(true); break;

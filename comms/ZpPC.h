@@ -260,7 +260,8 @@ public:
     void ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion, int address);
     // The I/O module at that address (1 to 32) of the panel, with its channels.
     void ReadIOModule(int nodeRecNo, int node, double protocolVersion, int address);
-    enum class TSubRead { Done, Failed, Invalid };  // Invalid: a field of the reply was no number
+    // Invalid: a field of the reply was no number; NoData: the panel sent nothing for the point.
+    enum class TSubRead { Done, Failed, Invalid, NoData };
     TSubRead ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
                             TDeviceRecNo device);
     // Cause-and-effect entry `index` of the panel, merged into the project by name; its members
@@ -639,6 +640,8 @@ public:
     int FFailureLinesAdded = 0;            // every failure line, collected or not
     std::array<QStringList, std::size_t(TLeftOut::Count)> FLeftOut;  // of the panel being sent
     std::array<QStringList, 2> FNotReported;  // of the panel being read: set to defaults, kept
+    QStringList FUntoldTypes;                 // of the panel being read: devices typed by their points
+    int FReportedDevicePart = 0;              // of the last sub-address read (DevicePart)
     bool FLite = false;                    // the open project is a Lite project
     int FAttachedNode = 0;                 // node number of the panel on the cable
     double FCommsVersion = 0;              // of the panel last sent to
@@ -712,9 +715,18 @@ private:
     void ReadVirtualAssignments(int node);
     // Finds the panel and its local I/O record for a reader; false (with its line) when either is missing.
     bool FindLocalPoint(int nodeRecNo, int lioType, const QString& what);
-    // Sub-address read with its one repeat after a reply that did not parse; false after the second.
-    bool ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
-                             TDeviceRecNo device);
+    // Sub-address read with its one repeat after a reply that did not parse: Invalid after the
+    // second. NoData is given back without its failure line when `mayEnd` (AddNoDataLine adds it).
+    TSubRead ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
+                                 TDeviceRecNo device, bool mayEnd = false);
+    void AddNoDataLine(int subAddress);
+    // A failure line of a sub-address of the device current in the loop table.
+    void AddSubAddressLine(int subAddress, const QString& what);
+    // A device whose type its panel code shares with other types of the loop's protocol, and that
+    // has fewer points than the type the code gave: the type of the code with that many points.
+    // The device takes that type whole, its points as a new device of the type has them.
+    bool SetTypeByPointCount(TPanelRecNo panel, TLoopRecNo loop, TDeviceRecNo device, int code, char letter,
+                             int points);
     // The device current in the loop table becomes `type`, its panel's point count following.
     void SetReadDeviceType(int type);
     // 0x4F: the latching and delay-bypass settings of channels 10 to 15 of a type-2 module.

@@ -3,6 +3,7 @@
 // field by field before anything of it is stored, so a short or garbled reply leaves the project
 // as it was and gives its failure line.
 #include <limits>
+#include <utility>
 
 #include <QVariant>
 
@@ -422,9 +423,15 @@ void TfrmPC::ReadNodeFromPanel(int node)
     const int failuresBefore = FFailureLinesAdded;
     double panelClock = 0;
     FNotReported = {};
+    FUntoldTypes.clear();
     const bool whole = ReadWholePanel(node, panelClock);
     for (TPanelNote& note : TakeNotReportedNotes(node, FProtocolVersion))
         FNotes.push_back(std::move(note));
+    if (!FUntoldTypes.isEmpty())
+        FNotes.push_back({node, NoteVersionText(FProtocolVersion), QString::fromLatin1(kNotReportedVerb),
+                          QStringLiteral("which of the types sharing their code these devices are"),
+                          QStringLiteral("read as the type with as many points as it reports (check them)"),
+                          std::exchange(FUntoldTypes, {})});
     // The panel's date says the project holds what the panel holds: a read that stopped early or
     // met a failure keeps the change time the panel had, so that the compare does not show "=".
     if (!whole || FFailureLinesAdded != failuresBefore || panelClock == 0 || !nodes->FindNode(node))

@@ -644,7 +644,16 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
             return m.Type == kZone && existing;
         switch (m.Type) {
         // Loop devices are all a group's causes the sender gives a panel, whatever the kind.
-        case kDevice: return put(r, Cause, Point, subDevice());
+        // A point the panel holds in a group is a group input: marked so, the group wizard
+        // offers it and the group can be edited.
+        case kDevice: {
+            if (!put(r, Cause, Point, subDevice()))
+                return false;
+            TSubDevice& subs = *nodes->FLoops->FDevices->FSubDevices;
+            if (MarkGroupInput(subs.FRecord))
+                subs.Post();
+            return true;
+        }
         case kZone: {
             const int z = causesOnly ? zone() : -1;
             return (z >= 0 && StoreZoneIn(r, Cause, z)) || existing;

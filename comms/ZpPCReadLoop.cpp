@@ -39,17 +39,18 @@ bool ReadsSubAddressZeroFirst(int t)
            IsZUzevarWirelessType(t);
 }
 
-// 'A' loops: the panel code and the last sub-address read name the type more closely.
-int RefineAType(int code, int t, bool firstPass, const RSubDeviceRec& last)
+// 'A' loops: the panel code, the last sub-address read and the device part the panel reported
+// with it (DevicePart) name the type more closely.
+int RefineAType(int code, int t, bool firstPass, const RSubDeviceRec& last, int part)
 {
-    const int v = last.Data1, s = last.SubAddress, x = last.InputFlags;
+    const int v = last.Data1, s = last.SubAddress;
     switch (code) {
     case 129: return v == 1 ? 124 : v == 7 ? 123 : t;
     case 130:
         if (v == 1 && s == 0)
-            return x == 1 ? 158 : 159;
+            return part == DevicePart::NewerTwin ? 158 : 159;
         if (firstPass && v != 1)
-            return x == 2 ? 51 : 64;
+            return part == DevicePart::SecondVariant ? 51 : 64;
         return t;
     case 132: return v == 1 ? 156 : v == 3 ? 117 : v == 5 ? 169 : v == 7 ? 157 : t;
     case 133: return v == 1 ? 118 : t;
@@ -140,14 +141,10 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     const int node = nodes.FRecord.NodeNumber;
     const int loopNumber = nodes.FLoops->FRecord.LoopNumber;
     const int address = devices.FRecord.Address;
+    FReportedDevicePart = DevicePart::Plain;
     const QByteArray text = ReadSubAddressRecord(node, loopNumber, address, subAddress);
-    if (text.isEmpty()) {
-        AddFailureLine(NodeHead(node) + QStringLiteral("Loop %1 Address %2.%3 No data sent from panel")
-                                            .arg(loopNumber + 1)
-                                            .arg(address, 3, 10, QLatin1Char('0'))
-                                            .arg(subAddress, 2, 10, QLatin1Char('0')));
-        return TSubRead::Failed;
-    }
+    if (text.isEmpty())
+        return TSubRead::NoData;
     const TCommsVersion version(protocolVersion);
     const int T = devices.FRecord.DeviceType;
     const RSubDeviceRec before = subs.FRecord;
@@ -173,12 +170,15 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
         r.TechAlarmOutput = c.Num(2) > 0;
         r.SecurityAlarmOutput = c.Num(2) > 0;
     }
+    int part = DevicePart::Plain;
     if (version.Reaches(TCommsLevel::From4_0) && subAddress == 0 && text.size() > 94) {
         c.Pos = 95;
-        r.InputFlags = quint16(c.Num(text.size() > 96 ? 3 : 2));
+        part = c.Num(text.size() > 96 ? 3 : 2);
     }
     if (!c.Ok)
         return TSubRead::Invalid;
+    // The part tells the device's type; the point's own marks stay as the project keeps them.
+    FReportedDevicePart = part;
 
     r.Location = location;
     if (input) {
@@ -240,18 +240,53 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     return TSubRead::Done;
 }
 
-bool TfrmPC::ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
-                                 TDeviceRecNo device)
+void TfrmPC::AddSubAddressLine(int subAddress, const QString& what)
 {
-    for (int attempt = 0; attempt < 2; ++attempt)
-        if (ReadSubAddress(panel, loop, protocolVersion, subAddress, device) != TSubRead::Invalid)
-            return true;
     TNetNode& nodes = *Nodes();
-    AddFailureLine(NodeHead(nodes.FRecord.NodeNumber) + QStringLiteral("Loop %1 Address %2.%3 Invalid data from panel")
+    AddFailureLine(NodeHead(nodes.FRecord.NodeNumber) + QStringLiteral("Loop %1 Address %2.%3 ")
                                                            .arg(nodes.FLoops->FRecord.LoopNumber + 1)
                                                            .arg(nodes.FLoops->FDevices->FRecord.Address, 3, 10,
                                                                 QLatin1Char('0'))
-                                                           .arg(subAddress, 2, 10, QLatin1Char('0')));
+                                                           .arg(subAddress, 2, 10, QLatin1Char('0')) +
+                   what);
+}
+
+void TfrmPC::AddNoDataLine(int subAddress)
+{
+    AddSubAddressLine(subAddress, QStringLiteral("No data sent from panel"));
+}
+
+TfrmPC::TSubRead TfrmPC::ReadSubAddressTwice(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion,
+                                             int subAddress, TDeviceRecNo device, bool mayEnd)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const TSubRead read = ReadSubAddress(panel, loop, protocolVersion, subAddress, device);
+        if (read == TSubRead::NoData && !mayEnd)
+            AddNoDataLine(subAddress);
+        if (read != TSubRead::Invalid)
+            return read;
+    }
+    AddSubAddressLine(subAddress, QStringLiteral("Invalid data from panel"));
+    return TSubRead::Invalid;
+}
+
+bool TfrmPC::SetTypeByPointCount(TPanelRecNo panel, TLoopRecNo loop, TDeviceRecNo device, int code, char letter,
+                                  int points)
+{
+    TNetNode& nodes = *Nodes();
+    TDevice& devices = *nodes.FLoops->FDevices;
+    for (int type = 0; type <= MaxDeviceType; ++type) {
+        if (type == devices.FRecord.DeviceType || !HasPanelCode(type, code, letter) ||
+            Template(type).SubAddressCount != points)
+            continue;
+        nodes.ChangeDeviceType(panel, loop, TDeviceType{type}, device);
+        if (!nodes.GotoRecord(panel.Value) || !nodes.FLoops->GotoRecord(loop.Value) ||
+            !devices.GotoRecord(device.Value) || devices.FRecord.DeviceType != type)
+            return false;
+        FUntoldTypes << AddressText(nodes.FLoops->FRecord.LoopNumber, devices.FRecord.Address) + QStringLiteral(" ") +
+                            Template(type).LongName;
+        return true;
+    }
     return false;
 }
 
@@ -333,14 +368,25 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
             SetReadDeviceType(type);
         t = devices.FRecord.DeviceType;
     };
+    // Before its points are read a device takes a new type whole, with the points a new device
+    // of that type has: the reads then fill what the panel reports, and what no reply carries is
+    // as the type gives it.
+    auto retype = [&](int type) {
+        if (device() && devices.FRecord.DeviceType != type)
+            nodes.ChangeDeviceType(panel, loopRec, TDeviceType{type}, d);
+        if (device())
+            t = devices.FRecord.DeviceType;
+    };
     t = devices.FRecord.DeviceType;
 
     bool readZero = false;
+    int part = DevicePart::Plain;
     RSubDeviceRec last{};
     if (version.Reaches(TCommsLevel::From4_0)) {
         if (ReadsSubAddressZeroFirst(t)) {
-            if (!ReadSubAddressTwice(panel, loopRec, protocolVersion, 0, d))
+            if (ReadSubAddressTwice(panel, loopRec, protocolVersion, 0, d) == TSubRead::Invalid)
                 return;
+            part = FReportedDevicePart;
             readZero = subs.FindSubAddress(deviceKey, 0);
             last = subs.FRecord;
             if (!device())
@@ -350,21 +396,46 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         // A VQD sounder at a host's address stands on a wall, not on a base.
         if (address <= kLastHostAddress && IsOneOf(t, {DeviceType::VQDBaseSounder, DeviceType::VQDBaseSounderBeacon}))
             setType(t == DeviceType::VQDBaseSounderBeacon ? DeviceType::VQDWallSounderBeacon : DeviceType::VQDWallSounder);
-        if (readZero && last.InputFlags > 0) {
-            const int withExtra = NewerCodeTwin(t) >= 0 ? NewerCodeTwin(t) : t;
-            setType(withExtra);
-        }
+        // Only the newer twin's own part names it: a family-1 sensor with a base sounder reports
+        // a part too, and stays the type it is.
+        if (readZero && part == DevicePart::NewerTwin && NewerCodeTwin(t) >= 0)
+            retype(NewerCodeTwin(t));
     }
     // The refinement reads a day mode as a device's identity; a device the project already knows
-    // by this code may simply be set to that mode.
-    if (letter == 'A' && readZero && !keepsType)
-        setType(RefineAType(code, t, true, last));
+    // by this code may simply be set to that mode. Without a sub-address 0 read first (below 4.0)
+    // the device's own first point, as the project holds it, stands in for it.
+    if (letter == 'A' && !keepsType) {
+        if (!readZero && subs.FindSubAddress(deviceKey, 0))
+            last = subs.FRecord;
+        retype(RefineAType(code, t, true, last, part));
+    }
 
+    // A type the code shares with others is a guess: where the panel reports fewer points, the
+    // code's type with that many is the one fitted, and the notes name it.
+    const bool guessed = !keepsType && letter == 'A';
+    bool typedByPoints = false;
     int count = Template(t).SubAddressCount;
     bool readAny = false;
     for (int i = 0; i < count; ++i) {
-        if (!ReadSubAddressTwice(panel, loopRec, protocolVersion, i, d))
+        const TSubRead read = ReadSubAddressTwice(panel, loopRec, protocolVersion, i, d, guessed && i > 0);
+        if (read == TSubRead::Invalid)
             return;
+        if (read == TSubRead::NoData && guessed && i > 0) {
+            if (!device())
+                return;
+            if (SetTypeByPointCount(panel, loopRec, d, code, letter, i)) {
+                // The points read go again into the points of the type the device has now.
+                typedByPoints = true;
+                for (int again = 0; again < i; ++again)
+                    if (ReadSubAddressTwice(panel, loopRec, protocolVersion, again, d) == TSubRead::Invalid)
+                        return;
+                if (!device())
+                    return;
+                t = devices.FRecord.DeviceType;
+                break;
+            }
+            AddNoDataLine(i);
+        }
         if (subs.FindSubAddress(deviceKey, i)) {
             last = subs.FRecord;
             readAny = true;
@@ -375,8 +446,8 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         if (i == 0 && t == 9 && (last.Data1 & 3) != 0)
             count = std::min(count, 9);
     }
-    if (letter == 'A' && readAny && !keepsType)
-        setType(RefineAType(code, t, false, last));
+    if (letter == 'A' && readAny && !keepsType && !typedByPoints)
+        setType(RefineAType(code, t, false, last, FReportedDevicePart));
     if ((t == 9 || t == 128) && subs.FindSubAddress(deviceKey, 0) && subs.FRecord.Data1 == 1)
         setType(126);
 

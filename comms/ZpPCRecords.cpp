@@ -482,11 +482,13 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
     QByteArray prefix = Bytes({loop.LoopNumber, device.Address, sub});
     if (version.Reaches(TCommsLevel::From4_0)) {
         if (sub == 0 && ((type >= 65 && type <= 70) || type == 158)) {
-            prefix = Bytes({loop.LoopNumber, device.Address, 0, 1});
+            prefix = Bytes({loop.LoopNumber, device.Address, 0, DevicePart::NewerTwin});
         } else if (sub == 0 && type == 51) {
-            prefix = Bytes({loop.LoopNumber, device.Address, 0, 2});
+            prefix = Bytes({loop.LoopNumber, device.Address, 0, DevicePart::SecondVariant});
         } else {
-            const int x = (tpl.Family == 1 && device.HasBaseSounder) ? 3 : type == 158 ? 2 : 0;
+            const int x = (tpl.Family == 1 && device.HasBaseSounder) ? DevicePart::WithBaseSounder
+                          : type == 158                               ? DevicePart::SecondVariant
+                                                                      : DevicePart::Plain;
             prefix.append(char(x));
             pauseBefore = true;
         }

@@ -173,6 +173,14 @@ TPanelRecord LocalOutputRecord(const RLocalIORec& point, int output, TCommsVersi
 // ---- loop devices ----
 // Types that share their panel code with an older type: from 4.0 the point record at sub-address
 // 0 tells the panel which of the two it is, before that the panel takes the older one.
+// From 4.0 the loop point record's last prefix byte names the part of the device the point is,
+// and a panel reports it back for sub-address 0 after the point's flags (two or three digits).
+namespace DevicePart {
+inline constexpr int Plain = 0;
+inline constexpr int NewerTwin = 1;        // sub-address 0 of a type with an older code twin, or type 158
+inline constexpr int SecondVariant = 2;    // sub-address 0 of type 51; the further points of type 158
+inline constexpr int WithBaseSounder = 3;  // a point of a family-1 device that has a base sounder
+}  // namespace DevicePart
 int OlderCodeTwin(int type);  // -1: the type has no older twin
 int NewerCodeTwin(int type);  // -1: the type has no newer twin
 TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device, TCommsVersion version);

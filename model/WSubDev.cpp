@@ -149,7 +149,7 @@ std::vector<RLayout> BuildLayouts()
         {{157, 169}, {In(DeviceKindCommon, 0, fLatching).with(F::Data1, 1)}},
         {{158}, {T(0, 0).with(F::Data1, 1), R(1), I(1, 1)}},
         {{159}, {T(0, 0).with(F::Data1, 0), O6(0, 1, 0), I(1, 1), I(1, 1), O6(0, 1, 0)}},
-        {{165}, {T(4, 0).with(F::InputFlags, 16)}},
+        {{165}, {T(4, 0).with(F::InputFlags, InputFlag::GroupInput)}},
         {{166}, {T(1, 0)}},
     };
 }

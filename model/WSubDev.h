@@ -43,7 +43,7 @@ struct RSubDeviceRec {
     uint16_t Data2;
     uint16_t Data3;
     uint8_t Deleted;
-    uint16_t InputFlags;  // bit 4 (16): the point uses the second input type
+    uint16_t InputFlags;  // marks this program keeps for the point: see InputFlag below
     uint16_t OutputType;
     uint16_t Reserved97[3];
     uint8_t VerifyAlarm;
@@ -89,6 +89,40 @@ static_assert(offsetof(RSubDeviceRec103, DelayStage1) == 71);
 static_assert(offsetof(RSubDeviceRec103, Deleted) == 89);
 static_assert(offsetof(RSubDeviceRec103, InputFlags) == 92);
 static_assert(offsetof(RSubDeviceRec103, Tail) == 100);
+
+// Word 93 of a point, `InputFlags`: marks this program keeps for the point. No panel is sent
+// them and no panel reports them:
+// - GroupInput (bit 4, 16): the point is a group input, one whose device uses the second input
+//   type. The group wizard offers only points so marked. A read marks each loop point a panel
+//   reports as a group's member; the "AAF Input Module" layout marks its point.
+// - KeptOutOfGroupLists (0x20): a marked point the group wizard does not offer.
+// The same place of a panel's sub-address reply carries the part of the device the point is,
+// which tells the panel's variant of a type; a read takes the device's type from that number and
+// does not store it here, so that a read into the project keeps the marks.
+namespace InputFlag {
+inline constexpr uint16_t GroupInput = 0x10;
+inline constexpr uint16_t KeptOutOfGroupLists = 0x20;
+}  // namespace InputFlag
+
+// A group input of any kind (the wizard counts these as the project's group inputs).
+inline bool IsGroupInput(const RSubDeviceRec& point)
+{
+    return (point.InputFlags & InputFlag::GroupInput) != 0;
+}
+// A group input the group wizard offers.
+inline bool IsOfferedAsGroupInput(const RSubDeviceRec& point)
+{
+    return (point.InputFlags & (InputFlag::GroupInput | InputFlag::KeptOutOfGroupLists)) == InputFlag::GroupInput;
+}
+// Marks a point a group holds, so that the group wizard offers it; true when that changed the mark.
+inline bool MarkGroupInput(RSubDeviceRec& point)
+{
+    const uint16_t marked = uint16_t((point.InputFlags | InputFlag::GroupInput) & ~InputFlag::KeptOutOfGroupLists);
+    if (marked == point.InputFlags)
+        return false;
+    point.InputFlags = marked;
+    return true;
+}
 
 // Records a device owns: sub-addresses 0 to 16.
 inline constexpr int SubAddressesPerDevice = 17;

@@ -212,7 +212,15 @@ TEST_F(CEGroup, FinishStoresTheInputsModulesAndOperator)
         r.Operator = 2;
         r.GroupNumber = 12;
     });
-    Open(group);
+    {
+        // The member no list holds is dropped at Finish, and the user is told so on opening.
+        DialogScript warned;
+        warned.Message(QStringLiteral("1 of this group's members cannot be shown in these lists and will be removed "
+                                      "from the group when it is saved."),
+                       TMsgDlgType::mtWarning);
+        Open(group);
+        EXPECT_TRUE(warned.Done());
+    }
     EXPECT_EQ(2, LabelTag(w->lblTotalIn));
     EXPECT_TRUE(w->radGroupOr->isChecked());
     w->ShowPage(0, 0);

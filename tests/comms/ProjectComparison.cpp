@@ -593,8 +593,9 @@ void ComparePoint(const RSubDeviceRec& s, const RSubDeviceRec& r, const TPointOw
     }
     SAME(Location);
     // Not held: FlashPollLed, which some types send in the value field and a read takes from it;
-    // InputFlags, of which a panel keeps only which part of the device the point is (a read
-    // refines the type by it, and the type is compared); PulsedOutput, VerifyAlarm, DayNight and
+    // InputFlags, the project's own marks of a point, which no record carries (a panel reports
+    // the part of the device the point is in that place, which names the type, and the type is
+    // compared); PulsedOutput, VerifyAlarm, DayNight and
     // Resettable, which no record carries.
     if (fields.Lines() == before)
         fields.Same(QStringLiteral("record"), sentRecord, readRecord);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include <QLineEdit>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include "cause_effect/ZpCEModeCh.h"
 #include "cause_effect/ZpGroup.h"
 #include "model/WAction.h"
+#include "model/WDevice.h"
 #include "model/WDisable.h"
 #include "model/WEntryCounts.h"
 #include "model/WGroup.h"
@@ -307,6 +309,44 @@ QStringList ChangedFields(const Rec& before, const Rec& after)
     return out;
 }
 
+// Every group of `project` through its wizard to Finish, the user changing nothing: each opens
+// with all its members listed and ticked (no word of a member left out) and comes out as it went
+// in. Cause page, effect page (whose Next wants a ticked output, which no group keeps), Finish.
+void FinishEveryGroupUnchanged(TNetwork& project)
+{
+    TGroup& groups = *project.FGroups;
+    std::vector<int> keys;
+    for (bool more = groups.First(); more; more = groups.Next(groups.FRecNo))
+        keys.push_back(groups.FRecNo);
+    ASSERT_FALSE(keys.empty());
+    TfrmGroup wizard;
+    for (const int n : keys) {
+        ASSERT_TRUE(groups.GotoRecord(n));
+        const RGroupRec before = groups.FRecord;
+        SCOPED_TRACE(before.Name.str().toStdString());
+        EXPECT_GT(before.InputCount, 0);
+        // Installed before the entry loads, so that a word of a member left out fails the test.
+        DialogScript script;
+        wizard.FillLists(&project, false);
+        wizard.LoadEntry(n);
+        EXPECT_EQ(wizard.lsvLoopInputs->CheckedCount(), before.InputDevices.CountUsed());
+        script.Form(QStringLiteral("frmGroup"), [&](QDialog*) {
+            wizard.cmdNext->click();
+            ASSERT_EQ(wizard.Pages->currentIndex(), 1) << "the cause page kept the wizard";
+            ASSERT_GT(wizard.lsvLoopOutputs->topLevelItemCount(), 1);
+            for (int i = 0; i < 2; ++i)
+                wizard.lsvLoopOutputs->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            wizard.cmdNext->click();
+            ASSERT_EQ(wizard.Pages->currentIndex(), 2);
+            wizard.cmdNext->click();
+        });
+        EXPECT_EQ(ShowModal(&wizard), mrOk);
+        EXPECT_TRUE(script.Done());
+        ASSERT_TRUE(groups.GotoRecord(n));
+        EXPECT_EQ(ChangedFields(before, groups.FRecord), QStringList());
+    }
+}
+
 // A generated project's groups and sensor mode changes are as a panel read gives them: each goes
 // through its wizard to Finish, the user changing nothing, and comes out as it went in (a member
 // the wizard does not list would be dropped); then the project sends and reads back as it was.
@@ -314,39 +354,7 @@ class GeneratedEntriesRoundTrip : public RoundTrip {
 protected:
     void SetUp() override { Scan::SetUp(); }
 
-    // Cause page, effect page (whose Next wants a ticked output, which no group keeps), Finish.
-    void FinishEveryGroup()
-    {
-        TGroup& groups = *sent.FGroups;
-        std::vector<int> keys;
-        for (bool more = groups.First(); more; more = groups.Next(groups.FRecNo))
-            keys.push_back(groups.FRecNo);
-        ASSERT_FALSE(keys.empty());
-        TfrmGroup wizard;
-        for (const int n : keys) {
-            ASSERT_TRUE(groups.GotoRecord(n));
-            const RGroupRec before = groups.FRecord;
-            SCOPED_TRACE(before.Name.str().toStdString());
-            EXPECT_GT(before.InputCount, 0);
-            wizard.FillLists(&sent, false);
-            wizard.LoadEntry(n);
-            DialogScript script;
-            script.Form(QStringLiteral("frmGroup"), [&](QDialog*) {
-                wizard.cmdNext->click();
-                ASSERT_EQ(wizard.Pages->currentIndex(), 1) << "the cause page kept the wizard";
-                ASSERT_GT(wizard.lsvLoopOutputs->topLevelItemCount(), 1);
-                for (int i = 0; i < 2; ++i)
-                    wizard.lsvLoopOutputs->topLevelItem(i)->setCheckState(0, Qt::Checked);
-                wizard.cmdNext->click();
-                ASSERT_EQ(wizard.Pages->currentIndex(), 2);
-                wizard.cmdNext->click();
-            });
-            EXPECT_EQ(ShowModal(&wizard), mrOk);
-            EXPECT_TRUE(script.Done());
-            ASSERT_TRUE(groups.GotoRecord(n));
-            EXPECT_EQ(ChangedFields(before, groups.FRecord), QStringList());
-        }
-    }
+    void FinishEveryGroup() { FinishEveryGroupUnchanged(sent); }
 
     // A mode change's rows, in file order.
     std::vector<RModeEntryRec> Rows(int key)
@@ -491,8 +499,62 @@ protected:
     {
         Scan::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate(Options()));
+        ASSERT_NO_FATAL_FAILURE(AddCode130Devices(sent));
     }
     static QStringList Options() { return {"--every-field", "--fill", "8", "--entries", "3", "--seed", "5"}; }
+
+    // Types 64 (seven points) and 69 (two) share panel code 130 with other types on an 'A' loop.
+    // The 'A' panel gets one of each, each point with a zone and a text of its own, so that a
+    // point lost, added or moved shows.
+    static constexpr std::pair<int, int> kCode130Devices[] = {{64, 100}, {69, 110}};  // type, address
+    static void AddCode130Devices(TNetwork& project)
+    {
+        TNetNode& nodes = *project.FNodes;
+        for (const auto& [type, address] : kCode130Devices) {
+            ASSERT_TRUE(nodes.FindNode(Configured));
+            ASSERT_EQ(nodes.FRecord.Protocol, 'A');
+            const int panel = nodes.FRecNo;
+            ASSERT_TRUE(nodes.FLoops->FindLoop(nodes.FRecord.RecNo, 0));
+            const int loopKey = nodes.FLoops->FRecord.RecNo;
+            TDevice& devices = *nodes.FLoops->FDevices;
+            ASSERT_FALSE(devices.FindAddress(loopKey, address)) << "address " << address << " is taken";
+            ASSERT_TRUE(nodes.AddDevice(TPanelRecNo{panel}, TLoopRecNo{nodes.FLoops->FRecNo}, TDeviceType{type},
+                                        address, 27, QString()));
+            ASSERT_TRUE(devices.FindAddress(loopKey, address));
+            RDeviceTemplateV2 tpl;
+            GetDeviceTemplate(type, tpl);
+            TSubDevice& subs = *devices.FSubDevices;
+            for (int sub = 0; sub < tpl.SubAddressCount; ++sub) {
+                ASSERT_TRUE(subs.FindSubAddress(devices.FRecord.RecNo, sub));
+                subs.FRecord.Zone = quint16(27 + sub);
+                subs.FRecord.Location = QStringLiteral("Plant %1 point %2").arg(type).arg(sub);
+                subs.Post();
+            }
+        }
+    }
+    // `read` holds each code-130 device as it was sent, with as many points; the read's notes name
+    // the type its points told (69: no other type of the code has two), and the read added no
+    // point the panel did not report.
+    void ExpectCode130DevicesAsSent(TNetwork& read, bool fresh)
+    {
+        for (TNetwork* project : {&sent, &read}) {
+            TNetNode& nodes = *project->FNodes;
+            ASSERT_TRUE(nodes.FindNode(Configured));
+            ASSERT_TRUE(nodes.FLoops->FindLoop(nodes.FRecord.RecNo, 0));
+            for (const auto& [type, address] : kCode130Devices) {
+                ASSERT_TRUE(nodes.FLoops->FDevices->FindAddress(nodes.FLoops->FRecord.RecNo, address)) << address;
+                EXPECT_EQ(nodes.FLoops->FDevices->FRecord.DeviceType, type) << address;
+            }
+        }
+        ASSERT_TRUE(sent.FNodes->FindNode(Configured));
+        const int points = sent.FNodes->FRecord.PointCount;
+        ASSERT_TRUE(read.FNodes->FindNode(Configured));
+        EXPECT_EQ(read.FNodes->FRecord.PointCount, points);
+        const QString named = QStringLiteral("    Loop 1 Address 110 Output Unit VEriviv");
+        EXPECT_EQ(readNotes.contains(named), fresh) << readNotes.join('\n').toStdString();
+        // The compare after the read finds the panel as the project holds it.
+        EXPECT_EQ(marksAfter[Configured], "=");
+    }
 
     // The notes' headings by what they name, each with the panels it names; a note's items follow
     // its heading, indented.
@@ -612,18 +674,23 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, 
                          }),
         Unheld<RLoopRec>("SounderLoad", "a loop's sounder current is kept at 0 until recomputed"),
         // Types that share a panel code are one device to the panel; a new project takes the
-        // type the code gives.
+        // type the code gives, the project that holds the device keeps its type.
         Unheld<RDeviceRec>("DeviceType", "a device is read back as its code twin",
-                           [](const RDeviceRec&, const RDeviceRec&, const TPairContext& c) {
+                           [keptByRead](const RDeviceRec&, const RDeviceRec&, const TPairContext& c) {
                                RDeviceTemplateV2 s, r;
                                GetDeviceTemplate(c.SentDeviceType, s);
                                GetDeviceTemplate(c.ReadDeviceType, r);
-                               return s.Protocol == r.Protocol && s.Code == r.Code;
+                               return !keptByRead && s.Protocol == r.Protocol && s.Code == r.Code;
                            }),
         Unheld<RSubDeviceRec>("Data1", "the send sets it by its own rules for some types"),
         Unheld<RSubDeviceRec>("Data3", "the send sets it by its own rules"),
         Unheld<RSubDeviceRec>("FlashPollLed", "the send folds the LED flag into the value field by its own rules"),
-        Unheld<RSubDeviceRec>("InputFlags", "the send sets the input flags by its own rules"),
+        // No panel holds a point's marks: the project that holds them keeps them; a new project
+        // marks the points the panels hold in groups.
+        Unheld<RSubDeviceRec>("InputFlags", "the panels hold no marks of a point",
+                              [keptByRead](const RSubDeviceRec&, const RSubDeviceRec&, const TPairContext&) {
+                                  return !keptByRead;
+                              }),
     };
     for (const char* flag : {"Evacuatable", "Silenceable"})
         out.push_back(Unheld<RSubDeviceRec>(flag, "only outputs and sounders send it",
@@ -773,6 +840,7 @@ TEST_P(EveryFieldRoundTrip, ReadsBackEveryFieldThePanelsHold)
 
     SendAndReadBack();
     ExpectNotesOfWhatWasLeftOut();
+    ExpectCode130DevicesAsSent(back, true);
     const QStringList differences = PanelHeldDifferences(sent, back, Nodes(), Version(), NotHeldByPanels(Nodes()));
     EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
                                        << differences.join('\n').toStdString();
@@ -791,6 +859,20 @@ protected:
         kept.CloseProject();
         again.CloseProject();
     }
+    // `back`, read from the panels, sent back to them and read again into `again`: the second
+    // read finds the panels as the first did, but what neither can report.
+    void SendBackAndReadAgain()
+    {
+        ASSERT_TRUE(again.CreateProjectFiles(dir.filePath(QStringLiteral("Again.qzp")), QStringLiteral("again.avl"), 0,
+                                             QString()));
+        const QStringList sendFailures = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
+        EXPECT_TRUE(sendFailures.isEmpty()) << "Sending back:\n" << sendFailures.join('\n').toStdString();
+        const QStringList readFailures = Synchronize(again, TfrmPC::ReadFromPanelArrow());
+        EXPECT_TRUE(readFailures.isEmpty()) << "Reading again:\n" << readFailures.join('\n').toStdString();
+        const QStringList differences = PanelHeldDifferences(back, again, Nodes(), Version(), NotHeldByPanels(Nodes()));
+        EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
+                                           << differences.join('\n').toStdString();
+    }
 };
 
 // Read into the very project that was sent, nothing changes but what the send sets by its own
@@ -798,10 +880,13 @@ protected:
 TEST_P(EveryFieldRereadRoundTrip, ReadIntoTheProjectSentChangesNothingThePanelsHold)
 {
     ASSERT_NO_FATAL_FAILURE(GenerateInto(kept, QStringLiteral("kept"), Options()));
+    ASSERT_NO_FATAL_FAILURE(AddCode130Devices(kept));
     const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
     EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
     const QStringList readFailures = Synchronize(sent, QStringLiteral("="), TfrmPC::ReadFromPanelArrow());
     EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
+    readNotes = NoteLines(pc->FNotes);
+    ExpectCode130DevicesAsSent(sent, false);
     const QStringList differences = PanelHeldDifferences(kept, sent, Nodes(), Version(), NotHeldByPanels(Nodes(), true));
     EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
                                        << differences.join('\n').toStdString();
@@ -812,18 +897,28 @@ TEST_P(EveryFieldRereadRoundTrip, ReadIntoTheProjectSentChangesNothingThePanelsH
 TEST_P(EveryFieldRereadRoundTrip, ProjectReadFromThePanelsSendsBackWhatTheyHeld)
 {
     SendAndReadBack();
-    ASSERT_TRUE(again.CreateProjectFiles(dir.filePath(QStringLiteral("Again.qzp")), QStringLiteral("again.avl"), 0,
-                                         QString()));
-    const QStringList sendFailures = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
-    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending back:\n" << sendFailures.join('\n').toStdString();
-    const QStringList readFailures = Synchronize(again, TfrmPC::ReadFromPanelArrow());
-    EXPECT_TRUE(readFailures.isEmpty()) << "Reading again:\n" << readFailures.join('\n').toStdString();
-    const QStringList differences = PanelHeldDifferences(back, again, Nodes(), Version(), NotHeldByPanels(Nodes()));
-    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences:\n"
-                                       << differences.join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(SendBackAndReadAgain());
+    readNotes = NoteLines(pc->FNotes);
+    ExpectCode130DevicesAsSent(again, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldRereadRoundTrip,
                          ::testing::Values("2.0", "3.0", "3.5", "4.0", "4.9", "5.0"));
+
+// Groups read from the panels into a new project, each opened in its wizard and finished
+// unchanged, then sent back and read again: the panels end with the groups they began with.
+class FreshReadGroupRoundTrip : public EveryFieldRereadRoundTrip {};
+
+TEST_P(FreshReadGroupRoundTrip, GroupsReadFreshSurviveTheirWizardAndASendBack)
+{
+    SendAndReadBack();
+    ASSERT_GT(back.GroupCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(FinishEveryGroupUnchanged(back));
+    ASSERT_NO_FATAL_FAILURE(SendBackAndReadAgain());
+    EXPECT_EQ(again.GroupCount(), back.GroupCount());
+}
+
+// Groups go out from 4.9.
+INSTANTIATE_TEST_SUITE_P(CommsVersions, FreshReadGroupRoundTrip, ::testing::Values("4.9", "5.0"));
 
 }  // namespace

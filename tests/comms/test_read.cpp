@@ -856,6 +856,18 @@ public:
         TDevice& devices = *target.FNodes->FLoops->FDevices;
         return devices.FindAddress(loopKey, address) ? devices.FRecord.DeviceType : -1;
     }
+    // A case of its own: a fresh fixture with one 'A' loop and, when `own` is a type, the
+    // project's device of that type at the address.
+    void FreshALoopWith(int own, int address)
+    {
+        TearDown();
+        SetUp();
+        MakeLoop('A');
+        if (own >= 0) {
+            ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
+                                                 TDeviceType{own}, address, 1, QString()));
+        }
+    }
     RSubDeviceRec PointAt(int address, int sub)
     {
         TDevice& devices = *target.FNodes->FLoops->FDevices;
@@ -996,20 +1008,96 @@ TEST_F(ReadDevices, AProjectDeviceOfTheCodeKeepsItsType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        MakeLoop('A');
         constexpr int kAddress = 9;
-        if (c.own >= 0) {
-            ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
-                                                 TDeviceType{c.own}, kAddress, 1, QString()));
-        }
+        ASSERT_NO_FATAL_FAILURE(FreshALoopWith(c.own, kAddress));
         panel().Devices[{0, kAddress}] = c.code;
         Reply(kAddress, 0, c.sub0);
         Reply(kAddress, 1, SubReply(1, 0));  // the mini switches' second point
         ReadAt(kAddress);
         EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
         EXPECT_EQ(TypeAt(kAddress), c.type);
+    }
+}
+
+// The part of a device a sub-address 0 reply reports names the newer of two code twins only when
+// it is that twin's own part; a family-1 sensor with a base sounder reports a part too. Either
+// way the point's own marks (a group input) stay as the project holds them.
+TEST_F(ReadDevices, TheReportedDevicePartNamesATwinAndLeavesThePointsMarks)
+{
+    struct Case {
+        const char* what;
+        double version;
+        QByteArray part;  // the reply's tail after the flags
+        int type;
+    };
+    const Case cases[] = {
+        {"no part reported at 4.0", 4.0, {}, 35},
+        {"the base sounder's part", 4.0, "03", 35},
+        {"the base sounder's part in three digits", 5.0, "003", 35},
+        {"the newer twin's part", 4.0, "01", 65},
+        {"below 4.0 the tail is not read", 3.0, "01", 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        constexpr int kAddress = 9;
+        ASSERT_NO_FATAL_FAILURE(FreshALoopWith(35, kAddress));
+        TSubDevice& subs = *target.FNodes->FLoops->FDevices->FSubDevices;
+        ASSERT_TRUE(subs.FindSubAddress(target.FNodes->FLoops->FDevices->FRecord.RecNo, 0));
+        subs.FRecord.InputFlags = InputFlag::GroupInput;
+        subs.Post();
+        panel().CommsVersion = QByteArray::number(c.version, 'f', 1);
+        panel().Devices[{0, kAddress}] = 133;
+        Reply(kAddress, 0, SubReply(2, 0, 0, 0, 0, "0000000000000000", c.part));
+        ReadAt(kAddress, c.version);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(TypeAt(kAddress), c.type);
+        EXPECT_EQ(PointAt(kAddress, 0).InputFlags, InputFlag::GroupInput);
+    }
+}
+
+// Code 130 on an 'A' loop names several types. Below 4.0 no sub-address 0 is read first, and the
+// device's first point stands in for it: a three-channel unit stays one. A device that reports
+// fewer points than the type the code gave is the code's type with that many, named in the notes,
+// and no point it did not report is added or failed; a device of the project keeps its type.
+TEST_F(ReadDevices, Code130DevicesByTheirPoints)
+{
+    struct Case {
+        const char* what;
+        double version;
+        int own;     // the project's device at the address; -1 none
+        int points;  // the panel reports sub-addresses 0 to points - 1
+        QByteArray part;
+        int type;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"a three-channel unit below 4.0", 3.0, -1, 7, {}, 64, false},
+        {"a three-channel unit at 2.0", 2.0, -1, 7, {}, 64, false},
+        {"an output unit below 4.0", 3.0, -1, 2, {}, 69, true},
+        {"an output unit from 4.0", 4.0, -1, 2, "01", 69, true},
+        {"an I/O unit below 4.0", 3.0, -1, 4, {}, 51, true},
+        {"an I/O unit from 4.0 by its part", 4.0, -1, 4, "02", 51, false},
+        {"the project's output unit below 4.0", 3.0, 69, 2, {}, 69, false},
+        {"the project's output unit from 4.0", 4.9, 69, 2, "01", 69, false},
+        {"the project's three-channel unit below 4.0", 3.0, 64, 7, {}, 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        constexpr int kAddress = 52;
+        ASSERT_NO_FATAL_FAILURE(FreshALoopWith(c.own, kAddress));
+        panel().CommsVersion = QByteArray::number(c.version, 'f', 1);
+        panel().Records.clear();  // the emulator outlives a case: no point of the last one stays
+        panel().Devices[{0, kAddress}] = 130;
+        for (int i = 0; i < c.points; ++i)
+            Reply(kAddress, i, SubReply(i == 0 ? 1 : 6, 2, 0, 0, 0, "0000000000000000", i == 0 ? c.part : ""));
+        pc->FUntoldTypes.clear();
+        ReadAt(kAddress, c.version);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(TypeAt(kAddress), c.type);
+        EXPECT_EQ(PointCount(), c.points);
+        RDeviceTemplateV2 tpl;
+        GetDeviceTemplate(c.type, tpl);
+        EXPECT_EQ(pc->FUntoldTypes, c.noted ? QStringList{"Loop 1 Address 052 " + tpl.LongName} : QStringList{});
     }
 }
 
