@@ -16,6 +16,7 @@ class TTest;
 class TGroup;
 class TArea;
 class TCEMode;
+class THeaderReader;
 
 // What the project asks of the main window: its Lite flag and a warning box. The main window
 // installs itself; without it the flag is kept here and warnings are collected.
@@ -219,6 +220,9 @@ private:
     QString InFolder(const QString& name) const { return FFolder + name; }
     bool RewriteHeader();
     bool CreateTables();
+    // The header's values after its product line, as OpenProjectFiles reads them; `tailRead` tells
+    // whether the lists and the lines after them were read.
+    int ReadHeaderValues(THeaderReader&& reader, const QString& header, bool& tailRead);
     int OpenTables(bool tailRead, const QString& prefix);
     void OwnTailFiles(const QString& prefix);
 

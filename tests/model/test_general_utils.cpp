@@ -167,7 +167,7 @@ TEST(GeneralUtils, CharsOutsideWin1252AreNamedOnceEach)
     EXPECT_EQ(CharsOutsideWin1252(QString::fromUtf16(u"\u015ei\u015fli")),
               QString::fromUtf16(u"\u015e \u015f").split(u' '));
     const QString emoji = QString::fromUtf16(u"\U0001F525");
-    EXPECT_EQ(CharsOutsideWin1252(u"a" + emoji + u"b" + emoji), QStringList{emoji});
+    EXPECT_EQ(CharsOutsideWin1252(QStringLiteral("a") + emoji + QStringLiteral("b") + emoji), QStringList{emoji});
 }
 
 TEST(FixedField, ReadsFieldsInOrder)
