@@ -453,6 +453,53 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
     }
 }
 
+// A line break or carriage return in a text the lines carry never reaches a frame: the panel takes
+// every line, the send is reported done, and a retrieval gives each text back as stored, the break
+// a blank.
+TEST_F(YorvLink, ALineBreakInATextNeverSplitsAFrame)
+{
+    panel.Letter = 'H';
+    panel.Version = "1.9";
+    TYorvProject sent;
+    sent.BuildSmall('H', true);
+    ASSERT_TRUE(sent.Nodes().First());
+    sent.Nodes().FRecord.PanelText = QStringLiteral("Main\rentrance");
+    ASSERT_TRUE(sent.Nodes().Post());
+    sent.Point(1, 0).Location = QStringLiteral("Off\r\nice");
+    sent.Subs().Post();
+    ASSERT_TRUE(sent.Net.FActions->First());
+    sent.Net.FActions->FRecord.Name = QStringLiteral("Do\nors");
+    ASSERT_TRUE(sent.Net.FActions->Post());
+    {
+        DialogScript script;
+        script.Message(kTransferred);
+        form->SetupConnection(&sent.Net, 2, TCommandLine{false});
+        form->show();
+        form->cmdSend->click();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_TRUE(panel.Faults.isEmpty()) << panel.Faults.join('\n').toStdString();
+    EXPECT_TRUE(panel.Stored.contains(QStringLiteral("LMain entrance"))) << panel.Stored.join('\n').toStdString();
+    for (const QString& line : panel.Stored)
+        EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
+
+    TYorvProject read;
+    {
+        DialogScript script;
+        script.Message(kRetrieved);
+        form->SetupConnection(&read.Net, 2, TCommandLine{false});
+        form->show();
+        form->cmdretireve->click();
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_TRUE(read.Nodes().First());
+    EXPECT_EQ(read.Nodes().FRecord.PanelText.str(), "Main entrance");
+    EXPECT_EQ(read.Point(1, 0).Location.str(), "Off ice");
+    ASSERT_TRUE(read.Net.FActions->First());
+    EXPECT_EQ(read.Net.FActions->FRecord.Name.str(), "Do ors");
+    form->ComPort()->Close();
+}
+
 // Sends that end before the panel settings: what the panel answered to "F" and "Q", and projects
 // the panel could not take whole, which send nothing at all. Each leaves the window open and idle
 // with its message, and the port closed.
