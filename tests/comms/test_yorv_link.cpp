@@ -130,6 +130,17 @@ protected:
         form->show();
         (form.get()->*button)->click();
     }
+    // A transfer of `net` whose button is enabled and that ends with `message` alone.
+    void Transfer(TNetwork& net, QPushButton* TfrmYorv::*button, const QString& message)
+    {
+        DialogScript script;
+        script.Message(message);
+        form->SetupConnection(&net, 2, TCommandLine{false});
+        form->show();
+        EXPECT_TRUE((form.get()->*button)->isEnabled());
+        (form.get()->*button)->click();
+        EXPECT_TRUE(script.Done());
+    }
 
     void ExpectIdleAfterFailure()
     {
@@ -422,15 +433,7 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
         if (f.ExtendedTwin)
             sent.AddExtendedTwinA();
         const QStringList planned = PlannedLines(sent.Net);
-        {
-            DialogScript script;
-            script.Message(kTransferred);
-            form->SetupConnection(&sent.Net, 2, TCommandLine{false});
-            form->show();
-            EXPECT_TRUE(form->cmdSend->isEnabled());
-            form->cmdSend->click();
-            EXPECT_TRUE(script.Done());
-        }
+        Transfer(sent.Net, &TfrmYorv::cmdSend, kTransferred);
         EXPECT_TRUE(form->ErrorText().isEmpty());
         EXPECT_FALSE(form->ComPort()->IsOpen());  // a send closes the port in every case
         EXPECT_TRUE(form->pnlProgSend->isHidden());
@@ -438,14 +441,7 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
         EXPECT_TRUE(panel.Faults.isEmpty()) << panel.Faults.join('\n').toStdString();
 
         TYorvProject read;
-        {
-            DialogScript script;
-            script.Message(kRetrieved);
-            form->SetupConnection(&read.Net, 2, TCommandLine{false});
-            form->show();
-            form->cmdretireve->click();
-            EXPECT_TRUE(script.Done());
-        }
+        Transfer(read.Net, &TfrmYorv::cmdretireve, kRetrieved);
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(read.Net.NodeCount(), 1);
         EXPECT_EQ(PlannedLines(read.Net).join('\n').toStdString(), planned.join('\n').toStdString());
@@ -470,28 +466,14 @@ TEST_F(YorvLink, ALineBreakInATextNeverSplitsAFrame)
     ASSERT_TRUE(sent.Net.FActions->First());
     sent.Net.FActions->FRecord.Name = QStringLiteral("Do\nors");
     ASSERT_TRUE(sent.Net.FActions->Post());
-    {
-        DialogScript script;
-        script.Message(kTransferred);
-        form->SetupConnection(&sent.Net, 2, TCommandLine{false});
-        form->show();
-        form->cmdSend->click();
-        EXPECT_TRUE(script.Done());
-    }
+    Transfer(sent.Net, &TfrmYorv::cmdSend, kTransferred);
     EXPECT_TRUE(panel.Faults.isEmpty()) << panel.Faults.join('\n').toStdString();
     EXPECT_TRUE(panel.Stored.contains(QStringLiteral("LMain entrance"))) << panel.Stored.join('\n').toStdString();
     for (const QString& line : panel.Stored)
         EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
 
     TYorvProject read;
-    {
-        DialogScript script;
-        script.Message(kRetrieved);
-        form->SetupConnection(&read.Net, 2, TCommandLine{false});
-        form->show();
-        form->cmdretireve->click();
-        EXPECT_TRUE(script.Done());
-    }
+    Transfer(read.Net, &TfrmYorv::cmdretireve, kRetrieved);
     ASSERT_TRUE(read.Nodes().First());
     EXPECT_EQ(read.Nodes().FRecord.PanelText.str(), "Main entrance");
     EXPECT_EQ(read.Point(1, 0).Location.str(), "Off ice");
