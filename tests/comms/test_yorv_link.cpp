@@ -451,7 +451,9 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
 
 // A line break or carriage return in a text the lines carry never reaches a frame: the panel takes
 // every line, the send is reported done, and a retrieval gives each text back as stored, the break
-// a blank.
+// a blank. The panel text is the worst case: what follows its return sums to a multiple of 256, so
+// a line cut at the return would check, be acknowledged, and leave the rest as a bad frame the
+// program never hears of.
 TEST_F(YorvLink, ALineBreakInATextNeverSplitsAFrame)
 {
     panel.Letter = 'H';
@@ -459,7 +461,7 @@ TEST_F(YorvLink, ALineBreakInATextNeverSplitsAFrame)
     TYorvProject sent;
     sent.BuildSmall('H', true);
     ASSERT_TRUE(sent.Nodes().First());
-    sent.Nodes().FRecord.PanelText = QStringLiteral("Main\rentrance");
+    sent.Nodes().FRecord.PanelText = QStringLiteral("Dis\rable_");
     ASSERT_TRUE(sent.Nodes().Post());
     sent.Point(1, 0).Location = QStringLiteral("Off\r\nice");
     sent.Subs().Post();
@@ -468,14 +470,14 @@ TEST_F(YorvLink, ALineBreakInATextNeverSplitsAFrame)
     ASSERT_TRUE(sent.Net.FActions->Post());
     Transfer(sent.Net, &TfrmYorv::cmdSend, kTransferred);
     EXPECT_TRUE(panel.Faults.isEmpty()) << panel.Faults.join('\n').toStdString();
-    EXPECT_TRUE(panel.Stored.contains(QStringLiteral("LMain entrance"))) << panel.Stored.join('\n').toStdString();
+    EXPECT_TRUE(panel.Stored.contains(QStringLiteral("LDis able_"))) << panel.Stored.join('\n').toStdString();
     for (const QString& line : panel.Stored)
         EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
 
     TYorvProject read;
     Transfer(read.Net, &TfrmYorv::cmdretireve, kRetrieved);
     ASSERT_TRUE(read.Nodes().First());
-    EXPECT_EQ(read.Nodes().FRecord.PanelText.str(), "Main entrance");
+    EXPECT_EQ(read.Nodes().FRecord.PanelText.str(), "Dis able_");
     EXPECT_EQ(read.Point(1, 0).Location.str(), "Off ice");
     ASSERT_TRUE(read.Net.FActions->First());
     EXPECT_EQ(read.Net.FActions->FRecord.Name.str(), "Do ors");

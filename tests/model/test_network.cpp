@@ -739,6 +739,16 @@ TEST_F(HeaderLineBreaks, WriterKeepsEveryValueOnItsLine)
     EXPECT_EQ(net.AreaCount(), 2);
     EXPECT_EQ(net.ModeCount(), 2);
     EXPECT_EQ(headerFindings(), "");
+
+    // A header file named with a line break names its record files without one, and opens.
+    TNetwork other;
+    const QString named = path("sub/A\nB.qzp");
+    ASSERT_TRUE(other.CreateProjectFiles(named, "a.avl", 0, ""));
+    EXPECT_EQ(other.FNodeFile, "A_Node.qdb");
+    other.CloseProject();
+    EXPECT_EQ(other.OpenProjectFiles(named, "a.avl", "", false), orNoPanel);
+    EXPECT_EQ(other.FSiteName, "A B");
+    other.CloseProject();
 }
 
 // Headers as an earlier release wrote them, a typed break inside a value: the open keeps every
