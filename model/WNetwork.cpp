@@ -56,8 +56,7 @@ bool heldInWin1252(QStringView character)
 
 // `text` with each character Windows-1252 cannot hold, or a header line cannot (a line break),
 // replaced by one it can: its letter without the accent where it has one ("Ş" gives "S", "İ" gives
-// "I"), else '_'. A file name made of it is
-// named in the header as it is.
+// "I"), else '_'. A file name made of it is named in the header as it is.
 QString win1252Safe(const QString& text)
 {
     QString out;
@@ -509,10 +508,37 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     FHeaderDamage.clear();
     const QString header = QFileInfo(headerPath).fileName();
 
+    bool tailRead = false;
+    if (const int read = ReadHeader(headerPath, header, tailRead); read != orOpen)
+        return read;
+
+    adoptUnheldRecordFiles(*this);
+    const int code = OpenTables(tailRead, PrefixOf(headerPath));
+    if (code != orOpen)
+        return code;
+
+    // The notes are read by the notes pane alone; the model only makes sure the file exists.
+    if (FNotesFileName.isEmpty()) {
+        FNotesFileName = FFolder + QStringLiteral("Notes.txt");
+        QFile notes(FNotesFileName);
+        notes.open(QIODevice::WriteOnly);
+    }
+    // Damage is looked for in the files as they were stored and set right before validation runs:
+    // validation judges a panel by its loops and keys, and would hide what damage did to them
+    // (a loop count it cannot take makes a panel one without loops). What was found counts only
+    // for a project that opens.
+    RepairDamage();
+    const int validated = ValidateProject(true);
+    if (validated != orOpen)
+        FDamage.clear();
+    return validated;
+}
+
+int TNetwork::ReadHeader(const QString& headerPath, const QString& header, bool& tailRead)
+{
     QByteArray bytes;
     if (QFile file(headerPath); file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    bool tailRead = false;
     const int groupCount = FGroupCount, areaCount = FAreaCount;
     const QString codeVersion = FCodeVersionText;
     int read = ReadHeaderValues(THeaderReader(THeaderReader::LinesOf(bytes)), header, tailRead);
@@ -538,29 +564,7 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
             read = ReadHeaderValues(THeaderReader(THeaderReader::LinesOf(bytes)), header, tailRead);
         }
     }
-    if (read != orOpen)
-        return read;
-
-    adoptUnheldRecordFiles(*this);
-    const int code = OpenTables(tailRead, PrefixOf(headerPath));
-    if (code != orOpen)
-        return code;
-
-    // The notes are read by the notes pane alone; the model only makes sure the file exists.
-    if (FNotesFileName.isEmpty()) {
-        FNotesFileName = FFolder + QStringLiteral("Notes.txt");
-        QFile notes(FNotesFileName);
-        notes.open(QIODevice::WriteOnly);
-    }
-    // Damage is looked for in the files as they were stored and set right before validation runs:
-    // validation judges a panel by its loops and keys, and would hide what damage did to them
-    // (a loop count it cannot take makes a panel one without loops). What was found counts only
-    // for a project that opens.
-    RepairDamage();
-    const int validated = ValidateProject(true);
-    if (validated != orOpen)
-        FDamage.clear();
-    return validated;
+    return read;
 }
 
 int TNetwork::ReadHeaderValues(THeaderReader&& reader, const QString& header, bool& tailRead)

@@ -220,8 +220,10 @@ private:
     QString InFolder(const QString& name) const { return FFolder + name; }
     bool RewriteHeader();
     bool CreateTables();
-    // The header's values after its product line, as OpenProjectFiles reads them; `tailRead` tells
-    // whether the lists and the lines after them were read.
+    // The header's values, as OpenProjectFiles reads them (mending a header an earlier release
+    // wrote with a line break inside a value); `tailRead` tells whether the lists and the lines
+    // after them were read.
+    int ReadHeader(const QString& headerPath, const QString& header, bool& tailRead);
     int ReadHeaderValues(THeaderReader&& reader, const QString& header, bool& tailRead);
     int OpenTables(bool tailRead, const QString& prefix);
     void OwnTailFiles(const QString& prefix);
