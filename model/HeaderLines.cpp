@@ -176,16 +176,20 @@ TMendedHeader MendHeaderLines(const QByteArray& bytes, const QStringList& tableN
         return {};
     const int k = countOf(lines.at(locationCountAt));
 
-    const auto broken = [&](qsizetype from, qsizetype to, int values) {
-        return to - from > values || heldBreak.mid(from, to - from).contains(true);
-    };
     TMendedHeader mended;
-    if (broken(kSiteLine, files, 1))
-        mended.Mended << QStringLiteral("the site name");
-    if (broken(messageCountAt + 1, locationCountAt, m))
-        mended.Mended << QStringLiteral("the user messages");
-    if (broken(locationCountAt + 1, tail, k))
-        mended.Mended << QStringLiteral("the location texts");
+    // A list with more lines than values does not say which value held the break: the user is
+    // told where the lines went, to look there.
+    const auto note = [&](qsizetype from, qsizetype to, int values, const QString& what) {
+        const qsizetype surplus = to - from - values;
+        const QString lines = surplus == 1 ? QStringLiteral("one line") : QStringLiteral("%1 lines").arg(surplus);
+        if (surplus > 0 && values > 1)
+            mended.Mended << QStringLiteral("%1 (%2 more than %3, joined to the last)").arg(what, lines).arg(values);
+        else if (surplus > 0 || heldBreak.mid(from, to - from).contains(true))
+            mended.Mended << what;
+    };
+    note(kSiteLine, files, 1, QStringLiteral("the site name"));
+    note(messageCountAt + 1, locationCountAt, m, QStringLiteral("the user messages"));
+    note(locationCountAt + 1, tail, k, QStringLiteral("the location texts"));
     if (mended.Mended.isEmpty())
         return {};
     mended.Lines = lines.mid(0, kSiteLine);

@@ -785,7 +785,7 @@ TEST_F(HeaderLineBreaks, EarlierHeaderWithABreakOpensWithNothingLost)
          withTwo, locations, "the user messages"},
         {"location text, line feed", {{"South", "So\nuth"}}, "Plant", messages, brokenSouth, "the location texts"},
         {"last location text, line end", {{"North", "No\r\nrth"}}, "Plant", messages, brokenLast,
-         "the location texts"},
+         "the location texts (one line more than 3, joined to the last)"},
         {"every kind at once",
          {{"Plant", "Hall\nEast"}, {"User Message02", "Dis\nable"}, {"South", "So\nuth"}},
          "Hall East", withDisable, brokenSouth, "the site name and the user messages and the location texts"},
