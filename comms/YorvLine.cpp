@@ -20,7 +20,9 @@ uint8_t ByteSum(QByteArrayView bytes)
 
 QByteArray FrameYorvLine(const QString& payload)
 {
-    const QByteArray body = ToWin1252(payload);
+    // A carriage return in a text would end the line mid-frame, a line feed be dropped by the
+    // panel: neither may reach the line.
+    const QByteArray body = ToWin1252(StorableText(payload));
     QByteArray frame(1, kStart);
     frame += QByteArray::number(ByteSum(body), 16).rightJustified(2, '0').toUpper();
     frame += body;

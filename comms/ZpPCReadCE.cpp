@@ -52,13 +52,15 @@ int CreatedSlot(int kind)
     }
 }
 
-// The first live entry of the table with that name, ignoring case, or -1.
+// The first live entry of the table with that name, ignoring case, or -1. The panel holds a name
+// padded to its width and gives it back without the blanks around it, so a name the project keeps
+// with blanks around it is matched without them too.
 template <typename Table>
 int FindByName(Table& table, const QString& name)
 {
-    const QString upper = name.toUpper();
+    const QString upper = name.trimmed().toUpper();
     for (bool found = table.First(); found; found = table.Next(table.FRecNo))
-        if (table.FRecord.Name.str().toUpper() == upper)
+        if (table.FRecord.Name.str().trimmed().toUpper() == upper)
             return table.FRecNo;
     return -1;
 }

@@ -15,8 +15,9 @@ int LoopExportBlockCount(bool firstLoopShown, bool thirdLoopShown)
 QByteArray WriteLoopExport(const TLoopExportBlocks& blocks)
 {
     QString text;
+    // One value a line: a line break in a cell would shift every line after it.
     const auto line = [&text](const QString& s) {
-        text += s;
+        text += StorableText(s);
         text += QStringLiteral("\r\n");
     };
     line(kLoopExportHeader);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model/HeaderLines.h"
 #include "model/RecordFile.h"
 #include "model/TextCodec.h"
 #include "model/WAction.h"
@@ -41,74 +42,6 @@ private:
     bool m_lite = false;
 };
 
-// The header read line by line; nothing reads past its end.
-class THeaderReader {
-public:
-    explicit THeaderReader(const QString& path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return;
-        QString text = FromWin1252(f.readAll());
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        m_lines = text.split(u'\n');
-        // The last line ends with a line break too.
-        if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-            m_lines.removeLast();
-    }
-    bool Next(QString& line)
-    {
-        if (m_pos >= m_lines.size()) {
-            line.clear();
-            return false;
-        }
-        line = m_lines.at(m_pos++);
-        return true;
-    }
-    QString Line()
-    {
-        QString line;
-        Next(line);
-        return line;
-    }
-    // A decimal count no project can exceed; an empty line counts as 0 where `emptyIsZero`.
-    bool Count(int& value, int max, bool emptyIsZero = false)
-    {
-        QString line;
-        if (!Next(line))
-            return false;
-        if (emptyIsZero && line.isEmpty()) {
-            value = 0;
-            return true;
-        }
-        int32_t v = 0;
-        if (!TryStrToInt32(line, v) || v < 0 || v > max)
-            return false;
-        value = v;
-        return true;
-    }
-    // Lines not read yet.
-    int Left() const { return int(m_lines.size()) - m_pos; }
-    // The line read last, as it stands in the file.
-    QString LastLine() const { return m_pos > 0 ? m_lines.at(m_pos - 1) : QString(); }
-    // `count` lines into `out`; False when the file ends first.
-    bool Lines(int count, QStringList* out)
-    {
-        for (int i = 0; i < count; ++i) {
-            QString line;
-            if (!Next(line))
-                return false;
-            if (out)
-                *out << line;
-        }
-        return true;
-    }
-
-private:
-    QStringList m_lines;
-    int m_pos = 0;
-};
-
 // Counts a header may carry: beyond these the file is not one a project could have written.
 constexpr int kMaxMessages = 100000;
 constexpr int kMaxLocationLines = 100000;
@@ -122,9 +55,9 @@ bool heldInWin1252(QStringView character)
     return character == u"?" || ToWin1252(character.toString()) != "?";
 }
 
-// `text` with each character Windows-1252 cannot hold replaced by one it can: its letter without
-// the accent where it has one ("Ş" gives "S", "İ" gives "I"), else '_'. A file name made of it is
-// named in the header as it is.
+// `text` with each character Windows-1252 cannot hold, or a header line cannot (a line break),
+// replaced by one it can: its letter without the accent where it has one ("Ş" gives "S", "İ" gives
+// "I"), else '_'. A file name made of it is named in the header as it is.
 QString win1252Safe(const QString& text)
 {
     QString out;
@@ -133,7 +66,7 @@ QString win1252Safe(const QString& text)
         const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         const QStringView character = QStringView(text).mid(i, len);
         i += len - 1;
-        if (heldInWin1252(character)) {
+        if (heldInWin1252(character) && StorableText(character.toString()) == character) {
             out += character;
             continue;
         }
@@ -264,8 +197,9 @@ bool TNetwork::WriteHeaderFile(uint8_t Lite)
           << QString::number(FGroupCount) << FGroupFile << QString::number(FAreaCount) << FAreaFile
           << FModeHdrFile << FModeDevFile << FCodeVersionText;
     QByteArray bytes;
+    // One value a line, whatever a caller left in a value.
     for (const QString& line : lines)
-        bytes += ToWin1252(line) + "\r\n";
+        bytes += ToWin1252(StorableText(line)) + "\r\n";
     // A header written whole mends a write that failed before it.
     FHeaderWriteError = !ReplaceFileContents(FHeaderFileName, bytes);
     return !FHeaderWriteError;
@@ -569,7 +503,69 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     FHeaderDamage.clear();
     const QString header = QFileInfo(headerPath).fileName();
 
-    THeaderReader reader(headerPath);
+    bool tailRead = false;
+    if (const int read = ReadHeader(headerPath, header, tailRead); read != orOpen)
+        return read;
+
+    adoptUnheldRecordFiles(*this);
+    const int code = OpenTables(tailRead, PrefixOf(headerPath));
+    if (code != orOpen)
+        return code;
+
+    // The notes are read by the notes pane alone; the model only makes sure the file exists.
+    if (FNotesFileName.isEmpty()) {
+        FNotesFileName = FFolder + QStringLiteral("Notes.txt");
+        QFile notes(FNotesFileName);
+        notes.open(QIODevice::WriteOnly);
+    }
+    // Damage is looked for in the files as they were stored and set right before validation runs:
+    // validation judges a panel by its loops and keys, and would hide what damage did to them
+    // (a loop count it cannot take makes a panel one without loops). What was found counts only
+    // for a project that opens.
+    RepairDamage();
+    const int validated = ValidateProject(true);
+    if (validated != orOpen)
+        FDamage.clear();
+    return validated;
+}
+
+int TNetwork::ReadHeader(const QString& headerPath, const QString& header, bool& tailRead)
+{
+    QByteArray bytes;
+    if (QFile file(headerPath); file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    const int groupCount = FGroupCount, areaCount = FAreaCount;
+    const QString codeVersion = FCodeVersionText;
+    int read = ReadHeaderValues(THeaderReader(THeaderReader::LinesOf(bytes)), header, tailRead);
+    if (read == orBadCounters || (read == orOpen && !tailRead)) {
+        // An earlier release wrote a line break typed into a value as it was: the header's lines
+        // no longer stood one value each, and the open failed or lost the lists after the break.
+        QStringList tables;
+        for (const char* table : kTableNames)
+            tables << QString::fromLatin1(table);
+        const TMendedHeader mended = MendHeaderLines(bytes, tables);
+        bool mendedTail = false;
+        if (!mended.Lines.isEmpty()
+            && ReadHeaderValues(THeaderReader(mended.Lines), header, mendedTail) == orOpen && mendedTail) {
+            read = orOpen;
+            tailRead = true;
+            FHeaderDamage.append({header, -1, 1,
+                                  QStringLiteral("a line break inside %1; joined with a blank")
+                                      .arg(mended.Mended.join(QStringLiteral(" and ")))});
+        } else if (!mended.Lines.isEmpty()) {
+            FGroupCount = groupCount;
+            FAreaCount = areaCount;
+            FCodeVersionText = codeVersion;
+            read = ReadHeaderValues(THeaderReader(THeaderReader::LinesOf(bytes)), header, tailRead);
+        }
+    }
+    return read;
+}
+
+int TNetwork::ReadHeaderValues(THeaderReader&& reader, const QString& header, bool& tailRead)
+{
+    FHeaderDamage.clear();
+    tailRead = false;
     const QString product = reader.Line();
     if (product.isEmpty() || !(product == gProductTitle || product == gLiteTitle || product == gSinglePanelTitle))
         return orBadHeader;
@@ -577,7 +573,7 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     if (product == gSinglePanelTitle) {
         // The project file's kind, which the open was started in, is the user's own choice; one
         // line of the header is not.
-        if (ProductModeOfProjectFile(projectFileName) == 0 && GetProductMode() == 0)
+        if (ProductModeOfProjectFile(FProjectFileName) == 0 && GetProductMode() == 0)
             FHeaderDamage.append({header, -1, 1,
                                   QStringLiteral("product line \"%1\" in a network project file; taken as a network "
                                                  "project")
@@ -604,7 +600,7 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     // is not made up either.
     int m = 0, k = 0, dialIn = 0;
     QStringList messages, locations;
-    bool tailRead = reader.Count(m, kMaxMessages) && reader.Lines(m, &messages) && reader.Count(k, kMaxLocationLines)
+    tailRead = reader.Count(m, kMaxMessages) && reader.Lines(m, &messages) && reader.Count(k, kMaxLocationLines)
                     && reader.Lines(k, &locations);
     FUserMessages = messages;
     FLocationTexts = locations;
@@ -640,26 +636,7 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     if (FLocationTexts.size() > kMaxLocationTexts)
         FLocationTexts = FLocationTexts.mid(0, kMaxLocationTexts);
 
-    adoptUnheldRecordFiles(*this);
-    const int code = OpenTables(tailRead, PrefixOf(headerPath));
-    if (code != orOpen)
-        return code;
-
-    // The notes are read by the notes pane alone; the model only makes sure the file exists.
-    if (FNotesFileName.isEmpty()) {
-        FNotesFileName = FFolder + QStringLiteral("Notes.txt");
-        QFile notes(FNotesFileName);
-        notes.open(QIODevice::WriteOnly);
-    }
-    // Damage is looked for in the files as they were stored and set right before validation runs:
-    // validation judges a panel by its loops and keys, and would hide what damage did to them
-    // (a loop count it cannot take makes a panel one without loops). What was found counts only
-    // for a project that opens.
-    RepairDamage();
-    const int validated = ValidateProject(true);
-    if (validated != orOpen)
-        FDamage.clear();
-    return validated;
+    return orOpen;
 }
 
 int TNetwork::OpenTables(bool tailRead, const QString& prefix)

@@ -16,6 +16,7 @@ class TTest;
 class TGroup;
 class TArea;
 class TCEMode;
+class THeaderReader;
 
 // What the project asks of the main window: its Lite flag and a warning box. The main window
 // installs itself; without it the flag is kept here and warnings are collected.
@@ -219,6 +220,11 @@ private:
     QString InFolder(const QString& name) const { return FFolder + name; }
     bool RewriteHeader();
     bool CreateTables();
+    // The header's values, as OpenProjectFiles reads them (mending a header an earlier release
+    // wrote with a line break inside a value); `tailRead` tells whether the lists and the lines
+    // after them were read.
+    int ReadHeader(const QString& headerPath, const QString& header, bool& tailRead);
+    int ReadHeaderValues(THeaderReader&& reader, const QString& header, bool& tailRead);
     int OpenTables(bool tailRead, const QString& prefix);
     void OwnTailFiles(const QString& prefix);
 

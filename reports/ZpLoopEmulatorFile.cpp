@@ -9,7 +9,6 @@
 #include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
-#include "reports/ZpConversionExport.h"
 #include "reports/ZpProjectView.h"
 
 namespace {
@@ -68,18 +67,18 @@ public:
         m_bytes += QByteArray::number(number);
         return *this;
     }
-    // Stored text as it is, with a line break or other control character as a blank.
-    TLines& text(QByteArrayView stored)
-    {
-        m_bytes += ConversionText(stored);
-        return *this;
-    }
     void end() { m_bytes += "\r\n"; }
     bool writeTo(QIODevice& out) const { return out.write(m_bytes) == m_bytes.size(); }
 
 private:
     QByteArray m_bytes;
 };
+
+// A value in double quotes, a quote inside it doubled so that the field ends where it should.
+QString quoted(QString text)
+{
+    return u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
 void writeHeader(TLines& f, const char* title, const char* section, const QString& date)
 {
@@ -171,8 +170,7 @@ bool WriteLoopEmulatorFile(TNetwork& network, int panelRecNo, bool calculator, Q
         writeHeader(f, ";Configuration data for Rurevu Dodedaziv SimSystem", "[SimSys]", date);
         if (calculator) {
             f << "PanelType=\"" << (GetProductMode() == 1 ? "Yorv" : "Arvel") << "\"", f.end();
-            f << "SiteName=\"";
-            f.text(ToWin1252(network.FSiteName)) << "\"", f.end();
+            f << "SiteName=" << quoted(StorableText(network.FSiteName)), f.end();
         }
         writeLoopsA(f, v, panelRecNo);
         break;

@@ -5,6 +5,7 @@
 // from a new record's value is compared byte for byte, but the fields listed as not held.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -291,6 +292,62 @@ TEST_P(StoredTextsRoundTrip, TextsAsTheBoxesKeepThemComeBackFromThePanels)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, StoredTextsRoundTrip, ::testing::Values("5.0"));
+
+// The names of a table's live entries, in table order.
+template <typename Table>
+QStringList NamesOf(Table& table)
+{
+    QStringList names;
+    for (bool found = table.First(); found; found = table.Next(table.FRecNo))
+        names << table.FRecord.Name.str();
+    return names;
+}
+
+// The first live entry of the table named with blanks around its name.
+template <typename Table>
+void PadFirstName(Table& table)
+{
+    ASSERT_TRUE(table.First());
+    table.FRecord.Name = QStringLiteral("  %1 ").arg(table.FRecord.Name.str());
+    ASSERT_TRUE(table.Post());
+}
+
+// A name typed with blanks around it goes to the panel padded to its width and comes back without
+// them: read into the project that was sent, each kind's entry is found by that name and keeps it
+// as typed, with no twin beside it.
+TEST_P(ProjectRoundTrip, ANameWithBlanksAroundItIsFoundByTheReadOfEveryKind)
+{
+    TCEMode& modes = *sent.FModes;
+    const struct {
+        const char* kind;
+        std::function<QStringList()> names;
+        std::function<void()> pad;
+    } kinds[] = {
+        {"actions", [&] { return NamesOf(*sent.FActions); }, [&] { PadFirstName(*sent.FActions); }},
+        {"disablements", [&] { return NamesOf(*sent.FDisablements); }, [&] { PadFirstName(*sent.FDisablements); }},
+        {"test modes", [&] { return NamesOf(*sent.FTests); }, [&] { PadFirstName(*sent.FTests); }},
+        {"groups", [&] { return NamesOf(*sent.FGroups); }, [&] { PadFirstName(*sent.FGroups); }},
+        {"sensor mode changes", [&] { return NamesOf(modes.FHeaders); },
+         [&] {
+             ASSERT_TRUE(modes.First());
+             modes.FHeader.Name = QStringLiteral("  %1 ").arg(modes.FHeader.Name.str());
+             ASSERT_TRUE(modes.Post(0));
+         }},
+    };
+    std::vector<QStringList> typed;
+    for (const auto& k : kinds) {
+        ASSERT_FALSE(k.names().isEmpty()) << k.kind;
+        k.pad();
+        typed.push_back(k.names());
+        ASSERT_TRUE(typed.back().front().startsWith("  ")) << k.kind;
+    }
+    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
+    const QStringList readFailures = Synchronize(sent, QStringLiteral("="), TfrmPC::ReadFromPanelArrow());
+    EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        EXPECT_EQ(kinds[i].names().join(" | ").toStdString(), typed[i].join(" | ").toStdString()) << kinds[i].kind;
+}
 
 std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, bool keptByRead = false);
 

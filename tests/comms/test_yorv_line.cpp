@@ -18,8 +18,11 @@ TEST(YorvLine, FrameIsDollarChecksumPayloadReturn)
     EXPECT_EQ(FrameYorvLine(QStringLiteral("e")), QByteArray("$65e\r"));
     EXPECT_EQ(FrameYorvLine(QStringLiteral("u2")), QByteArray("$A7u2\r"));
     // A sum below 16 keeps its leading zero; the sum wraps at 256.
-    EXPECT_EQ(FrameYorvLine(QStringLiteral("\x01")), QByteArray("$01\x01\r"));
+    EXPECT_EQ(FrameYorvLine(QStringLiteral("\u00e0!")), QByteArray("$01\xe0!\r"));
     EXPECT_EQ(FrameYorvLine(QStringLiteral("~~~")), QByteArray("$7A~~~\r"));
+    // A control character in a text never reaches the line: the frame ends at its one return.
+    EXPECT_EQ(FrameYorvLine(QStringLiteral("LDis\rable")), QByteArray("$20LDis able\r"));
+    EXPECT_EQ(FrameYorvLine(QStringLiteral("LDis\r\nable\x01")), QByteArray("$40LDis able \r"));
 }
 
 TEST(YorvLine, ReceivedFramesAreCheckedCaseFree)

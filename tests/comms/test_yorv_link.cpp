@@ -130,6 +130,17 @@ protected:
         form->show();
         (form.get()->*button)->click();
     }
+    // A transfer of `net` whose button is enabled and that ends with `message` alone.
+    void Transfer(TNetwork& net, QPushButton* TfrmYorv::*button, const QString& message)
+    {
+        DialogScript script;
+        script.Message(message);
+        form->SetupConnection(&net, 2, TCommandLine{false});
+        form->show();
+        EXPECT_TRUE((form.get()->*button)->isEnabled());
+        (form.get()->*button)->click();
+        EXPECT_TRUE(script.Done());
+    }
 
     void ExpectIdleAfterFailure()
     {
@@ -422,15 +433,7 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
         if (f.ExtendedTwin)
             sent.AddExtendedTwinA();
         const QStringList planned = PlannedLines(sent.Net);
-        {
-            DialogScript script;
-            script.Message(kTransferred);
-            form->SetupConnection(&sent.Net, 2, TCommandLine{false});
-            form->show();
-            EXPECT_TRUE(form->cmdSend->isEnabled());
-            form->cmdSend->click();
-            EXPECT_TRUE(script.Done());
-        }
+        Transfer(sent.Net, &TfrmYorv::cmdSend, kTransferred);
         EXPECT_TRUE(form->ErrorText().isEmpty());
         EXPECT_FALSE(form->ComPort()->IsOpen());  // a send closes the port in every case
         EXPECT_TRUE(form->pnlProgSend->isHidden());
@@ -438,19 +441,47 @@ TEST_F(YorvLink, SendThenRetrieveOverTheLineRoundTrips)
         EXPECT_TRUE(panel.Faults.isEmpty()) << panel.Faults.join('\n').toStdString();
 
         TYorvProject read;
-        {
-            DialogScript script;
-            script.Message(kRetrieved);
-            form->SetupConnection(&read.Net, 2, TCommandLine{false});
-            form->show();
-            form->cmdretireve->click();
-            EXPECT_TRUE(script.Done());
-        }
+        Transfer(read.Net, &TfrmYorv::cmdretireve, kRetrieved);
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(read.Net.NodeCount(), 1);
         EXPECT_EQ(PlannedLines(read.Net).join('\n').toStdString(), planned.join('\n').toStdString());
         form->ComPort()->Close();
     }
+}
+
+// A line break or carriage return in a text the lines carry never reaches a frame: the panel takes
+// every line, the send is reported done, and a retrieval gives each text back as stored, the break
+// a blank. The panel text is the worst case: what follows its return sums to a multiple of 256, so
+// a line cut at the return would check, be acknowledged, and leave the rest as a bad frame the
+// program never hears of.
+TEST_F(YorvLink, ALineBreakInATextNeverSplitsAFrame)
+{
+    panel.Letter = 'H';
+    panel.Version = "1.9";
+    TYorvProject sent;
+    sent.BuildSmall('H', true);
+    ASSERT_TRUE(sent.Nodes().First());
+    sent.Nodes().FRecord.PanelText = QStringLiteral("Dis\rable_");
+    ASSERT_TRUE(sent.Nodes().Post());
+    sent.Point(1, 0).Location = QStringLiteral("Off\r\nice");
+    sent.Subs().Post();
+    ASSERT_TRUE(sent.Net.FActions->First());
+    sent.Net.FActions->FRecord.Name = QStringLiteral("Do\nors");
+    ASSERT_TRUE(sent.Net.FActions->Post());
+    Transfer(sent.Net, &TfrmYorv::cmdSend, kTransferred);
+    EXPECT_TRUE(panel.Faults.isEmpty()) << panel.Faults.join('\n').toStdString();
+    EXPECT_TRUE(panel.Stored.contains(QStringLiteral("LDis able_"))) << panel.Stored.join('\n').toStdString();
+    for (const QString& line : panel.Stored)
+        EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
+
+    TYorvProject read;
+    Transfer(read.Net, &TfrmYorv::cmdretireve, kRetrieved);
+    ASSERT_TRUE(read.Nodes().First());
+    EXPECT_EQ(read.Nodes().FRecord.PanelText.str(), "Dis able_");
+    EXPECT_EQ(read.Point(1, 0).Location.str(), "Off ice");
+    ASSERT_TRUE(read.Net.FActions->First());
+    EXPECT_EQ(read.Net.FActions->FRecord.Name.str(), "Do ors");
+    form->ComPort()->Close();
 }
 
 // Sends that end before the panel settings: what the panel answered to "F" and "Q", and projects

@@ -47,6 +47,30 @@ TEST(LoopExport, WritesWindows1252LinesEndedByCrLfAndReadsThemBack)
     EXPECT_EQ(fromLf.Blocks[0][1].LocationText, QString());
 }
 
+// A control character in a cell, a line break above all, never splits a line: the file keeps its
+// shape, each text reads back as written with the break a blank, and the rows after it stay put.
+TEST(LoopExport, ALineBreakInALocationTextReadsBackAsABlank)
+{
+    const TLoopExportBlocks broken = {
+        {{"001.00", "1", "Hall\nEast"}, {"001.01", "2", "Dis\r\nable"}, {"001.02", "3", "Dis\rable"},
+         {"001.03", "4", "Plant\troom"}, {"001.04", "5", "Stairs"}},
+        {},
+    };
+    const QByteArray bytes = WriteLoopExport(broken);
+    EXPECT_EQ(bytes, QByteArray("[PELLORIN LOOP EXPORT]\r\n2\r\n[LOOP]\r\n6\r\n"
+                                "001.00\r\n1\r\nHall East\r\n001.01\r\n2\r\nDis able\r\n"
+                                "001.02\r\n3\r\nDis able\r\n001.03\r\n4\r\nPlant room\r\n"
+                                "001.04\r\n5\r\nStairs\r\n[LOOP]\r\n1\r\n"));
+    const TLoopImport read = ReadLoopExport(bytes, 500);
+    ASSERT_EQ(read.Status, TLoopImport::Ok);
+    ASSERT_EQ(read.Blocks.size(), 2u);
+    QStringList texts;
+    for (const TLoopExportRow& row : read.Blocks[0])
+        texts << row.Address + "|" + row.Zone + "|" + row.LocationText;
+    EXPECT_EQ(texts, QStringList({"001.00|1|Hall East", "001.01|2|Dis able", "001.02|3|Dis able",
+                                  "001.03|4|Plant room", "001.04|5|Stairs"}));
+}
+
 TEST(LoopExport, OneLoopPanelWritesTwoBlocks)
 {
     const TLoopExportBlocks oneLoop = {{{"005.00", "7", "Hall"}}, {}};

@@ -176,11 +176,12 @@ ModifiedDate=2024-5-7 14:03:22
 }
 
 // The calculator's two lines: the project kind and the site name (Windows-1252, a line break
-// in it a blank, so that no line of the file is split).
+// in it a blank, so that no line of the file is split, and a quote in it doubled, so that its
+// quotes hold).
 TEST_F(LoopFileProject, TheACalculatorFileNamesTheProjectKindAndTheSite)
 {
     const int a = aPanel();
-    net().FSiteName = QString::fromUtf8("Café\r\nNorth");
+    net().FSiteName = QString::fromUtf8("Café \"Nord\"\r\nNorth");
     const QByteArray golden = crlf(QByteArray(";Configuration data for Rurevu Dodedaziv SimSystem\n"
                                               "\n"
                                               "[SimSys]\n"
@@ -188,13 +189,13 @@ TEST_F(LoopFileProject, TheACalculatorFileNamesTheProjectKindAndTheSite)
                                               "CreatedDate=2024-5-7 14:03:22\n"
                                               "ModifiedDate=2024-5-7 14:03:22\n"
                                               "PanelType=\"Arvel\"\n"
-                                              "SiteName=\"Caf\xe9  North\"\n")
+                                              "SiteName=\"Caf\xe9 \"\"Nord\"\" North\"\n")
                                    + kLoopsA);
     const QByteArray file = written(a, true);
     EXPECT_EQ(file.toStdString(), golden.toStdString());
     const TLoopFileRead r = readLoopFile(file);
     EXPECT_TRUE(r.Problems.isEmpty()) << r.Problems.join('\n').toStdString();
-    EXPECT_EQ(r.Keys["SimSys"].mid(3), (QStringList{"PanelType=\"Arvel\"", QString::fromUtf8("SiteName=\"Café  North\"")}));
+    EXPECT_EQ(r.Keys["SimSys"].mid(3), (QStringList{"PanelType=\"Arvel\"", QString::fromUtf8("SiteName=\"Café \"\"Nord\"\" North\"")}));
 
     gProductMode = 1;
     EXPECT_EQ(readLoopFile(written(a, true)).Keys["SimSys"][3], "PanelType=\"Yorv\"");

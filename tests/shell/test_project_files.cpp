@@ -1425,6 +1425,51 @@ TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFi
     EXPECT_EQ(BrokenProjectFacts(Net()), QStringList());
 }
 
+// A project an earlier release saved with a line break typed into its site name and into a user
+// message: it opens without the repair offer and with nothing lost, the list says what was joined,
+// and once saved it opens as it was written.
+TEST_F(OpenResults, AHeaderWithALineBreakInAValueOpensWithNothingLost)
+{
+    const QString site = Path("Site.avl");
+    {
+        DialogScript building;
+        BuildDamaged(site, [](TNetwork& net, QStringList&) {
+            // The message first: the site name's break moves every line after it down one.
+            ReplaceHeaderLine(net, 19 + 11, "Dis\nable");
+            ReplaceHeaderLine(net, 3, "Hall\nEast");
+        });
+    }
+    DialogScript script;
+    QStringList listed;
+    script.Form("frmStrings", [&](QDialog* form) {
+        auto* list = static_cast<TfrmStrings*>(form);
+        listed = list->Lines();
+        list->cmdOK->click();
+    });
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(listed, QStringList{"Site.qzp: a line break inside the site name and the user messages; joined with a blank"});
+    QStringList messages = TNetwork::DefaultUserMessages();
+    messages[11] = "Dis able";
+    EXPECT_EQ(Net().FSiteName, "Hall East");
+    EXPECT_EQ(Net().FUserMessages.join('|').toStdString(), messages.join('|').toStdString());
+    EXPECT_EQ(Net().GroupCount(), 1);
+    EXPECT_EQ(Net().NodeCount(), 2);
+    EXPECT_EQ(main->ProjectFiles().FRepairCount, 0);
+    EXPECT_FALSE(QFileInfo::exists(site + ".bak"));
+
+    script.Message(kDamagedSave, mrYes);
+    EXPECT_TRUE(main->actSaveExecute());
+    EXPECT_TRUE(script.Done());
+    main->CloseProject();
+    DialogScript reopened;
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(reopened.Done());
+    EXPECT_TRUE(Net().FDamage.isEmpty());
+    EXPECT_EQ(Net().FSiteName, "Hall East");
+    EXPECT_EQ(Net().FUserMessages.join('|').toStdString(), messages.join('|').toStdString());
+}
+
 TEST_F(OpenResults, TheAutomaticSaveLeavesADamagedProjectAloneAndSaveAsToAnotherFileDoesNotAsk)
 {
     const QString site = Path("Site.avl");
