@@ -52,6 +52,19 @@ int CreatedSlot(int kind)
     }
 }
 
+// The record number of the current entry of that kind, as the name lookups give it.
+int CurrentRecNo(TNetwork& net, int kind)
+{
+    switch (kind) {
+    case kAction: return net.FActions->FRecNo;
+    case kDisable: return net.FDisablements->FRecNo;
+    case kTest: return net.FTests->FRecNo;
+    case kArea: return net.FAreas->FRecNo;
+    case kMode: return net.FModes->FHeaderRecNo;
+    default: return net.FGroups->FRecNo;
+    }
+}
+
 // The first live entry of the table with that name, ignoring case, or -1.
 template <typename Table>
 int FindByName(Table& table, const QString& name)
@@ -257,6 +270,8 @@ void TfrmPC::ClearCreatedEntries()
 {
     for (auto& list : FCreatedEntries)
         list.clear();
+    for (auto& list : FCreatedRecNos)
+        list.clear();
 }
 
 void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
@@ -295,6 +310,10 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     default: found = FindByName(*net.FGroups, e.Name); break;
     }
     const bool existing = found >= 0;
+    // An entry this run created, met again on a later panel, still holds no setting of the
+    // project's own: what its replies do not carry is a new entry's defaults.
+    const std::vector<int>& madeByRun = FCreatedRecNos[std::size_t(slot)];
+    const bool heldBefore = existing && std::find(madeByRun.begin(), madeByRun.end(), found) == madeByRun.end();
     // What the reply does not carry of an action or a mode change stays as the entry held it
     // before the reply: as the project had it, or as a new entry's defaults.
     const TCommsVersion version(protocolVersion);
@@ -324,6 +343,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             return;
         }
         created.push_back(e.Identity);
+        FCreatedRecNos[std::size_t(slot)].push_back(CurrentRecNo(net, e.Kind));
         switch (e.Kind) {
         case kAction: {
             RActionRec& r = net.FActions->FRecord;
@@ -408,7 +428,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
         RActionRec& r = net.FActions->FRecord;
         KeepActionSettingsNotReported(version, *actionBefore, r);
         const bool causeZones = r.InputZoneFrom > 0 || UsedSlots(r.InputZones) > 0;
-        NoteNotReported(existing, QStringLiteral("Action ") + r.Name.str(), ActionSettingsNotReported(version, causeZones));
+        NoteNotReported(heldBefore, QStringLiteral("Action ") + r.Name.str(), ActionSettingsNotReported(version, causeZones));
         finish(*net.FActions, r);
         break;
     }
@@ -418,7 +438,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     case kMode: {
         RModeHeaderRec& r = net.FModes->FHeader;
         KeepModeChangeSettingsNotReported(version, *modeBefore, r);
-        NoteNotReported(existing, QStringLiteral("Mode Change ") + r.Name.str(), ModeChangeSettingsNotReported(version));
+        NoteNotReported(heldBefore, QStringLiteral("Mode Change ") + r.Name.str(), ModeChangeSettingsNotReported(version));
         r.AbsentCount = absent;
         CountMembers(r);
         // The rows read, and any the mode held before, as the editor counts them.

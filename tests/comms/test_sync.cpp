@@ -933,6 +933,37 @@ TEST_F(Sync, AReadNamesWhatThePanelDoesNotReportAndKeepsOrDefaultsIt)
     }
 }
 
+// An entry new to the project when the read began has a new entry's defaults wherever the read
+// meets it again: the second panel's notes say so as the first's do, and never call it kept.
+TEST_F(Sync, AnEntryTheReadCreatedIsNamedAsDefaultedOnEveryPanel)
+{
+    ASSERT_TRUE(source.AddAction(QStringLiteral("Lobby")));
+    source.FActions->FRecord.Operator = 2;
+    source.FActions->FRecord.DurationMinutes = 30;
+    ASSERT_TRUE(source.FActions->Post());
+    for (const int node : {Configured, Ninth}) {
+        panel(node).CommsVersion = "4.0";
+        ASSERT_NO_FATAL_FAILURE(Stock(node, QStringLiteral("Panel %1").arg(node), 4));
+    }
+    shownLines.clear();
+    Show(
+        [&] {
+            FullCompare();
+            for (const int node : {Configured, Ninth}) {
+                Tick(node);
+                Row(node)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+            }
+            Synchronize();
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    EXPECT_EQ(shownLines.join('\n').toStdString(),
+              QStringList({"Panels 5 and 9 (comms 4.0) do not report these settings, set to a new panel's or entry's "
+                           "defaults (check them before sending):",
+                           "    Action Lobby (duration)"})
+                  .join('\n')
+                  .toStdString());
+}
+
 // A read that meets a failure leaves the panel's change time as it was, so the next compare does
 // not show the project as holding what the panel holds; a clean read takes the panel's date.
 TEST_F(Sync, OnlyAReadWithoutFailureTakesThePanelsDate)
