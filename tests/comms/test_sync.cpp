@@ -753,8 +753,8 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
 
     const QString both = QStringLiteral("Panels 3 and 5 (comms %1) do not hold ");
     const QStringList entries = {both + "groups or sensor mode changes, not sent:", "    Lobby", "    Night Shift"};
-    const QStringList settings = {both + "an entry's start time, delay, tone, device filter or group condition, not "
-                                         "sent:",
+    const QStringList settings = {both + "an entry's start time, delay, duration, tone, device filter or group "
+                                         "condition, not sent:",
                                   "    Action Doors (start time, delay, tone, group condition)",
                                   "    Disablement Night Doors (start time)"};
     const QString five = QStringLiteral("Panel 5 (comms %1) does not hold these panel settings, not sent:");
@@ -762,7 +762,7 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
                                         "place)");
     const QString options = QStringLiteral("    Panel Options (modem fitted, zone indicators)");
     // Several outputs have the alert flag by default: each is named.
-    const QStringList flags = {both + "alert, technical alarm or security output flags, not sent:",
+    const QStringList flags = {both + "output flags their record has no place for, not sent:",
                                "    Local Output 1 (alert output, security output)", "    Local Output 2 (alert output)",
                                "    Local Output 3 (alert output)", "    Local Output 4 (alert output)",
                                "    Local Output 8 (alert output)"};
