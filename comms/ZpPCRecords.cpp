@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstdio>
 #include <set>
 
@@ -880,7 +879,7 @@ TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol)
 }
 
 // ---------------------------------------------------------------------------------------------
-// What a read cannot take back
+// What a send cannot write and a read cannot take back
 
 namespace {
 // When a record carries a setting: at every comms version, from a level on, or at none.
