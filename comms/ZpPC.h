@@ -278,6 +278,7 @@ public:
     // share one): a second panel of the run does not create them again.
     static constexpr int kCreatedKinds = 6;
     std::array<std::vector<int>, kCreatedKinds> FCreatedEntries;
+    std::array<std::vector<int>, kCreatedKinds> FCreatedRecNos;  // their record numbers in the project
     void ClearCreatedEntries();
     std::vector<int> FGroupNumberActions;  // actions whose group field holds a panel group number
     std::map<int, int> FPanelGroups;        // the read panel's group numbers to the project's groups
@@ -642,6 +643,7 @@ public:
     std::array<QStringList, 2> FNotReported;  // of the panel being read: set to defaults, kept
     QStringList FUntoldTypes;                 // of the panel being read: devices typed by their points
     int FReportedDevicePart = 0;              // of the last sub-address read (DevicePart)
+    bool FReadPanelKnown = false;          // the project held the panel being read before the read
     bool FLite = false;                    // the open project is a Lite project
     int FAttachedNode = 0;                 // node number of the panel on the cable
     double FCommsVersion = 0;              // of the panel last sent to

@@ -368,6 +368,17 @@ QStringList StartTimeOf(const Rec& r)
     return {QStringLiteral("start time")};
 }
 
+// A disablement's or test mode's: its start time before 4.9, and its delay and duration, which
+// no header has a place for.
+template <class Rec>
+QStringList TimedSettingsLeftOut(const Rec& r, TCommsVersion version)
+{
+    QStringList out = version.Reaches(TCommsLevel::SendFrom4_9) ? QStringList() : StartTimeOf(r);
+    out += TimedEntrySettingsNotSent(version, Minutes(r.DelayHours, r.DelayMinutes),
+                                     Minutes(r.DurationHours, r.DurationMinutes));
+    return out;
+}
+
 QStringList ActionSettingsBefore49(const RActionRec& a)
 {
     QStringList out = StartTimeOf(a);
@@ -452,6 +463,8 @@ TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
         return TSendResult::Skipped;
     const RDisableRec& d = FNetwork->FDisablements->FRecord;
     const QString name = d.Name.str();
+    if (const QStringList lost = TimedSettingsLeftOut(d, TCommsVersion(commsVersion)); !lost.isEmpty())
+        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Disablement ") + name, lost);
     FGlobalCauses = Nodes()->FRecord.IgnoreGlobalCE() != 0;
     TCEHeaderFields h{CEKind::Disablement, d.Name.bytes(), SettingOrNone(d.Operator), SettingOrNone(d.OutputType),
                       d.Flags | (FGlobalCauses ? CEGlobalCauseFlag : 0), d.AbsentCount, d.RecNo, false, 0, 0};
@@ -467,8 +480,6 @@ TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
     batch.Side(PanelCmd::CECauses);
     if (TCommsVersion(commsVersion).Reaches(TCommsLevel::SendFrom4_9))
         batch.Alone(FormatTimeItem(d.StartDay, d.StartHour, d.StartMinute));
-    else if (const QStringList lost = StartTimeOf(d); !lost.isEmpty())
-        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Disablement ") + name, lost);
     // Read once the effects are sent: a member of the receiving panel among them clears the mark.
     const TMemberFlags mark{FGlobalCauses, false};
     m.SendSide(batch, d, TMemberSide::Cause, mark);
@@ -482,6 +493,8 @@ TSendResult TfrmPC::SendTest(int node, int recNo, double commsVersion)
         return TSendResult::Skipped;
     const RTestRec& t = FNetwork->FTests->FRecord;
     const QString name = t.Name.str();
+    if (const QStringList lost = TimedSettingsLeftOut(t, TCommsVersion(commsVersion)); !lost.isEmpty())
+        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Test Mode ") + name, lost);
     TCEHeaderFields h{CEKind::Test, t.Name.bytes(), SettingOrNone(t.Operator), SettingOrNone(t.OutputType),
                       t.Flags, t.AbsentCount, t.RecNo, false, 0, 0};
     const TSendResult header = SendCEHeader(node, h, SlowHeaderPattern(Timeouts.Reply),
@@ -493,8 +506,6 @@ TSendResult TfrmPC::SendTest(int node, int recNo, double commsVersion)
     batch.Side(PanelCmd::CECauses);
     if (TCommsVersion(commsVersion).Reaches(TCommsLevel::SendFrom4_9))
         batch.Alone(FormatTimeItem(t.StartDay, t.StartHour, t.StartMinute));
-    else if (const QStringList lost = StartTimeOf(t); !lost.isEmpty())
-        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Test Mode ") + name, lost);
     m.SendSide(batch, t, TMemberSide::Cause, {});
     batch.Side(PanelCmd::CEEffects);
     m.SendSide(batch, t, TMemberSide::Effect, {});

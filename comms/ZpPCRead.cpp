@@ -403,13 +403,13 @@ void TfrmPC::ReadLocalOutput(int nodeRecNo, int output, double protocolVersion)
         // its ring mode and evacuate flags.
         r.DelayStage1 = float(d1);
         r.DelayStage2 = float(d2);
-        if (v3)
-            TurnAAFFlags(r, before, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::TechAlarmOutput,
-                         {&RLocalIORec::FaultOutput, &RLocalIORec::SecurityAlarmOutput});
-        else
-            TurnAAFFlags(r, before, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::TechAlarmOutput,
-                         {&RLocalIORec::FaultOutput, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::DefRingMode,
-                          &RLocalIORec::Evacuatable});
+        TurnAAFFlags(r, before, &RLocalIORec::SecurityAlarmOutput, &RLocalIORec::TechAlarmOutput,
+                     kAAFLocalOutputFlagsNotCarried);
+        if (!v3) {
+            r.DefRingMode = before.DefRingMode;
+            r.Evacuatable = before.Evacuatable;
+        }
+        NoteNotReported(FReadPanelKnown, what, LocalOutputSettingsNotReported(version, r));
     }
     points.FRecord = r;
     points.Post();
@@ -477,6 +477,7 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
         return false;
     int oldLoopCount = 0;
     const bool panelKnown = nodes.FindNode(node);
+    FReadPanelKnown = panelKnown;
     if (!MakePanelRecord(node, oldLoopCount))
         return false;
     const int panelRecNo = nodes.FRecNo;

@@ -52,6 +52,19 @@ int CreatedSlot(int kind)
     }
 }
 
+// The record number of the current entry of that kind, as the name lookups give it.
+int CurrentRecNo(TNetwork& net, int kind)
+{
+    switch (kind) {
+    case kAction: return net.FActions->FRecNo;
+    case kDisable: return net.FDisablements->FRecNo;
+    case kTest: return net.FTests->FRecNo;
+    case kArea: return net.FAreas->FRecNo;
+    case kMode: return net.FModes->FHeaderRecNo;
+    default: return net.FGroups->FRecNo;
+    }
+}
+
 // The first live entry of the table with that name, ignoring case, or -1. The panel holds a name
 // padded to its width and gives it back without the blanks around it, so a name the project keeps
 // with blanks around it is matched without them too.
@@ -259,6 +272,8 @@ void TfrmPC::ClearCreatedEntries()
 {
     for (auto& list : FCreatedEntries)
         list.clear();
+    for (auto& list : FCreatedRecNos)
+        list.clear();
 }
 
 void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
@@ -297,6 +312,10 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     default: found = FindByName(*net.FGroups, e.Name); break;
     }
     const bool existing = found >= 0;
+    // An entry this run created, met again on a later panel, still holds no setting of the
+    // project's own: what its replies do not carry is a new entry's defaults.
+    const std::vector<int>& madeByRun = FCreatedRecNos[std::size_t(slot)];
+    const bool heldBefore = existing && std::find(madeByRun.begin(), madeByRun.end(), found) == madeByRun.end();
     // What the reply does not carry of an action or a mode change stays as the entry held it
     // before the reply: as the project had it, or as a new entry's defaults.
     const TCommsVersion version(protocolVersion);
@@ -326,6 +345,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             return;
         }
         created.push_back(e.Identity);
+        FCreatedRecNos[std::size_t(slot)].push_back(CurrentRecNo(net, e.Kind));
         switch (e.Kind) {
         case kAction: {
             RActionRec& r = net.FActions->FRecord;
@@ -409,7 +429,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     case kAction: {
         RActionRec& r = net.FActions->FRecord;
         KeepActionSettingsNotReported(version, *actionBefore, r);
-        NoteNotReported(existing, QStringLiteral("Action ") + r.Name.str(),
+        NoteNotReported(heldBefore, QStringLiteral("Action ") + r.Name.str(),
                         ActionSettingsNotReported(version, HasZoneCause(r)));
         finish(*net.FActions, r);
         break;
@@ -420,7 +440,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     case kMode: {
         RModeHeaderRec& r = net.FModes->FHeader;
         KeepModeChangeSettingsNotReported(version, *modeBefore, r);
-        NoteNotReported(existing, QStringLiteral("Mode Change ") + r.Name.str(), ModeChangeSettingsNotReported(version));
+        NoteNotReported(heldBefore, QStringLiteral("Mode Change ") + r.Name.str(), ModeChangeSettingsNotReported(version));
         r.AbsentCount = absent;
         CountMembers(r);
         // The rows read, and any the mode held before, as the editor counts them.

@@ -126,6 +126,13 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         return;
     }
     const quint16 moduleKey = modules.FRecord.RecNo;
+    const int reported = IOChannelsReported(type);
+    if (!found && type != ModuleKind::Zorvik) {
+        // The channels no reply covers are those of a module added in the program.
+        for (int number = reported + 1; number <= TIOChannel::ChannelsPerModule; ++number)
+            channels.ApplyTemplate(type, moduleKey, number);
+    }
+    NoteNotReported(found, ModuleName(modules.FRecord), IOModuleSettingsNotReported(TCommsVersion(protocolVersion), type));
     if (type == ModuleKind::Zorvik) {
         if (channels.FindChannel(moduleKey, 1)) {
             RIOChannelRec& r = channels.FRecord;
@@ -145,7 +152,7 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
     for (int number = 1; number <= count; ++number) {
         const QString channelHead = head + QStringLiteral("Channel  %1 ").arg(number);
         SetTransferStatus(QStringLiteral("IO Module Addr: %1 Channel %2").arg(address).arg(number));
-        if (type == ModuleKind::RelayBoard && number == 9)
+        if (number > reported)
             break;
         const QByteArray reply = ReadIOChannelRecord(node, address, number - 1);
         if (reply.isEmpty()) {

@@ -230,8 +230,7 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
     if (r.OutputType == 1) {
         // AAF outputs count seconds. Their record carries no latching, delay bypass or pre-alarm
         // flag.
-        TurnAAFFlags(r, before, &RSubDeviceRec::Latching, &RSubDeviceRec::OutputDelayBypass,
-                     {&RSubDeviceRec::Latching, &RSubDeviceRec::OutputDelayBypass, &RSubDeviceRec::PreAlarm});
+        TurnAAFFlags(r, before, &RSubDeviceRec::Latching, &RSubDeviceRec::OutputDelayBypass, kAAFPointFlagsNotCarried);
         r.DelayStage1 = float(m1);
         r.DelayStage2 = float(m2);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstdio>
 #include <set>
 
@@ -127,6 +126,17 @@ void LeaveOut(TPanelRecord& r, TLeftOut kind, const QStringList& settings)
     r.LeftOutKind = kind;
 }
 
+// The names of those of `flags` that `r` sets.
+template <class Rec, std::size_t N>
+QStringList FlagsSet(const Rec& r, const TNamedFlag<Rec> (&flags)[N])
+{
+    QStringList out;
+    for (const TNamedFlag<Rec>& f : flags)
+        if (r.*f.Flag)
+            out << QString::fromLatin1(f.Name);
+    return out;
+}
+
 // The alarm output flags that are set where a layout before 3.0 has no place for them.
 QStringList AlarmFlagsLeftOut(bool alert, bool techAlarm, bool security)
 {
@@ -156,10 +166,9 @@ QByteArray AccessCode(const ShortString<4>& code)
     return code.bytes().rightJustified(4, '0', true);
 }
 
-QString ModuleName(const RIOModuleRec& module) { return QStringLiteral("IO Module %1").arg(module.Address); }
-
-
 }  // namespace
+
+QString ModuleName(const RIOModuleRec& module) { return QStringLiteral("IO Module %1").arg(module.Address); }
 
 // ---------------------------------------------------------------------------------------------
 // Comms versions
@@ -408,9 +417,13 @@ TPanelRecord LocalOutputRecord(const RLocalIORec& point, int output, TCommsVersi
                 point.LedColour, 0, point.Evacuatable, point.DefRingMode}, 2);
     }
     TPanelRecord r = Finish(Bytes({output}), t.Text(), length, QStringLiteral("Local Output %1").arg(output + 1));
-    if (normal && !version.Reaches(TCommsLevel::From3_0))
-        LeaveOut(r, TLeftOut::AlarmOutputFlags,
-                 AlarmFlagsLeftOut(point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput));
+    const QStringList lost =
+        !normal ? FlagsSet(point, kAAFLocalOutputFlagsNotCarried)
+        : !version.Reaches(TCommsLevel::From3_0)
+            ? AlarmFlagsLeftOut(point.AlertAlarmOutput, point.TechAlarmOutput, point.SecurityAlarmOutput)
+            : QStringList();
+    if (!lost.isEmpty())
+        LeaveOut(r, TLeftOut::AlarmOutputFlags, lost);
     return r;
 }
 
@@ -606,10 +619,14 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
     r.PauseBefore = pauseBefore;
     // An AAF point carries its alert and technical alarm flags in its own places.
     const bool normal = point.OutputType == 0;
+    QStringList lost;
     if (!alarmOutputs)
-        LeaveOut(r, TLeftOut::AlarmOutputFlags,
-                 AlarmFlagsLeftOut(normal && point.AlertAlarmOutput, normal && point.TechAlarmOutput,
-                                   point.SecurityAlarmOutput));
+        lost = AlarmFlagsLeftOut(normal && point.AlertAlarmOutput, normal && point.TechAlarmOutput,
+                                 point.SecurityAlarmOutput);
+    if (!normal)
+        lost += FlagsSet(point, kAAFPointFlagsNotCarried);
+    if (!lost.isEmpty())
+        LeaveOut(r, TLeftOut::AlarmOutputFlags, lost);
     return r;
 }
 
@@ -676,10 +693,14 @@ TPanelRecord ChannelRecord(const RIOModuleRec& module, const RIOChannelRec& chan
 {
     TPanelRecord r = Finish(Bytes({module.Address, channel.Number - 1}), text, ChannelLength(otherFieldSet, version),
                             ChannelName(module, channel));
-    // The other field set carries its alarm flags at every version.
-    if (!otherFieldSet && !version.Reaches(TCommsLevel::From3_0))
-        LeaveOut(r, TLeftOut::AlarmOutputFlags,
-                 AlarmFlagsLeftOut(channel.AlertAlarmOutput, channel.TechAlarmOutput, channel.SecurityAlarmOutput));
+    // The other field set carries its alarm flags at every version, but has no place for others.
+    const QStringList lost =
+        otherFieldSet ? FlagsSet(channel, kAAFChannelFlagsNotCarried)
+        : !version.Reaches(TCommsLevel::From3_0)
+            ? AlarmFlagsLeftOut(channel.AlertAlarmOutput, channel.TechAlarmOutput, channel.SecurityAlarmOutput)
+            : QStringList();
+    if (!lost.isEmpty())
+        LeaveOut(r, TLeftOut::AlarmOutputFlags, lost);
     return r;
 }
 }  // namespace
@@ -860,17 +881,28 @@ TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol)
 }
 
 // ---------------------------------------------------------------------------------------------
-// What a read cannot take back
+// What a send cannot write and a read cannot take back
 
 namespace {
-// A setting a send writes from `sent` on (every version when unset) and a reply carries from
-// `reported` on: lost to a read in between.
+// When a record carries a setting: at every comms version, from a level on, or at none.
+struct TCarried {
+    enum TWhen { Every, From, Never } When = Every;
+    TCommsLevel Level = TCommsLevel::From2_0;
+    bool At(TCommsVersion v) const { return When == Every || (When == From && v.Reaches(Level)); }
+};
+constexpr TCarried kEvery{TCarried::Every};
+constexpr TCarried kNever{TCarried::Never};
+constexpr TCarried From(TCommsLevel level) { return {TCarried::From, level}; }
+
+// A setting as a send carries it into a panel and a reply carries it back: lost to a read where
+// it goes out and does not come back, lost to a send where it does not go out.
 struct TUnreported {
     const char* Name;
-    std::optional<TCommsLevel> Sent;
-    TCommsLevel Reported;
-    bool NotCarried(TCommsVersion v) const { return !v.Reaches(Reported); }
-    bool Lost(TCommsVersion v) const { return (!Sent || v.Reaches(*Sent)) && NotCarried(v); }
+    TCarried Sent;
+    TCarried Reported;
+    bool NotSent(TCommsVersion v) const { return !Sent.At(v); }
+    bool NotCarried(TCommsVersion v) const { return !Reported.At(v); }
+    bool Lost(TCommsVersion v) const { return Sent.At(v) && NotCarried(v); }
 };
 
 template <std::size_t N>
@@ -885,27 +917,54 @@ QStringList NamesLost(const TUnreported (&settings)[N], TCommsVersion v)
 
 // The panel data carries the tones and four options up to 3.5, the options record above it.
 constexpr TUnreported kPanelSettings[] = {
-    {"tones", std::nullopt, TCommsLevel::From3_0},
-    {"graphics", std::nullopt, TCommsLevel::From3_5},
-    {"bypass delays", std::nullopt, TCommsLevel::Above3_5},
-    {"resound for fire in same zone", std::nullopt, TCommsLevel::Above3_5},
-    {"display invert", std::nullopt, TCommsLevel::Above3_5},
-    {"day/night hour map", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
+    {"tones", kEvery, From(TCommsLevel::From3_0)},
+    {"graphics", kEvery, From(TCommsLevel::From3_5)},
+    {"bypass delays", kEvery, From(TCommsLevel::Above3_5)},
+    {"resound for fire in same zone", kEvery, From(TCommsLevel::Above3_5)},
+    {"display invert", kEvery, From(TCommsLevel::Above3_5)},
+    {"day/night hour map", From(TCommsLevel::SendFrom4_9), From(TCommsLevel::ReadAbove4_9)},
+};
+
+// The class B record carries the network's first and last node; the class B read reports the
+// alarm verification besides, which the panel keeps as it was set there.
+constexpr TUnreported kClassBSettings[] = {
+    {"alarm verification", kNever, kEvery},
+};
+
+// A disablement's or test mode's header has no place for its delay or duration; an entry reply
+// above 4.9 has, and gives what the panel holds.
+enum TTimedSetting { kTimedDelay, kTimedDuration };
+constexpr TUnreported kTimedEntrySettings[] = {
+    {"delay", kNever, From(TCommsLevel::ReadAbove4_9)},
+    {"duration", kNever, From(TCommsLevel::ReadAbove4_9)},
+};
+
+// A relay board's channels all go out; its reply ends after the eighth.
+constexpr int kRelayBoardChannelsReported = 8;
+constexpr TUnreported kRelayBoardSettings[] = {
+    {"channels 9 to 16", kEvery, kNever},
+};
+
+// Before 3.0 an AAF local output's reply stops before the places of its ring mode and evacuate
+// flags.
+constexpr TUnreported kAAFLocalOutputSettings[] = {
+    {"ring mode", kEvery, From(TCommsLevel::From3_0)},
+    {"evacuate", kEvery, From(TCommsLevel::From3_0)},
 };
 
 // An action's header carries its duration at every version; the reply carries it only above 4.9.
 enum TActionSetting { kActionDelay, kActionDuration, kActionTone, kActionFilter };
 constexpr TUnreported kActionSettings[] = {
-    {"delay", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
-    {"duration", std::nullopt, TCommsLevel::ReadAbove4_9},
-    {"tone", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
-    {"device filter", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
+    {"delay", From(TCommsLevel::SendFrom4_9), From(TCommsLevel::ReadAbove4_9)},
+    {"duration", kEvery, From(TCommsLevel::ReadAbove4_9)},
+    {"tone", From(TCommsLevel::SendFrom4_9), From(TCommsLevel::ReadAbove4_9)},
+    {"device filter", From(TCommsLevel::SendFrom4_9), From(TCommsLevel::ReadAbove4_9)},
 };
 
 enum TModeSetting { kModeDuration, kModeDayValues };
 constexpr TUnreported kModeSettings[] = {
-    {"duration", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
-    {"day values", TCommsLevel::SendFrom4_9, TCommsLevel::ReadAbove4_9},
+    {"duration", From(TCommsLevel::SendFrom4_9), From(TCommsLevel::ReadAbove4_9)},
+    {"day values", From(TCommsLevel::SendFrom4_9), From(TCommsLevel::ReadAbove4_9)},
 };
 }  // namespace
 
@@ -957,4 +1016,44 @@ void KeepModeChangeSettingsNotReported(TCommsVersion version, const RModeHeaderR
         to.DurationHours = from.DurationHours;
         to.DurationMinutes = from.DurationMinutes;
     }
+}
+
+QStringList ClassBSettingsNotSent(TCommsVersion version, const RNodeRec& panel)
+{
+    // A value the program gave by itself (a new panel's, a repair's) is nobody's choice: the
+    // panel keeps its own and nothing is lost.
+    const uint16_t value = panel.AlarmVerification;
+    if (value == NewPanelAlarmVerification || value == RepairedAlarmVerification || !kClassBSettings[0].NotSent(version))
+        return {};
+    return {QString::fromLatin1(kClassBSettings[0].Name)};
+}
+
+QStringList TimedEntrySettingsNotSent(TCommsVersion version, int delayMinutes, int durationMinutes)
+{
+    // A time nobody set is no loss: a new entry has none.
+    QStringList out;
+    const std::pair<TTimedSetting, int> held[] = {{kTimedDelay, delayMinutes}, {kTimedDuration, durationMinutes}};
+    for (const auto& [setting, minutes] : held)
+        if (minutes != 0 && kTimedEntrySettings[setting].NotSent(version))
+            out << QString::fromLatin1(kTimedEntrySettings[setting].Name);
+    return out;
+}
+
+int IOChannelsReported(int moduleType)
+{
+    if (moduleType == ModuleKind::Repeater)
+        return 0;
+    return moduleType == ModuleKind::RelayBoard ? kRelayBoardChannelsReported : TIOChannel::ChannelsPerModule;
+}
+
+QStringList IOModuleSettingsNotReported(TCommsVersion version, int moduleType)
+{
+    return moduleType == ModuleKind::RelayBoard ? NamesLost(kRelayBoardSettings, version) : QStringList();
+}
+
+QStringList LocalOutputSettingsNotReported(TCommsVersion version, const RLocalIORec& point)
+{
+    if (!point.IsOutput || point.OutputType != OutputTypeAAF)
+        return {};
+    return NamesLost(kAAFLocalOutputSettings, version);
 }

@@ -97,6 +97,31 @@ private:
     double m_value;
 };
 
+// A flag of a record, with its name as the notes give it.
+template <class Rec>
+struct TNamedFlag {
+    uint8_t Rec::*Flag;
+    const char* Name;
+};
+// The flags an AAF output's layout has no place for, whatever the version: a send leaves them
+// out and a read keeps what they held.
+inline constexpr TNamedFlag<RSubDeviceRec> kAAFPointFlagsNotCarried[] = {
+    {&RSubDeviceRec::Latching, "latching"},
+    {&RSubDeviceRec::OutputDelayBypass, "output delay bypass"},
+    {&RSubDeviceRec::PreAlarm, "pre-alarm"},
+};
+inline constexpr TNamedFlag<RLocalIORec> kAAFLocalOutputFlagsNotCarried[] = {
+    {&RLocalIORec::FaultOutput, "fault output"},
+    {&RLocalIORec::SecurityAlarmOutput, "security output"},
+};
+inline constexpr TNamedFlag<RIOChannelRec> kAAFChannelFlagsNotCarried[] = {
+    {&RIOChannelRec::Latching, "latching"},
+    {&RIOChannelRec::OutputDelayBypass, "output delay bypass"},
+    {&RIOChannelRec::Silenceable, "silenceable"},
+    {&RIOChannelRec::FaultOutput, "fault output"},
+    {&RIOChannelRec::SecurityAlarmOutput, "security output"},
+};
+
 // The kinds of setting a send leaves out where a panel's comms version has no place for them, in
 // the order the notes give them.
 enum class TLeftOut { GroupsAndModes, EntrySettings, GroupMembers, PanelSettings, AlarmOutputFlags, DeviceTypes, Count };
@@ -213,6 +238,8 @@ constexpr int Length = Flags - 1 + LongFlags * CodeWidth;
 static_assert(Location == 12 && Action == 52 && Mimic == 62 && Flags == 64 && ShortLength == 79 && Length == 85);
 }  // namespace IOChannelField
 
+// "IO Module 3": a module as the records' lines and the notes name it.
+QString ModuleName(const RIOModuleRec& module);
 // channel1: the module's channel 1, whose settings a type-16 module record carries.
 TPanelRecord IOModuleRecord(const RIOModuleRec& module, const RIOChannelRec* channel1);
 // nameSource: the channel whose zone and location this one sends (itself, except the zone
@@ -301,3 +328,15 @@ QStringList ActionSettingsNotReported(TCommsVersion version, bool causeZones);
 void KeepActionSettingsNotReported(TCommsVersion version, const RActionRec& from, RActionRec& to);
 QStringList ModeChangeSettingsNotReported(TCommsVersion version);
 void KeepModeChangeSettingsNotReported(TCommsVersion version, const RModeHeaderRec& from, RModeHeaderRec& to);
+// The channels of a module of that type whose replies a panel gives (1 to this number).
+int IOChannelsReported(int moduleType);
+// What a module's reply does not carry: a relay board's channels past the eighth.
+QStringList IOModuleSettingsNotReported(TCommsVersion version, int moduleType);
+// What an AAF local output's reply does not carry before 3.0; nothing for another point.
+QStringList LocalOutputSettingsNotReported(TCommsVersion version, const RLocalIORec& point);
+
+// ---- what a send cannot write ----
+// The settings of `panel` that no record at that version carries to a panel, which keeps its own.
+QStringList ClassBSettingsNotSent(TCommsVersion version, const RNodeRec& panel);
+// A disablement's or test mode's times (in minutes) that its header has no place for.
+QStringList TimedEntrySettingsNotSent(TCommsVersion version, int delayMinutes, int durationMinutes);

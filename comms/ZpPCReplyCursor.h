@@ -59,9 +59,10 @@ private:
 // the places given, alert from pre-alarm, pre-alarm from evacuate, technical alarm from ring mode.
 // The flags its layout does not carry keep what they held before the read (`before`): the places
 // that reply holds for them carry other flags or nothing.
-template <class Rec>
+// `uncarried`: the layout's flags with their names (kAAFPointFlagsNotCarried and the like).
+template <class Rec, class Flags>
 void TurnAAFFlags(Rec& r, const Rec& before, uint8_t Rec::*ringModeFrom, uint8_t Rec::*evacuateFrom,
-                  std::initializer_list<uint8_t Rec::*> uncarried)
+                  const Flags& uncarried)
 {
     const Rec read = r;
     r.DefRingMode = read.*ringModeFrom;
@@ -69,6 +70,6 @@ void TurnAAFFlags(Rec& r, const Rec& before, uint8_t Rec::*ringModeFrom, uint8_t
     r.AlertAlarmOutput = read.PreAlarmOutput;
     r.PreAlarmOutput = read.Evacuatable;
     r.TechAlarmOutput = read.DefRingMode;
-    for (uint8_t Rec::*flag : uncarried)
-        r.*flag = before.*flag;
+    for (const auto& f : uncarried)
+        r.*f.Flag = before.*f.Flag;
 }

@@ -456,6 +456,8 @@ void TConfigurationRun::PanelPath()
                                kUnable + QStringLiteral(" (5)"), kTimeOut)))
                 return;
     }
+    if (const QStringList lost = ClassBSettingsNotSent(version, Panel()); !lost.isEmpty())
+        m_pc.NoteLeftOut(TLeftOut::PanelSettings, QStringLiteral("Class B"), lost);
     if (Halted(m_pc.SendClassB(m_node, Panel().NetworkStartNode, Panel().NetworkEndNode)))
         return;
     ShortenUserMessages(m_pc.FNetwork->FUserMessages);
@@ -546,10 +548,10 @@ std::vector<TPanelNote> TfrmPC::TakeLeftOutNotes(int node, double commsVersion)
 {
     static const QString kWhat[] = {
         QStringLiteral("groups or sensor mode changes"),
-        QStringLiteral("an entry's start time, delay, tone, device filter or group condition"),
+        QStringLiteral("an entry's start time, delay, duration, tone, device filter or group condition"),
         QStringLiteral("a group's zone, I/O channel, local I/O or module members"),
         QStringLiteral("these panel settings"),
-        QStringLiteral("alert, technical alarm or security output flags"),
+        QStringLiteral("output flags their record has no place for"),
         QStringLiteral("device types their layout cannot tell from older ones"),
     };
     static_assert(std::size(kWhat) == std::size_t(TLeftOut::Count));

@@ -96,9 +96,11 @@ void TPanelCommands::actPCConnectExecute()
     // No automatic save while the window works on the project.
     m_context.StopAutoSave();
     const quint64 changesBefore = RecordChangeCount();
+    const QString fileBefore = network.GetProjectFileName();
     m_context.ShowForm(frmPC);
     m_context.ApplyAutoSaveInterval();
     MarkModifiedIfChanged(changesBefore);
+    FollowProjectRename(fileBefore);
     if (frmPC->ProjectTurnedLite() && !hadPanels) {
         m_context.SetLiteProject(true);
         m_context.ShowProjectState(true);
@@ -114,6 +116,15 @@ void TPanelCommands::actPCConnectExecute()
         ShowNewItemsReport();
     if (m_context.SelectedNode())
         m_context.Navigator().SelectRecordByCode(m_context.SelectedKey());
+}
+
+void TPanelCommands::FollowProjectRename(const QString& fileBefore)
+{
+    const QString file = m_context.Network().GetProjectFileName();
+    const QString caption = m_context.WindowCaption();
+    if (file == fileBefore || !caption.endsWith(fileBefore))
+        return;
+    m_context.SetWindowCaption(caption.left(caption.size() - fileBefore.size()) + file);
 }
 
 void TPanelCommands::ShowSinglePanelLink()
@@ -196,7 +207,9 @@ void TPanelCommands::actDialUpExecute()
         const quint64 changesBefore = RecordChangeCount();
         for (;;) {
             frmPC->Setup(&network, port, TDialUp{true}, THideModemList{true}, lite);
+            const QString fileBefore = network.GetProjectFileName();
             m_context.ShowForm(frmPC);
+            FollowProjectRename(fileBefore);
             if (!gDialerMode)
                 break;
             if (frmDialer)
@@ -218,8 +231,10 @@ void TPanelCommands::actDialUpExecute()
     }
     frmPC->Setup(&network, port, TDialUp{true}, THideModemList{false}, lite);
     const quint64 changesBefore = RecordChangeCount();
+    const QString fileBefore = network.GetProjectFileName();
     m_context.ShowForm(frmPC);
     MarkModifiedIfChanged(changesBefore);
+    FollowProjectRename(fileBefore);
     network.DedupeMembers();
     if (FRebuildAfterDialUp)
         m_context.RefreshTree();

@@ -178,7 +178,7 @@ void TNetNode::SetNewPanelDefaults(const QString& name, const QString& protocol,
     r.NumericAccessCode2 = 0;
     r.NumericAccessCode3 = 0;
     r.LoopOffset = 0;
-    r.AlarmVerification = 1;
+    r.AlarmVerification = NewPanelAlarmVerification;
     r.ModemAttached = 0;
     r.GraphicsSystem = 0;
     r.LoopOffsetEnabled = 0;
@@ -618,7 +618,7 @@ bool TNetNode::Upgrade809(const QString& nodeFile, const QString& localIOFile, c
         copyBytes(o, 798, n, 827, 2);        // NumericAccessCode2
         copyBytes(o, 800, n, 829, 2);        // NumericAccessCode3
         copyBytes(o, 808, n, 838, 1);        // LoopOffsetEnabled
-        r.AlarmVerification = 1;
+        r.AlarmVerification = NewPanelAlarmVerification;
     });
     if (!ok || !TLocalIO::Upgrade90(localIOFile))
         return false;
@@ -640,7 +640,7 @@ bool TNetNode::Upgrade823(const QString& nodeFile, const QString& deviceFile, bo
             copyBytes(o, 809, n, 809, 1);    // Deleted
             copyBytes(o, 812, n, 827, 2);
             copyBytes(o, 814, n, 829, 2);
-            r.AlarmVerification = 1;
+            r.AlarmVerification = NewPanelAlarmVerification;
             setDefaultDayHours(r);
             r.StandbyHours = 24;
         });
@@ -663,7 +663,7 @@ bool TNetNode::Upgrade838(const QString& nodeFile)
         copyBytes(o, 835, n, 835, 1);        // ModemAttached
         copyBytes(o, 836, n, 837, 1);        // GraphicsSystem
         copyBytes(o, 837, n, 838, 1);        // LoopOffsetEnabled
-        r.AlarmVerification = 1;
+        r.AlarmVerification = NewPanelAlarmVerification;
         r.RingsBeforeAnswer = 5;
         setDefaultDayHours(r);
         r.StandbyHours = 24;
@@ -676,7 +676,7 @@ bool TNetNode::Upgrade1102(const QString& nodeFile)
         copyBytes(o, 0, n, 0, 969);
         RNodeRec& r = asNode(n);
         r.DialerFitted = 0;
-        r.AlarmVerification = 1;
+        r.AlarmVerification = NewPanelAlarmVerification;
         copyBytes(o, 993, n, 993, 12);       // rings before answer, class B range
         copyBytes(o, 1010, n, 1009, 65);     // the 64-character string moves down a byte
         copyBytes(o, 1075, n, 1074, 17);

@@ -5,6 +5,11 @@
 
 #include "model/ShortString.h"
 
+// The alarm verification a new panel, and a panel record upgraded from an older file, holds; and
+// the one an open's repair gives a value outside 5 to 60.
+inline constexpr uint16_t NewPanelAlarmVerification = 1;
+inline constexpr uint16_t RepairedAlarmVerification = 5;
+
 #pragma pack(push, 1)
 struct RNodeRec {
     uint16_t RecNo;                  // 0

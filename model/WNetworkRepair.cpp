@@ -191,7 +191,7 @@ bool MendFirstPanelFields(TNetNode& nodes)
         changed |= Mend(r.LoopCount, r.LoopCount == 0, 0);
     else if ((r.Protocol == 'A' || r.Protocol == 'H') && !nodes.IsVariantPanel())
         changed |= Mend(r.LoopCount, r.LoopCount == 2 || r.LoopCount == 4, 4);  // loops come in pairs
-    changed |= Mend(r.AlarmVerification, r.AlarmVerification >= 5 && r.AlarmVerification <= 60, 5);
+    changed |= Mend(r.AlarmVerification, r.AlarmVerification >= 5 && r.AlarmVerification <= 60, RepairedAlarmVerification);
     return changed;
 }
 

@@ -233,6 +233,7 @@ public:
     void ShowAddedNotice() override;
     void UpdateNavigatorCaption() override;
     void SetWindowCaption(const QString& caption) override { setWindowTitle(caption); }
+    QString WindowCaption() const override { return windowTitle(); }
     void ShowProjectState(bool open) override;
     void DrawSaveProgress(bool on) override;
     void ApplyAutoSaveInterval() override;

@@ -98,6 +98,10 @@ void TRecentProjects::mnuNewConfigClick()
             else
                 files.CloseProject();
         } else if (frmNew->FNewProject == 1) {
+            // A new project's loop protocols follow its own file, whatever a 'U' panel read into
+            // an earlier one turned on.
+            gProtocolUEnabled = ext == u".avw";
+            gProtocolAEnabled = gProtocolHEnabled = !gProtocolUEnabled;
             // Only a project that exists can be filled from a panel.
             if (files.CreateProject(file, frmNew->radBlankEcon->isChecked() ? 1 : 0)) {
                 // The dialog put the name first while the previous project was open: the summary

@@ -96,6 +96,7 @@ public:
     virtual void ShowAddedNotice() {}
     virtual void UpdateNavigatorCaption() = 0;
     virtual void SetWindowCaption(const QString& caption) = 0;
+    virtual QString WindowCaption() const = 0;
     // The tree, the dial-up button and the status bar as an open or closed project leaves them.
     virtual void ShowProjectState(bool open) = 0;
     virtual void DrawSaveProgress(bool on) = 0;

@@ -611,6 +611,32 @@ TEST_F(NewItems, TheReportListsExactlyWhatTheReadAdded)
     EXPECT_TRUE(context.calls.contains("refresh tree"));
 }
 
+// A read that turns the project into a 'U' one gives its file the 'U' extension: the caption
+// follows once the window closes. A window that renamed nothing leaves the caption alone.
+TEST_F(MainPanelCommands, TheCaptionFollowsTheFileAReadRenamed)
+{
+    emu.Inject(F::Silent, TPanelEmulator::Always);
+    pc->Timeouts = {kExpiringWaitMs, kExpiringWaitMs, kExpiringWaitMs, kExpiringWaitMs, 4, 0, kExpiringWaitMs};
+    pc->chkviewc->setChecked(false);
+    context.SetWindowCaption(QStringLiteral("Pellorin - site.avl"));
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed);
+        DialogScript script;
+        script.Form("frmPC", [&](QDialog*) {
+            RunUntil([&] { return pc->tmrPause->isActive(); });
+            // As a 'U' panel's header does to an ".avl" project.
+            if (renamed)
+                context.network.FProjectFileName = QStringLiteral("site.avw");
+            pc->cmdClose->click();
+        });
+        context.calls.clear();
+        Panels().actPCConnectExecute();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(context.caption, renamed ? "Pellorin - site.avw" : "Pellorin - site.avl");
+        EXPECT_EQ(context.calls.filter("caption").size(), renamed ? 1 : 0);
+    }
+}
+
 TEST_F(NewItems, UntickedTheReportIsNotShown)
 {
     ConnectAndRead(false);

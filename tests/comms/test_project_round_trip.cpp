@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include "cause_effect/CESummary.h"
@@ -654,14 +655,14 @@ protected:
         const QString comms = QStringLiteral("(comms %1) ").arg(GetParam());
         // The generated groups name loop inputs only, as a panel keeps them, so no group member is
         // left out at 4.9 and above.
-        if (before49) {
+        if (before49)
             expected["hold groups or sensor mode changes, not sent:"] = both;
-            expected["hold an entry's start time, delay, tone, device filter or group condition, not sent:"] = both;
-        }
+        // A disablement's and a test mode's times never go out; neither do an AAF output's flags
+        // that its layout has no place for.
+        expected["hold an entry's start time, delay, duration, tone, device filter or group condition, not sent:"] = both;
         if (noOptions || before49)
             expected["hold these panel settings, not sent:"] = both;
-        if (before30)
-            expected["hold alert, technical alarm or security output flags, not sent:"] = both;
+        expected["hold output flags their record has no place for, not sent:"] = both;
         // The types that share an older type's code stand on panel 5.
         if (!Version().Reaches(TCommsLevel::From4_0))
             expected["hold device types their layout cannot tell from older ones, not sent:"] = {Configured};
@@ -977,5 +978,185 @@ TEST_P(FreshReadGroupRoundTrip, GroupsReadFreshSurviveTheirWizardAndASendBack)
 
 // Groups go out from 4.9.
 INSTANTIATE_TEST_SUITE_P(CommsVersions, FreshReadGroupRoundTrip, ::testing::Values("4.9", "5.0"));
+
+// What no record or reply carries of the every-field site: the panels' alarm verification (set
+// here away from the program's own values), the disablements' and test modes' times, the flags
+// an AAF output's layout has no place for, a relay board's channels 9 to 16 (named here away
+// from a new board's names) and, before 3.0, an AAF local output's ring mode and evacuate flag.
+// Each is named in the notes of the send or the read where it is lost.
+class EveryFieldLossesRoundTrip : public EveryFieldRereadRoundTrip {
+protected:
+    static constexpr int kRelayAddress = 2;  // each panel's second module is a relay board
+    static constexpr int kAAFLocalOutput = 3;
+
+    void SetUp() override
+    {
+        EveryFieldRereadRoundTrip::SetUp();
+        for (int node : kNodes) {
+            ASSERT_TRUE(sent.FNodes->FindNode(node));
+            sent.FNodes->FRecord.AlarmVerification = uint16_t(30 + node);
+            ASSERT_TRUE(sent.FNodes->Post());
+            TIOModule& modules = *sent.FNodes->FIOModules;
+            ASSERT_TRUE(modules.FindAddress(sent.FNodes->FRecord.RecNo, kRelayAddress));
+            ASSERT_EQ(modules.FRecord.ModuleType, ModuleKind::RelayBoard);
+            for (int c = 9; c <= TIOChannel::ChannelsPerModule; ++c) {
+                ASSERT_TRUE(modules.FChannels->FindChannel(modules.FRecord.RecNo, c));
+                modules.FChannels->FRecord.Location = QStringLiteral("Spare %1").arg(c, 2, 10, QLatin1Char('0'));
+                ASSERT_TRUE(modules.FChannels->Post());
+            }
+        }
+    }
+
+    // The items of the notes whose heading ends with `what`, by the panels the heading names.
+    static std::map<int, QStringList> NotedItems(const QStringList& notes, const QString& what)
+    {
+        std::map<int, QStringList> out;
+        std::vector<int> panels;
+        for (const QString& line : notes) {
+            if (!line.startsWith(' ')) {
+                panels.clear();
+                if (!line.endsWith(what))
+                    continue;
+                QString names = line.left(line.indexOf(QStringLiteral(" (comms "))).section(u' ', 1);
+                names.replace(QStringLiteral(" and "), QStringLiteral(", "));
+                for (const QString& n : names.split(QStringLiteral(", ")))
+                    panels.push_back(n.toInt());
+                continue;
+            }
+            for (int node : panels)
+                out[node] << line.trimmed();
+        }
+        return out;
+    }
+
+    // The names of the relay board's channels 9 to 16 in `project`'s panel `node`.
+    static QStringList RelayChannelNames(TNetwork& project, int node)
+    {
+        QStringList names;
+        TIOModule& modules = *project.FNodes->FIOModules;
+        if (!project.FNodes->FindNode(node) || !modules.FindAddress(project.FNodes->FRecord.RecNo, kRelayAddress))
+            return {QStringLiteral("(no relay board)")};
+        for (int c = 9; c <= TIOChannel::ChannelsPerModule; ++c)
+            names << (modules.FChannels->FindChannel(modules.FRecord.RecNo, c) ? modules.FChannels->FRecord.Location.str()
+                                                                                : QStringLiteral("(none)"));
+        return names;
+    }
+
+    static QStringList Numbered(const QString& pattern)
+    {
+        QStringList out;
+        for (int c = 9; c <= TIOChannel::ChannelsPerModule; ++c)
+            out << pattern.arg(c, 2, 10, QLatin1Char('0'));
+        return out;
+    }
+
+    // What the send named of the losses each panel of the site has.
+    void ExpectTheSendToNameItsLosses()
+    {
+        const bool before49 = !Version().Reaches(TCommsLevel::SendFrom4_9);
+        const QString times = before49 ? QStringLiteral("(start time, delay, duration)") : QStringLiteral("(delay, duration)");
+        const auto settings = NotedItems(sendNotes, QStringLiteral("hold these panel settings, not sent:"));
+        const auto entries = NotedItems(
+            sendNotes, QStringLiteral("hold an entry's start time, delay, duration, tone, device filter or group "
+                                      "condition, not sent:"));
+        const auto flags = NotedItems(sendNotes, QStringLiteral("hold output flags their record has no place for, not sent:"));
+        for (int node : kNodes) {
+            SCOPED_TRACE(node);
+            EXPECT_TRUE(settings.count(node) && settings.at(node).contains("Class B (alarm verification)"));
+            for (const char* entry : {"Disablement Every field disablement ", "Test Mode Every field audible test ",
+                                      "Test Mode Every field silent test "})
+                EXPECT_TRUE(entries.count(node) && entries.at(node).contains(entry + times)) << entry;
+            ASSERT_TRUE(flags.count(node));
+            const QStringList& f = flags.at(node);
+            EXPECT_TRUE(f.contains(QStringLiteral("Local Output %1 (fault output, security output)").arg(kAAFLocalOutput)));
+            EXPECT_TRUE(f.contains(QStringLiteral("IO Module %1 Channel 1 (latching, output delay bypass, silenceable, "
+                                                  "fault output, security output)")
+                                       .arg(kRelayAddress)));
+            EXPECT_EQ(f.filter(QRegularExpression(
+                              "^Loop \\d Address \\d{3}\\.\\d{2} \\((security output, )?latching, output delay bypass, pre-alarm\\)$"))
+                          .size(),
+                      1);
+        }
+    }
+
+    // What the read named: the relay board's channels 9 to 16, and before 3.0 the AAF local
+    // output's two flags; as a new board's and output's defaults, or as the project held them.
+    void ExpectTheReadToNameItsLosses(bool kept)
+    {
+        const QString outcome = kept ? QStringLiteral("kept as the project held them:")
+                                     : QStringLiteral("set to a new panel's or entry's defaults (check them before sending):");
+        const auto items = NotedItems(readNotes, QStringLiteral("do not report these settings, ") + outcome);
+        const auto single = NotedItems(readNotes, QStringLiteral("does not report these settings, ") + outcome);
+        for (int node : kNodes) {
+            SCOPED_TRACE(node);
+            QStringList noted = items.count(node) ? items.at(node) : QStringList();
+            if (single.count(node))
+                noted += single.at(node);
+            EXPECT_TRUE(noted.contains(QStringLiteral("IO Module %1 (channels 9 to 16)").arg(kRelayAddress)))
+                << readNotes.join('\n').toStdString();
+            EXPECT_EQ(noted.contains(QStringLiteral("Local Output %1 (ring mode, evacuate)").arg(kAAFLocalOutput)),
+                      !Version().Reaches(TCommsLevel::From3_0))
+                << readNotes.join('\n').toStdString();
+        }
+    }
+};
+
+// Read into a new project, the relay board's unreported channels take a new board's names; sent
+// back, the panels end as they began but for those channels, which the read's notes name; the
+// alarm verification the send could not write is still the panel's own.
+TEST_P(EveryFieldLossesRoundTrip, EachLossIsNamedWhereItHappens)
+{
+    std::map<int, std::map<QByteArray, TEmuWrite>> stored;
+    std::map<int, int> verification;
+    SendAndReadBack();
+    ExpectTheSendToNameItsLosses();
+    ExpectTheReadToNameItsLosses(false);
+    for (int node : kNodes) {
+        EXPECT_EQ(RelayChannelNames(back, node), Numbered(QStringLiteral("Relay %1"))) << node;
+        stored[node] = emu.FindPanel(node)->Stored;
+        verification[node] = emu.FindPanel(node)->AlarmVerification;
+    }
+    const QStringList failures = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    for (int node : kNodes) {
+        SCOPED_TRACE(node);
+        const TEmuPanel& panel = *emu.FindPanel(node);
+        EXPECT_EQ(panel.AlarmVerification, verification[node]);
+        const auto channel = [](int c) {
+            return TEmuPanel::WriteKey(PanelCmd::IOChannel, QByteArray().append(char(kRelayAddress)).append(char(c - 1)));
+        };
+        for (int c = 1; c <= TIOChannel::ChannelsPerModule; ++c) {
+            ASSERT_TRUE(stored[node].count(channel(c)) && panel.Stored.count(channel(c))) << c;
+            const QByteArray before = stored[node].at(channel(c)).Text, after = panel.Stored.at(channel(c)).Text;
+            if (c <= IOChannelsReported(ModuleKind::RelayBoard))
+                EXPECT_EQ(after, before) << c;
+            else
+                EXPECT_EQ(after.mid(IOChannelField::Location - 1, LocationWidth).trimmed(),
+                          QStringLiteral("Relay %1").arg(c, 2, 10, QLatin1Char('0')).toLatin1())
+                    << c;
+        }
+        EXPECT_EQ(panel.Stored.at(TEmuPanel::WriteKey(PanelCmd::ClassB, {})).Text,
+                  stored[node].at(TEmuPanel::WriteKey(PanelCmd::ClassB, {})).Text);
+    }
+}
+
+// Read into the project that was sent, what no reply carries stays as the project held it, and
+// the notes say so.
+TEST_P(EveryFieldLossesRoundTrip, ReadIntoTheProjectItselfKeepsWhatNoReplyCarries)
+{
+    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(sendFailures.isEmpty()) << sendFailures.join('\n').toStdString();
+    sendNotes = NoteLines(pc->FNotes);
+    ExpectTheSendToNameItsLosses();
+    const QStringList readFailures = Synchronize(sent, QStringLiteral("="), TfrmPC::ReadFromPanelArrow());
+    EXPECT_TRUE(readFailures.isEmpty()) << readFailures.join('\n').toStdString();
+    readNotes = NoteLines(pc->FNotes);
+    ExpectTheReadToNameItsLosses(true);
+    for (int node : kNodes)
+        EXPECT_EQ(RelayChannelNames(sent, node), Numbered(QStringLiteral("Spare %1"))) << node;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldLossesRoundTrip,
+                         ::testing::Values("2.0", "3.0", "3.5", "4.0", "4.9", "5.0"));
 
 }  // namespace

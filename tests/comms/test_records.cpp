@@ -545,6 +545,43 @@ TEST(ReadNotes, SettingsThePanelDoesNotReportAtEachVersion)
     }
 }
 
+// What no record of a version writes into a panel: the alarm verification (unless the program's own),
+// a disablement's or test mode's delay and duration; and what no reply brings back: a relay
+// board's channels past the eighth, an AAF local output's ring mode and evacuate flag before 3.0.
+TEST(ReadNotes, SettingsNoRecordOrReplyCarries)
+{
+    RNodeRec panel{};
+    panel.AlarmVerification = 30;
+    RNodeRec fresh{};
+    fresh.AlarmVerification = NewPanelAlarmVerification;
+    RNodeRec repaired{};
+    repaired.AlarmVerification = RepairedAlarmVerification;
+    RLocalIORec aaf{};
+    aaf.IsOutput = 1;
+    aaf.OutputType = OutputTypeAAF;
+    RLocalIORec normal = aaf;
+    normal.OutputType = 0;
+    for (double version : {2.0, 2.9, 3.0, 4.0, 4.9, 5.0}) {
+        SCOPED_TRACE(version);
+        const TCommsVersion v(version);
+        EXPECT_EQ(ClassBSettingsNotSent(v, panel), QStringList{"alarm verification"});
+        EXPECT_EQ(ClassBSettingsNotSent(v, fresh), QStringList());
+        EXPECT_EQ(ClassBSettingsNotSent(v, repaired), QStringList());
+        EXPECT_EQ(TimedEntrySettingsNotSent(v, 0, 0), QStringList());
+        EXPECT_EQ(TimedEntrySettingsNotSent(v, 5, 0), QStringList{"delay"});
+        EXPECT_EQ(TimedEntrySettingsNotSent(v, 0, 90), QStringList{"duration"});
+        EXPECT_EQ(TimedEntrySettingsNotSent(v, 65, 90), (QStringList{"delay", "duration"}));
+        EXPECT_EQ(IOModuleSettingsNotReported(v, ModuleKind::RelayBoard), QStringList{"channels 9 to 16"});
+        EXPECT_EQ(IOModuleSettingsNotReported(v, ModuleKind::NAC), QStringList());
+        EXPECT_EQ(LocalOutputSettingsNotReported(v, aaf),
+                  version < 3.0 ? (QStringList{"ring mode", "evacuate"}) : QStringList());
+        EXPECT_EQ(LocalOutputSettingsNotReported(v, normal), QStringList());
+    }
+    EXPECT_EQ(IOChannelsReported(ModuleKind::RelayBoard), 8);
+    EXPECT_EQ(IOChannelsReported(ModuleKind::Repeater), 0);
+    EXPECT_EQ(IOChannelsReported(ModuleKind::NAC), TIOChannel::ChannelsPerModule);
+}
+
 TEST_F(Records, SensorWithoutFunctionIsSentAndStoredAsTheFirstFunction)
 {
     RSubDeviceRec sensor = Point(0, 2, 1, "");
@@ -577,6 +614,45 @@ RIOModuleRec Module(int type, int address, const char* name)
     m.Address = uint16_t(address);
     m.Name = QString::fromLatin1(name);
     return m;
+}
+
+// An AAF output's layout has no place for some of the flags a normal one carries: each one set
+// is named, at every version, beside the alarm flags a version before 3.0 has no place for.
+TEST_F(Records, TheFlagsAnAAFLayoutLeavesOutAreNamed)
+{
+    RDeviceRec device{};
+    device.DeviceType = 6;
+    RSubDeviceRec point = Point(0, DeviceKindSounder, 1, "");
+    point.OutputType = OutputTypeAAF;
+    point.Latching = 1;
+    point.PreAlarm = 1;
+    point.SecurityAlarmOutput = 1;
+    RLocalIORec output{};
+    output.IsOutput = 1;
+    output.OutputType = OutputTypeAAF;
+    output.FaultOutput = 1;
+    output.SecurityAlarmOutput = 1;
+    RIOChannelRec channel = Channel(2, 3, true, "Bell");
+    channel.ModuleSettings2 = OutputTypeAAF;
+    channel.OutputDelayBypass = 1;
+    channel.Silenceable = 1;
+    channel.FaultOutput = 1;
+    const RIOModuleRec module = Module(1, 2, "Outputs");
+    for (double version : {2.0, 3.0, 5.0}) {
+        SCOPED_TRACE(version);
+        const TCommsVersion v(version);
+        const TPanelRecord p = LoopPointRecord(point, device, RLoopRec{}, Panel(), false, v);
+        EXPECT_EQ(p.LeftOut, version < 3.0 ? (QStringList{"security output", "latching", "pre-alarm"})
+                                           : (QStringList{"latching", "pre-alarm"}));
+        EXPECT_EQ(p.LeftOutKind, TLeftOut::AlarmOutputFlags);
+        EXPECT_EQ(LocalOutputRecord(output, 2, v).LeftOut, (QStringList{"fault output", "security output"}));
+        EXPECT_EQ(IOChannelRecord(module, channel, channel, false, v).LeftOut,
+                  (QStringList{"output delay bypass", "silenceable", "fault output"}));
+    }
+    // Nothing set, nothing named.
+    RSubDeviceRec plain = Point(0, DeviceKindSounder, 1, "");
+    plain.OutputType = OutputTypeAAF;
+    EXPECT_TRUE(LoopPointRecord(plain, device, RLoopRec{}, Panel(), false, TCommsVersion(5.0)).LeftOut.isEmpty());
 }
 
 TEST_F(Records, IOModuleAndChannelRecords)

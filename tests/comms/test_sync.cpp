@@ -757,8 +757,8 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
 
     const QString both = QStringLiteral("Panels 3 and 5 (comms %1) do not hold ");
     const QStringList entries = {both + "groups or sensor mode changes, not sent:", "    Lobby", "    Night Shift"};
-    const QStringList settings = {both + "an entry's start time, delay, tone, device filter or group condition, not "
-                                         "sent:",
+    const QStringList settings = {both + "an entry's start time, delay, duration, tone, device filter or group "
+                                         "condition, not sent:",
                                   "    Action Doors (start time, delay, tone, group condition)",
                                   "    Disablement Night Doors (start time)"};
     const QString five = QStringLiteral("Panel 5 (comms %1) does not hold these panel settings, not sent:");
@@ -766,7 +766,7 @@ TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
                                         "place)");
     const QString options = QStringLiteral("    Panel Options (modem fitted, zone indicators)");
     // Several outputs have the alert flag by default: each is named.
-    const QStringList flags = {both + "alert, technical alarm or security output flags, not sent:",
+    const QStringList flags = {both + "output flags their record has no place for, not sent:",
                                "    Local Output 1 (alert output, security output)", "    Local Output 2 (alert output)",
                                "    Local Output 3 (alert output)", "    Local Output 4 (alert output)",
                                "    Local Output 8 (alert output)"};
@@ -1066,6 +1066,37 @@ TEST_F(Sync, AReadNamesWhatThePanelDoesNotReportAndKeepsOrDefaultsIt)
             EXPECT_EQ(a.Operator, 2);
         }
     }
+}
+
+// An entry new to the project when the read began has a new entry's defaults wherever the read
+// meets it again: the second panel's notes say so as the first's do, and never call it kept.
+TEST_F(Sync, AnEntryTheReadCreatedIsNamedAsDefaultedOnEveryPanel)
+{
+    ASSERT_TRUE(source.AddAction(QStringLiteral("Lobby")));
+    source.FActions->FRecord.Operator = 2;
+    source.FActions->FRecord.DurationMinutes = 30;
+    ASSERT_TRUE(source.FActions->Post());
+    for (const int node : {Configured, Ninth}) {
+        panel(node).CommsVersion = "4.0";
+        ASSERT_NO_FATAL_FAILURE(Stock(node, QStringLiteral("Panel %1").arg(node), 4));
+    }
+    shownLines.clear();
+    Show(
+        [&] {
+            FullCompare();
+            for (const int node : {Configured, Ninth}) {
+                Tick(node);
+                Row(node)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+            }
+            Synchronize();
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    EXPECT_EQ(shownLines.join('\n').toStdString(),
+              QStringList({"Panels 5 and 9 (comms 4.0) do not report these settings, set to a new panel's or entry's "
+                           "defaults (check them before sending):",
+                           "    Action Lobby (duration)"})
+                  .join('\n')
+                  .toStdString());
 }
 
 // A read that meets a failure leaves the panel's change time as it was, so the next compare does

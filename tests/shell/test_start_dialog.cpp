@@ -235,6 +235,31 @@ TEST_F(StartDialog, ALiteProjectIsMarkedBeforeTheDialogClosesAndKeepsItsOwnSumma
     SetClockForTests({});
 }
 
+// A 'U' panel read into an earlier project turned the program to 'U' panels alone; a new project
+// of the ordinary kind offers the other loop protocols again.
+TEST_F(StartDialog, ANewProjectOffersTheLoopProtocolsOfItsOwnKind)
+{
+    gProtocolUEnabled = true;
+    gProtocolAEnabled = gProtocolHEnabled = false;
+    DialogScript script;
+    script.Form("frmNew",
+                [](QDialog* form) {
+                    TfrmNew* f = Dialog(form);
+                    f->radBlankConfig->setChecked(true);
+                    f->cmdOK->click();
+                    EXPECT_EQ(f->FNewProject, 1);
+                })
+        .File(TFileChoice::Save, temp.filePath("Site"));
+    main->mnuNewConfigClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(main->Network().GetProjectFileName(), temp.filePath("Site.avl"));
+    EXPECT_FALSE(gProtocolUEnabled);
+    EXPECT_TRUE(gProtocolAEnabled);
+    EXPECT_TRUE(gProtocolHEnabled);
+    gProtocolUEnabled = false;
+    gProtocolAEnabled = gProtocolHEnabled = true;
+}
+
 TEST_F(StartDialog, ExitBeforeTheMainWindowShowsEndsTheProgramLaterItOnlyCloses)
 {
     const auto pressExit = [](QDialog* form) { Dialog(form)->cmdCancel->click(); };

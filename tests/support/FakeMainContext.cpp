@@ -115,9 +115,10 @@ void FakeMainContext::UpdateCommandState()
     calls << QStringLiteral("command state");
 }
 
-void FakeMainContext::SetWindowCaption(const QString& caption)
+void FakeMainContext::SetWindowCaption(const QString& text)
 {
-    calls << QStringLiteral("caption ") + caption;
+    caption = text;
+    calls << QStringLiteral("caption ") + text;
 }
 
 void FakeMainContext::ShowProjectState(bool open)

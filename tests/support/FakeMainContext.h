@@ -29,6 +29,7 @@ public:
     ~FakeMainContext() override;
 
     QStringList calls;
+    QString caption;  // the last one set
     bool modified = false;
     bool lite = false;
     bool connectToPanel = false;
@@ -52,6 +53,7 @@ public:
     void UpdateCommandState() override;
     void UpdateNavigatorCaption() override {}
     void SetWindowCaption(const QString& caption) override;
+    QString WindowCaption() const override { return caption; }
     void ShowProjectState(bool open) override;
     void DrawSaveProgress(bool) override {}
     void ApplyAutoSaveInterval() override;
