@@ -88,10 +88,17 @@ void KeepStorableCells(QTableWidget* grid, std::initializer_list<int> columns)
     });
 }
 
+// Each character with its code point: a Cyrillic "е" looks like a Latin "e", and a lone accent
+// shows nothing at all, so the glyph alone does not tell the user which one to replace.
 QString UnstorableTextMessage(const QString& text, const QStringList& chars)
 {
+    QStringList named;
+    for (const QString& one : chars)
+        named << one + QStringLiteral(" (U+") +
+                     QStringLiteral("%1").arg(one.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper() +
+                     QLatin1Char(')');
     return QStringLiteral("The text \"") + text + QStringLiteral("\" holds characters a panel cannot store: ") +
-           chars.join(QStringLiteral(", ")) + QStringLiteral(". Please replace them.");
+           named.join(QStringLiteral(", ")) + QStringLiteral(". Please replace them.");
 }
 
 bool StoredTextFits(const QString& text, QWidget* focus)

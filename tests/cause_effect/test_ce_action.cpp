@@ -690,7 +690,7 @@ TEST_F(CEAction, ANameAPanelCannotStoreIsRefusedAtFinishAndMendedThere)
                   w.cmbLocation->lineEdit()->insert(QStringLiteral("Fire\nA"));
                   EXPECT_EQ(QStringLiteral("Fire A"), w.cmbLocation->currentText());
                   w.cmdNext->click();
-              }, {QString::fromUtf16(u"The text \"Пожар А\" holds characters a panel cannot store: П, о, ж, а, р, А. "
+              }, {QString::fromUtf16(u"The text \"Пожар А\" holds characters a panel cannot store: П (U+041F), о (U+043E), ж (U+0436), а (U+0430), р (U+0440), А (U+0410). "
                                      u"Please replace them.")}));
     EXPECT_TRUE(script.Done());
     ASSERT_TRUE(table().GotoRecord(w->EntryRecNo()));

@@ -225,9 +225,9 @@ TEST_F(Dialer, ANumberOrNameAPanelLinkCannotCarryIsRefusedAndLinesBecomeBlanks)
     EXPECT_EQ(form.txtNewnum->text(), QString::fromUtf16(u"0161 \u0663\u0664"));
     {
         DialogScript script;
-        script.MessageContaining(QString::fromUtf16(u"cannot store: \u0663, \u0664."));
+        script.MessageContaining(QString::fromUtf16(u"cannot store: \u0663 (U+0663), \u0664 (U+0664)."));
         form.cmdSave->click();
-        script.MessageContaining(QString::fromUtf16(u"cannot store: \u0663, \u0664."));
+        script.MessageContaining(QString::fromUtf16(u"cannot store: \u0663 (U+0663), \u0664 (U+0664)."));
         form.cmdDialClick();  // as Enter in the box does
         EXPECT_TRUE(script.Done());
     }
@@ -244,7 +244,7 @@ TEST_F(Dialer, ANumberOrNameAPanelLinkCannotCarryIsRefusedAndLinesBecomeBlanks)
         value->setText(QStringLiteral("Tokyo\tOffice"));
         box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    script.MessageContaining(QString::fromUtf16(u"cannot store: \u6771, \u4eac."));
+    script.MessageContaining(QString::fromUtf16(u"cannot store: \u6771 (U+6771), \u4eac (U+4EAC)."));
     form.cmdSave->click();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(Rows(), (QStringList{"Tokyo Office|0161 496"}));

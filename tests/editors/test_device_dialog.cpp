@@ -190,7 +190,7 @@ TEST_F(DeviceDialog, TheLocationTextIsOneLineAndOneAPanelCannotStoreHoldsOK)
     EXPECT_EQ(form.cmbLocation->currentText(), QString::fromUtf16(u"\u0645\u0631\u062d\u0628\u0627 Hall"));
     {
         DialogScript script;
-        script.MessageContaining(QString::fromUtf16(u"cannot store: \u0645, \u0631, \u062d, \u0628, \u0627."));
+        script.MessageContaining(QString::fromUtf16(u"cannot store: \u0645 (U+0645), \u0631 (U+0631), \u062d (U+062D), \u0628 (U+0628), \u0627 (U+0627)."));
         form.cmdOKClick();
         EXPECT_TRUE(script.Done());
     }

@@ -57,13 +57,13 @@ struct TTextCase {
 
 // The kinds of text engineers type or paste, tried in the site name (25 characters).
 const TTextCase kCases[] = {
-    {"Cyrillic", u"Объект 7", u"Объект 7", u"О, б, ъ, е, к, т"},
-    {"Greek", u"Αθήνα", u"Αθήνα", u"Α, θ, ή, ν, α"},
-    {"Turkish", u"Şişli", u"Şişli", u"Ş, ş"},
-    {"CJK", u"東京駅", u"東京駅", u"東, 京, 駅"},
-    {"Hebrew", u"שלום", u"שלום", u"ש, ל, ו, ם"},
-    {"Arabic", u"مرحبا", u"مرحبا", u"م, ر, ح, ب, ا"},
-    {"emoji with a line break", u"Fire \U0001F525\nHall", u"Fire \U0001F525 Hall", u"\U0001F525"},
+    {"Cyrillic", u"Объект 7", u"Объект 7", u"О (U+041E), б (U+0431), ъ (U+044A), е (U+0435), к (U+043A), т (U+0442)"},
+    {"Greek", u"Αθήνα", u"Αθήνα", u"Α (U+0391), θ (U+03B8), ή (U+03AE), ν (U+03BD), α (U+03B1)"},
+    {"Turkish", u"Şişli", u"Şişli", u"Ş (U+015E), ş (U+015F)"},
+    {"CJK", u"東京駅", u"東京駅", u"東 (U+6771), 京 (U+4EAC), 駅 (U+99C5)"},
+    {"Hebrew", u"שלום", u"שלום", u"ש (U+05E9), ל (U+05DC), ו (U+05D5), ם (U+05DD)"},
+    {"Arabic", u"مرحبا", u"مرحبا", u"م (U+0645), ر (U+0631), ح (U+062D), ب (U+0628), ا (U+0627)"},
+    {"emoji with a line break", u"Fire \U0001F525\nHall", u"Fire \U0001F525 Hall", u"\U0001F525 (U+1F525)"},
     {"combining accent", u"Cafe\u0301 Nord", u"Caf\u00e9 Nord", u""},
     {"Windows-1252 extras", u"\u20ac5 \u201ex\u201c \u2013 \u2122", u"\u20ac5 \u201ex\u201c \u2013 \u2122", u""},
     {"tab", u"Hall\tEast", u"Hall East", u""},
@@ -190,7 +190,7 @@ TEST_F(StoredTexts, UserMessagesAreRefusedAtSaveAndKeptOneLine)
         f.cmdSaveMsg->click();
         f.cmdOK->click();
     });
-    script.Message(Refusal(QString::fromUtf16(u"Пожар"), QString::fromUtf16(u"П, о, ж, а, р")), TMsgDlgType::mtWarning);
+    script.Message(Refusal(QString::fromUtf16(u"Пожар"), QString::fromUtf16(u"П (U+041F), о (U+043E), ж (U+0436), а (U+0430), р (U+0440)")), TMsgDlgType::mtWarning);
     EXPECT_TRUE(actActionTextExecute(*ctx));
     EXPECT_TRUE(script.Done());
     QStringList expected = original;
@@ -245,8 +245,8 @@ TEST_F(StoredTexts, GridCellsOfLocalIOAndModulesAreOneLineAndRefusedAtOK)
         EXPECT_EQ(f.stg18->currentRow(), 1);
         f.cmdCancel->click();
     });
-    script.Message(Refusal(QString::fromUtf16(u"Şişli"), QString::fromUtf16(u"Ş, ş")), TMsgDlgType::mtWarning);
-    script.Message(Refusal(QString::fromUtf16(u"Hall 東"), QString::fromUtf16(u"東")), TMsgDlgType::mtWarning);
+    script.Message(Refusal(QString::fromUtf16(u"Şişli"), QString::fromUtf16(u"Ş (U+015E), ş (U+015F)")), TMsgDlgType::mtWarning);
+    script.Message(Refusal(QString::fromUtf16(u"Hall 東"), QString::fromUtf16(u"東 (U+6771)")), TMsgDlgType::mtWarning);
     EditIOModuleRecord(*ctx, QStringLiteral("H%1").arg(module), nullptr);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(ModuleBytes(), modulesBefore);
@@ -291,7 +291,7 @@ TEST_F(NodeFixture, PanelNameAndTextAreRefusedOrKeptAsTheyAreStored)
                       ASSERT_TRUE(f.isVisible());
                       f.cmdCancel->click();
                   },
-                  [](DialogScript& s) { s.Message(Refusal(QString::fromUtf16(u"Αθήνα"), QString::fromUtf16(u"Α, θ, ή, ν, α")), TMsgDlgType::mtWarning); }),
+                  [](DialogScript& s) { s.Message(Refusal(QString::fromUtf16(u"Αθήνα"), QString::fromUtf16(u"Α (U+0391), θ (U+03B8), ή (U+03AE), ν (U+03BD), α (U+03B1)")), TMsgDlgType::mtWarning); }),
               mrCancel);
     for (const auto& [name, bytes] : Files())
         EXPECT_EQ(bytes, files.at(name)) << name.toStdString();
@@ -331,7 +331,7 @@ TEST_F(QConfGrid, LocationTextsAreOneLineAsTypedAndRefusedAtBack)
     EXPECT_EQ(Cell(0, text), "Gate Lodge East");
     {
         DialogScript script;
-        script.Message(Refusal(QString::fromUtf16(u"Лестница 2"), QString::fromUtf16(u"Л, е, с, т, н, и, ц, а")),
+        script.Message(Refusal(QString::fromUtf16(u"Лестница 2"), QString::fromUtf16(u"Л (U+041B), е (U+0435), с (U+0441), т (U+0442), н (U+043D), и (U+0438), ц (U+0446), а (U+0430)")),
                        TMsgDlgType::mtWarning);
         form.cmdBackClick();
         EXPECT_TRUE(script.Done());
@@ -365,7 +365,7 @@ TEST_F(EditFixture, PointLocationTextIsOneLineAndRefusedAtOK)
                   },
                   [](DialogScript& s) {
                       s.Message(Refusal(QString::fromUtf16(u"\u05e9\u05dc\u05d5\u05dd Hall"),
-                                        QString::fromUtf16(u"\u05e9, \u05dc, \u05d5, \u05dd")),
+                                        QString::fromUtf16(u"\u05e9 (U+05E9), \u05dc (U+05DC), \u05d5 (U+05D5), \u05dd (U+05DD)")),
                                 TMsgDlgType::mtWarning);
                   }),
               mrOk);
@@ -384,7 +384,7 @@ TEST(NodeWizardTexts, NameAndTextHoldOnlyWhatAPanelStoresBeforeThePageIsLeft)
     EXPECT_EQ(w.txtPanelName->text(), QString::fromUtf16(u"\u015ei\u015fli 1"));
     {
         DialogScript script;
-        script.Message(Refusal(QString::fromUtf16(u"\u015ei\u015fli 1"), QString::fromUtf16(u"\u015e, \u015f")),
+        script.Message(Refusal(QString::fromUtf16(u"\u015ei\u015fli 1"), QString::fromUtf16(u"\u015e (U+015E), \u015f (U+015F)")),
                        TMsgDlgType::mtWarning);
         w.cmdNextClick();
         EXPECT_TRUE(script.Done());
