@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/WNetNodeRec.h"
 #include "platform/Dialogs.h"
 #include "ui/ZpStoredText.h"
 
@@ -21,6 +22,8 @@ TfrmModem::TfrmModem(QWidget* parent) : TMovableDialog(parent)
     auto* inGroup = new QVBoxLayout(group);
     txtPhone = Named(new QLineEdit(group), "txtPhone");
     txtPhone->setMinimumWidth(220);
+    // The panel record keeps this many characters: a longer number would be dialled cut short.
+    txtPhone->setMaxLength(decltype(RNodeRec::SiteNumber)::Capacity);
     KeepStorable(txtPhone);
     inGroup->addWidget(txtPhone);
     frame.Body->addWidget(group);

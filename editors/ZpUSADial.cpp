@@ -1,5 +1,7 @@
 #include "editors/ZpUSADial.h"
 
+#include <type_traits>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "model/WNetNodeRec.h"
 #include "platform/Dialogs.h"
 #include "platform/RadioGroup.h"
 #include "ui/ZpStoredText.h"
@@ -55,12 +58,14 @@ QWidget* TfrmUSADialer::BuildDialerPage()
     auto* layout = new QVBoxLayout(page);
     auto* numbers = new QFormLayout;
     txtPhone = Named(new QLineEdit(page), "txtPhone");
+    // The panel record keeps this many characters: a longer number would be dialled cut short.
+    txtPhone->setMaxLength(decltype(RNodeRec::SiteNumber)::Capacity);
     KeepStorable(txtPhone);
     numbers->addRow(QStringLiteral("Site Number"), txtPhone);
     for (int i = 0; i < 4; ++i) {
         txtPhnum[size_t(i)] = new QLineEdit(page);
         txtPhnum[size_t(i)]->setObjectName(QStringLiteral("txtPhnum%1").arg(i + 1));
-        txtPhnum[size_t(i)]->setMaxLength(24);
+        txtPhnum[size_t(i)]->setMaxLength(std::remove_all_extents_t<decltype(RNodeRec::DialerPhone)>::Capacity);
         KeepStorable(txtPhnum[size_t(i)]);
         numbers->addRow(QStringLiteral("Phone Number %1").arg(i + 1), txtPhnum[size_t(i)]);
     }
@@ -113,7 +118,7 @@ QWidget* TfrmUSADialer::BuildAccountsPage()
         auto* number = new QFormLayout;
         txtAcc[size_t(a)] = new QLineEdit(account);
         txtAcc[size_t(a)]->setObjectName(QStringLiteral("txtAcc%1").arg(a + 1));
-        txtAcc[size_t(a)]->setMaxLength(6);
+        txtAcc[size_t(a)]->setMaxLength(std::remove_all_extents_t<decltype(RNodeRec::DialerAccount)>::Capacity);
         KeepStorable(txtAcc[size_t(a)]);
         number->addRow(QStringLiteral("Account Number"), txtAcc[size_t(a)]);
         grid->addLayout(number, 0, 0);

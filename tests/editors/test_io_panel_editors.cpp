@@ -213,7 +213,10 @@ TEST_F(IOEditorFixture, ModemNumberIsCheckedAndStored)
         DialogScript script;
         script.Form("frmModem", [](QDialog* d) {
             auto& f = As<TfrmModem>(d);
-            f.txtPhone->setText("0161 496,0000 999 12");
+            // Typed or pasted, the box holds what the record keeps: the number shown is the number dialled.
+            f.txtPhone->clear();
+            f.txtPhone->insert("0161 496,0000 999 12");
+            EXPECT_EQ(f.txtPhone->text(), "0161 496,0000 99");
             f.cmdOK->click();
         });
         EditModemRecord(*ctx);
@@ -329,6 +332,27 @@ TEST_F(DialerTest, SiteNumberWithALetterIsEmptiedAndTheDialerStaysOpen)
     RNodeRec r{};
     nodes().ReadRecord(Panel(), r);
     EXPECT_EQ(r.SiteNumber.str(), "");
+}
+
+TEST_F(DialerTest, NumbersAndAccountsHoldWhatTheRecordKeeps)
+{
+    Edit([](TfrmUSADialer& f) {
+        f.txtPhone->clear();
+        f.txtPhone->insert("0161 496,0000 999 12");
+        EXPECT_EQ(f.txtPhone->text(), "0161 496,0000 99");
+        f.txtPhnum[2]->clear();
+        f.txtPhnum[2]->insert("00 44 161 496 0000 ext 12345");
+        EXPECT_EQ(f.txtPhnum[2]->text(), "00 44 161 496 0000 ext 1");
+        f.txtAcc[1]->clear();
+        f.txtAcc[1]->insert("12345678");
+        EXPECT_EQ(f.txtAcc[1]->text(), "123456");
+        f.cmdOK->click();
+    });
+    RNodeRec r{};
+    nodes().ReadRecord(Panel(), r);
+    EXPECT_EQ(r.SiteNumber.str(), "0161 496,0000 99");
+    EXPECT_EQ(r.DialerPhone[2].str(), "00 44 161 496 0000 ext 1");
+    EXPECT_EQ(r.DialerAccount[1].str(), "123456");
 }
 
 TEST_F(DialerTest, TestMinutesCarryIntoTheHours)
