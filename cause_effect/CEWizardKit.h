@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/WEntryNames.h"
 #include "model/WMemberList.h"
 #include "platform/ListView.h"
 
@@ -152,8 +153,8 @@ bool WriteSlots(TMemberList<T, N>& stored, const std::vector<qint64>& members, i
 // for i = 1 to 40 is tried and the first no entry of the kind holds is taken; when all forty are
 // taken the name stays as typed. `usedBy(name, recNo)` answers for every entry but recNo, and for
 // every entry with recNo -1. A candidate longer than a name holds is given back as it is, for the
-// caller to refuse: stored, it would be cut back to the name it was meant to differ from.
-inline constexpr int kEntryNameLength = 40;
+// caller to refuse: stored, it would be cut back to the name it was meant to differ from
+// (kEntryNameLength).
 QString MakeEntryNameUnique(const QString& name, int recNo, const std::function<bool(const QString&, int)>& usedBy,
                             const QString& separator = QString());
 

@@ -242,12 +242,9 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
 void TfrmPC::AddSubAddressLine(int subAddress, const QString& what)
 {
     TNetNode& nodes = *Nodes();
-    AddFailureLine(NodeHead(nodes.FRecord.NodeNumber) + QStringLiteral("Loop %1 Address %2.%3 ")
-                                                           .arg(nodes.FLoops->FRecord.LoopNumber + 1)
-                                                           .arg(nodes.FLoops->FDevices->FRecord.Address, 3, 10,
-                                                                QLatin1Char('0'))
-                                                           .arg(subAddress, 2, 10, QLatin1Char('0')) +
-                   what);
+    AddFailureLine(NodeHead(nodes.FRecord.NodeNumber) +
+                   AddressText(nodes.FLoops->FRecord.LoopNumber, nodes.FLoops->FDevices->FRecord.Address) +
+                   QStringLiteral(".%1 ").arg(subAddress, 2, 10, QLatin1Char('0')) + what);
 }
 
 void TfrmPC::AddNoDataLine(int subAddress)

@@ -36,7 +36,6 @@ namespace {
 // The largest sub-device capacity: no member number can lie above it.
 constexpr int64_t kMaxMember = 552704;
 constexpr int kMaxNodeNumber = 64;
-constexpr int kMaxNameLength = 40;
 
 template <typename Field, typename Value>
 bool Mend(Field& field, bool valid, Value replacement)
@@ -351,10 +350,10 @@ void MendModuleChannels(TNetNode& nodes)
 // last character. `attempt` counts the steps taken for this name.
 QString NextCandidate(const QString& name, int attempt)
 {
-    if (name.size() < kMaxNameLength)
+    if (name.size() < kEntryNameLength)
         return name + u'_';
     static const QString fill = QStringLiteral("_0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    return name.left(kMaxNameLength - 1) + fill.at(attempt % fill.size());
+    return name.left(kEntryNameLength - 1) + fill.at(attempt % fill.size());
 }
 
 // Visits the live records in order; while another live record has the same name ignoring case, the
@@ -379,7 +378,7 @@ void RenameDuplicatesIn(Table* table)
     for (REntry& e : entries) {
         QString name = e.Name;
         // Bounded: a name that cannot be made unique within these steps keeps what it has reached.
-        for (int attempt = 0; holders.value(key(name)) > 1 && attempt < 2 * kMaxNameLength; ++attempt) {
+        for (int attempt = 0; holders.value(key(name)) > 1 && attempt < 2 * kEntryNameLength; ++attempt) {
             --holders[key(name)];
             name = NextCandidate(name, attempt);
             ++holders[key(name)];
