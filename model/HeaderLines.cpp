@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "model/TextCodec.h"
+#include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
 
 THeaderReader::THeaderReader(const QString& path)
@@ -124,21 +125,45 @@ bool tailAt(const QStringList& lines, qsizetype at, const QStringList& tables)
            && names(lines.at(at + 5), tables.at(12)) && names(lines.at(at + 6), tables.at(13));
 }
 
-// `lines` as `count` values: lines beyond the count are the rest of a value that held a break. The
-// file does not say which value that was; the lines are kept, in order, in the last.
-QStringList asValues(QStringList lines, int count)
+// `lines` as `count` values. Lines beyond the count are the rest of values that held a break.
+// Where the first values' own texts are known (`known`), a value split over lines is found by
+// joining lines until they read as it. The file does not say which other value held a break: the
+// lines left over are kept, in order, in the last value, and `moved` is then the first value
+// (from 0) that may hold another's text; -1 when every line was put with its own value.
+QStringList asValues(QStringList lines, int count, const QStringList& known, int& moved)
 {
-    if (lines.size() > count && count > 0) {
-        const QString last = lines.mid(count - 1).join(u' ');
-        lines = lines.mid(0, count - 1);
-        lines << last;
+    moved = -1;
+    qsizetype surplus = lines.size() - count;
+    if (surplus <= 0 || count <= 0)
+        return lines;
+    int verified = 0;
+    for (; verified < count && verified < known.size() && surplus > 0; ++verified) {
+        if (lines.at(verified) == known.at(verified))
+            continue;
+        QString joined = lines.at(verified);
+        qsizetype taken = 0;
+        while (taken < surplus && joined != known.at(verified))
+            joined += u' ' + lines.at(verified + ++taken);
+        if (joined != known.at(verified))
+            break;
+        lines[verified] = joined;
+        lines.remove(verified + 1, taken);
+        surplus -= taken;
     }
+    if (surplus == 0)
+        return lines;
+    moved = verified;
+    const QString last = lines.mid(count - 1).join(u' ');
+    lines = lines.mid(0, count - 1);
+    lines << last;
     return lines;
 }
 }  // namespace
 
 TMendedHeader MendHeaderLines(const QByteArray& bytes, const QStringList& tableNames)
 {
+    // The texts the first user messages always hold, by which a break inside one of them is found.
+    const QStringList fixedMessages = TNetwork::DefaultUserMessages().mid(0, TNetwork::FixedUserMessages);
     const QString text = FromWin1252(bytes);
     // Every line is ended by a carriage return and line feed; a bare line feed inside a line was a
     // value's own, and is put back as the blank it stood for.
@@ -166,38 +191,62 @@ TMendedHeader MendHeaderLines(const QByteArray& bytes, const QStringList& tableN
         ++tail;
     if (!tailAt(lines, tail, tableNames) || tail <= messageCountAt + m)
         return {};
-    // The location count: the first line after at least m messages that leaves room for its texts.
-    qsizetype locationCountAt = messageCountAt + 1 + m;
-    while (locationCountAt < tail
-           && !(isCount(lines.at(locationCountAt)) && tail - locationCountAt - 1 >= countOf(lines.at(locationCountAt))
-                && (countOf(lines.at(locationCountAt)) > 0 || tail - locationCountAt - 1 == 0)))
-        ++locationCountAt;
-    if (locationCountAt >= tail || (m == 0 && locationCountAt > messageCountAt + 1))
+    // The location count: a count line after the m messages with room for its texts after it. Each
+    // further line of either list is a break inside a value: the reading that leaves the fewest
+    // such lines, the largest count, is taken, and of two alike the one whose count is followed by
+    // exactly as many lines as it says. A count of 0 ends the lists.
+    qsizetype locationCountAt = -1;
+    int k = 0;
+    for (qsizetype at = messageCountAt + 1 + m; at < tail; ++at) {
+        if (!isCount(lines.at(at)))
+            continue;
+        const int count = countOf(lines.at(at));
+        const qsizetype after = tail - at - 1;
+        if (count > after || (count == 0 && after > 0))
+            continue;
+        if (locationCountAt < 0 || count > k || (count == k && after == count)) {
+            locationCountAt = at;
+            k = count;
+        }
+    }
+    if (locationCountAt < 0 || (m == 0 && locationCountAt > messageCountAt + 1))
         return {};
-    const int k = countOf(lines.at(locationCountAt));
 
     TMendedHeader mended;
-    // A list with more lines than values does not say which value held the break: the user is
-    // told where the lines went, to look there.
-    const auto note = [&](qsizetype from, qsizetype to, int values, const QString& what) {
+    int movedMessage = -1, movedText = -1;
+    const QStringList messages =
+        asValues(lines.mid(messageCountAt + 1, locationCountAt - messageCountAt - 1), m, fixedMessages, movedMessage);
+    const QStringList locations = asValues(lines.mid(locationCountAt + 1, tail - locationCountAt - 1), k, {}, movedText);
+    // A list with more lines than values whose values could not all be told apart: the user is told
+    // from which value on a value may hold another's text, to look there.
+    const auto note = [&](qsizetype from, qsizetype to, int values, int moved, const QString& what,
+                          const QString& item) {
         const qsizetype surplus = to - from - values;
         const QString lines = surplus == 1 ? QStringLiteral("one line") : QStringLiteral("%1 lines").arg(surplus);
-        if (surplus > 0 && values > 1)
+        if (moved >= 0 && moved < values - 1)
+            mended.Mended << QStringLiteral("%1 (%2 more than %3, joined to the last; which %4 held the break is not "
+                                            "known: %4s %5 to %3 may each hold another's text)")
+                                 .arg(what, lines)
+                                 .arg(values)
+                                 .arg(item)
+                                 .arg(moved + 1);
+        else if (moved >= 0 && values > 1)
             mended.Mended << QStringLiteral("%1 (%2 more than %3, joined to the last)").arg(what, lines).arg(values);
         else if (surplus > 0 || heldBreak.mid(from, to - from).contains(true))
             mended.Mended << what;
     };
-    note(kSiteLine, files, 1, QStringLiteral("the site name"));
-    note(messageCountAt + 1, locationCountAt, m, QStringLiteral("the user messages"));
-    note(locationCountAt + 1, tail, k, QStringLiteral("the location texts"));
+    note(kSiteLine, files, 1, -1, QStringLiteral("the site name"), QString());
+    note(messageCountAt + 1, locationCountAt, m, movedMessage, QStringLiteral("the user messages"),
+         QStringLiteral("message"));
+    note(locationCountAt + 1, tail, k, movedText, QStringLiteral("the location texts"), QStringLiteral("location text"));
     if (mended.Mended.isEmpty())
         return {};
     mended.Lines = lines.mid(0, kSiteLine);
     mended.Lines << lines.mid(kSiteLine, files - kSiteLine).join(u' ');
     mended.Lines << lines.mid(files, messageCountAt + 1 - files);
-    mended.Lines << asValues(lines.mid(messageCountAt + 1, locationCountAt - messageCountAt - 1), m);
+    mended.Lines << messages;
     mended.Lines << lines.at(locationCountAt);
-    mended.Lines << asValues(lines.mid(locationCountAt + 1, tail - locationCountAt - 1), k);
+    mended.Lines << locations;
     mended.Lines << lines.mid(tail);
     return mended;
 }

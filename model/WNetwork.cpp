@@ -9,6 +9,7 @@
 
 #include "model/HeaderLines.h"
 #include "model/RecordFile.h"
+#include "model/RecordFileNames.h"
 #include "model/TextCodec.h"
 #include "model/WAction.h"
 #include "model/WArea.h"
@@ -108,6 +109,32 @@ void adoptUnheldRecordFiles(TNetwork& net)
         const bool renamed = !QFile::exists(folder + safe) && QFile::rename(folder + held.front(), folder + safe);
         *name = renamed ? safe : held.front();
     }
+}
+
+// An earlier release kept a control character typed or pasted into a text (a carriage return
+// alone, a tab, a byte the code page has no letter for): the next header write would make it a
+// blank unseen, so the open does it, and says so.
+void makeHeaderTextsStorable(TNetwork& net, const QString& header)
+{
+    QStringList made;
+    const auto storable = [&made](QString& value, const QString& what) {
+        const QString kept = StorableText(value);
+        if (kept == value)
+            return;
+        value = kept;
+        made << what;
+    };
+    storable(net.FSiteName, QStringLiteral("the site name"));
+    for (qsizetype i = 0; i < net.FUserMessages.size(); ++i)
+        storable(net.FUserMessages[i], QStringLiteral("user message %1").arg(i + 1));
+    for (qsizetype i = 0; i < net.FLocationTexts.size(); ++i)
+        storable(net.FLocationTexts[i], QStringLiteral("location text %1").arg(i + 1));
+    storable(net.FCodeVersionText, QStringLiteral("the code version"));
+    if (made.isEmpty())
+        return;
+    const QString last = made.takeLast();
+    const QString all = made.isEmpty() ? last : made.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    net.FHeaderDamage.append({header, -1, 1, QStringLiteral("a control character inside %1; made a blank").arg(all)});
 }
 
 template <typename Table>
@@ -506,6 +533,10 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     bool tailRead = false;
     if (const int read = ReadHeader(headerPath, header, tailRead); read != orOpen)
         return read;
+    // A name that leaves the working folder, or that the next header write would change, is
+    // refused before any file is opened: the caller tells which (CheckRecordFileNames).
+    if (CheckRecordFileNames(RecordFileNames()).Fault != TRecordNameFault::None)
+        return orBadHeader;
 
     adoptUnheldRecordFiles(*this);
     const int code = OpenTables(tailRead, PrefixOf(headerPath));
@@ -559,6 +590,8 @@ int TNetwork::ReadHeader(const QString& headerPath, const QString& header, bool&
             read = ReadHeaderValues(THeaderReader(THeaderReader::LinesOf(bytes)), header, tailRead);
         }
     }
+    if (read == orOpen)
+        makeHeaderTextsStorable(*this, header);
     return read;
 }
 

@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include "model/FileWrite.h"
+#include "model/RecordFileNames.h"
 
 namespace {
 
@@ -96,10 +97,10 @@ TZipResult extractEntry(zip_t* za, zip_uint64_t index, quint64 size, const QStri
 
 bool IsPlainEntryName(const QString& name)
 {
-    if (name.isEmpty() || name == u"." || name == u".." || name.size() > 255)
+    if (!NamesFileInFolder(name) || name.size() > 255)
         return false;
     for (const QChar c : name)
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+        if (c.unicode() < 0x20)
             return false;
     return true;
 }

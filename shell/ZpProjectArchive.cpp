@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include "model/FileWrite.h"
+#include "model/RecordFileNames.h"
 #include "model/TextCodec.h"
 #include "model/WModeCh.h"
 #include "model/WNetwork.h"
@@ -93,34 +94,46 @@ QString MakeProjectFolder(const QString& root)
     return QString();
 }
 
-bool HeaderNamesStayInFolder(const QString& headerPath)
+namespace {
+// The record file names a header of an earlier format gives, at the lines the upgrade reads them. A
+// "3.10" header's names are checked where the open takes them, after mending (OpenProjectFiles).
+QStringList olderHeaderNames(const QString& headerPath)
 {
     QFile f(headerPath);
     if (!f.open(QIODevice::ReadOnly))
-        return true;  // the version check refuses it
+        return {};  // the version check refuses it
     QString text = FromWin1252(f.read(qint64(kMaxUnpackedBytes)));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = text.split(u'\n');
     const auto line = [&lines](qsizetype n) { return n < lines.size() ? lines.at(n) : QString(); };
-    const auto plain = [](const QString& name) { return name.isEmpty() || IsPlainEntryName(name); };
     // Lines 5 to 14: the ten record files every format names.
-    for (qsizetype n = 4; n < 14; ++n)
-        if (!plain(line(n)))
-            return false;
+    QStringList names = lines.mid(4, 10);
     // After the messages and location texts: the dial-in line, then (newer formats) the group and
     // area counts and files and the two mode files. A count that does not read stops the reading
-    // there, as it stops the open.
+    // there, as it stops the upgrade.
     int32_t m = 0;
     if (!TryStrToInt32(line(18), m) || m < 0 || m > lines.size())
-        return true;
+        return names;
     int32_t k = 0;
     if (!TryStrToInt32(line(19 + m), k) || k < 0 || k > lines.size())
-        return true;
+        return names;
     const qsizetype tail = 20 + m + k;
     for (const qsizetype n : {tail + 2, tail + 4, tail + 5, tail + 6})
-        if (!plain(line(n)))
-            return false;
-    return true;
+        names << line(n);
+    return names;
+}
+}  // namespace
+
+QString UnheldNameText(const QString& name)
+{
+    QStringList points;
+    for (const QChar c : name)
+        if (StorableText(QString(c)) != QString(c))
+            points << QStringLiteral("U+") + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    points.removeDuplicates();
+    return QStringLiteral("The record file name \"") + StorableText(name)
+           + QStringLiteral("\" holds a control character (") + points.join(QStringLiteral(", "))
+           + QStringLiteral("), which the project's header cannot keep.");
 }
 
 TZipResult UnpackProjectFile(const QString& path, const QString& folder, TUnpackedProject& out)
@@ -136,7 +149,12 @@ TZipResult UnpackProjectFile(const QString& path, const QString& folder, TUnpack
         out.HeaderPath = folder + u'/' + header;
     if (!notes.isEmpty())
         out.NotesPath = folder + u'/' + notes;
-    if (!out.HeaderPath.isEmpty() && !HeaderNamesStayInFolder(out.HeaderPath)) {
+    const TRecordNameCheck names = out.HeaderPath.isEmpty() || TNetwork::CheckProjectVersion(out.HeaderPath) == 0
+                                       ? TRecordNameCheck()
+                                       : CheckRecordFileNames(olderHeaderNames(out.HeaderPath));
+    if (names.Fault != TRecordNameFault::None) {
+        if (names.Fault == TRecordNameFault::Unheld)
+            out.UnheldName = names.Name;
         for (const TZipEntry& e : entries)
             QFile::remove(folder + u'/' + e.Name);
         out.HeaderPath.clear();
@@ -158,6 +176,10 @@ TZipResult PackProjectFiles(const TNetwork& net, const QString& archive)
 
 bool SaveProjectFiles(TNetwork& net, bool lite, bool quickLoad)
 {
+    // The header would name a file otherwise than it is packed: the project saved would not open
+    // again as it was.
+    if (CheckRecordFileNames(net.RecordFileNames()).Fault != TRecordNameFault::None)
+        return false;
     net.TouchAllNodes();
     net.WriteHeaderFile(lite ? 1 : 0);
     // A record that never reached its file must not be packed as if it had. A file that could not

@@ -24,15 +24,17 @@ struct TUnpackedProject {
     QString Folder;      // the fresh working folder, without a trailing separator
     QString HeaderPath;  // the first ".qzp" entry, or empty
     QString NotesPath;   // the first ".txt" entry, or empty
+    QString UnheldName;  // the record file name that refused the archive for a control character
 };
 // A fresh working folder "Pellorin-" + the time of day under `root`, made without parents; empty
 // when it cannot be made.
 QString MakeProjectFolder(const QString& root);
 // Unpacks the project file into `folder`. Refused (and the folder left empty) when the archive is
-// unreadable, hostile, or its header names a record file outside the folder.
+// unreadable or hostile, or when the header of an earlier format (which the upgrade reads) names a
+// record file outside the folder or with a control character (`out.UnheldName`).
 TZipResult UnpackProjectFile(const QString& path, const QString& folder, TUnpackedProject& out);
-// True when every file name the header at `headerPath` gives is a plain name in its folder.
-bool HeaderNamesStayInFolder(const QString& headerPath);
+// What the user is told of a record file name holding a control character.
+QString UnheldNameText(const QString& name);
 // Packs the project's header, notes and record files, all from its working folder, into a new
 // archive at `archive`.
 TZipResult PackProjectFiles(const TNetwork& net, const QString& archive);
@@ -40,5 +42,6 @@ TZipResult PackProjectFiles(const TNetwork& net, const QString& archive);
 // what the tables' files lack (TNetwork::SaveTables), closes the tables, packs the files into the
 // project file and opens the tables again. False when anything could not be written; the project
 // file is then as it was, and when a working file could not be written (the network's write error
-// still set) the tables were left open with every change in them.
+// still set) the tables were left open with every change in them. Nothing is written for a project
+// whose record file names the header could not keep, or that leave the folder (CheckRecordFileNames).
 bool SaveProjectFiles(TNetwork& net, bool lite, bool quickLoad);

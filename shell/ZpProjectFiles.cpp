@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "model/FileWrite.h"
+#include "model/RecordFileNames.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -274,7 +275,7 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
     // refused before anything of it is used.
     if (folder.isEmpty() || UnpackProjectFile(fileName, folder, unpacked) != TZipResult::Ok) {
         QDir().rmdir(folder);
-        refuseFile(fileName, kCorrupt);
+        refuseFile(fileName, unpacked.UnheldName.isEmpty() ? kCorrupt : UnheldNameText(unpacked.UnheldName));
         return;
     }
     const auto discardFolder = [&folder] { QDir(folder).removeRecursively(); };
@@ -310,6 +311,14 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
     // What the open's validation mends marks the project modified; nothing else may have marked it.
     m_context.SetModified(false);
     const int code = net.OpenProjectFiles(unpacked.HeaderPath, FProjectPath, unpacked.NotesPath, FQuickLoad);
+    // The names the open read, mended, named a file outside the folder or one the header could not
+    // keep: refused before any of them was opened.
+    if (const TRecordNameCheck names = CheckRecordFileNames(net.RecordFileNames());
+        code == orBadHeader && names.Fault != TRecordNameFault::None) {
+        discardFolder();
+        refuseFile(fileName, names.Fault == TRecordNameFault::Unheld ? UnheldNameText(names.Name) : kCorrupt);
+        return;
+    }
     if (code != orOpen) {
         HandleOpenFailure(code, fileName);
         return;
@@ -388,6 +397,12 @@ bool TProjectFiles::SaveProject()
         m_context.Message(QStringLiteral("Unable to save to the working folder:\r") + QDir::cleanPath(net.GetFolder())
                               + QStringLiteral("\rThe disk may be full or write protected; the project file was left "
                                                "as it was."),
+                          TMsgDlgType::mtError, mbOK);
+    else if (const TRecordNameCheck names = CheckRecordFileNames(net.RecordFileNames());
+             !saved && names.Fault == TRecordNameFault::Unheld)
+        m_context.Message(QStringLiteral("Unable to save file:\r") + net.GetProjectFileName() + u'\r'
+                              + UnheldNameText(names.Name)
+                              + QStringLiteral(" The file was left as it was."),
                           TMsgDlgType::mtError, mbOK);
     else if (!saved)
         m_context.Message(QStringLiteral("Unable to save file:\r") + net.GetProjectFileName()

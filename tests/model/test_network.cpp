@@ -805,6 +805,14 @@ TEST_F(HeaderLineBreaks, EarlierHeaderWithABreakOpensWithNothingLost)
     const QStringList locations = {"West", "South", "North"};
     const QStringList brokenSouth = {"West", "So uth", "North"};
     const QStringList brokenLast = {"West", "South", "No rth"};
+    const auto withLast = [&messages](const QString& last) {
+        QStringList changed = messages;
+        changed.last() = last;
+        return changed;
+    };
+    // Each message from the third on holds the line before it; the last two lines are joined.
+    QStringList brokenFault = messages.mid(0, 2);
+    brokenFault << "Fa" << "ult" << messages.mid(3, 15) << messages.at(18) + " " + messages.at(19);
     const Case cases[] = {
         {"site name, line feed", {{"Plant", "Hall\nEast"}}, "Hall East", messages, locations, "the site name"},
         {"site name, two line ends", {{"Plant", "Hall\r\n\r\nEast"}}, "Hall  East", messages, locations,
@@ -817,7 +825,22 @@ TEST_F(HeaderLineBreaks, EarlierHeaderWithABreakOpensWithNothingLost)
          withTwo, locations, "the user messages"},
         {"location text, line feed", {{"South", "So\nuth"}}, "Plant", messages, brokenSouth, "the location texts"},
         {"last location text, line end", {{"North", "No\r\nrth"}}, "Plant", messages, brokenLast,
-         "the location texts (one line more than 3, joined to the last)"},
+         "the location texts (one line more than 3, joined to the last; which location text held the break is not "
+         "known: location texts 1 to 3 may each hold another's text)"},
+        // A message's second line that reads as a number is no location count: the count is the
+        // line followed by as many lines as it says.
+        {"last message ends in a number", {{"User Message10", "Call point\r\n3"}}, "Plant", withLast("Call point 3"),
+         locations, "the user messages (one line more than 20, joined to the last; which message held the break is not "
+         "known: messages 11 to 20 may each hold another's text)"},
+        {"last message ends in a smaller number", {{"User Message10", "Call point\r\n2"}}, "Plant",
+         withLast("Call point 2"), locations, "the user messages (one line more than 20, joined to the last; which "
+         "message held the break is not known: messages 11 to 20 may each hold another's text)"},
+        // A message the program always writes as it is shows where a break inside it was.
+        {"an action's own message, line end for its blank", {{"Tech Alarm", "Tech\r\nAlarm"}}, "Plant", messages,
+         locations, "the user messages"},
+        {"an action's own message, line end inside a word", {{"Fault", "Fa\r\nult"}}, "Plant", brokenFault,
+         locations, "the user messages (one line more than 20, joined to the last; which message held the break is "
+         "not known: messages 3 to 20 may each hold another's text)"},
         {"every kind at once",
          {{"Plant", "Hall\nEast"}, {"User Message02", "Dis\nable"}, {"South", "So\nuth"}},
          "Hall East", withDisable, brokenSouth, "the site name and the user messages and the location texts"},
@@ -848,6 +871,48 @@ TEST_F(HeaderLineBreaks, EarlierHeaderWithABreakOpensWithNothingLost)
         EXPECT_EQ(headerFindings(), "");
         EXPECT_EQ(net.FUserMessages, c.messages);
         net.CloseProject();
+    }
+}
+
+// A control character an earlier release kept in a value (a carriage return alone, a tab, a NUL,
+// DEL, a byte the code page has no letter for): the open makes it the blank the next header write
+// would make it, says so, and writes the header so.
+TEST_F(HeaderLineBreaks, AControlCharacterKeptInAValueIsMadeABlankAtTheOpenAndTold)
+{
+    const QByteArray good = headerBytes();
+    const QByteArray kinds[] = {"\r", "\t", QByteArray(1, '\0'), "\x7f", "\x81", "\x9d"};
+    const struct Place {
+        QByteArray line;
+        int at;  // where in the line the character goes
+        const char* what;
+    } places[] = {{"Plant", 3, "the site name"}, {"User Message02", 4, "user message 12"},
+                  {"South", 5, "location text 2"}};
+    for (const QByteArray& kind : kinds) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(uchar(kind.at(0)), 2, 16, QChar(u'0')).arg(place.what).toStdString());
+            QByteArray value = place.line;
+            value.insert(place.at, kind);
+            QByteArray bytes = good;
+            ASSERT_TRUE(bytes.contains("\r\n" + place.line + "\r\n"));
+            bytes.replace("\r\n" + place.line + "\r\n", "\r\n" + value + "\r\n");
+            writeHeader(bytes);
+            ASSERT_EQ(open(), orOpen);
+            QString blanked = QString::fromLatin1(place.line);
+            blanked.insert(place.at, u' ');
+            const QStringList values = QStringList{net.FSiteName} << net.FUserMessages << net.FLocationTexts;
+            EXPECT_TRUE(values.contains(blanked));
+            EXPECT_EQ(headerFindings(), QStringLiteral("Plant.qzp: a control character inside %1; made a blank").arg(place.what));
+            EXPECT_EQ(net.AreaCount(), 2);
+            EXPECT_EQ(net.ModeCount(), 2);
+            // The header the open wrote holds the blank.
+            QByteArray expected = good;
+            expected.replace("\r\n" + place.line + "\r\n", "\r\n" + blanked.toLatin1() + "\r\n");
+            EXPECT_EQ(headerBytes(), expected);
+            net.CloseProject();
+            ASSERT_EQ(open(), orOpen);
+            EXPECT_EQ(headerFindings(), "");
+            net.CloseProject();
+        }
     }
 }
 
