@@ -138,7 +138,7 @@ QString UnheldNameText(const QString& name)
 
 TZipResult UnpackProjectFile(const QString& path, const QString& folder, TUnpackedProject& out)
 {
-    out = TUnpackedProject{folder, QString(), QString()};
+    out = TUnpackedProject{folder, QString(), QString(), QString()};
     QList<TZipEntry> entries;
     const TZipResult result = ExtractZip(path, folder, &entries);
     if (result != TZipResult::Ok)

@@ -177,9 +177,9 @@ TEST_F(HeaderDamage, ARecordFileNameHoldingAControlCharacterIsRefused)
         const char* told;
     } cases[] = {
         {"SiArea.qdb", "Si\x7f" "Area.qdb", QString("Si\x7f" "Area.qdb"), "\"Si Area.qdb\" holds a control character (U+007F)"},
-        {"SiModeHdr.qdb", "Si\x81ModeHdr.qdb", QString(u"Si\u0081ModeHdr.qdb"),
+        {"SiModeHdr.qdb", "Si\x81ModeHdr.qdb", QString::fromUtf16(u"Si\u0081ModeHdr.qdb"),
          "\"Si ModeHdr.qdb\" holds a control character (U+0081)"},
-        {"SiGroup.qdb", "SiGroup\x9d.qdb", QString(u"SiGroup\u009d.qdb"),
+        {"SiGroup.qdb", "SiGroup\x9d.qdb", QString::fromUtf16(u"SiGroup\u009d.qdb"),
          "\"SiGroup .qdb\" holds a control character (U+009D)"},
         {"SiDevice.qdb", "Si\tDevice.qdb", QString(), "\"Si Device.qdb\" holds a control character (U+0009)"},
     };
@@ -233,8 +233,9 @@ void expectInPlaceOrTold(const QStringList& got, const QStringList& want, const 
         bool covered = false;
         for (const auto& [from, to] : told)
             covered = covered || (i + 1 >= from && i + 1 <= to);
-        if (!covered)
+        if (!covered) {
             EXPECT_EQ(got.at(i).toStdString(), want.at(i).toStdString()) << what << " " << i + 1;
+        }
     }
 }
 
