@@ -338,8 +338,9 @@ int fillZones(List& list, int first, int count)
 }
 
 // How many members each kind of entry asks its pools for on each side (a pool with fewer gives
-// fewer). An action's group, an area's action group and a mode change's start day are one cause
-// each besides, and a mode change's rows its effects.
+// fewer). An action's group, an area's action group, and the weekly start of an action, a
+// disablement, a test mode and a mode change are one cause each besides, and a mode change's rows
+// its effects.
 struct TEntryShape {
     int GroupInputs;
     int ActionInputs, ActionZones, ActionLocalIn, ActionOutputs, ActionChannelsOut, ActionLocalOut;
@@ -352,8 +353,8 @@ struct TEntryShape {
     // The most one entry of each kind adds to the site's totals of causes and effects.
     constexpr int Causes() const
     {
-        return GroupInputs + ActionInputs + ActionZones + ActionLocalIn + 1 + DisableInputs + DisableLocalIn + TestInputs
-               + TestLocalIn + AreaInputs + AreaChannelsIn + AreaLocalIn + 1 + ModeCauses + ModeZones + 1;
+        return GroupInputs + ActionInputs + ActionZones + ActionLocalIn + 2 + DisableInputs + DisableLocalIn + 1
+               + TestInputs + TestLocalIn + 1 + AreaInputs + AreaChannelsIn + AreaLocalIn + 1 + ModeCauses + ModeZones + 1;
     }
     constexpr int Effects() const
     {
@@ -364,16 +365,12 @@ struct TEntryShape {
 // Entries full of members, for the benchmarks' load; and entries small enough for a site of the
 // most entries a panel can be sent.
 constexpr TEntryShape kFullEntries{20, 40, 10, 2, 40, 8, 2, 2, 1, 40, 20, 2, 2, 1, 4, 10, 2, 1, 10, 2, 1, 4, 2};
-constexpr TEntryShape kSendableEntries{3, 3, 1, 1, 4, 1, 1, 1, 1, 2, 2, 1, 1, 1, 2, 1, 1, 0, 2, 1, 1, 1, 1};
-// The wizard of an action, a disablement or a test mode counts the entry's start day as one more
-// cause than the entry keeps: the site's total leaves room for it.
-constexpr int kWizardsOwnCauses = 1;
+constexpr TEntryShape kSendableEntries{2, 2, 1, 1, 4, 1, 1, 1, 1, 2, 2, 1, 1, 1, 2, 0, 1, 0, 2, 1, 1, 1, 1};
 // At most what the every-field entries name on either side; the generator checks the totals.
 constexpr int kEveryFieldMembers = 80;
-static_assert(MaxPanelGroupNumber * kSendableEntries.Causes() + kWizardsOwnCauses <= TNetwork::kMaxNetworkMembers
+static_assert(MaxPanelGroupNumber * kSendableEntries.Causes() <= TNetwork::kMaxNetworkMembers
               && MaxPanelGroupNumber * kSendableEntries.Effects() <= TNetwork::kMaxNetworkMembers);
-static_assert(kMaxEveryFieldEntries * kSendableEntries.Causes() + kEveryFieldMembers + kWizardsOwnCauses
-                  <= TNetwork::kMaxNetworkMembers
+static_assert(kMaxEveryFieldEntries * kSendableEntries.Causes() + kEveryFieldMembers <= TNetwork::kMaxNetworkMembers
               && kMaxEveryFieldEntries * kSendableEntries.Effects() + kEveryFieldMembers <= TNetwork::kMaxNetworkMembers);
 
 // A site whose entries could all be sent (its groups keep numbers a panel takes) keeps within the
@@ -383,7 +380,7 @@ bool sendable(const Options& o) { return o.entries <= MaxPanelGroupNumber; }
 const TEntryShape& entryShape(const Options& o)
 {
     const int room = TNetwork::kMaxNetworkMembers - (o.everyField ? kEveryFieldMembers : 0);
-    const bool fullFits = o.entries * kFullEntries.Causes() + kWizardsOwnCauses <= room
+    const bool fullFits = o.entries * kFullEntries.Causes() <= room
                           && o.entries * kFullEntries.Effects() <= room;
     return fullFits || !sendable(o) ? kFullEntries : kSendableEntries;
 }
@@ -443,6 +440,7 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
                                 + fillList(a.OutputChannels, m.channels.outputs, shape.ActionChannelsOut, rng)
                                 + fillList(a.OutputLocalIO, m.localIO.outputs, shape.ActionLocalOut, rng));
         setTimes(a, i);
+        a.InputCount = int16_t(a.InputCount + WeeklyStartCauses(a.StartDay));  // the start is one cause more
         net.FActions->Post();
 
         if (!net.AddDisablement(QStringLiteral("Disablement %1").arg(i + 1)))
@@ -454,6 +452,7 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
                                 + fillList(d.DisabledLoopOutputs, m.points.outputs, shape.DisabledOutputs, rng)
                                 + fillList(d.DisabledLocalIO, m.localIO.outputs, shape.DisabledLocal, rng));
         setTimes(d, i);
+        d.InputCount = int16_t(d.InputCount + WeeklyStartCauses(d.StartDay));  // the start is one cause more
         net.FDisablements->Post();
 
         if (!net.AddTest(QStringLiteral("Test %1").arg(i + 1)))
@@ -463,6 +462,7 @@ bool addEntries(TNetwork& net, const Options& o, std::mt19937& rng, const Collec
                                + fillList(t.InputLocalIO, m.localIO.inputs, shape.TestLocalIn, rng));
         t.OutputCount = int16_t(fillZones(t.TestZones, 1 + i % 13, shape.TestZones));  // zones the devices are in
         setTimes(t, i);
+        t.InputCount = int16_t(t.InputCount + WeeklyStartCauses(t.StartDay));  // the start is one cause more
         net.FTests->Post();
 
         if (!net.AddArea(QStringLiteral("Area %1").arg(i + 1)))
@@ -1062,7 +1062,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!o.single && sendable(o)
-        && (totals.Inputs + kWizardsOwnCauses > TNetwork::kMaxNetworkMembers
+        && (totals.Inputs > TNetwork::kMaxNetworkMembers
             || totals.Outputs > TNetwork::kMaxNetworkMembers)) {
         std::fprintf(stderr, "genproject: the entries name %d causes and %d effects, more than the %d of each a site holds\n",
                      totals.Inputs, totals.Outputs, TNetwork::kMaxNetworkMembers);

@@ -9,6 +9,7 @@
 
 #include "cause_effect/CEWizard.h"
 #include "cause_effect/CEWizardKit.h"
+#include "model/WEntryCounts.h"
 #include "model/WNetwork.h"
 
 class QLabel;
@@ -97,7 +98,7 @@ public:
         r.DurationMinutes = t.DurationMinutes;
         r.DelayHours = t.DelayHours;
         r.DelayMinutes = t.DelayMinutes;
-        return t.StartDay > 0 ? 1 : 0;
+        return WeeklyStartCauses(t.StartDay);
     }
 
     QLabel* Heading;

@@ -415,7 +415,7 @@ TSendResult TfrmPC::SendAction(int node, int recNo, double commsVersion)
     const TCommsVersion version(commsVersion);
     const bool from49 = version.Reaches(TCommsLevel::SendFrom4_9);
     if (const QStringList lost = from49 ? QStringList() : ActionSettingsBefore49(a); !lost.isEmpty())
-        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Action ") + name, lost);
+        NoteLeftOut(TLeftOut::EntrySettings, EntryNoteItem(QStringLiteral("Action"), name), lost);
     TCEHeaderFields h{CEKind::Action, a.Name.bytes(), SettingOrNone(a.Operator), SettingOrNone(a.OutputType),
                       a.Flags, Minutes(a.DurationHours, a.DurationMinutes), a.RecNo, from49,
                       Minutes(a.DelayHours, a.DelayMinutes), a.Tone};
@@ -464,7 +464,7 @@ TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
     const RDisableRec& d = FNetwork->FDisablements->FRecord;
     const QString name = d.Name.str();
     if (const QStringList lost = TimedSettingsLeftOut(d, TCommsVersion(commsVersion)); !lost.isEmpty())
-        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Disablement ") + name, lost);
+        NoteLeftOut(TLeftOut::EntrySettings, EntryNoteItem(QStringLiteral("Disablement"), name), lost);
     FGlobalCauses = Nodes()->FRecord.IgnoreGlobalCE() != 0;
     TCEHeaderFields h{CEKind::Disablement, d.Name.bytes(), SettingOrNone(d.Operator), SettingOrNone(d.OutputType),
                       d.Flags | (FGlobalCauses ? CEGlobalCauseFlag : 0), d.AbsentCount, d.RecNo, false, 0, 0};
@@ -494,7 +494,7 @@ TSendResult TfrmPC::SendTest(int node, int recNo, double commsVersion)
     const RTestRec& t = FNetwork->FTests->FRecord;
     const QString name = t.Name.str();
     if (const QStringList lost = TimedSettingsLeftOut(t, TCommsVersion(commsVersion)); !lost.isEmpty())
-        NoteLeftOut(TLeftOut::EntrySettings, QStringLiteral("Test Mode ") + name, lost);
+        NoteLeftOut(TLeftOut::EntrySettings, EntryNoteItem(QStringLiteral("Test Mode"), name), lost);
     TCEHeaderFields h{CEKind::Test, t.Name.bytes(), SettingOrNone(t.Operator), SettingOrNone(t.OutputType),
                       t.Flags, t.AbsentCount, t.RecNo, false, 0, 0};
     const TSendResult header = SendCEHeader(node, h, SlowHeaderPattern(Timeouts.Reply),
@@ -541,7 +541,7 @@ TSendResult TfrmPC::SendGroup(int node, int recNo, double commsVersion)
         if (held)
             lost << QString::fromLatin1(what);
     if (!lost.isEmpty())
-        NoteLeftOut(TLeftOut::GroupMembers, QStringLiteral("Group ") + name, lost);
+        NoteLeftOut(TLeftOut::GroupMembers, EntryNoteItem(QStringLiteral("Group"), name), lost);
     const TMembers m{*this, node, commsVersion};
     TCEBatch batch(*this, node, CEKind::Group, g.RecNo, name, QStringLiteral("Group"));
     batch.Side(PanelCmd::CECauses);

@@ -26,6 +26,14 @@ QString NoteVersionText(double commsVersion)
     return version;
 }
 
+QString EntryNoteItem(const QString& kind, const QString& name)
+{
+    const QString prefix = kind + u' ';
+    if (name.compare(kind, Qt::CaseInsensitive) == 0 || name.startsWith(prefix, Qt::CaseInsensitive))
+        return name;
+    return prefix + name;
+}
+
 QStringList NoteLines(const std::vector<TPanelNote>& notes)
 {
     // Alike: the same version, note and items. The first panel's place gives the order.

@@ -22,6 +22,10 @@ inline constexpr char kNotReportedVerb[] = "report";
 // "4.0", "4.9": a comms version as the notes show it.
 QString NoteVersionText(double commsVersion);
 
+// An entry as a note's item names it: its kind, then its name, except where the name already begins
+// with the kind ("Action 2" stays "Action 2", not "Action Action 2").
+QString EntryNoteItem(const QString& kind, const QString& name);
+
 // The notes laid out to read down the list: panels whose notes are alike are named together
 // once, on the note's own line, and each item follows on a line of its own.
 QStringList NoteLines(const std::vector<TPanelNote>& notes);

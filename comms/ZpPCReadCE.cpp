@@ -429,7 +429,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     case kAction: {
         RActionRec& r = net.FActions->FRecord;
         KeepActionSettingsNotReported(version, *actionBefore, r);
-        NoteNotReported(heldBefore, QStringLiteral("Action ") + r.Name.str(),
+        NoteNotReported(heldBefore, EntryNoteItem(QStringLiteral("Action"), r.Name.str()),
                         ActionSettingsNotReported(version, HasZoneCause(r)));
         finish(*net.FActions, r);
         break;
@@ -440,7 +440,8 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     case kMode: {
         RModeHeaderRec& r = net.FModes->FHeader;
         KeepModeChangeSettingsNotReported(version, *modeBefore, r);
-        NoteNotReported(heldBefore, QStringLiteral("Mode Change ") + r.Name.str(), ModeChangeSettingsNotReported(version));
+        NoteNotReported(heldBefore, EntryNoteItem(QStringLiteral("Mode Change"), r.Name.str()),
+                        ModeChangeSettingsNotReported(version));
         r.AbsentCount = absent;
         CountMembers(r);
         // The rows read, and any the mode held before, as the editor counts them.

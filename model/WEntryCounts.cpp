@@ -16,11 +16,12 @@ bool CountSides(Rec& r, int otherCauses = 0, int otherEffects = 0)
 
 bool CountMembers(RActionRec& r)
 {
-    return CountSides(r, (r.InputZoneFrom > 0) + (r.GroupRef >= 0), r.OutputZoneFrom > 0);
+    return CountSides(r, (r.InputZoneFrom > 0) + (r.GroupRef >= 0) + WeeklyStartCauses(r.StartDay),
+                      r.OutputZoneFrom > 0);
 }
 
-bool CountMembers(RDisableRec& r) { return CountSides(r); }
-bool CountMembers(RTestRec& r) { return CountSides(r); }
+bool CountMembers(RDisableRec& r) { return CountSides(r, WeeklyStartCauses(r.StartDay)); }
+bool CountMembers(RTestRec& r) { return CountSides(r, WeeklyStartCauses(r.StartDay)); }
 bool CountMembers(RGroupRec& r) { return CountSides(r); }
 bool CountMembers(RAreaRec& r) { return CountSides(r); }
 

@@ -45,8 +45,14 @@ void LowerSide(Rec& r, TMemberSide side, int removed)
     }
 }
 
-// Each sets the entry's counts from its lists; true when a count changed. An action's zone range
-// and its group count as one cause each; an area's action groups count among its causes.
+// A weekly start is one cause of an action, a disablement or a test mode: the panel holds it among
+// the entry's causes and the editors count it so.
+inline int WeeklyStartCauses(int32_t startDay) { return startDay > 0 ? 1 : 0; }
+
+// Each sets the entry's counts from its lists; true when a count changed. An action's zone range,
+// its group and a weekly start count as one cause each, as do a disablement's and a test mode's
+// weekly start; an area's action groups count among its causes. A sensor mode change counts its
+// lists alone.
 bool CountMembers(RActionRec& r);
 bool CountMembers(RDisableRec& r);
 bool CountMembers(RTestRec& r);

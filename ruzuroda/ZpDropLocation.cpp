@@ -16,16 +16,20 @@
 #include "ui/ZpKeys.h"
 #include "ui/ZpMainContext.h"
 #include "ui/ZpNavigator.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 constexpr int kTextLength = 40;
 
 // Writes `text` into record `recNo` of the table and puts the record that was current back.
-// False when the record cannot be made current or the disk refused the write: the record is then
+// False when the text holds characters a panel cannot store (the user is told which, as every box
+// tells them), the record cannot be made current or the disk refused the write: the record is then
 // as it was.
 template <typename Table, typename Field>
 bool WriteField(Table& table, int recNo, Field field, const QString& text)
 {
+    if (!StoredTextFits(text))
+        return false;
     const int previous = table.FRecNo;
     if (!table.GotoRecordAt(recNo, true))
         return false;

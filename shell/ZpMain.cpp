@@ -780,7 +780,7 @@ int TfrmMain::ShellOpen(const QString& file, const QString& parameters, const QS
 {
     const int result = ShellExecuteOpen(file, parameters, folder);
     if (result <= 32)
-        Message(QStringLiteral("There was an error with the file\"") + file + QStringLiteral("\".")
+        Message(QStringLiteral("There was an error with the file \"") + file + QStringLiteral("\". ")
                     + QStringLiteral("Make sure the path and filename are correct"),
                 TMsgDlgType::mtError, mbOK);
     return result;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "cause_effect/ZpCEAction.h"
+#include "model/WEntryCounts.h"
 #include "model/WAction.h"
 #include "model/WGroup.h"
 #include "model/unBaseConsts.h"
@@ -374,6 +375,10 @@ TEST_F(CEAction, PanelReadActionComesBackAsItWasLessItsStaleMember)
     // The device, the group, the weekly start and the range; the output and the zone.
     EXPECT_EQ(4, r.InputCount);
     EXPECT_EQ(2, r.OutputCount);
+    // A panel read counts the action afresh from what it holds: the Input Total stays.
+    RActionRec recounted = r;
+    EXPECT_FALSE(CountMembers(recounted));
+    EXPECT_EQ(4, recounted.InputCount);
     ASSERT_TRUE(table().GotoRecord(other));
     EXPECT_EQ(-1, table().FRecord.InputDevices.Get(0));
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cause_effect/ZpCEDis.h"
+#include "model/WEntryCounts.h"
 #include "model/WDisable.h"
 #include "model/unBaseConsts.h"
 #include "platform/Dialogs.h"
@@ -308,6 +309,10 @@ TEST_F(CEDisable, PanelReadEntryComesBackAsItWasLessItsStaleMember)
                                 r.DurationMinutes, r.DelayHours}));
     EXPECT_EQ(2, r.InputCount);
     EXPECT_EQ(1, r.OutputCount);
+    // A panel read counts the disablement afresh from what it holds: the Input Total stays.
+    RDisableRec recounted = r;
+    EXPECT_FALSE(CountMembers(recounted));
+    EXPECT_EQ(2, recounted.InputCount);
     ASSERT_TRUE(table().GotoRecord(other));
     EXPECT_EQ(-1, table().FRecord.InputDevices.Get(0));
 }

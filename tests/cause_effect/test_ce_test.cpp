@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cause_effect/ZpCETest.h"
+#include "model/WEntryCounts.h"
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "platform/ApplicationObject.h"
@@ -164,6 +165,10 @@ TEST_F(CETestMode, WeeklyStartIsKeptAndCounted)
     EXPECT_EQ((std::vector<int>{3, 7, 45, 70, 2, 1, 1, 8}),
               (std::vector<int>{r.StartDay, r.StartHour, r.StartMinute, r.DelayMinutes, r.InputCount, r.OutputCount,
                                 r.Operator, r.Flags}));
+    // A panel read counts the test mode afresh from what it holds: the Input Total stays.
+    RTestRec recounted = r;
+    EXPECT_FALSE(CountMembers(recounted));
+    EXPECT_EQ(2, recounted.InputCount);
 }
 
 TEST_F(CETestMode, HintsStayUpTenSecondsWhileTheWizardShows)

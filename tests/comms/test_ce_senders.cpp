@@ -1,6 +1,7 @@
 // Cause-and-effect entries sent to the emulated panel: record order and batching, what the panel
 // stores and answers back, and the failure lines.
 #include <functional>
+#include <tuple>
 
 #include <QTemporaryDir>
 
@@ -251,6 +252,37 @@ TEST_F(CESenders, AGroupsMembersThePanelDoesNotTakeAreNamedByKind)
         EXPECT_EQ(notes[0].What, "a group's zone, I/O channel, local I/O or module members");
         EXPECT_EQ(notes[0].Items, QStringList{c.item});
     }
+}
+
+// An entry's note names its kind once: a name that already begins with the kind stands alone.
+TEST_F(CESenders, AnEntryNamedAfterItsKindIsNamedOnceInTheNote)
+{
+    const struct {
+        const char* name;
+        const char* item;
+    } cases[] = {
+        {"Action 2", "Action 2 (delay)"},
+        {"ACTION 2(1)", "ACTION 2(1) (delay)"},
+        {"Doors", "Action Doors (delay)"},
+        {"Actions", "Action Actions (delay)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(net.AddAction(c.name));
+        RActionRec& a = net.FActions->FRecord;
+        a.InputDevices.Set(0, point);
+        a.DelayMinutes = 5;
+        ASSERT_TRUE(net.FActions->Post());
+        EXPECT_EQ(pc->SendAction(Attached, net.FActions->FRecNo, 4.0), TSendResult::Sent)
+            << Lines().join("|").toStdString();
+        const std::vector<TPanelNote> notes = pc->TakeLeftOutNotes(Attached, 4.0);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].Items, QStringList{c.item});
+    }
+    for (const auto& [kind, name, item] :
+         {std::tuple{"Disablement", "Disablement 1", "Disablement 1"}, {"Test Mode", "test mode 3", "test mode 3"},
+          {"Mode Change", "Night", "Mode Change Night"}, {"Group", "Group", "Group"}})
+        EXPECT_EQ(EntryNoteItem(kind, name), item) << kind << " " << name;
 }
 
 TEST_F(CESenders, FailureLinesAndSkips)

@@ -2,6 +2,7 @@
 // into it comes back field by field into an empty project, and replies that are short, garbled
 // or endless leave the project as it was or stop where they must.
 #include <cstring>
+#include <map>
 
 #include <QTemporaryDir>
 
@@ -2331,6 +2332,29 @@ TEST_F(ReadCEReplies, TimesComeInSecondsAndAModeCountsItsRows)
                   c.mode);
         EXPECT_EQ(target.FModes->EntryCount(), 1);
     }
+}
+
+// A panel reports an entry's weekly start among its causes: a read counts it as one input, as the
+// entry's wizard does, so the Input Total of an entry read back is the one it was sent with.
+TEST_F(ReadCEReplies, AWeeklyStartReadIsOneOfTheEntrysInputs)
+{
+    using Items = std::vector<TEmuCEItem>;
+    const Items input{{6, {Attached, 1, 0, 0, 0}}};
+    const Items inputAndStart{{6, {Attached, 1, 0, 0, 0}}, {58, {2, 6, 30}}};
+    Put({{1, 0, Header(1, "Doors", 1, 1), inputAndStart, {}},
+         {1, 1, Header(1, "Later", 1, 2), input, {}},
+         {2, 0, Header(2, "Night", 1, 3), inputAndStart, {}},
+         {3, 0, Header(3, "Weekly", 1, 4), inputAndStart, {}}});
+    Read();
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    std::map<QString, int> inputs;
+    for (bool f = target.FActions->First(); f; f = target.FActions->Next(target.FActions->FRecNo))
+        inputs[target.FActions->FRecord.Name.str()] = target.FActions->FRecord.InputCount;
+    ASSERT_TRUE(target.FDisablements->First());
+    inputs[target.FDisablements->FRecord.Name.str()] = target.FDisablements->FRecord.InputCount;
+    ASSERT_TRUE(target.FTests->First());
+    inputs[target.FTests->FRecord.Name.str()] = target.FTests->FRecord.InputCount;
+    EXPECT_EQ(inputs, (std::map<QString, int>{{"Doors", 2}, {"Later", 1}, {"Night", 2}, {"Weekly", 2}}));
 }
 
 // An entry the run created already is not created again by another panel of the run; the next

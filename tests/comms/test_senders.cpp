@@ -280,6 +280,10 @@ TEST_F(Senders, PauseBeforeAFurtherPartWaitsAndEndsOnCancel)
 TEST_F(Senders, AChannelThatFailsEndsTheModule)
 {
     const int module = AddModule(4, 1, "Relays");
+    // The answers come whatever the load, and a dropped request ends its wait as soon as the
+    // emulator has dropped it: a late answer would be a send more than the test counts.
+    SetWaits(kAnsweredWaitMs);
+    ExpireWaitsOnSilence();
     emu.Inject(F::None, 5);  // the module and channels 1 to 4
     emu.Inject(F::Drop, 4);
     EXPECT_EQ(pc->SendIOModule(0, module, kVersion), TSendResult::Failed);

@@ -706,6 +706,10 @@ TEST_F(Sync, TheVariantPanelFoundLastIsMarked)
 // line per entry or point under it.
 TEST_F(Sync, WhatAnOlderPanelCannotHoldIsNamedAndThePanelIsStillProgrammed)
 {
+    // Each answer is waited for however loaded the machine; a request no panel answers ends its
+    // wait as soon as the emulator has passed it over.
+    SetWaits(kAnsweredWaitMs);
+    ExpireWaitsOnSilence();
     ASSERT_TRUE(net.AddGroup(QStringLiteral("Lobby")));
     net.FGroups->FRecord.GroupNumber = 4;
     // A panel takes a group's loop devices only.

@@ -276,6 +276,48 @@ TEST_F(StoredTexts, GridCellsOfLocalIOAndModulesAreOneLineAndRefusedAtOK)
     EXPECT_EQ(localIO().FRecord.Location.str(), "Bells West");
 }
 
+// The last row of each grid is checked as the first is: a text there that a panel cannot store is
+// refused at OK with that row made current, and the project keeps what it had.
+TEST_F(StoredTexts, AGridsLastRowIsRefusedAtOKAsItsFirstIs)
+{
+    MakeProject();
+    const int module = AddModule(1, 3, QStringLiteral("Module"));
+    const QString greek = QString::fromUtf16(u"\u0391\u03b8\u03ae\u03bd\u03b1");
+    const QString named = QString::fromUtf16(u"\u0391 (U+0391), \u03b8 (U+03B8), \u03ae (U+03AE), \u03bd (U+03BD), "
+                                             u"\u03b1 (U+03B1)");
+    const auto refusedInLastRow = [&](QTableWidget* grid, QPushButton* ok, QPushButton* cancel) {
+        const int last = grid->rowCount() - 1;
+        TypeIntoCell(grid, last, 1, greek);
+        grid->setCurrentCell(0, 1);
+        ok->click();
+        EXPECT_TRUE(grid->window()->isVisible());
+        EXPECT_EQ(grid->currentRow(), last);
+        cancel->click();
+    };
+    const auto localIOBytes = [&] { return TableBytes(localIO()); };
+    const QByteArray modulesBefore = ModuleBytes();
+    const QByteArray localBefore = localIOBytes();
+    DialogScript script;
+    script.Form("frmIOModule", [&](QDialog* d) {
+        auto& f = *static_cast<TfrmIOModule*>(d);
+        refusedInLastRow(f.stg18, f.cmdOK, f.cmdCancel);
+    });
+    script.Message(Refusal(greek, named), TMsgDlgType::mtWarning);
+    for (const bool outputs : {false, true}) {
+        script.Form("frmEditLIO", [&, outputs](QDialog* d) {
+            auto& f = *static_cast<TfrmEditLIO*>(d);
+            refusedInLastRow(outputs ? f.stg2 : f.stg1, f.cmdOK, f.cmdCancel);
+        });
+        script.Message(Refusal(greek, named), TMsgDlgType::mtWarning);
+    }
+    EditIOModuleRecord(*ctx, QStringLiteral("H%1").arg(module), nullptr);
+    EditLocalIORecord(*ctx);
+    EditLocalIORecord(*ctx);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ModuleBytes(), modulesBefore);
+    EXPECT_EQ(localIOBytes(), localBefore);
+}
+
 // ---- The panel editor ----
 
 TEST_F(NodeFixture, PanelNameAndTextAreRefusedOrKeptAsTheyAreStored)

@@ -1,6 +1,8 @@
 // The add bar: what each navigator view offers, which node takes which dragged key, the one
 // dispatcher every way of adding ends in, and location texts dropped from the notes. Driven through
 // a fake main window with a real project and tree, and a fake add list.
+#include <functional>
+
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -24,6 +26,7 @@
 #include "ui/ZpKeys.h"
 #include "ui/ZpNavModel.h"
 #include "ui/ZpNavigator.h"
+#include "ui/ZpStoredText.h"
 
 namespace {
 
@@ -462,6 +465,64 @@ TEST_F(AddBar, ALocationTextTheDiskRefusesLeavesTheTargetAndSaysSo)
         EXPECT_FALSE(ctx->modified);
         EXPECT_FALSE(ctx->calls.join(", ").contains("stamp")) << ctx->calls.join(", ").toStdString();
     }
+}
+
+// A dropped text with characters a panel has no byte for is refused as a typed one is, naming them,
+// instead of being stored with "?" in their place.
+TEST_F(AddBar, ALocationTextAPanelCannotStoreIsRefusedNamingItsCharacters)
+{
+    MakeProject();
+    const int panel = AddPanelWithLoop('H');
+    const int sensor = AddSensor(panel, FirstLoopOf(panel));
+    ASSERT_TRUE(net().AddAction(QStringLiteral("Evacuate")));
+    const int action = net().FActions->FRecNo;
+    ctx->navigator->BuildNavigator();
+    const auto location = [&] {
+        EXPECT_TRUE(subs().FindSubAddress(sensor, 0));
+        return subs().FRecord.Location.str();
+    };
+    const auto panelText = [&] {
+        RNodeRec r{};
+        EXPECT_TRUE(nodes().ReadRecord(panel, r));
+        return r.PanelText.str();
+    };
+    const auto actionName = [&] {
+        RActionRec r{};
+        EXPECT_TRUE(net().FActions->ReadRecord(action, r));
+        return r.Name.str();
+    };
+    const struct {
+        QString Text;
+        QStringList Named;
+        QString Target;
+        std::function<QString()> Stored;
+    } cases[] = {
+        {QString::fromUtf16(u"\u043f\u0440\u043e\u0432\u0435\u0440\u043a\u0430"),
+         {QString::fromUtf16(u"\u043f"), QString::fromUtf16(u"\u0440"), QString::fromUtf16(u"\u043e"),
+          QString::fromUtf16(u"\u0432"), QString::fromUtf16(u"\u0435"), QString::fromUtf16(u"\u043a"),
+          QString::fromUtf16(u"\u0430")},
+         MakeKey('D', sensor), location},
+        {QString::fromUtf16(u"\u0141odzi"), {QString::fromUtf16(u"\u0141")}, MakeKey('B', panel), panelText},
+        {QString::fromUtf16(u"Hall \u0141odzi"), {QString::fromUtf16(u"\u0141")}, MakeKey('G', action), actionName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target.toStdString());
+        const QString before = c.Stored();
+        ctx->calls.clear();
+        ctx->modified = false;
+        {
+            DialogScript script;
+            script.Message(UnstorableTextMessage(c.Text, c.Named), TMsgDlgType::mtWarning);
+            Dispatch(QStringLiteral("|") + c.Text, c.Target);
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_EQ(c.Stored(), before);
+        EXPECT_FALSE(ctx->modified);
+        EXPECT_TRUE(ctx->calls.isEmpty()) << ctx->calls.join(", ").toStdString();
+    }
+    // What a panel holds still goes in, accents of its code page included.
+    Dispatch(QString::fromUtf16(u"|Caf\u00e9 \u20ac"), MakeKey('D', sensor));
+    EXPECT_EQ(location(), QString::fromUtf16(u"Caf\u00e9 \u20ac"));
 }
 
 TEST_F(AddBar, AnActionNamedByADropShowsAtOnceEvenWhenTheNameClashes)

@@ -263,7 +263,7 @@ TEST_F(MainFrame, ShellOpenReportsAFileItCannotOpen)
     QTemporaryDir temp;
     const QString missing = temp.path() + "/manual.pdf";
     DialogScript script;
-    script.Message("There was an error with the file\"" + missing + "\".Make sure the path and filename are correct");
+    script.Message("There was an error with the file \"" + missing + "\". Make sure the path and filename are correct");
     EXPECT_LE(main->ShellOpen(missing, QString(), QString(), 1), 32);
 
     UrlCatcher catcher;
