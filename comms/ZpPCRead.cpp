@@ -11,6 +11,7 @@
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
 #include "comms/ZpPCReplyCursor.h"
+#include "model/WAlarmVerification.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -424,14 +425,23 @@ void TfrmPC::ReadNodeFromPanel(int node)
     double panelClock = 0;
     FNotReported = {};
     FUntoldTypes.clear();
+    FUnsureTypes.clear();
+    FNewPointsOutputFlags = false;
     const bool whole = ReadWholePanel(node, panelClock);
+    if (std::exchange(FNewPointsOutputFlags, false))
+        NoteNotReported(false, QStringLiteral("Loop points other than outputs and sounders"),
+                        {QStringLiteral("evacuate"), QStringLiteral("silenceable")});
     for (TPanelNote& note : TakeNotReportedNotes(node, FProtocolVersion))
         FNotes.push_back(std::move(note));
+    const QString which = QStringLiteral("which of the types sharing their code these devices are");
     if (!FUntoldTypes.isEmpty())
-        FNotes.push_back({node, NoteVersionText(FProtocolVersion), QString::fromLatin1(kNotReportedVerb),
-                          QStringLiteral("which of the types sharing their code these devices are"),
+        FNotes.push_back({node, NoteVersionText(FProtocolVersion), QString::fromLatin1(kNotReportedVerb), which,
                           QStringLiteral("read as the type with as many points as it reports (check them)"),
                           std::exchange(FUntoldTypes, {})});
+    if (!FUnsureTypes.isEmpty())
+        FNotes.push_back({node, NoteVersionText(FProtocolVersion), QString::fromLatin1(kNotReportedVerb), which,
+                          QStringLiteral("read as the type their code and replies give (check them)"),
+                          std::exchange(FUnsureTypes, {})});
     // The panel's date says the project holds what the panel holds: a read that stopped early or
     // met a failure keeps the change time the panel had, so that the compare does not show "=".
     if (!whole || FFailureLinesAdded != failuresBefore || panelClock == 0 || !nodes->FindNode(node))
@@ -481,12 +491,16 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
     if (!MakePanelRecord(node, oldLoopCount))
         return false;
     const int panelRecNo = nodes.FRecNo;
+    // A panel that does not answer the class B read leaves the project's values; the alarm
+    // verification is taken only as one a panel holds, since no send can write it back.
     TClassBValues classB;
-    ReadClassB(node, classB);
-    nodes.FRecord.NetworkStartNode = classB.FirstNode;
-    nodes.FRecord.NetworkEndNode = classB.LastNode;
-    nodes.FRecord.AlarmVerification = quint16(classB.AlarmVerification);
-    nodes.Post();
+    if (ReadClassB(node, classB)) {
+        nodes.FRecord.NetworkStartNode = classB.FirstNode;
+        nodes.FRecord.NetworkEndNode = classB.LastNode;
+        if (IsAlarmVerification(classB.AlarmVerification))
+            nodes.FRecord.AlarmVerification = quint16(classB.AlarmVerification);
+        nodes.Post();
+    }
 
     if (Cancelled())
         return false;
@@ -500,7 +514,10 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
     int loopProtocolCode = 0, entryCount = 0;
     if (!ReadPanelHeader(node, loopProtocolCode, entryCount))
         return false;
-    NoteNotReported(panelKnown, QStringLiteral("Panel Data"), PanelSettingsNotReported(version));
+    // A new panel has none of the project's own settings: those the project that was sent held
+    // are not in it.
+    NoteNotReported(panelKnown, QStringLiteral("Panel Data"),
+                    PanelSettingsNotReported(version) + (panelKnown ? QStringList() : PanelSettingsNeverSent()));
 
     if (version.Reaches(TCommsLevel::From2_0)) {
         const QByteArray codeText = ReadProtocolVersion(node);

@@ -212,6 +212,9 @@ TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device, T
 // A sensor point whose function is still "none" goes out, and stays in the project, as the
 // first function; true when `point` was changed so and should be posted.
 bool NormaliseSensorFunction(RSubDeviceRec& point);
+// A loop point's evacuate and silenceable flags go to a panel only for outputs and sounders; the
+// places of any other point's carry 0, so a read takes nothing from them.
+bool PointCarriesOutputFlags(int kind);
 TPanelRecord LoopPointRecord(const RSubDeviceRec& point, const RDeviceRec& device, const RLoopRec& loop,
                              const RNodeRec& panel, bool protocolUInUse, TCommsVersion version);
 
@@ -319,6 +322,8 @@ int ModeRowDivisor(char protocol, int mode);
 // A read keeps them as the project held them, or leaves a new panel or entry its defaults; the
 // read's notes name them. Each list is in the order the notes give it.
 QStringList PanelSettingsNotReported(TCommsVersion version);
+// What of a panel no record carries to it or back: the project's own, a new panel has none.
+QStringList PanelSettingsNeverSent();
 // An action's zone cause, whose device filter goes out with it: a range, or zones of their own.
 bool HasZoneCause(const RActionRec& a);
 // causeZones: the action has zones among its causes (HasZoneCause), whose device filter it carries.
@@ -327,6 +332,8 @@ QStringList ActionSettingsNotReported(TCommsVersion version, bool causeZones);
 // named, and those a send at that version does not write either.
 void KeepActionSettingsNotReported(TCommsVersion version, const RActionRec& from, RActionRec& to);
 QStringList ModeChangeSettingsNotReported(TCommsVersion version);
+// Of those, what a mode change's rows carry rather than its header.
+QStringList ModeChangeRowSettings();
 void KeepModeChangeSettingsNotReported(TCommsVersion version, const RModeHeaderRec& from, RModeHeaderRec& to);
 // The channels of a module of that type whose replies a panel gives (1 to this number).
 int IOChannelsReported(int moduleType);
