@@ -426,11 +426,7 @@ void TfrmPC::ReadNodeFromPanel(int node)
     FNotReported = {};
     FUntoldTypes.clear();
     FUnsureTypes.clear();
-    FNewPointsOutputFlags = false;
     const bool whole = ReadWholePanel(node, panelClock);
-    if (std::exchange(FNewPointsOutputFlags, false))
-        NoteNotReported(false, QStringLiteral("Loop points other than outputs and sounders"),
-                        {QStringLiteral("evacuate"), QStringLiteral("silenceable")});
     for (TPanelNote& note : TakeNotReportedNotes(node, FProtocolVersion))
         FNotes.push_back(std::move(note));
     const QString which = QStringLiteral("which of the types sharing their code these devices are");
@@ -514,10 +510,7 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
     int loopProtocolCode = 0, entryCount = 0;
     if (!ReadPanelHeader(node, loopProtocolCode, entryCount))
         return false;
-    // A new panel has none of the project's own settings: those the project that was sent held
-    // are not in it.
-    NoteNotReported(panelKnown, QStringLiteral("Panel Data"),
-                    PanelSettingsNotReported(version) + (panelKnown ? QStringList() : PanelSettingsNeverSent()));
+    NoteNotReported(panelKnown, QStringLiteral("Panel Data"), PanelSettingsNotReported(version));
 
     if (version.Reaches(TCommsLevel::From2_0)) {
         const QByteArray codeText = ReadProtocolVersion(node);

@@ -367,7 +367,6 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         return;
     }
     code &= ~(letter == 'H' ? 256 : letter == 'A' ? 512 : 768);
-    const int heldType = devices.FindAddress(loopKey, address) ? int(devices.FRecord.DeviceType) : -1;
     int t = DeviceTypeFromPanelCode(code, letter);
     // Several types share a code (the radio ranges share the RA95 codes). What the panel reports
     // further tells some of them apart; where it cannot, a device of the project at the address
@@ -510,12 +509,6 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
             break;
         }
     }
-    // Points the read made afresh have a new point's evacuate and silenceable flags where the
-    // panel reports none.
-    if (heldType != t)
-        for (int i = 0; i < Template(t).SubAddressCount && !FNewPointsOutputFlags; ++i)
-            FNewPointsOutputFlags = subs.FindSubAddress(deviceKey, i) && subs.FRecord.OutputType == 0 &&
-                                    subs.FRecord.Kind != 0 && !PointCarriesOutputFlags(subs.FRecord.Kind);
 
     if (!device())
         return;

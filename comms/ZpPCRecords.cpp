@@ -972,9 +972,6 @@ constexpr TUnreported kModeSettings[] = {
 
 QStringList PanelSettingsNotReported(TCommsVersion version) { return NamesLost(kPanelSettings, version); }
 
-// The site number is the dial-up's: the program dials it, no panel keeps it.
-QStringList PanelSettingsNeverSent() { return {QStringLiteral("site number")}; }
-
 bool HasZoneCause(const RActionRec& a)
 {
     if (a.InputZoneFrom > 0)

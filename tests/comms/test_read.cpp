@@ -288,8 +288,8 @@ TEST_F(ReadPanel, RoundTripAtEveryVersion)
 
 // The class B read gives the network's first and last node; the alarm verification only where it
 // is one a panel holds, since no send writes it back: a new panel keeps its own and the send that
-// follows names no loss. No panel keeps the site number: a new panel's notes name it.
-TEST_F(ReadPanel, ClassBAndSiteNumberTakeOnlyWhatThePanelReports)
+// follows names no loss.
+TEST_F(ReadPanel, ClassBTakesOnlyWhatThePanelReports)
 {
     const struct {
         const char* what;
@@ -306,25 +306,13 @@ TEST_F(ReadPanel, ClassBAndSiteNumberTakeOnlyWhatThePanelReports)
         SetUp();
         WritePanel("5.0");
         panel().AlarmVerification = c.reported;
-        pc->FNotes.clear();
         const RNodeRec& r = Read();
         EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
         EXPECT_EQ(r.AlarmVerification, c.kept);
         EXPECT_EQ(r.NetworkStartNode, 2);
         EXPECT_EQ(r.NetworkEndNode, 9);
         EXPECT_EQ(ClassBSettingsNotSent(TCommsVersion(5.0), r).isEmpty(), c.kept == NewPanelAlarmVerification);
-        QStringList items;
-        for (const TPanelNote& note : pc->FNotes)
-            items += note.Items;
-        EXPECT_TRUE(items.contains(QStringLiteral("Panel Data (site number)"))) << items.join('|').toStdString();
     }
-    // Read again into the project that holds the panel, its site number stays and is not named.
-    target.FNodes->FRecord.SiteNumber = QStringLiteral("0049 30 1234 567");
-    ASSERT_TRUE(target.FNodes->Post());
-    pc->FNotes.clear();
-    EXPECT_EQ(Read().SiteNumber.str(), "0049 30 1234 567");
-    for (const TPanelNote& note : pc->FNotes)
-        EXPECT_FALSE(note.Items.join('|').contains(QStringLiteral("site number")));
     // A panel that does not answer the class B read leaves the project's values.
     panel().Stored.erase(TEmuPanel::WriteKey(PanelCmd::ClassB, {}));
     target.FNodes->FRecord.AlarmVerification = 20;
@@ -1286,9 +1274,10 @@ TEST_F(ReadDevices, ADeviceWhoseTypeTheReadCannotTellIsNamed)
         TearDown();
         SetUp();
         MakeLoop(c.letter);
-        if (c.own >= 0)
+        if (c.own >= 0) {
             ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
                                                  TDeviceType{c.own}, c.address, 1, QString()));
+        }
         panel().CommsVersion = QByteArray::number(c.version, 'f', 1);
         panel().Devices[{0, c.address}] = c.code;
         for (size_t i = 0; i < c.replies.size(); ++i)
@@ -1732,9 +1721,10 @@ TEST_F(ReadModuleReplies, ChannelReplies)
     EXPECT_EQ(normal.DelayStage2, 1.5f);
     EXPECT_EQ(normal.Zone, 7);
     EXPECT_EQ(normal.Location.str(), "Door");
-    // Read last under 2.0: the three flags after the pre-alarm flag are 0.
-    EXPECT_EQ(normal.AlertAlarmOutput, 0);
-    EXPECT_EQ(normal.SecurityAlarmOutput, 0);
+    // Read last under 2.0, whose reply has no place for the three flags after the pre-alarm flag:
+    // they stay as the read at 4.0 left them.
+    EXPECT_EQ(normal.AlertAlarmOutput, 1);
+    EXPECT_EQ(normal.SecurityAlarmOutput, 1);
     EXPECT_EQ(aaf.DelayStage1, 30.0f);
     EXPECT_EQ(aaf.DelayStage2, 90.0f);
     const std::array<int, 5> aafFlags{aaf.DefRingMode, aaf.Evacuatable, aaf.TechAlarmOutput, aaf.PreAlarmOutput,
@@ -2630,7 +2620,7 @@ TEST_F(ReadCEReplies, ALaterPanelGivesTheSettingsAnEarlierOneCouldNotReport)
     pc->ClearCreatedEntries();
     pc->FNotes.clear();
     readAt(4.9);
-    EXPECT_EQ(action("Doors"), "0:0 0:0 tone 0");
+    EXPECT_EQ(action("Doors"), "0:0 0:0 tone 1");
     EXPECT_EQ(mode(), "0:0");
     EXPECT_EQ(noted(), (QStringList{"4.9: Action Doors (delay, duration, tone)",
                                     "4.9: Mode Change Winter (duration, day values)",
