@@ -654,8 +654,6 @@ public:
     std::array<QStringList, 2> FNotReported;  // of the panel being read: set to defaults, kept
     QStringList FUntoldTypes;                 // of the panel being read: devices typed by their points
     QStringList FUnsureTypes;                 // of the panel being read: devices typed by their code
-    bool FNewPointsOutputFlags = false;       // of the panel being read: a point made afresh has no
-                                              // evacuate or silenceable flag from the panel
     int FReportedDevicePart = 0;              // of the last sub-address read (DevicePart)
     bool FReadPanelKnown = false;          // the project held the panel being read before the read
     bool FLite = false;                    // the open project is a Lite project

@@ -322,8 +322,6 @@ int ModeRowDivisor(char protocol, int mode);
 // A read keeps them as the project held them, or leaves a new panel or entry its defaults; the
 // read's notes name them. Each list is in the order the notes give it.
 QStringList PanelSettingsNotReported(TCommsVersion version);
-// What of a panel no record carries to it or back: the project's own, a new panel has none.
-QStringList PanelSettingsNeverSent();
 // An action's zone cause, whose device filter goes out with it: a range, or zones of their own.
 bool HasZoneCause(const RActionRec& a);
 // causeZones: the action has zones among its causes (HasZoneCause), whose device filter it carries.
