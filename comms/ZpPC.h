@@ -279,7 +279,18 @@ public:
     static constexpr int kCreatedKinds = 6;
     std::array<std::vector<int>, kCreatedKinds> FCreatedEntries;
     std::array<std::vector<int>, kCreatedKinds> FCreatedRecNos;  // their record numbers in the project
+    // Of those, the entries created from a panel whose reply did not carry the settings a reply
+    // above 4.9 carries (times, tone): they hold none of their own, so the first panel of the run
+    // that reports them gives them. Each with the items the read's notes named it by.
+    struct TEntryAwaitingSettings {
+        int RecNo = -1;
+        QString Item;             // "Action name", as the notes name it
+        QStringList StillMissing;  // what a later panel's header does not give (a mode's row values)
+    };
+    std::array<std::vector<TEntryAwaitingSettings>, kCreatedKinds> FAwaitingSettings;
     void ClearCreatedEntries();
+    // A later panel gave `entry` its settings: the notes name of it only what is still missing.
+    void WithdrawNotReported(const TEntryAwaitingSettings& entry);
     std::vector<int> FGroupNumberActions;  // actions whose group field holds a panel group number
     std::map<int, int> FPanelGroups;        // the read panel's group numbers to the project's groups
     // 0xD2: the panel's virtual-panel table, the bytes of the reply inside its length (at most 61).
@@ -642,6 +653,7 @@ public:
     std::array<QStringList, std::size_t(TLeftOut::Count)> FLeftOut;  // of the panel being sent
     std::array<QStringList, 2> FNotReported;  // of the panel being read: set to defaults, kept
     QStringList FUntoldTypes;                 // of the panel being read: devices typed by their points
+    QStringList FUnsureTypes;                 // of the panel being read: devices typed by their code
     int FReportedDevicePart = 0;              // of the last sub-address read (DevicePart)
     bool FReadPanelKnown = false;          // the project held the panel being read before the read
     bool FLite = false;                    // the open project is a Lite project

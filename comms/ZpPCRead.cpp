@@ -11,6 +11,7 @@
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
 #include "comms/ZpPCReplyCursor.h"
+#include "model/WAlarmVerification.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
@@ -424,14 +425,19 @@ void TfrmPC::ReadNodeFromPanel(int node)
     double panelClock = 0;
     FNotReported = {};
     FUntoldTypes.clear();
+    FUnsureTypes.clear();
     const bool whole = ReadWholePanel(node, panelClock);
     for (TPanelNote& note : TakeNotReportedNotes(node, FProtocolVersion))
         FNotes.push_back(std::move(note));
+    const QString which = QStringLiteral("which of the types sharing their code these devices are");
     if (!FUntoldTypes.isEmpty())
-        FNotes.push_back({node, NoteVersionText(FProtocolVersion), QString::fromLatin1(kNotReportedVerb),
-                          QStringLiteral("which of the types sharing their code these devices are"),
+        FNotes.push_back({node, NoteVersionText(FProtocolVersion), QString::fromLatin1(kNotReportedVerb), which,
                           QStringLiteral("read as the type with as many points as it reports (check them)"),
                           std::exchange(FUntoldTypes, {})});
+    if (!FUnsureTypes.isEmpty())
+        FNotes.push_back({node, NoteVersionText(FProtocolVersion), QString::fromLatin1(kNotReportedVerb), which,
+                          QStringLiteral("read as the type their code and replies give (check them)"),
+                          std::exchange(FUnsureTypes, {})});
     // The panel's date says the project holds what the panel holds: a read that stopped early or
     // met a failure keeps the change time the panel had, so that the compare does not show "=".
     if (!whole || FFailureLinesAdded != failuresBefore || panelClock == 0 || !nodes->FindNode(node))
@@ -481,12 +487,16 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
     if (!MakePanelRecord(node, oldLoopCount))
         return false;
     const int panelRecNo = nodes.FRecNo;
+    // A panel that does not answer the class B read leaves the project's values; the alarm
+    // verification is taken only as one a panel holds, since no send can write it back.
     TClassBValues classB;
-    ReadClassB(node, classB);
-    nodes.FRecord.NetworkStartNode = classB.FirstNode;
-    nodes.FRecord.NetworkEndNode = classB.LastNode;
-    nodes.FRecord.AlarmVerification = quint16(classB.AlarmVerification);
-    nodes.Post();
+    if (ReadClassB(node, classB)) {
+        nodes.FRecord.NetworkStartNode = classB.FirstNode;
+        nodes.FRecord.NetworkEndNode = classB.LastNode;
+        if (IsAlarmVerification(classB.AlarmVerification))
+            nodes.FRecord.AlarmVerification = quint16(classB.AlarmVerification);
+        nodes.Post();
+    }
 
     if (Cancelled())
         return false;

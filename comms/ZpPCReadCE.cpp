@@ -254,7 +254,7 @@ void SetTime(int32_t& hours, int32_t& minutes, int seconds)
     minutes = seconds / 60 % 60;
 }
 
-// The timed entries' settings: the panel's first time is the delay, its second the duration.
+// The timed entries' settings every entry reply carries.
 template <typename Rec>
 void SetTimedFields(Rec& r, const TEntryReply& e)
 {
@@ -263,8 +263,27 @@ void SetTimedFields(Rec& r, const TEntryReply& e)
     r.Flags = int16_t(e.C);
     r.AbsentCount = 0;
     r.Deleted = 0;
-    SetTime(r.DelayHours, r.DelayMinutes, e.D1);
-    SetTime(r.DurationHours, r.DurationMinutes, e.D2);
+}
+
+// The settings only an entry reply above 4.9 carries, into the current entry of its kind: a timed
+// entry's first time is its delay, its second the duration; a mode change has one time, its
+// duration, and the panel gives it first.
+void GiveHeaderSettings(TNetwork& net, const TEntryReply& e)
+{
+    auto times = [&e](auto& r) {
+        SetTime(r.DelayHours, r.DelayMinutes, e.D1);
+        SetTime(r.DurationHours, r.DurationMinutes, e.D2);
+    };
+    switch (e.Kind) {
+    case kAction:
+        times(net.FActions->FRecord);
+        net.FActions->FRecord.Tone = e.E;
+        break;
+    case kDisable: times(net.FDisablements->FRecord); break;
+    case kTest: times(net.FTests->FRecord); break;
+    case kMode: SetTime(net.FModes->FHeader.DurationHours, net.FModes->FHeader.DurationMinutes, e.D1); break;
+    default: break;
+    }
 }
 }  // namespace
 
@@ -274,6 +293,40 @@ void TfrmPC::ClearCreatedEntries()
         list.clear();
     for (auto& list : FCreatedRecNos)
         list.clear();
+    for (auto& list : FAwaitingSettings)
+        list.clear();
+}
+
+void TfrmPC::WithdrawNotReported(const TEntryAwaitingSettings& entry)
+{
+    if (entry.Item.isEmpty())
+        return;
+    const QString head = entry.Item + QStringLiteral(" (");
+    auto rewrite = [&](QStringList& items) {
+        for (qsizetype i = items.size() - 1; i >= 0; --i) {
+            const QString& item = items[i];
+            if (!item.startsWith(head) || !item.endsWith(u')'))
+                continue;
+            QStringList left;
+            for (const QString& name : item.mid(head.size(), item.size() - head.size() - 1).split(QStringLiteral(", ")))
+                if (entry.StillMissing.contains(name))
+                    left << name;
+            if (left.isEmpty())
+                items.removeAt(i);
+            else
+                items[i] = head + left.join(QStringLiteral(", ")) + QStringLiteral(")");
+        }
+    };
+    // The notes of the panels read before this one, and this panel's own so far.
+    rewrite(FNotReported[0]);
+    for (TPanelNote& note : FNotes)
+        if (note.Verb == QLatin1String(kNotReportedVerb))
+            rewrite(note.Items);
+    FNotes.erase(std::remove_if(FNotes.begin(), FNotes.end(),
+                                [](const TPanelNote& n) {
+                                    return n.Verb == QLatin1String(kNotReportedVerb) && n.Items.isEmpty();
+                                }),
+                 FNotes.end());
 }
 
 void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
@@ -316,9 +369,21 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     // project's own: what its replies do not carry is a new entry's defaults.
     const std::vector<int>& madeByRun = FCreatedRecNos[std::size_t(slot)];
     const bool heldBefore = existing && std::find(madeByRun.begin(), madeByRun.end(), found) == madeByRun.end();
+    // An entry created from a panel that could not report its times or tone has none of its own:
+    // the first panel that reports them gives them.
+    std::vector<TEntryAwaitingSettings>& awaiting = FAwaitingSettings[std::size_t(slot)];
+    const auto awaited = std::find_if(awaiting.begin(), awaiting.end(),
+                                      [found](const TEntryAwaitingSettings& a) { return a.RecNo == found; });
+    const bool awaitsSettings = existing && !heldBefore && awaited != awaiting.end();
     // What the reply does not carry of an action or a mode change stays as the entry held it
     // before the reply: as the project had it, or as a new entry's defaults.
     const TCommsVersion version(protocolVersion);
+    if (awaitsSettings && long49) {
+        GiveHeaderSettings(net, e);
+        const TEntryAwaitingSettings given = *awaited;
+        awaiting.erase(awaited);
+        WithdrawNotReported(given);
+    }
     std::unique_ptr<RActionRec> actionBefore;
     std::unique_ptr<RModeHeaderRec> modeBefore;
     if (existing && e.Kind == kAction)
@@ -352,7 +417,6 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             actionBefore = std::make_unique<RActionRec>(r);
             r.Name = e.Name;
             SetTimedFields(r, e);
-            r.Tone = e.E;
             break;
         }
         case kDisable: {
@@ -388,8 +452,6 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             r.Operator = e.A;
             r.AbsentCount = 0;
             r.Deleted = 0;
-            // A mode change has one time, its duration, and the panel gives it first.
-            SetTime(r.DurationHours, r.DurationMinutes, e.D1);
             r.StartDay = r.StartHour = r.StartMinute = 0;
             break;
         }
@@ -408,7 +470,19 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             break;
         }
         }
+        GiveHeaderSettings(net, e);
+        if (!long49 && (e.Kind == kAction || e.Kind == kDisable || e.Kind == kTest || e.Kind == kMode)) {
+            const QString item = e.Kind == kAction ? EntryNoteItem(QStringLiteral("Action"), e.Name)
+                                 : e.Kind == kMode ? EntryNoteItem(QStringLiteral("Mode Change"), e.Name)
+                                                   : QString();
+            awaiting.push_back({CurrentRecNo(net, e.Kind), item, e.Kind == kMode ? ModeChangeRowSettings() : QStringList()});
+        }
     }
+    // What no panel of this run has reported of an entry it created is named; what one gave is not.
+    const bool nameUnreported =
+        heldBefore || std::any_of(awaiting.begin(), awaiting.end(), [&net, &e](const TEntryAwaitingSettings& a) {
+            return a.RecNo == CurrentRecNo(net, e.Kind);
+        });
     // Members land in the entry table's current record: resolving them moves other cursors only.
     int absent = 0;
     auto readSide = [&](TCESide side, int first, int last) {
@@ -429,8 +503,9 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     case kAction: {
         RActionRec& r = net.FActions->FRecord;
         KeepActionSettingsNotReported(version, *actionBefore, r);
-        NoteNotReported(heldBefore, EntryNoteItem(QStringLiteral("Action"), r.Name.str()),
-                        ActionSettingsNotReported(version, HasZoneCause(r)));
+        if (nameUnreported)
+            NoteNotReported(heldBefore, EntryNoteItem(QStringLiteral("Action"), r.Name.str()),
+                            ActionSettingsNotReported(version, HasZoneCause(r)));
         finish(*net.FActions, r);
         break;
     }
@@ -440,8 +515,9 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     case kMode: {
         RModeHeaderRec& r = net.FModes->FHeader;
         KeepModeChangeSettingsNotReported(version, *modeBefore, r);
-        NoteNotReported(heldBefore, EntryNoteItem(QStringLiteral("Mode Change"), r.Name.str()),
-                        ModeChangeSettingsNotReported(version));
+        if (nameUnreported)
+            NoteNotReported(heldBefore, EntryNoteItem(QStringLiteral("Mode Change"), r.Name.str()),
+                            ModeChangeSettingsNotReported(version));
         r.AbsentCount = absent;
         CountMembers(r);
         // The rows read, and any the mode held before, as the editor counts them.

@@ -2,6 +2,7 @@
 // apart whole before anything of it is stored, so a short or garbled reply leaves the module or
 // channel as the project has it and gives its line; the read goes on with the next module.
 #include <iterator>
+#include <optional>
 
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
@@ -107,6 +108,8 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
     }
     SetTransferStatus(QStringLiteral("IO Module Address %1").arg(address));
     const bool found = modules.FindAddress(panelKey, address);
+    // A module that keeps its type keeps what its channels' replies do not carry.
+    const bool keepsChannels = found && modules.FRecord.ModuleType == type;
     if (type == 0) {
         if (found)
             modules.Delete();
@@ -164,6 +167,9 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
             AddFailureLine(channelHead + QStringLiteral("Invalid data from panel"));
             return;
         }
+        std::optional<RIOChannelRec> before;
+        if (keepsChannels && channels.FindChannel(moduleKey, number) && (channels.FRecord.IsOutput != 0) == (ch.Output > 0))
+            before = channels.FRecord;
         if (ch.Output > 0)
             channels.SetOutputDefaults(type, moduleKey, number);
         else
@@ -190,9 +196,21 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         // An AAF output's flags come in the panel's other order; its delays count seconds.
         const bool aaf = ch.OutputType == OutputTypeAAF;
         const TChannelFlag* where = aaf ? kAAFFlags : kNormalFlags;
+        const int flagsRead = (alarmFlags ? IOChannelField::LongFlags : IOChannelField::ShortFlags) - 1;
         for (int k = 0; k < kChannelFlags; ++k)
             if (where[k])
                 r.*where[k] = quint8(ch.Flags[k]);
+        // The flags this reply has no place for (an AAF output's own five; before 3.0 the alarm
+        // output flags) stay as the channel held them.
+        if (before) {
+            for (const TChannelFlag flag : kNormalFlags) {
+                bool read = false;
+                for (int k = 0; k < flagsRead; ++k)
+                    read = read || where[k] == flag;
+                if (!read)
+                    r.*flag = (*before).*flag;
+            }
+        }
         if (aaf) {
             r.DelayStage1 = float(ch.D1);
             r.DelayStage2 = float(ch.D2);

@@ -69,10 +69,49 @@ bool HasPanelCode(int type, int code, char letter)
     return type == DeviceTypeFromPanelCode(code, letter) || (t.Code == code && t.Protocol == letter);
 }
 
+bool IsHBaseSounderType(int t)
+{
+    using namespace DeviceType;
+    return IsOneOf(t, {KMVBaseSounder, 71, 72, VQDBaseSounder, VQDBaseSounderBeacon});
+}
+
+// Whether what the read asks of a device reported by `code` on a loop of that letter tells a
+// device of type `other` from one of type `chosen`: by a day mode or the part the panel reports,
+// by the points it answers, by the value that retypes a sounder, or by the address, since base
+// sounders sit above their hosts.
+bool ReadTellsApart(int chosen, int other, int code, char letter, const TCommsVersion& version)
+{
+    if (letter == 'A') {
+        const bool parts = version.Reaches(TCommsLevel::From4_0);
+        for (int part : {DevicePart::Plain, DevicePart::NewerTwin, DevicePart::SecondVariant}) {
+            if (part != DevicePart::Plain && !parts)
+                continue;
+            for (int v = 0; v <= 15; ++v) {
+                RSubDeviceRec r{};
+                r.Data1 = quint16(v);
+                for (bool firstPass : {true, false})
+                    if (RefineAType(code, chosen, firstPass, r, part) == other)
+                        return true;
+            }
+        }
+        // The read of a type with more points stops at the first one the panel leaves unanswered.
+        if (Template(other).SubAddressCount < Template(chosen).SubAddressCount)
+            return true;
+    }
+    if (version.Reaches(TCommsLevel::From4_0) && (NewerCodeTwin(chosen) == other || OlderCodeTwin(chosen) == other))
+        return true;
+    const bool chosenRetyped = IsOneOf(chosen, {75, 52, 77, 127}), otherRetyped = IsOneOf(other, {75, 52, 77, 127});
+    if ((chosenRetyped || otherRetyped) && !gProtocolUEnabled)
+        return true;
+    if (IsHBaseSounderType(chosen) != IsHBaseSounderType(other) || IsOneOf(chosen, {74, 78}))
+        return true;
+    return false;
+}
+
 int BaseSounderHost(int t, int address)
 {
     using namespace DeviceType;
-    if (IsOneOf(t, {KMVBaseSounder, 71, 72, VQDBaseSounder, VQDBaseSounderBeacon}))
+    if (IsHBaseSounderType(t))
         return address - BaseSounderOffset('H');
     if (IsOneOf(t, {90, PlatformSounder}))
         return address - BaseSounderOffset('U');
@@ -164,6 +203,11 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
                           &r.Silenceable, &r.PreAlarmOutput, &r.FaultOutput})
         *flag = c.Num(2) > 0;
     r.OutputType = quint16(c.Num(2));
+    if (r.OutputType == 0 && !PointCarriesOutputFlags(r.Kind)) {
+        // The places hold 0 whatever the point has: it keeps its own.
+        r.Evacuatable = before.Evacuatable;
+        r.Silenceable = before.Silenceable;
+    }
     const QString location = c.Text(LocationWidth);
     if (version.Reaches(TCommsLevel::From3_0)) {
         r.AlertAlarmOutput = c.Num(2) > 0;
@@ -344,7 +388,15 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         t = 78;
 
     if (devices.FindAddress(loopKey, address)) {
-        nodes.ChangeDeviceType(panel, loopRec, TDeviceType{t}, TDeviceRecNo{devices.FRecNo});
+        // A change of type gives the device the new type's points; a device that keeps its type
+        // keeps its points, whose settings no reply carries stay as the project held them.
+        if (devices.FRecord.DeviceType != t) {
+            nodes.ChangeDeviceType(panel, loopRec, TDeviceType{t}, TDeviceRecNo{devices.FRecNo});
+        } else if (nodes.FRecord.RecalcNeeded == 0) {
+            // The points read may draw other currents.
+            nodes.FRecord.RecalcNeeded = 1;
+            nodes.Post();
+        }
     } else if (!nodes.AddDevice(panel, loopRec, TDeviceType{t}, address, 1, QString())) {
         AddFailureLine(NodeHead(node) + AddressText(loop, address) +
                        QStringLiteral(" Device not added, the panel has no points left"));
@@ -446,6 +498,17 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         setType(RefineAType(code, t, false, last, FReportedDevicePart));
     if ((t == 9 || t == 128) && subs.FindSubAddress(deviceKey, 0) && subs.FRecord.Data1 == 1)
         setType(126);
+    if (!keepsType && !typedByPoints) {
+        // Another type the program offers shares the code, and nothing the panel reported tells
+        // which of them the device is.
+        for (int other = 0; other <= MaxDeviceType; ++other) {
+            if (other == t || !HasPanelCode(other, code, letter) || Template(other).USAOnly ||
+                ReadTellsApart(t, other, code, letter, version))
+                continue;
+            FUnsureTypes << AddressText(loop, address) + QStringLiteral(" ") + Template(t).LongName;
+            break;
+        }
+    }
 
     if (!device())
         return;

@@ -479,6 +479,8 @@ bool NormaliseSensorFunction(RSubDeviceRec& point)
     return true;
 }
 
+bool PointCarriesOutputFlags(int kind) { return kind == DeviceKindOutput || kind == DeviceKindSounder; }
+
 TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& device, const RLoopRec& loop,
                              const RNodeRec& panel, bool protocolUInUse, TCommsVersion version)
 {
@@ -595,7 +597,7 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
     if (u == 255)
         u = 0;
 
-    const bool output = kind == DeviceKindOutput || kind == DeviceKindSounder;
+    const bool output = PointCarriesOutputFlags(kind);
     TRecordText t;
     t.Num(point.Zone, 3).Nums({kind, point.InputAction, NotNegative(point.InputActionMsg)}, 2);
     t.Nums({d1, d2, h, n, f, p, u}, 3);
@@ -1008,6 +1010,8 @@ void KeepActionSettingsNotReported(TCommsVersion version, const RActionRec& from
 }
 
 QStringList ModeChangeSettingsNotReported(TCommsVersion version) { return NamesLost(kModeSettings, version); }
+
+QStringList ModeChangeRowSettings() { return {QString::fromLatin1(kModeSettings[kModeDayValues].Name)}; }
 
 void KeepModeChangeSettingsNotReported(TCommsVersion version, const RModeHeaderRec& from, RModeHeaderRec& to)
 {

@@ -212,6 +212,9 @@ TPanelRecord DeviceTypeRequest(const RLoopRec& loop, const RDeviceRec& device, T
 // A sensor point whose function is still "none" goes out, and stays in the project, as the
 // first function; true when `point` was changed so and should be posted.
 bool NormaliseSensorFunction(RSubDeviceRec& point);
+// A loop point's evacuate and silenceable flags go to a panel only for outputs and sounders; the
+// places of any other point's carry 0, so a read takes nothing from them.
+bool PointCarriesOutputFlags(int kind);
 TPanelRecord LoopPointRecord(const RSubDeviceRec& point, const RDeviceRec& device, const RLoopRec& loop,
                              const RNodeRec& panel, bool protocolUInUse, TCommsVersion version);
 
@@ -327,6 +330,8 @@ QStringList ActionSettingsNotReported(TCommsVersion version, bool causeZones);
 // named, and those a send at that version does not write either.
 void KeepActionSettingsNotReported(TCommsVersion version, const RActionRec& from, RActionRec& to);
 QStringList ModeChangeSettingsNotReported(TCommsVersion version);
+// Of those, what a mode change's rows carry rather than its header.
+QStringList ModeChangeRowSettings();
 void KeepModeChangeSettingsNotReported(TCommsVersion version, const RModeHeaderRec& from, RModeHeaderRec& to);
 // The channels of a module of that type whose replies a panel gives (1 to this number).
 int IOChannelsReported(int moduleType);

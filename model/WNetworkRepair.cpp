@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include "model/WAction.h"
+#include "model/WAlarmVerification.h"
 #include "model/WArea.h"
 #include "model/WDevice.h"
 #include "model/WDisable.h"
@@ -190,7 +191,7 @@ bool MendFirstPanelFields(TNetNode& nodes)
         changed |= Mend(r.LoopCount, r.LoopCount == 0, 0);
     else if ((r.Protocol == 'A' || r.Protocol == 'H') && !nodes.IsVariantPanel())
         changed |= Mend(r.LoopCount, r.LoopCount == 2 || r.LoopCount == 4, 4);  // loops come in pairs
-    changed |= Mend(r.AlarmVerification, r.AlarmVerification >= 5 && r.AlarmVerification <= 60, RepairedAlarmVerification);
+    changed |= Mend(r.AlarmVerification, IsAlarmVerification(r.AlarmVerification), RepairedAlarmVerification);
     return changed;
 }
 

@@ -385,13 +385,14 @@ TEST_F(DialUpCommands, OnlyARecordChangedMarksTheProjectModified)
              ASSERT_NE(row, nullptr);
              ASSERT_EQ(row->text(TfrmPC::colMark), TfrmPC::ReadFromPanelArrow());
              Tick(row);
+             // The panel holds its network's first and last node, and no configuration besides.
+             emu.Panels.front().Stored[TEmuPanel::WriteKey(0x0B, {})] = TEmuWrite{0x0B, {}, "0109"};
              pc->actSynchronize->trigger();
              EXPECT_TRUE(pc->PanelsWereRead());
          },
          [&](DialogScript& s) {
              s.Message(accessCodes);
-             // The emulator's panel holds no configuration: the read says so, and still changes
-             // the project's panel.
+             // The read says what the panel does not hold, and still changes the project's panel.
              s.Form("frmStrings", [&](QDialog*) { strings.cmdOK->click(); });
          },
          true},

@@ -752,8 +752,8 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, 
     };
     for (const char* flag : {"Evacuatable", "Silenceable"})
         out.push_back(Unheld<RSubDeviceRec>(flag, "only outputs and sounders send it",
-                                            [](const RSubDeviceRec& s, const RSubDeviceRec&, const TPairContext&) {
-                                                return s.Kind != DeviceKindOutput && s.Kind != DeviceKindSounder;
+                                            [keptByRead](const RSubDeviceRec& s, const RSubDeviceRec&, const TPairContext&) {
+                                                return !keptByRead && s.Kind != DeviceKindOutput && s.Kind != DeviceKindSounder;
                                             }));
     // What older panels have no place for, or do not report.
     auto below = [](TCommsLevel level) {
@@ -773,8 +773,10 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, 
                                "LoopOffset", "LoopOffsetEnabled", "NumericAccessCode2", "NumericAccessCode3"})
         out.push_back(Unheld<RNodeRec>(option, "the panel options and settings go out only above 3.5",
                                        below(TCommsLevel::Above3_5)));
+    // What a reply has no place for is compared where the read keeps it: in the project it was
+    // sent from.
     const char* alarmFlags = "records before 3.0 have no place for the alert, technical alarm and security flags";
-    auto before30 = [](TCommsVersion v) { return !v.Reaches(TCommsLevel::From3_0); };
+    auto before30 = [keptByRead](TCommsVersion v) { return !keptByRead && !v.Reaches(TCommsLevel::From3_0); };
     for (const char* flag : {"AlertAlarmOutput", "TechAlarmOutput", "SecurityAlarmOutput"}) {
         const bool aafCarries = QByteArray(flag) != "SecurityAlarmOutput";
         // An AAF point or output keeps its alert and technical alarm flags in places of its own.
@@ -799,18 +801,18 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, 
     // The flags the AAF layouts do not carry.
     for (const char* flag : {"Latching", "OutputDelayBypass", "PreAlarm"})
         out.push_back(Unheld<RSubDeviceRec>(flag, "the AAF loop point layout does not carry it",
-                                            [](const RSubDeviceRec& s, const RSubDeviceRec&, const TPairContext&) {
-                                                return s.OutputType == OutputTypeAAF;
+                                            [keptByRead](const RSubDeviceRec& s, const RSubDeviceRec&, const TPairContext&) {
+                                                return !keptByRead && s.OutputType == OutputTypeAAF;
                                             }));
     for (const char* flag : {"FaultOutput", "SecurityAlarmOutput"})
         out.push_back(Unheld<RLocalIORec>(flag, "the AAF local output layout does not carry it",
-                                          [](const RLocalIORec& s, const RLocalIORec&, const TPairContext&) {
-                                              return s.IsOutput && s.OutputType == OutputTypeAAF;
+                                          [keptByRead](const RLocalIORec& s, const RLocalIORec&, const TPairContext&) {
+                                              return !keptByRead && s.IsOutput && s.OutputType == OutputTypeAAF;
                                           }));
     for (const char* flag : {"Latching", "OutputDelayBypass", "Silenceable", "FaultOutput", "SecurityAlarmOutput"})
         out.push_back(Unheld<RIOChannelRec>(flag, "the AAF channel layout does not carry it",
-                                            [](const RIOChannelRec& s, const RIOChannelRec&, const TPairContext&) {
-                                                return s.ModuleSettings2 != 0;
+                                            [keptByRead](const RIOChannelRec& s, const RIOChannelRec&, const TPairContext&) {
+                                                return !keptByRead && s.ModuleSettings2 != 0;
                                             }));
     // Entries.
     for (const char* f : {"StartDay", "StartHour", "StartMinute"}) {

@@ -287,6 +287,43 @@ TEST_F(ReadPanel, RoundTripAtEveryVersion)
     }
 }
 
+// The class B read gives the network's first and last node; the alarm verification only where it
+// is one a panel holds, since no send writes it back: a new panel keeps its own and the send that
+// follows names no loss.
+TEST_F(ReadPanel, ClassBTakesOnlyWhatThePanelReports)
+{
+    const struct {
+        const char* what;
+        int reported;  // the panel's alarm verification
+        int kept;
+    } cases[] = {
+        {"a panel without one", 0, NewPanelAlarmVerification},
+        {"a panel's own", 30, 30},
+        {"past what a panel holds", 61, NewPanelAlarmVerification},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WritePanel("5.0");
+        panel().AlarmVerification = c.reported;
+        const RNodeRec& r = Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(r.AlarmVerification, c.kept);
+        EXPECT_EQ(r.NetworkStartNode, 2);
+        EXPECT_EQ(r.NetworkEndNode, 9);
+        EXPECT_EQ(ClassBSettingsNotSent(TCommsVersion(5.0), r).isEmpty(), c.kept == NewPanelAlarmVerification);
+    }
+    // A panel that does not answer the class B read leaves the project's values.
+    panel().Stored.erase(TEmuPanel::WriteKey(PanelCmd::ClassB, {}));
+    target.FNodes->FRecord.AlarmVerification = 20;
+    ASSERT_TRUE(target.FNodes->Post());
+    const RNodeRec& r = Read();
+    EXPECT_EQ(r.AlarmVerification, 20);
+    EXPECT_EQ(r.NetworkStartNode, 2);
+    EXPECT_EQ(r.NetworkEndNode, 9);
+}
+
 // A local input's user action message goes out as its index and comes back as that index, at
 // and past the panel's own first message (10) as below it.
 TEST_F(ReadPanel, LocalInputMessagesRoundTripAcrossTen)
@@ -1102,6 +1139,161 @@ TEST_F(ReadDevices, Code130DevicesByTheirPoints)
     }
 }
 
+// Below 4.0 no sub-address 0 is read before a code-130 device's points: the device's own first
+// point, as the project holds it, tells its type. A first point in day mode 1 names the
+// two-channel wireless unit, whose five points are read and no more; the notes need not name it.
+TEST_F(ReadDevices, BelowFourTheFirstPointTellsACode130Device)
+{
+    constexpr int kAddress = 52;
+    ASSERT_NO_FATAL_FAILURE(FreshALoopWith(45, kAddress));  // a switch monitor, of another code
+    TSubDevice& subs = *target.FNodes->FLoops->FDevices->FSubDevices;
+    ASSERT_TRUE(subs.FindSubAddress(target.FNodes->FLoops->FDevices->FRecord.RecNo, 0));
+    subs.FRecord.Data1 = 1;
+    subs.Post();
+    panel().CommsVersion = "3.0";
+    panel().Devices[{0, kAddress}] = 130;
+    for (int i = 0; i < 5; ++i)
+        Reply(kAddress, i, SubReply(i == 0 ? 1 : 6, 2));
+    pc->FUntoldTypes.clear();
+    emu.Requests.clear();
+    ReadAt(kAddress, 3.0);
+    EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+    EXPECT_EQ(TypeAt(kAddress), 159);
+    EXPECT_EQ(pc->FUntoldTypes, QStringList{});
+    EXPECT_EQ(emu.CountOf(0x12), 5);
+}
+
+// A device whose first point the panel leaves unanswered is its line, whether or not its type is
+// one the read may still fit to the points the panel reports.
+TEST_F(ReadDevices, AnUnansweredFirstPointIsALine)
+{
+    const struct {
+        const char* what;
+        char letter;
+        int code;
+        double version;
+    } cases[] = {
+        {"an 'A' sensor below 4.0", 'A', 133, 3.0},
+        {"an 'A' switch monitor from 4.0", 'A', 140, 4.0},
+        {"an 'A' three-channel unit below 4.0", 'A', 130, 3.0},
+        {"an 'H' sensor", 'H', 136, 5.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        MakeLoop(c.letter);
+        panel().CommsVersion = QByteArray::number(c.version, 'f', 1);
+        panel().Devices[{0, 9}] = c.code;
+        ReadAt(9, c.version);
+        ASSERT_FALSE(Lines().isEmpty());
+        EXPECT_EQ(Lines().front(), "Node 3 Loop 1 Address 009.00 No data sent from panel");
+    }
+}
+
+// Read into the project that holds it, a device of the same type keeps what no reply carries:
+// an AAF output's latching, delay bypass and pre-alarm flags on an 'H' loop at 5.0, an output's
+// alert, technical alarm and security flags on an 'A' loop at 2.0, and an input's evacuate and
+// silenceable flags, whose places carry 0.
+TEST_F(ReadDevices, AHeldDeviceKeepsWhatNoReplyCarries)
+{
+    using Flags = std::array<int, 3>;
+    struct Case {
+        const char* what;
+        char letter;
+        double version;
+        int type, code, sub;
+        std::vector<QByteArray> replies;
+        std::function<void(RSubDeviceRec&)> set;
+        std::function<Flags(const RSubDeviceRec&)> kept;
+    };
+    const QByteArray none = "0000000000000000";
+    const Case cases[] = {
+        {"an AAF output at 5.0", 'H', 5.0, 10, 124, 1,
+         {SubReply(1, 0), SubReply(6, 0, 1, 10, 30, none), SubReply(6, 0), SubReply(6, 0)},
+         [](RSubDeviceRec& p) { p.OutputType = 1, p.Latching = p.OutputDelayBypass = p.PreAlarm = 1; },
+         [](const RSubDeviceRec& p) { return Flags{p.Latching, p.OutputDelayBypass, p.PreAlarm}; }},
+        {"an output at 2.0", 'A', 2.0, 64, 130, 1,
+         {SubReply(1, 2), SubReply(6, 0), SubReply(5, 0), SubReply(5, 0), SubReply(6, 0), SubReply(6, 0),
+          SubReply(5, 0)},
+         [](RSubDeviceRec& p) { p.AlertAlarmOutput = p.TechAlarmOutput = p.SecurityAlarmOutput = 1; },
+         [](const RSubDeviceRec& p) { return Flags{p.AlertAlarmOutput, p.TechAlarmOutput, p.SecurityAlarmOutput}; }},
+        {"a sensor at 5.0", 'H', 5.0, 11, 136, 0, {SubReply(2, 0)},
+         [](RSubDeviceRec& p) { p.Evacuatable = p.Silenceable = 1; },
+         [](const RSubDeviceRec& p) { return Flags{p.Evacuatable, p.Silenceable, 1}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        constexpr int kAddress = 9;
+        TearDown();
+        SetUp();
+        MakeLoop(c.letter);
+        ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
+                                             TDeviceType{c.type}, kAddress, 1, QString()));
+        TSubDevice& subs = *target.FNodes->FLoops->FDevices->FSubDevices;
+        ASSERT_TRUE(subs.FindSubAddress(target.FNodes->FLoops->FDevices->FRecord.RecNo, c.sub));
+        c.set(subs.FRecord);
+        subs.Post();
+        panel().CommsVersion = QByteArray::number(c.version, 'f', 1);
+        panel().Devices[{0, kAddress}] = c.code;
+        for (size_t i = 0; i < c.replies.size(); ++i)
+            Reply(kAddress, int(i), c.replies[i]);
+        ReadAt(kAddress, c.version);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(TypeAt(kAddress), c.type);
+        EXPECT_EQ(c.kept(PointAt(kAddress, c.sub)), (Flags{1, 1, 1}));
+    }
+}
+
+// Where another type the program offers shares a device's code and nothing the panel reports
+// tells them apart, the read names the device; a type the replies, the address or the points
+// tell, and a type the project held, are not named.
+TEST_F(ReadDevices, ADeviceWhoseTypeTheReadCannotTellIsNamed)
+{
+    const struct {
+        const char* what;
+        char letter;
+        int own, address, code;
+        std::vector<QByteArray> replies;
+        double version;
+        int type;
+        bool named;
+    } cases[] = {
+        {"a wall sounder may be a high output one", 'H', -1, 20, 94, {SubReply(7, 6)}, 5.0, 6, true},
+        {"a photo sensor may be an aspirating detector", 'H', -1, 20, 136, {SubReply(2, 0)}, 5.0, 11, true},
+        {"a base sounder is told by its address", 'H', -1, 130, 94, {SubReply(7, 6)}, 5.0, 7, false},
+        {"the project's high output sounder", 'H', 16, 20, 94, {SubReply(7, 6)}, 5.0, 16, false},
+        {"a zone monitor is told by its day mode", 'A', -1, 20, 132, {SubReply(1, 4)}, 4.0, 47, false},
+        {"a photo monitor below 4.0 may be the newer twin", 'A', -1, 20, 133, {SubReply(2, 0)}, 3.0, 35, true},
+        {"a three-channel unit is told by its points", 'A', -1, 20, 130,
+         {SubReply(1, 2), SubReply(5, 0), SubReply(5, 0), SubReply(5, 0), SubReply(6, 0), SubReply(6, 0),
+          SubReply(6, 0)},
+         3.0, 64, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        MakeLoop(c.letter);
+        if (c.own >= 0) {
+            ASSERT_TRUE(target.FNodes->AddDevice(TPanelRecNo{panelRecNo}, TLoopRecNo{target.FNodes->FLoops->FRecNo},
+                                                 TDeviceType{c.own}, c.address, 1, QString()));
+        }
+        panel().CommsVersion = QByteArray::number(c.version, 'f', 1);
+        panel().Devices[{0, c.address}] = c.code;
+        for (size_t i = 0; i < c.replies.size(); ++i)
+            Reply(c.address, int(i), c.replies[i]);
+        pc->FUnsureTypes.clear();
+        ReadAt(c.address, c.version);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        EXPECT_EQ(TypeAt(c.address), c.type);
+        RDeviceTemplateV2 tpl;
+        GetDeviceTemplate(c.type, tpl);
+        const QString line = QStringLiteral("Loop 1 Address %1 ").arg(c.address, 3, 10, QLatin1Char('0')) + tpl.LongName;
+        EXPECT_EQ(pc->FUnsureTypes, c.named ? QStringList{line} : QStringList{});
+    }
+}
+
 // A device the budget has no room for is skipped with its line; a sub-address that twice does
 // not parse gives its line and the read goes on with the next address.
 TEST_F(ReadDevices, RefusedAndUnreadableDevicesAreSkipped)
@@ -1530,9 +1722,10 @@ TEST_F(ReadModuleReplies, ChannelReplies)
     EXPECT_EQ(normal.DelayStage2, 1.5f);
     EXPECT_EQ(normal.Zone, 7);
     EXPECT_EQ(normal.Location.str(), "Door");
-    // Read last under 2.0: the three flags after the pre-alarm flag are 0.
-    EXPECT_EQ(normal.AlertAlarmOutput, 0);
-    EXPECT_EQ(normal.SecurityAlarmOutput, 0);
+    // Read last under 2.0, whose reply has no place for the three flags after the pre-alarm flag:
+    // they stay as the read at 4.0 left them.
+    EXPECT_EQ(normal.AlertAlarmOutput, 1);
+    EXPECT_EQ(normal.SecurityAlarmOutput, 1);
     EXPECT_EQ(aaf.DelayStage1, 30.0f);
     EXPECT_EQ(aaf.DelayStage2, 90.0f);
     const std::array<int, 5> aafFlags{aaf.DefRingMode, aaf.Evacuatable, aaf.TechAlarmOutput, aaf.PreAlarmOutput,
@@ -1582,6 +1775,49 @@ TEST_F(ReadModuleReplies, AnAAFChannelKeepsTheFlagsItsRecordDoesNotCarry)
                                       aaf.SecurityAlarmOutput};
         EXPECT_EQ(kept, (std::array<int, 5>{held.Latching, held.OutputDelayBypass, held.Silenceable,
                                             held.FaultOutput, held.SecurityAlarmOutput}));
+    }
+}
+
+// Read into the project that holds it, a module of the same type keeps what its channel replies
+// have no place for: an AAF output's latching, delay bypass, silenceable, fault and security
+// flags, and before 3.0 an output's alert, technical alarm and security flags.
+TEST_F(ReadModuleReplies, AHeldModuleKeepsWhatItsChannelRepliesDoNotCarry)
+{
+    using Flag = uint8_t RIOChannelRec::*;
+    const struct {
+        const char* what;
+        double version;
+        int outputType;
+        std::vector<Flag> kept;
+    } cases[] = {
+        {"an AAF output at 5.0", 5.0, 1,
+         {&RIOChannelRec::Latching, &RIOChannelRec::OutputDelayBypass, &RIOChannelRec::Silenceable,
+          &RIOChannelRec::FaultOutput, &RIOChannelRec::SecurityAlarmOutput}},
+        {"an output at 2.0", 2.0, 0,
+         {&RIOChannelRec::AlertAlarmOutput, &RIOChannelRec::TechAlarmOutput, &RIOChannelRec::SecurityAlarmOutput}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        AddModule(2, 1);
+        TIOChannel& channels = *target.FNodes->FIOModules->FChannels;
+        channels.SetOutputDefaults(1, target.FNodes->FIOModules->FRecord.RecNo, 2);
+        ASSERT_TRUE(channels.FindChannel(target.FNodes->FIOModules->FRecord.RecNo, 2));
+        ASSERT_EQ(channels.FRecord.IsOutput, 1);
+        // Each flag kept is the opposite of what every place of the reply holds.
+        for (Flag f : c.kept)
+            channels.FRecord.*f = 1;
+        channels.FRecord.ModuleSettings2 = quint16(c.outputType);
+        ASSERT_TRUE(channels.Post());
+        panel().SetRecord(0x29, Bytes({2}), "001Inputs");
+        panel().SetRecord(0x27, Bytes({2, 0}), ChannelReply(1, 30, 90, 0, "00000000000000000000"));
+        panel().SetRecord(0x27, Bytes({2, 1}), ChannelReply(1, 30, 90, c.outputType, "00000000000000000000"));
+        SetWaits(kExpiringWaitMs);
+        ReadAt(2, c.version);
+        const RIOChannelRec read = ChannelOf(target, 2, 2);
+        for (Flag f : c.kept)
+            EXPECT_EQ(read.*f, 1);
     }
 }
 
@@ -2355,6 +2591,75 @@ TEST_F(ReadCEReplies, AWeeklyStartReadIsOneOfTheEntrysInputs)
     ASSERT_TRUE(target.FTests->First());
     inputs[target.FTests->FRecord.Name.str()] = target.FTests->FRecord.InputCount;
     EXPECT_EQ(inputs, (std::map<QString, int>{{"Doors", 2}, {"Later", 1}, {"Night", 2}, {"Weekly", 2}}));
+}
+
+// An entry a run created from a panel whose reply has no place for its times and tone holds none
+// of its own: the first panel of the run that reports them gives them, and the notes no longer
+// name what a panel gave. A panel read after that does not take them back, and an entry the
+// project held keeps its own.
+TEST_F(ReadCEReplies, ALaterPanelGivesTheSettingsAnEarlierOneCouldNotReport)
+{
+    const auto reply = [](const char* kindAndName, int identity, const char* d1, const char* d2) {
+        return QByteArray(kindAndName, 2) + QByteArray(kindAndName + 2).leftJustified(40, ' ') + "0201000000" + d1 +
+               QByteArray::number(identity).rightJustified(6, '0') + "000001000000000001000000" + d2 + "03";
+    };
+    Put({{1, 0, Header(1, "Doors", 1, 1), {}, {}},
+         {6, 0, Header(6, "Winter", 0, 2), {}, {}},
+         {1, 0, Header(1, "Held", 1, 3), {}, {}}});
+    panel().Records[QByteArray("\x24\x00\x00", 3)] = reply("01Doors", 1, "000420", "003900");
+    panel().Records[QByteArray("\x24\x00\x01", 3)] = reply("06Winter", 2, "000420", "003900");
+    panel().Records[QByteArray("\x24\x00\x02", 3)] = reply("01Held", 3, "000420", "003900");
+    ASSERT_TRUE(target.AddAction(QStringLiteral("Held")));
+    target.FActions->FRecord.DelayMinutes = 2;
+    target.FActions->FRecord.Tone = 5;
+    ASSERT_TRUE(target.FActions->Post());
+    auto times = [](const auto& r) {
+        return QStringLiteral("%1:%2 %3:%4").arg(r.DelayHours).arg(r.DelayMinutes).arg(r.DurationHours).arg(r.DurationMinutes);
+    };
+    auto action = [&](const QString& name) {
+        for (bool f = target.FActions->First(); f; f = target.FActions->Next(target.FActions->FRecNo))
+            if (target.FActions->FRecord.Name.str() == name)
+                return times(target.FActions->FRecord) + QStringLiteral(" tone %1").arg(target.FActions->FRecord.Tone);
+        return QStringLiteral("none");
+    };
+    auto mode = [&] {
+        const RModeHeaderRec& h = target.FModes->FHeader;
+        return target.FModes->First() ? QStringLiteral("%1:%2").arg(h.DurationHours).arg(h.DurationMinutes)
+                                      : QStringLiteral("none");
+    };
+    auto readAt = [&](double version) {
+        pc->FNotReported = {};
+        for (int index = 0; index < 3; ++index)
+            pc->ReadCauseEffect(Attached, index, version);
+        for (TPanelNote& note : pc->TakeNotReportedNotes(Attached, version))
+            pc->FNotes.push_back(std::move(note));
+    };
+    auto noted = [&] {
+        QStringList items;
+        for (const TPanelNote& note : pc->FNotes)
+            for (const QString& item : note.Items)
+                items << note.Comms + ": " + item;
+        return items;
+    };
+    pc->ClearCreatedEntries();
+    pc->FNotes.clear();
+    readAt(4.9);
+    EXPECT_EQ(action("Doors"), "0:0 0:0 tone 1");
+    EXPECT_EQ(mode(), "0:0");
+    EXPECT_EQ(noted(), (QStringList{"4.9: Action Doors (delay, duration, tone)",
+                                    "4.9: Mode Change Winter (duration, day values)",
+                                    "4.9: Action Held (delay, duration, tone)"}));
+    readAt(5.0);
+    EXPECT_EQ(action("Doors"), "0:7 1:5 tone 3");
+    EXPECT_EQ(mode(), "0:7");
+    EXPECT_EQ(action("Held"), "0:2 0:0 tone 5");
+    // A row's day value comes with the row, not with the mode change's header.
+    EXPECT_EQ(noted(), (QStringList{"4.9: Mode Change Winter (day values)", "4.9: Action Held (delay, duration, tone)"}));
+    readAt(4.0);
+    EXPECT_EQ(action("Doors"), "0:7 1:5 tone 3");
+    EXPECT_EQ(mode(), "0:7");
+    EXPECT_EQ(noted(), (QStringList{"4.9: Mode Change Winter (day values)", "4.9: Action Held (delay, duration, tone)",
+                                    "4.0: Action Held (duration)"}));
 }
 
 // An entry the run created already is not created again by another panel of the run; the next
