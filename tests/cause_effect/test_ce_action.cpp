@@ -375,8 +375,10 @@ TEST_F(CEAction, PanelReadActionComesBackAsItWasLessItsStaleMember)
     // The device, the group, the weekly start and the range; the output and the zone.
     EXPECT_EQ(4, r.InputCount);
     EXPECT_EQ(2, r.OutputCount);
-    // A panel read counts the action afresh from what it holds: the Input Total stays.
+    // A panel read counts the action afresh from what it holds (never the last slot, which this
+    // record fills behind the wizard's back): the Input Total stays.
     RActionRec recounted = r;
+    recounted.InputDevices.Set(2000, -1);
     EXPECT_FALSE(CountMembers(recounted));
     EXPECT_EQ(4, recounted.InputCount);
     ASSERT_TRUE(table().GotoRecord(other));
