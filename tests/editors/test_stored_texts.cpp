@@ -222,6 +222,9 @@ void TypeIntoCell(QTableWidget* grid, int row, int column, const QString& text)
     // The grid takes the text from the editor once the key's own handling is over.
     QCoreApplication::processEvents();
     ASSERT_EQ(grid->indexWidget(grid->currentIndex()), nullptr);
+    // The closed editor is only deleted later: until then it still holds the typed text, and the
+    // form's check of its boxes would find the text there rather than in the grid.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 }  // namespace
 
