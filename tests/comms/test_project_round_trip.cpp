@@ -1262,7 +1262,15 @@ TEST_P(TwoVersionsRoundTrip, ModeRowsAndMembersOnALaterPanelComeBackWhole)
         if (e.Kind == CEKind::ModeChange && e.Header.mid(2, CENameWidth).trimmed() == "Fine Rows")
             before = &e;
     ASSERT_NE(before, nullptr);
-    const std::vector<TEmuCEItem> rowsSent = before->Effects;
+    // The rows as the panel holds them; one resolved once panel 5 was read stands after the other.
+    const auto rowsOf = [](const TEmuCEEntry& e) {
+        std::vector<std::vector<int>> rows;
+        for (const TEmuCEItem& item : e.Effects)
+            rows.push_back(item.Fields);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const std::vector<std::vector<int>> rowsSent = rowsOf(*before);
     const QStringList failures = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     const TEmuCEEntry* after = nullptr;
@@ -1270,9 +1278,7 @@ TEST_P(TwoVersionsRoundTrip, ModeRowsAndMembersOnALaterPanelComeBackWhole)
         if (e.Kind == CEKind::ModeChange && e.Header.mid(2, CENameWidth).trimmed() == "Fine Rows")
             after = &e;
     ASSERT_NE(after, nullptr);
-    ASSERT_EQ(after->Effects.size(), rowsSent.size());
-    for (size_t i = 0; i < rowsSent.size(); ++i)
-        EXPECT_EQ(after->Effects[i].Fields, rowsSent[i].Fields) << "row " << i;
+    EXPECT_EQ(rowsOf(*after), rowsSent);
 }
 
 // Read from panel 3 alone, the members on panel 5 cannot be resolved: each entry left with absent
@@ -1389,10 +1395,11 @@ protected:
         if (!kReadKeepsUnreportedPointSettings && keptByRead) {
             const char* why = "held back: a read into the project resets what no reply carries";
             for (const char* f : {"Latching", "OutputDelayBypass", "PreAlarm", "Silenceable", "FaultOutput",
-                                  "SecurityAlarmOutput", "AlertAlarmOutput", "TechAlarmOutput"}) {
+                                  "SecurityAlarmOutput", "AlertAlarmOutput", "TechAlarmOutput"})
                 out.push_back(Unheld<RSubDeviceRec>(f, why));
+            for (const char* f : {"Latching", "OutputDelayBypass", "Silenceable", "FaultOutput", "SecurityAlarmOutput",
+                                  "AlertAlarmOutput", "TechAlarmOutput"})
                 out.push_back(Unheld<RIOChannelRec>(f, why));
-            }
         }
         return out;
     }
@@ -1412,22 +1419,60 @@ protected:
                 constexpr int kRecNoAt = 58, kRecNoWidth = 6;
                 header.replace(kRecNoAt, kRecNoWidth, QByteArray(kRecNoWidth, '#'));
                 QByteArray text = header;
+                // An entry's members as a set: a member resolved once the later panels were read
+                // stands after the others.
                 for (const auto* side : {&e.Causes, &e.Effects}) {
-                    text += " |";
+                    QList<QByteArray> items;
                     for (const TEmuCEItem& item : *side) {
-                        text += ' ' + QByteArray::number(item.Code) + ':';
+                        QByteArray one = QByteArray::number(item.Code) + ':';
                         for (int f : item.Fields)
-                            text += QByteArray::number(f) + ',';
+                            one += QByteArray::number(f) + ',';
+                        items << one;
                     }
+                    std::sort(items.begin(), items.end());
+                    text += " | " + items.join(' ');
                 }
                 held["CE " + QByteArray::number(e.Kind) + ' ' + e.Header.mid(2, CENameWidth).trimmed()] = text;
             }
         }
         return out;
     }
-    // The records and entries that differ, one line each.
+    // The items the notes name for each panel, by node number.
+    static std::map<int, QStringList> NotedItems(const QStringList& notes)
+    {
+        std::map<int, QStringList> out;
+        std::vector<int> panels;
+        for (const QString& line : notes) {
+            if (!line.startsWith(' ')) {
+                panels.clear();
+                QString names = line.left(line.indexOf(QStringLiteral(" (comms "))).section(u' ', 1);
+                names.replace(QStringLiteral(" and "), QStringLiteral(", "));
+                for (const QString& n : names.split(QStringLiteral(", ")))
+                    panels.push_back(n.toInt());
+                continue;
+            }
+            for (int node : panels)
+                out[node] << line.trimmed();
+        }
+        return out;
+    }
+    // Whether the notes name the record stored under `key` for a panel: its panel data, or a
+    // local output by its number.
+    static bool Named(const QStringList& items, const QByteArray& key)
+    {
+        const auto named = [&](const QString& prefix) {
+            return std::any_of(items.begin(), items.end(), [&](const QString& i) { return i.startsWith(prefix); });
+        };
+        if (key.size() >= 1 && quint8(key[0]) == PanelCmd::PanelData)
+            return named(QStringLiteral("Panel Data ("));
+        if (key.size() >= 2 && quint8(key[0]) == PanelCmd::LocalOutput)
+            return named(QStringLiteral("Local Output %1 (").arg(quint8(key[1]) + 1));
+        return false;
+    }
+    // The records and entries that differ, one line each, but those the read's notes name.
     static QStringList Changed(const std::map<int, std::map<QByteArray, QByteArray>>& before,
-                               const std::map<int, std::map<QByteArray, QByteArray>>& after)
+                               const std::map<int, std::map<QByteArray, QByteArray>>& after,
+                               const std::map<int, QStringList>& noted)
     {
         QStringList out;
         for (const auto& [node, records] : before) {
@@ -1443,7 +1488,7 @@ protected:
                 // Action and mode change headers, and mode rows, carry what the held-back rule gives.
                 if (!kFirstReportingPanelGivesTheSetting && (k.startsWith("CE 1 ") || k.startsWith("CE 6 ")))
                     continue;
-                if (was != is)
+                if (was != is && !(noted.count(node) && Named(noted.at(node), k)))
                     out << QStringLiteral("Node %1 %2:\n  was %3\n  now %4")
                                .arg(node)
                                .arg(k.startsWith("CE") ? QString::fromLatin1(k) : QString::fromLatin1(k.toHex(' ')),
@@ -1506,8 +1551,10 @@ TEST_P(MixedSiteRoundTrip, SentReadSentBackAndReadIntoItselfEachPanelAtItsOwnVer
     const auto before = PanelsNow();
     const QStringList sendBackFailures = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
     EXPECT_TRUE(sendBackFailures.isEmpty()) << "Sending back:\n" << sendBackFailures.join('\n').toStdString();
-    const QStringList changed = Changed(before, PanelsNow());
-    EXPECT_TRUE(changed.isEmpty()) << changed.size() << " records changed:\n" << changed.join('\n').toStdString();
+    const QStringList changed = Changed(before, PanelsNow(), NotedItems(readNotes));
+    EXPECT_TRUE(changed.isEmpty()) << changed.size() << " records changed:\n"
+                                   << changed.join('\n').toStdString() << "\nThe read's notes:\n"
+                                   << readNotes.join('\n').toStdString();
 
     // Read into the project that was sent: every field as it was but what the send sets by its
     // own rules. The panels hold what `back` gave them, which is what `sent` gave them.
