@@ -278,11 +278,12 @@ public:
     struct TUnresolvedMember {
         TCESide Side = TCESide::Cause;
         QByteArray Reply;
+        int Node = 0;  // the panel whose reply it is, which holds the entry
+        double ProtocolVersion = 0;
     };
     struct TUnresolvedEntry {
         int Kind = 0;
-        int Node = 0;  // the panel that holds the entry, read last
-        double ProtocolVersion = 0;
+        int Node = 0;  // the panel that read the entry last
         bool Existing = false;
         int OtherAbsent = 0;  // members whose replies were missing or unreadable
         std::vector<TUnresolvedMember> Members;

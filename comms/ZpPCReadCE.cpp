@@ -30,6 +30,7 @@
 
 namespace {
 constexpr int kMaxMemberIndex = 0xFFFF;  // the request carries it in two bytes
+constexpr int kMemberKeyWidth = 15;      // a member reply's type and the four fields that name it
 constexpr int kAreaOperator = 2;
 
 enum TKind { kAction = 1, kDisable = 2, kTest = 3, kGroupCauses = 4, kArea = 5, kMode = 6, kGroup = 7, kGroupCauses2 = 8 };
@@ -421,13 +422,13 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     // the run has read every panel: it may sit on a panel read later. This read of the entry
     // takes the place of what an earlier one kept, as its absent count does.
     const std::pair<int, int> entryKey{slot, CurrentRecNo(net, e.Kind)};
-    TUnresolvedEntry unresolved{e.Kind, node, protocolVersion, existing, 0, {}};
+    TUnresolvedEntry unresolved{e.Kind, node, existing, 0, {}};
     auto readSide = [&](TCESide side, int first, int last) {
         for (int m = first; m <= last; ++m) {
             QByteArray reply;
             switch (ReadMember(node, e.Kind, existing, protocolVersion, side, m, reply)) {
             case TMemberRead::Stored: break;
-            case TMemberRead::Unresolved: unresolved.Members.push_back({side, reply}); break;
+            case TMemberRead::Unresolved: unresolved.Members.push_back({side, reply, node, protocolVersion}); break;
             case TMemberRead::Unreadable: ++unresolved.OtherAbsent; break;
             }
         }
@@ -436,10 +437,20 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     if (e.Kind != kGroupCauses && e.Kind != kGroupCauses2)
         readSide(TCESide::Effect, e.FirstEffect, e.LastEffect);
     const int absent = unresolved.OtherAbsent + int(unresolved.Members.size());
-    if (absent == 0)
+    if (absent == 0) {
         FUnresolvedMembers.erase(entryKey);
-    else
+    } else {
+        // A member an earlier panel named in a reply that carried more (a row's day value) keeps
+        // that reply.
+        if (const auto earlier = FUnresolvedMembers.find(entryKey); earlier != FUnresolvedMembers.end())
+            for (TUnresolvedMember& member : unresolved.Members)
+                for (const TUnresolvedMember& before : earlier->second.Members)
+                    if (before.Side == member.Side && before.Reply.left(kMemberKeyWidth) == member.Reply.left(kMemberKeyWidth) &&
+                        TCommsVersion(before.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9) &&
+                        !TCommsVersion(member.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9))
+                        member = before;
         FUnresolvedMembers[entryKey] = std::move(unresolved);
+    }
     // The counts follow the lists: the navigator drops an entry whose counts say a side is empty.
     auto finish = [absent](auto& table, auto& r) {
         r.AbsentCount = decltype(r.AbsentCount)(absent);
@@ -789,13 +800,13 @@ void TfrmPC::ResolveUnresolvedMembers()
         }
         if (!live)
             continue;
-        const bool long49 = TCommsVersion(entry.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9);
         int absent = entry.OtherAbsent;
         for (const TUnresolvedMember& member : entry.Members) {
             TCEMemberReply m;
             // Each reply parsed when it was read.
-            m.Parse(member.Reply, entry.Kind == kMode && member.Side == TCESide::Effect, long49);
-            if (!StoreCauseEffectMember(entry.Node, entry.Kind, entry.Existing, entry.ProtocolVersion, member.Side, m))
+            m.Parse(member.Reply, entry.Kind == kMode && member.Side == TCESide::Effect,
+                    TCommsVersion(member.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9));
+            if (!StoreCauseEffectMember(member.Node, entry.Kind, entry.Existing, member.ProtocolVersion, member.Side, m))
                 ++absent;
         }
         QString name;

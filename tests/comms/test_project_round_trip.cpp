@@ -1392,14 +1392,12 @@ protected:
                 out.push_back(Unheld<RModeHeaderRec>(f, why));
             out.push_back(Unheld<RModeEntryRec>("DayValue", why));
         }
-        if (!kReadKeepsUnreportedPointSettings && keptByRead) {
-            const char* why = "held back: a read into the project resets what no reply carries";
-            for (const char* f : {"Latching", "OutputDelayBypass", "PreAlarm", "Silenceable", "FaultOutput",
-                                  "SecurityAlarmOutput", "AlertAlarmOutput", "TechAlarmOutput"})
-                out.push_back(Unheld<RSubDeviceRec>(f, why));
-            for (const char* f : {"Latching", "OutputDelayBypass", "Silenceable", "FaultOutput", "SecurityAlarmOutput",
-                                  "AlertAlarmOutput", "TechAlarmOutput"})
-                out.push_back(Unheld<RIOChannelRec>(f, why));
+        if (kReadKeepsUnreportedPointSettings && keptByRead) {
+            // Read into the project that holds them, the flags no reply carries stay as they were.
+            const auto notCarried = [](const TUnheldField& u) {
+                return u.Reason.contains(QStringLiteral("AAF")) || u.Reason.startsWith(QStringLiteral("records before 3.0"));
+            };
+            out.erase(std::remove_if(out.begin(), out.end(), notCarried), out.end());
         }
         return out;
     }
