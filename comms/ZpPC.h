@@ -45,6 +45,7 @@ class TNetwork;
 class TPanelLine;
 struct TPanelRecord;
 struct TCEHeaderFields;
+struct TCEMemberReply;
 class TCEBatch;
 // An item, or none when a record on the way is missing.
 using TCEItemResult = std::optional<TPanelRecord>;
@@ -271,6 +272,27 @@ public:
     // One member of the current entry of that kind; true when it is stored or was there already.
     bool ReadCauseEffectMembers(int node, int kind, bool existing, double protocolVersion, TCESide side,
                                 int memberIndex);
+    // The members a read could not resolve to the project's records, kept with the reply that
+    // names them: they may sit on a panel the run reads later. By entry (kind's created-entry list
+    // and record number), each as the last panel that read the entry gave it.
+    struct TUnresolvedMember {
+        TCESide Side = TCESide::Cause;
+        QByteArray Reply;
+        int Node = 0;  // the panel whose reply it is, which holds the entry
+        double ProtocolVersion = 0;
+    };
+    struct TUnresolvedEntry {
+        int Kind = 0;
+        int Node = 0;  // the panel that read the entry last
+        bool Existing = false;
+        int OtherAbsent = 0;  // members whose replies were missing or unreadable
+        std::vector<TUnresolvedMember> Members;
+    };
+    std::map<std::pair<int, int>, TUnresolvedEntry> FUnresolvedMembers;
+    // Resolves the kept members against the project as the run's reads left it, sets each entry's
+    // absent count to what is still left, and names every entry left with absent members. Run
+    // once every panel of a run has been read.
+    void ResolveUnresolvedMembers();
     // Actions given a panel group number by this read get the record number of the group with
     // that number instead.
     void LinkActionGroups();
@@ -593,7 +615,8 @@ public:
     TSendResult SendIOModule(int nodeRecNo, int moduleRecNo, double commsVersion);
 
     // Cause-and-effect entries, each to the panel with node number `node`. Skipped: the entry,
-    // the panel or a member's panel is missing, or the entry lists members a panel lacks.
+    // the panel or a member's panel is missing, or the entry lists members a panel lacks; an
+    // entry with members absent from the project is skipped with a failure line naming it.
     TSendResult SendAction(int node, int recNo, double commsVersion);
     TSendResult SendDisablement(int node, int recNo, double commsVersion);
     TSendResult SendTest(int node, int recNo, double commsVersion);
@@ -602,6 +625,8 @@ public:
     // The line that refuses a send because a group that would go out, as an entry or as an
     // action's group cause, has a number a panel does not take; empty when every such group fits.
     QString GroupNumberRefusal();
+    // The line naming an entry of panel kind `kind` that is not sent for its absent members.
+    TSendResult LeaveOutEntry(int node, int kind, const QString& name, int absent);
     // One record of members (command CECauses or CEEffects), retried until acknowledged.
     TSendResult SendAddressRecord(int node, quint8 command, int recNo, int kind, int count, const QByteArray& items,
                                   const QString& name);
@@ -715,6 +740,15 @@ private:
     TCEItemResult MemberItem(int code, int memberNode, int f2, int f3, int f4, int node, TMemberFlags flags,
                              double commsVersion);
     TCEItemResult OldZoneItem(double value);
+    // A member read: stored (or there already), not resolved to the project's records, or its
+    // reply missing or unreadable (with its line). Unresolved keeps the reply in `reply`.
+    enum class TMemberRead { Stored, Unresolved, Unreadable };
+    TMemberRead ReadMember(int node, int kind, bool existing, double protocolVersion, TCESide side, int memberIndex,
+                           QByteArray& reply);
+    // The member a reply names, resolved and stored in the current entry of that kind; `node` is
+    // the panel that holds the entry.
+    bool StoreCauseEffectMember(int node, int kind, bool existing, double protocolVersion, TCESide side,
+                                const TCEMemberReply& m);
     // The steps of ReadNodeFromPanel, all but the date stamp: true when the panel was read to
     // its end; `panelClock` gets the panel's date (0: none given).
     bool ReadWholePanel(int node, double& panelClock);

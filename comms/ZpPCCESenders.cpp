@@ -7,6 +7,7 @@
 
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
+#include "comms/ZpPCReplyCursor.h"
 #include "model/WAction.h"
 #include "model/WDisable.h"
 #include "model/WEntryMembers.h"
@@ -185,6 +186,15 @@ QString TfrmPC::GroupNumberRefusal()
                           "and these groups have other numbers: %2")
         .arg(MaxPanelGroupNumber)
         .arg(unsendable.join(QStringLiteral(", ")));
+}
+
+// The panel would be left without the entry while the send went on as if whole: the entry is
+// named, and the panel is not stamped as holding the project.
+TSendResult TfrmPC::LeaveOutEntry(int node, int kind, const QString& name, int absent)
+{
+    AddFailureLine(NodeHead(node) + CEEntryWord(kind) + u' ' + name + QStringLiteral(" not sent: ") +
+                   AbsentMembersText(absent));
+    return TSendResult::Skipped;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -407,9 +417,10 @@ TRetryPattern SlowHeaderPattern(int waitMs) { return TRetryPattern::WithSecondWa
 
 TSendResult TfrmPC::SendAction(int node, int recNo, double commsVersion)
 {
-    if (!FNetwork || !FNetwork->FActions->GotoRecord(recNo) || !Nodes()->FindNode(node) ||
-        FNetwork->FActions->FRecord.AbsentCount != 0)
+    if (!FNetwork || !FNetwork->FActions->GotoRecord(recNo) || !Nodes()->FindNode(node))
         return TSendResult::Skipped;
+    if (const RActionRec& r = FNetwork->FActions->FRecord; r.AbsentCount != 0)
+        return LeaveOutEntry(node, CEKind::Action, r.Name.str(), r.AbsentCount);
     const RActionRec& a = FNetwork->FActions->FRecord;
     const QString name = a.Name.str();
     const TCommsVersion version(commsVersion);
@@ -458,9 +469,10 @@ TSendResult TfrmPC::SendAction(int node, int recNo, double commsVersion)
 
 TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
 {
-    if (!FNetwork || !FNetwork->FDisablements->GotoRecord(recNo) || !Nodes()->FindNode(node) ||
-        FNetwork->FDisablements->FRecord.AbsentCount != 0)
+    if (!FNetwork || !FNetwork->FDisablements->GotoRecord(recNo) || !Nodes()->FindNode(node))
         return TSendResult::Skipped;
+    if (const RDisableRec& r = FNetwork->FDisablements->FRecord; r.AbsentCount != 0)
+        return LeaveOutEntry(node, CEKind::Disablement, r.Name.str(), r.AbsentCount);
     const RDisableRec& d = FNetwork->FDisablements->FRecord;
     const QString name = d.Name.str();
     if (const QStringList lost = TimedSettingsLeftOut(d, TCommsVersion(commsVersion)); !lost.isEmpty())
@@ -488,9 +500,10 @@ TSendResult TfrmPC::SendDisablement(int node, int recNo, double commsVersion)
 
 TSendResult TfrmPC::SendTest(int node, int recNo, double commsVersion)
 {
-    if (!FNetwork || !FNetwork->FTests->GotoRecord(recNo) || !Nodes()->FindNode(node) ||
-        FNetwork->FTests->FRecord.AbsentCount != 0)
+    if (!FNetwork || !FNetwork->FTests->GotoRecord(recNo) || !Nodes()->FindNode(node))
         return TSendResult::Skipped;
+    if (const RTestRec& r = FNetwork->FTests->FRecord; r.AbsentCount != 0)
+        return LeaveOutEntry(node, CEKind::Test, r.Name.str(), r.AbsentCount);
     const RTestRec& t = FNetwork->FTests->FRecord;
     const QString name = t.Name.str();
     if (const QStringList lost = TimedSettingsLeftOut(t, TCommsVersion(commsVersion)); !lost.isEmpty())
@@ -514,9 +527,10 @@ TSendResult TfrmPC::SendTest(int node, int recNo, double commsVersion)
 
 TSendResult TfrmPC::SendGroup(int node, int recNo, double commsVersion)
 {
-    if (!FNetwork || !FNetwork->FGroups->GotoRecord(recNo) || !Nodes()->FindNode(node) ||
-        FNetwork->FGroups->FRecord.AbsentCount != 0)
+    if (!FNetwork || !FNetwork->FGroups->GotoRecord(recNo) || !Nodes()->FindNode(node))
         return TSendResult::Skipped;
+    if (const RGroupRec& r = FNetwork->FGroups->FRecord; r.AbsentCount != 0)
+        return LeaveOutEntry(node, CEKind::Group, r.Name.str(), r.AbsentCount);
     const RGroupRec& g = FNetwork->FGroups->FRecord;
     const QString name = g.Name.str();
     // The header holds the number in two digits: any other number would make it too long.
@@ -551,9 +565,10 @@ TSendResult TfrmPC::SendGroup(int node, int recNo, double commsVersion)
 
 TSendResult TfrmPC::SendModeChange(int node, int modeRecNo, double commsVersion)
 {
-    if (!FNetwork || !FNetwork->FModes->FindMode(modeRecNo) || !Nodes()->FindNode(node) ||
-        FNetwork->FModes->FHeader.AbsentCount != 0)
+    if (!FNetwork || !FNetwork->FModes->FindMode(modeRecNo) || !Nodes()->FindNode(node))
         return TSendResult::Skipped;
+    if (const RModeHeaderRec& r = FNetwork->FModes->FHeader; r.AbsentCount != 0)
+        return LeaveOutEntry(node, CEKind::ModeChange, r.Name.str(), r.AbsentCount);
     TCEMode& modes = *FNetwork->FModes;
     // Read now: the member items move the panel cursor away from the receiving panel.
     const char protocol = Nodes()->FRecord.Protocol;

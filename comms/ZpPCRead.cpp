@@ -423,6 +423,9 @@ void TfrmPC::ReadNodeFromPanel(int node)
         return;
     const int failuresBefore = FFailureLinesAdded;
     double panelClock = 0;
+    // A read on its own is a run of one panel; Synchronize resolves once its last panel is read.
+    if (!FSynchronizing)
+        FUnresolvedMembers.clear();
     FNotReported = {};
     FUntoldTypes.clear();
     FUnsureTypes.clear();
@@ -440,10 +443,12 @@ void TfrmPC::ReadNodeFromPanel(int node)
                           std::exchange(FUnsureTypes, {})});
     // The panel's date says the project holds what the panel holds: a read that stopped early or
     // met a failure keeps the change time the panel had, so that the compare does not show "=".
-    if (!whole || FFailureLinesAdded != failuresBefore || panelClock == 0 || !nodes->FindNode(node))
-        return;
-    nodes->FRecord.ChangeTime = panelClock;
-    nodes->Post();
+    if (whole && FFailureLinesAdded == failuresBefore && panelClock != 0 && nodes->FindNode(node)) {
+        nodes->FRecord.ChangeTime = panelClock;
+        nodes->Post();
+    }
+    if (!FSynchronizing)
+        ResolveUnresolvedMembers();
 }
 
 bool TfrmPC::ReadWholePanel(int node, double& panelClock)

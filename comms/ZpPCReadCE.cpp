@@ -2,8 +2,10 @@
 // members resolved to the project's records. A reply is taken apart whole before anything of it is
 // stored; a bad entry or member is its own line and the read goes on with the next one.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
@@ -28,6 +30,7 @@
 
 namespace {
 constexpr int kMaxMemberIndex = 0xFFFF;  // the request carries it in two bytes
+constexpr int kMemberKeyWidth = 15;      // a member reply's type and the four fields that name it
 constexpr int kAreaOperator = 2;
 
 enum TKind { kAction = 1, kDisable = 2, kTest = 3, kGroupCauses = 4, kArea = 5, kMode = 6, kGroup = 7, kGroupCauses2 = 8 };
@@ -142,9 +145,11 @@ bool StoreZoneWord(TZoneWordList<N>& list, int word, int zone)
     return false;
 }
 
+}  // namespace
+
 // One member reply taken apart. Each member type needs only its own fields; a reply that stops
 // before them, or carries one that is no number, is unreadable.
-struct TMemberReply {
+struct TCEMemberReply {
     int Type = 0, F1 = 0, F2 = 0, F3 = 0, F4 = 0, F5 = 0;
     int DayValue = 0, NightValue = 0, DayMode = 0, NightMode = 0;  // sensor mode rows only
     bool Parse(const QByteArray& text, bool modeRow, bool long49)
@@ -189,6 +194,8 @@ private:
     }
 };
 
+namespace {
+
 // The entry reply's header fields.
 struct TEntryReply {
     int Kind = 0, A = 0, B = 0, C = 0, D1 = 0, Identity = 0, FirstCause = 0, LastCause = 0, FirstEffect = 0,
@@ -222,7 +229,7 @@ struct TEntryReply {
 
 // A range of zones on an action's side (a zone word never has f4): stored when the side holds no
 // zones yet or this very range; a range would hide zone words the side already lists.
-bool StoreZoneRange(RActionRec& r, bool cause, const TMemberReply& m)
+bool StoreZoneRange(RActionRec& r, bool cause, const TCEMemberReply& m)
 {
     const int from = m.F1 * 256 + m.F2;
     const int to = m.F3 * 256 + m.F4;
@@ -239,7 +246,7 @@ bool StoreZoneRange(RActionRec& r, bool cause, const TMemberReply& m)
 }
 
 template <typename Rec>
-void SetStartTime(Rec& r, const TMemberReply& m)
+void SetStartTime(Rec& r, const TCEMemberReply& m)
 {
     r.StartDay = m.F1;
     r.StartHour = m.F2;
@@ -295,6 +302,7 @@ void TfrmPC::ClearCreatedEntries()
         list.clear();
     for (auto& list : FAwaitingSettings)
         list.clear();
+    FUnresolvedMembers.clear();
 }
 
 void TfrmPC::WithdrawNotReported(const TEntryAwaitingSettings& entry)
@@ -484,15 +492,39 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             return a.RecNo == CurrentRecNo(net, e.Kind);
         });
     // Members land in the entry table's current record: resolving them moves other cursors only.
-    int absent = 0;
+    // A member that names what the project does not hold yet is kept, to be resolved again once
+    // the run has read every panel: it may sit on a panel read later. This read of the entry
+    // takes the place of what an earlier one kept, as its absent count does.
+    const std::pair<int, int> entryKey{slot, CurrentRecNo(net, e.Kind)};
+    TUnresolvedEntry unresolved{e.Kind, node, existing, 0, {}};
     auto readSide = [&](TCESide side, int first, int last) {
-        for (int m = first; m <= last; ++m)
-            if (!ReadCauseEffectMembers(node, e.Kind, existing, protocolVersion, side, m))
-                ++absent;
+        for (int m = first; m <= last; ++m) {
+            QByteArray reply;
+            switch (ReadMember(node, e.Kind, existing, protocolVersion, side, m, reply)) {
+            case TMemberRead::Stored: break;
+            case TMemberRead::Unresolved: unresolved.Members.push_back({side, reply, node, protocolVersion}); break;
+            case TMemberRead::Unreadable: ++unresolved.OtherAbsent; break;
+            }
+        }
     };
     readSide(TCESide::Cause, e.FirstCause, e.LastCause);
     if (e.Kind != kGroupCauses && e.Kind != kGroupCauses2)
         readSide(TCESide::Effect, e.FirstEffect, e.LastEffect);
+    const int absent = unresolved.OtherAbsent + int(unresolved.Members.size());
+    if (absent == 0) {
+        FUnresolvedMembers.erase(entryKey);
+    } else {
+        // A member an earlier panel named in a reply that carried more (a row's day value) keeps
+        // that reply.
+        if (const auto earlier = FUnresolvedMembers.find(entryKey); earlier != FUnresolvedMembers.end())
+            for (TUnresolvedMember& member : unresolved.Members)
+                for (const TUnresolvedMember& before : earlier->second.Members)
+                    if (before.Side == member.Side && before.Reply.left(kMemberKeyWidth) == member.Reply.left(kMemberKeyWidth) &&
+                        TCommsVersion(before.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9) &&
+                        !TCommsVersion(member.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9))
+                        member = before;
+        FUnresolvedMembers[entryKey] = std::move(unresolved);
+    }
     // The counts follow the lists: the navigator drops an entry whose counts say a side is empty.
     auto finish = [absent](auto& table, auto& r) {
         r.AbsentCount = decltype(r.AbsentCount)(absent);
@@ -535,20 +567,36 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
 bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double protocolVersion, TCESide side,
                                     int memberIndex)
 {
-    TNetNode* nodes = Nodes();
-    if (!nodes || !FNetwork || memberIndex < 0 || memberIndex > kMaxMemberIndex)
-        return false;
+    QByteArray reply;
+    return ReadMember(node, kind, existing, protocolVersion, side, memberIndex, reply) == TMemberRead::Stored;
+}
+
+TfrmPC::TMemberRead TfrmPC::ReadMember(int node, int kind, bool existing, double protocolVersion, TCESide side,
+                                       int memberIndex, QByteArray& reply)
+{
+    if (!Nodes() || !FNetwork || memberIndex < 0 || memberIndex > kMaxMemberIndex)
+        return TMemberRead::Unreadable;
     const bool long49 = TCommsVersion(protocolVersion).Reaches(TCommsLevel::ReadAbove4_9);
     const QByteArray text = ReadCEAddresses(node, memberIndex, side == TCESide::Cause ? 0x25 : 0x26);
     if (text.isEmpty()) {
         AddFailureLine(NodeHead(node) + QStringLiteral("No data sent from panel"));
-        return false;
+        return TMemberRead::Unreadable;
     }
-    TMemberReply m;
+    TCEMemberReply m;
     if (!m.Parse(text, kind == kMode && side == TCESide::Effect, long49)) {
         AddFailureLine(QStringLiteral("Invalid CE Address data sent from panel."));
-        return false;
+        return TMemberRead::Unreadable;
     }
+    if (StoreCauseEffectMember(node, kind, existing, protocolVersion, side, m))
+        return TMemberRead::Stored;
+    reply = text;
+    return TMemberRead::Unresolved;
+}
+
+bool TfrmPC::StoreCauseEffectMember(int node, int kind, bool existing, double protocolVersion, TCESide side,
+                                    const TCEMemberReply& m)
+{
+    TNetNode* nodes = Nodes();
     const bool cause = side == TCESide::Cause;
     TNetwork& net = *FNetwork;
 
@@ -701,12 +749,14 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
         case kDevice: {
             if (cause)
                 return put(r, Cause, Point, subDevice());
+            // The values are as the panel that holds the entry keeps them, whichever panel the
+            // row names: that panel's letter scales them, as it did when the row was sent to it.
+            const char holder = nodes->FindNode(node) ? nodes->FRecord.Protocol : '\0';
             // A row names a range of addresses on one loop: f4 is its last address.
             if (loop() < 0)
                 return false;
             if (modes.FindEntry(r.RecNo, m.F1, m.F2, m.F3, m.F4))
                 return true;
-            auto scale = [protocol = nodes->FRecord.Protocol](int mode) { return ModeRowDivisor(protocol, mode); };
             if (!modes.AppendEntry(r.RecNo))
                 return false;
             RModeEntryRec& row = modes.FEntry;
@@ -715,9 +765,9 @@ bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double pr
             row.FirstAddress = m.F3;
             row.LastAddress = m.F4;
             row.DayMode = m.DayMode;
-            row.DayValue = m.DayValue * scale(m.DayMode);
+            row.DayValue = ModeRowStoredValue(holder, m.DayMode, m.DayValue);
             row.NightMode = m.NightMode;
-            row.NightValue = m.NightValue * scale(m.NightMode);
+            row.NightValue = ModeRowStoredValue(holder, m.NightMode, m.NightValue);
             modes.Post(1);
             return true;
         }
@@ -793,4 +843,75 @@ void TfrmPC::LinkActionGroups()
     }
     FGroupNumberActions.clear();
     FPanelGroups.clear();
+}
+
+void TfrmPC::ResolveUnresolvedMembers()
+{
+    std::map<std::pair<int, int>, TUnresolvedEntry> kept = std::exchange(FUnresolvedMembers, {});
+    if (!FNetwork || !Nodes())
+        return;
+    TNetwork& net = *FNetwork;
+    // Resolving moves the panel cursor; the caller's panel stays current.
+    TNetNode& nodes = *Nodes();
+    const int panelRecNo = nodes.FRecNo;
+    struct TRestore {
+        TNetNode& Nodes;
+        int RecNo;
+        ~TRestore()
+        {
+            if (RecNo >= 0)
+                Nodes.GotoRecord(RecNo);
+        }
+    } restore{nodes, panelRecNo};
+    for (auto& [key, entry] : kept) {
+        const int recNo = key.second;
+        // The entry current in its table, as the read left it; one deleted since is no more.
+        bool live = false;
+        switch (entry.Kind) {
+        case kAction: live = net.FActions->GotoRecord(recNo) && !net.FActions->FRecord.Deleted; break;
+        case kDisable: live = net.FDisablements->GotoRecord(recNo) && !net.FDisablements->FRecord.Deleted; break;
+        case kTest: live = net.FTests->GotoRecord(recNo) && !net.FTests->FRecord.Deleted; break;
+        case kArea: live = net.FAreas->GotoRecord(recNo) && !net.FAreas->FRecord.Deleted; break;
+        case kMode: live = net.FModes->FHeaders.GotoRecord(recNo) && !net.FModes->FHeader.Deleted; break;
+        default: live = net.FGroups->GotoRecord(recNo) && !net.FGroups->FRecord.Deleted; break;
+        }
+        if (!live)
+            continue;
+        int absent = entry.OtherAbsent;
+        for (const TUnresolvedMember& member : entry.Members) {
+            TCEMemberReply m;
+            // Each reply parsed when it was read.
+            m.Parse(member.Reply, entry.Kind == kMode && member.Side == TCESide::Effect,
+                    TCommsVersion(member.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9));
+            if (!StoreCauseEffectMember(member.Node, entry.Kind, entry.Existing, member.ProtocolVersion, member.Side, m))
+                ++absent;
+        }
+        QString name;
+        auto finish = [&](auto& table, auto& r) {
+            name = r.Name.str();
+            r.AbsentCount = decltype(r.AbsentCount)(absent);
+            CountMembers(r);
+            table.Post();
+        };
+        switch (entry.Kind) {
+        case kAction: finish(*net.FActions, net.FActions->FRecord); break;
+        case kDisable: finish(*net.FDisablements, net.FDisablements->FRecord); break;
+        case kTest: finish(*net.FTests, net.FTests->FRecord); break;
+        case kArea: finish(*net.FAreas, net.FAreas->FRecord); break;
+        case kMode: {
+            RModeHeaderRec& r = net.FModes->FHeader;
+            name = r.Name.str();
+            r.AbsentCount = absent;
+            CountMembers(r);
+            r.RowCount = net.FModes->EntryCount();
+            net.FModes->Post(0);
+            break;
+        }
+        default: finish(*net.FGroups, net.FGroups->FRecord); break;
+        }
+        // What the rest of the program will neither edit nor send is said now, not at the send.
+        if (absent > 0)
+            AddFailureLine(NodeHead(entry.Node) + CEEntryWord(entry.Kind) + u' ' + name + QStringLiteral(": ") +
+                           AbsentMembersText(absent) + QStringLiteral("; it can be neither edited nor sent"));
+    }
 }

@@ -787,6 +787,23 @@ TPanelRecord Item(const TRecordText& t, int length)
 }
 }  // namespace
 
+QString CEEntryWord(int kind)
+{
+    switch (kind) {
+    case CEKind::Action: return QStringLiteral("Action");
+    case CEKind::Disablement: return QStringLiteral("Disablement");
+    case CEKind::Test: return QStringLiteral("Test Mode");
+    case CEKind::ModeChange: return QStringLiteral("Mode Change");
+    case CEKind::Area: return QStringLiteral("Area");
+    default: return QStringLiteral("Group");
+    }
+}
+
+QString AbsentMembersText(int absent)
+{
+    return QStringLiteral("%1 member%2 not in the project").arg(absent).arg(absent == 1 ? "" : "s");
+}
+
 TPanelRecord CEHeaderRecord(const TCEHeaderFields& h)
 {
     TRecordText t;
@@ -871,6 +888,8 @@ int ModeRowDivisor(char protocol, int mode)
     constexpr int kFineMode = 2;
     return protocol == 'H' && mode == kFineMode ? 100 : 10;
 }
+
+int ModeRowStoredValue(char protocol, int mode, int panelValue) { return panelValue * ModeRowDivisor(protocol, mode); }
 
 TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol)
 {

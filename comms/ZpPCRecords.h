@@ -274,9 +274,15 @@ namespace CEKind {
 constexpr int Action = 1;
 constexpr int Disablement = 2;
 constexpr int Test = 3;
+constexpr int Area = 5;
 constexpr int ModeChange = 6;
 constexpr int Group = 7;
 }  // namespace CEKind
+// The word a line names an entry of that panel kind with ("Action", "Group", ...): the send's
+// lines and the read's say the same.
+QString CEEntryWord(int kind);
+// "1 member not in the project", "3 members ...": an entry's absent count as its lines give it.
+QString AbsentMembersText(int absent);
 
 // The fields of an entry's header record. Tail: actions from 4.9 and sensor mode changes carry
 // the delay and tone after the record number.
@@ -310,12 +316,17 @@ TPanelRecord CEGroupItem(int groupOperator, long long groupNumber);
 constexpr int MaxPanelGroupNumber = 99;
 constexpr bool PanelTakesGroupNumber(int number) { return number >= 1 && number <= MaxPanelGroupNumber; }
 // A sensor mode change's own time item (17 characters, whatever the version) and one row of
-// devices whose sensitivities change (22); protocol: the receiving panel's loop protocol letter.
+// devices whose sensitivities change (22); protocol: the loop protocol letter of the panel that
+// holds the entry, the one the row is sent to.
 TPanelRecord CEModeTimeItem(long long day, long long hour, long long minute);
 TPanelRecord CEModeRowItem(const RModeEntryRec& row, char protocol);
 // What a mode row's stored sensitivity is divided by on the wire: "H" panels take the fine mode's
-// value in whole units, every other value in tenths.
+// value in whole units, every other value in tenths. The panel is the one that holds the entry,
+// whichever panel the row names: the send divides by its letter, and a read of that panel
+// multiplies by the same (ModeRowStoredValue).
 int ModeRowDivisor(char protocol, int mode);
+// A row's sensitivity as the project keeps it, from the value the panel `protocol` holds.
+int ModeRowStoredValue(char protocol, int mode, int panelValue);
 
 // ---- what a read cannot take back ----
 // Settings a send writes into a panel at a comms version whose replies there do not carry them.

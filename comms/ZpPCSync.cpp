@@ -291,6 +291,9 @@ void TfrmPC::actSyncExecute()
         }
     }
 
+    // The members a panel read earlier could not resolve may sit on a panel read after it.
+    ResolveUnresolvedMembers();
+
     // 8: the panel on the cable restarts once the panels behind it are done.
     if (FRestartPending && FAttachedNode >= 1 && FAttachedNode <= 64 && !EndProgramMode(FAttachedNode))
         AddFailureLine(NodeHead(FAttachedNode) + NeedsSW2Text());

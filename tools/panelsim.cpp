@@ -1,8 +1,10 @@
 // panelsim: the panel emulator on a pseudo-terminal, for driving the real program by hand or from
-// a script. Usage: panelsim [--comms VERSION] [node ...]   (default: one panel, node 1; the first
-//                                           is on the cable; comms version 5.0, which holds all
-//                                           the program sends)
-//                  panelsim --modem [--comms VERSION] [node ...]  (the same panels on two lines:
+// a script. Usage: panelsim [--comms VERSION] [node[:VERSION] ...]   (default: one panel, node 1;
+//                                           the first is on the cable; comms version 5.0, which
+//                                           holds all the program sends, or --comms for all;
+//                                           node:VERSION gives that panel its own, so that a site
+//                                           upgraded one panel at a time can be rehearsed)
+//                  panelsim --modem [--comms VERSION] [node[:VERSION] ...]  (the same panels on two lines:
 //                                           the cable, and behind a modem that answers every
 //                                           command "OK" and every dial "CONNECT 9600")
 //                  panelsim --flash [baud]  (a panel's firmware loader, for the Flash window;
@@ -16,6 +18,7 @@
 // for PELLORIN_COM2, then the cable's), then serves until it is ended; each request and each configuration record a
 // panel stores is reported on stderr. The loader sends each line typed on its standard input to
 // the program as it is ("WMon" and "WMulti" are the panel's prompts).
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -133,12 +136,17 @@ int main(int argc, char** argv)
     const bool modem = !nodes.isEmpty() && nodes.first() == u"--modem";
     if (modem)
         nodes.removeFirst();
+    // A comms version as a panel reports it; false for anything a panel could not report.
+    const auto isVersion = [](const QString& text) {
+        bool ok = false;
+        const double version = text.toDouble(&ok);
+        return ok && version >= 1 && version < 10;
+    };
+    const char* usage = "panelsim: usage: panelsim [--modem] [--comms VERSION] [node[:VERSION] ...]\n";
     QByteArray comms = "5.0";
     if (!nodes.isEmpty() && nodes.first() == u"--comms") {
-        bool ok = nodes.size() >= 2;
-        const double version = ok ? nodes.at(1).toDouble(&ok) : 0;
-        if (!ok || version < 1 || version >= 10) {
-            std::fprintf(stderr, "panelsim: usage: panelsim [--modem] [--comms VERSION] [node ...]\n");
+        if (nodes.size() < 2 || !isVersion(nodes.at(1))) {
+            std::fprintf(stderr, "%s", usage);
             return 2;
         }
         comms = nodes.at(1).toLatin1();
@@ -158,27 +166,48 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "panelsim: no pseudo-terminal available\n");
             return 1;
         }
+    std::vector<QByteArray> versions;  // each panel's, in the order of the panels
     for (const QString& arg : nodes) {
+        const QString number = arg.section(u':', 0, 0);
+        const bool ownVersion = arg.contains(u':');
+        const QString version = arg.section(u':', 1);
         bool ok = false;
-        const int node = arg.toInt(&ok);
+        const int node = number.toInt(&ok);
         if (!ok || node < 1 || node > 64) {
             std::fprintf(stderr, "panelsim: node numbers are 1 to 64, not \"%s\"\n", qPrintable(arg));
             return 2;
         }
+        if (ownVersion && !isVersion(version)) {
+            std::fprintf(stderr, "panelsim: \"%s\" gives no comms version after the node number\n%s", qPrintable(arg),
+                         usage);
+            return 2;
+        }
+        if (cable.FindPanel(node)) {
+            std::fprintf(stderr, "panelsim: node %d is given twice\n", node);
+            return 2;
+        }
         cable.AddPanel(node);
+        versions.push_back(ownVersion ? version.toLatin1() : comms);
     }
-    if (cable.Panels.empty())
+    if (cable.Panels.empty()) {
         cable.AddPanel(1);
+        versions.push_back(comms);
+    }
     // Panels of the common type, each configured at a time of its own, so a compare has dates. The
     // code version follows the comms version.
-    for (TEmuPanel& panel : cable.Panels) {
+    QStringList shown;
+    for (size_t i = 0; i < cable.Panels.size(); ++i) {
+        TEmuPanel& panel = cable.Panels[i];
         panel.PanelType = 1;
-        panel.CommsVersion = comms;
-        panel.ProtocolVersion = QByteArray::number(comms.toDouble(), 'f', 2);
+        panel.CommsVersion = versions[i];
+        panel.ProtocolVersion = QByteArray::number(versions[i].toDouble(), 'f', 2);
         panel.Clock = "2024030" + QByteArray::number(1 + panel.Node % 9) + "1200";
         panel.FillServiceSample();
+        shown << QStringLiteral("%1 at %2").arg(panel.Node).arg(QString::fromLatin1(versions[i]));
     }
-    const QString what = QStringLiteral("%1 panel(s), comms %2").arg(cable.Panels.size()).arg(QString::fromLatin1(comms));
+    const bool oneVersion = std::all_of(versions.begin(), versions.end(), [&](const QByteArray& v) { return v == versions.front(); });
+    const QString what = oneVersion ? QStringLiteral("%1 panel(s), comms %2").arg(cable.Panels.size()).arg(QString::fromLatin1(versions.front()))
+                                    : QStringLiteral("%1 panels, comms %2").arg(cable.Panels.size()).arg(shown.join(QStringLiteral(", ")));
     if (modem) {
         lines.back()->Panels = cable.Panels;
         announce(lines.back()->DevicePath(), what + QStringLiteral(", behind a modem"), 2);

@@ -991,15 +991,15 @@ void CompareEntriesOf(TNetwork& sent, TNetwork& read, TCommsVersion v, QStringLi
 
 namespace {
 
-QStringList Differences(TNetwork& sent, TNetwork& read, const std::vector<int>& nodes, TCommsVersion version,
-                        const TStrict* strict)
+QStringList Differences(TNetwork& sent, TNetwork& read, const std::map<int, TCommsVersion>& versions,
+                        TCommsVersion entryVersion, const TStrict* strict)
 {
     QStringList out;
     if (strict)
         CheckTables(*strict, out);
     std::vector<int> projectNodes;
     ForEachLive(*sent.FNodes, [&](const RNodeRec& p) { projectNodes.push_back(p.NodeNumber); });
-    for (int node : nodes) {
+    for (const auto& [node, version] : versions) {
         TFields fields(out, QStringLiteral("Node %1").arg(node));
         const bool haveSent = sent.FNodes->FindNode(node);
         const RNodeRec sp = sent.FNodes->FRecord;
@@ -1021,9 +1021,17 @@ QStringList Differences(TNetwork& sent, TNetwork& read, const std::vector<int>& 
     for (int i = kFirstPanelMessage; i < kFirstPanelMessage + kPanelMessages; ++i)
         site.Same(QStringLiteral("user message %1").arg(i), sent.FUserMessages.value(i), read.FUserMessages.value(i));
     if (strict)
-        StrictEntriesOf(sent, read, version, *strict, out);
+        StrictEntriesOf(sent, read, entryVersion, *strict, out);
     else
-        CompareEntriesOf(sent, read, version, out);
+        CompareEntriesOf(sent, read, entryVersion, out);
+    return out;
+}
+
+std::map<int, TCommsVersion> AllAt(const std::vector<int>& nodes, TCommsVersion version)
+{
+    std::map<int, TCommsVersion> out;
+    for (int node : nodes)
+        out.emplace(node, version);
     return out;
 }
 
@@ -1031,12 +1039,19 @@ QStringList Differences(TNetwork& sent, TNetwork& read, const std::vector<int>& 
 
 QStringList PanelHeldDifferences(TNetwork& sent, TNetwork& read, const std::vector<int>& nodes, TCommsVersion version)
 {
-    return Differences(sent, read, nodes, version, nullptr);
+    return Differences(sent, read, AllAt(nodes, version), version, nullptr);
 }
 
 QStringList PanelHeldDifferences(TNetwork& sent, TNetwork& read, const std::vector<int>& nodes, TCommsVersion version,
                                  const std::vector<TUnheldField>& unheld)
 {
     const TStrict strict{unheld};
-    return Differences(sent, read, nodes, version, &strict);
+    return Differences(sent, read, AllAt(nodes, version), version, &strict);
+}
+
+QStringList PanelHeldDifferences(TNetwork& sent, TNetwork& read, const std::map<int, TCommsVersion>& versions,
+                                 TCommsVersion entries, const std::vector<TUnheldField>& unheld)
+{
+    const TStrict strict{unheld};
+    return Differences(sent, read, versions, entries, &strict);
 }

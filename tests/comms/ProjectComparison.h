@@ -6,6 +6,7 @@
 // (panel, loop, address and sub-address; module and channel; local point; zone), since record
 // numbers differ between the two projects. Fields a panel does not hold are left out.
 #include <functional>
+#include <map>
 #include <typeindex>
 #include <vector>
 
@@ -58,3 +59,9 @@ TUnheldField Unheld(const char* field, const char* reason,
 // as sets of what they name. A name in `unheld` that no field has is a difference too.
 QStringList PanelHeldDifferences(TNetwork& sent, TNetwork& read, const std::vector<int>& nodes,
                                  TCommsVersion version, const std::vector<TUnheldField>& unheld);
+
+// The same for a site whose panels answer at versions of their own: each panel's records at the
+// version of that panel (`versions`, by node number; its keys are the panels compared), the
+// cause-and-effect entries, which every panel holds, at `entries`.
+QStringList PanelHeldDifferences(TNetwork& sent, TNetwork& read, const std::map<int, TCommsVersion>& versions,
+                                 TCommsVersion entries, const std::vector<TUnheldField>& unheld);

@@ -306,14 +306,17 @@ TEST_F(CESenders, FailureLinesAndSkips)
     EXPECT_EQ(emu.CountOf(0x22), 0);
     EXPECT_EQ(Lines(), QStringList{"Node 3 Failure programming Action Doors"});
 
-    // Members a panel reported absent: nothing is sent and nothing reported.
-    pc->FFailures = QStringList();
-    emu.Requests.clear();
-    a.AbsentCount = 1;
-    ASSERT_TRUE(net.FActions->Post());
-    EXPECT_EQ(pc->SendAction(Attached, 0, 4.0), TSendResult::Skipped);
-    EXPECT_TRUE(emu.Requests.empty());
-    EXPECT_TRUE(Lines().isEmpty());
+    // Members absent from the project: nothing is sent, and a line names the entry left out.
+    for (const int absent : {1, 3}) {
+        pc->FFailures = QStringList();
+        emu.Requests.clear();
+        a.AbsentCount = absent;
+        ASSERT_TRUE(net.FActions->Post());
+        EXPECT_EQ(pc->SendAction(Attached, 0, 4.0), TSendResult::Skipped);
+        EXPECT_TRUE(emu.Requests.empty());
+        EXPECT_EQ(Lines(), QStringList{absent == 1 ? "Node 3 Action Doors not sent: 1 member not in the project"
+                                                   : "Node 3 Action Doors not sent: 3 members not in the project"});
+    }
 }
 
 TEST_F(CESenders, TestHeaderSilentForFourPassesGivesOneLine)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 
 #include <QLineEdit>
@@ -51,6 +52,8 @@ constexpr int kExtinguishant = 32;
 class RoundTrip : public Scan, public ::testing::WithParamInterface<const char*> {
 protected:
     static constexpr int kNodes[] = {Attached, Configured};
+    std::vector<int> ticked{std::begin(kNodes), std::end(kNodes)};  // the panels Synchronize runs on
+    QString genNodes = QStringLiteral("3,5");                        // genproject's --nodes
     TNetwork sent;   // the generated project, sent to the panels
     TNetwork back;   // a new project, read from them
     std::map<int, QString> marksAfter;  // each panel's mark once the last Synchronize is over
@@ -79,7 +82,7 @@ protected:
         SetProgramIdentity(QStringLiteral("Pellorin"));
         const QString folder = dir.filePath(name);
         ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE),
-                                    QStringList{"--out", folder, "--nodes", "3,5", "--loops", "2"} + options),
+                                    QStringList{"--out", folder, "--nodes", genNodes, "--loops", "2"} + options),
                   0);
         const QString header = folder + "/Generated.qzp";
         ASSERT_EQ(project.OpenProjectFiles(header, folder + "/Generated.avl", QString(), false), orOpen);
@@ -91,8 +94,9 @@ protected:
         back.CloseProject();
     }
 
-    // Synchronize on the project with panels 3 and 5 ticked, after a full compare gave them
-    // `mark` (and the test then `setMark`, when given); the failure lines of the run.
+    // Synchronize on the project with the ticked panels (3 and 5 unless a test ticks others),
+    // after a full compare gave them `mark` (and the test then `setMark`, when given); the failure
+    // lines of the run.
     QStringList Synchronize(TNetwork& project, const QString& mark, const QString& setMark = {})
     {
         bool ran = false;
@@ -100,7 +104,7 @@ protected:
             [&] {
                 ASSERT_TRUE(pc->actFullCompare->isEnabled());
                 pc->actFullCompare->trigger();
-                for (int node : kNodes) {
+                for (int node : ticked) {
                     ASSERT_NE(Row(node), nullptr) << node;
                     ASSERT_EQ(Row(node)->text(TfrmPC::colMark), mark) << node;
                     const QSignalBlocker quiet(pc->lsvTransfere);
@@ -110,7 +114,7 @@ protected:
                 }
                 ASSERT_TRUE(pc->actSynchronize->isEnabled());
                 pc->actSynchronize->trigger();
-                for (int node : kNodes)
+                for (int node : ticked)
                     marksAfter[node] = Row(node) ? Row(node)->text(TfrmPC::colMark) : QStringLiteral("(no row)");
                 ran = true;
             },
@@ -120,13 +124,24 @@ protected:
         return *pc->FFailures;
     }
 
+    // A sensor mode change `name` in the generated project, caused by the first action's first
+    // input; current, its header not yet posted again.
+    void AddModeCausedByFirstAction(const QString& name)
+    {
+        ASSERT_TRUE(sent.FActions->First());
+        const int cause = sent.FActions->FRecord.InputDevices.Get(0);
+        ASSERT_GE(cause, 0);
+        ASSERT_TRUE(sent.AddMode(name));
+        sent.FModes->FHeader.InputDevices.Set(0, cause);
+    }
+
     // Sends the generated project and reads the panels back into the new one.
     void SendAndReadBack()
     {
         const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
         EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
         sendNotes = NoteLines(pc->FNotes);
-        for (int node : kNodes)
+        for (int node : ticked)
             EXPECT_EQ(marksAfter[node], "=") << "panel " << node << " after the send";
         const QStringList readFailures = Synchronize(back, TfrmPC::ReadFromPanelArrow());
         EXPECT_TRUE(readFailures.isEmpty()) << "Reading:\n" << readFailures.join('\n').toStdString();
@@ -186,10 +201,7 @@ protected:
     // of panel 3's first loop.
     void AddModeChange()
     {
-        ASSERT_TRUE(sent.FActions->First());
-        const int cause = sent.FActions->FRecord.InputDevices.Get(0);
-        ASSERT_GE(cause, 0);
-        ASSERT_TRUE(sent.AddMode(QStringLiteral("Night Shift")));
+        ASSERT_NO_FATAL_FAILURE(AddModeCausedByFirstAction(QStringLiteral("Night Shift")));
         TCEMode& modes = *sent.FModes;
         RModeHeaderRec& h = modes.FHeader;
         h.Operator = 2;
@@ -199,7 +211,6 @@ protected:
         h.DurationHours = 8;
         h.DurationMinutes = 45;
         h.RowCount = 1;
-        h.InputDevices.Set(0, cause);
         CountMembers(h);
         ASSERT_TRUE(modes.Post(0));
         ASSERT_TRUE(modes.AppendEntry(h.RecNo));
@@ -1160,5 +1171,402 @@ TEST_P(EveryFieldLossesRoundTrip, ReadIntoTheProjectItselfKeepsWhatNoReplyCarrie
 
 INSTANTIATE_TEST_SUITE_P(CommsVersions, EveryFieldLossesRoundTrip,
                          ::testing::Values("2.0", "3.0", "3.5", "4.0", "4.9", "5.0"));
+
+// Panel 3 on the cable, an "H" panel, at the comms version of the test; panel 5, an "A" panel, at
+// 3.5, which holds no groups or mode changes. The read meets the groups and the mode change on
+// panel 3 before it has read panel 5, where members of theirs sit.
+class TwoVersionsRoundTrip : public RoundTrip {
+protected:
+    void SetUp() override
+    {
+        Scan::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Generate({"--fill", "6", "--entries", "3", "--seed", "7", "--every-field"}));
+        emu.FindPanel(Configured)->CommsVersion = "3.5";
+        ASSERT_NO_FATAL_FAILURE(AddModeChange());
+    }
+    // A mode change held by the "H" panel whose rows name both panels in the fine mode, where the
+    // two letters scale the values apart; and a group of its own whose members sit on panel 5.
+    void AddModeChange()
+    {
+        TNetNode& nodes = *sent.FNodes;
+        ASSERT_TRUE(nodes.FindNode(Attached));
+        ASSERT_EQ(nodes.FRecord.Protocol, 'H');
+        ASSERT_TRUE(nodes.FindNode(Configured));
+        ASSERT_EQ(nodes.FRecord.Protocol, 'A');
+        ASSERT_NO_FATAL_FAILURE(AddModeCausedByFirstAction(QStringLiteral("Fine Rows")));
+        TCEMode& modes = *sent.FModes;
+        RModeHeaderRec& h = modes.FHeader;
+        h.Operator = 1;
+        CountMembers(h);
+        ASSERT_TRUE(modes.Post(0));
+        const int key = h.RecNo;
+        const RModeEntryRec rows[] = {{uint16_t(key), Configured, 0, 1, 3, 2, 6000, 2, 4500, 0},
+                                      {uint16_t(key), Attached, 1, 2, 6, 2, 800, 1, 700, 0}};
+        for (const RModeEntryRec& row : rows) {
+            ASSERT_TRUE(modes.AppendEntry(key));
+            modes.FEntry = row;
+            ASSERT_TRUE(modes.Post(1));
+        }
+        ASSERT_TRUE(modes.FindMode(key));
+        modes.FHeader.RowCount = 2;
+        ASSERT_TRUE(modes.Post(0));
+    }
+    static QStringList Rows(TNetwork& project, const QString& name)
+    {
+        QStringList out;
+        TCEMode& modes = *project.FModes;
+        for (bool more = modes.First(); more; more = modes.Next())
+            if (modes.FHeader.Name.str() == name) {
+                const int key = modes.FHeader.RecNo;
+                for (bool row = modes.FindFirstEntry(key); row; row = modes.FindNextEntry(key, modes.FEntryRecNo))
+                    out << QStringLiteral("node %1 loop %2 %3-%4 day %5/%6 night %7/%8")
+                               .arg(modes.FEntry.Node)
+                               .arg(modes.FEntry.Loop)
+                               .arg(modes.FEntry.FirstAddress)
+                               .arg(modes.FEntry.LastAddress)
+                               .arg(modes.FEntry.DayMode)
+                               .arg(modes.FEntry.DayValue)
+                               .arg(modes.FEntry.NightMode)
+                               .arg(modes.FEntry.NightValue);
+                break;
+            }
+        out.sort();
+        return out;
+    }
+    // The names of the entries of `table` with an absent count, each with it.
+    template <class Table>
+    static QStringList Absent(Table& table)
+    {
+        QStringList out;
+        for (bool more = table.First(); more; more = table.Next(table.FRecNo))
+            if (table.FRecord.AbsentCount != 0)
+                out << QStringLiteral("%1 (%2)").arg(table.FRecord.Name.str()).arg(table.FRecord.AbsentCount);
+        return out;
+    }
+};
+
+// A mode row's values are scaled by the letter of the panel that holds the entry, on the way out
+// and on the way back, whichever panel the row names; an entry's members that sit on a panel the
+// read comes to later are resolved all the same. The project read sends back to the panels as it
+// came.
+TEST_P(TwoVersionsRoundTrip, ModeRowsAndMembersOnALaterPanelComeBackWhole)
+{
+    ASSERT_GT(sent.GroupCount(), 0);
+    SendAndReadBack();
+    EXPECT_EQ(Rows(back, QStringLiteral("Fine Rows")), Rows(sent, QStringLiteral("Fine Rows")));
+    EXPECT_EQ(Absent(*back.FGroups), QStringList());
+    EXPECT_EQ(Absent(back.FModes->FHeaders), QStringList());
+    EXPECT_EQ(Absent(*back.FActions), QStringList());
+    EXPECT_EQ(back.GroupCount(), sent.GroupCount());
+
+    const TEmuCEEntry* before = nullptr;
+    for (const TEmuCEEntry& e : emu.FindPanel(Attached)->CEEntries)
+        if (e.Kind == CEKind::ModeChange && e.Header.mid(2, CENameWidth).trimmed() == "Fine Rows")
+            before = &e;
+    ASSERT_NE(before, nullptr);
+    // The rows as the panel holds them; one resolved once panel 5 was read stands after the other.
+    const auto rowsOf = [](const TEmuCEEntry& e) {
+        std::vector<std::vector<int>> rows;
+        for (const TEmuCEItem& item : e.Effects)
+            rows.push_back(item.Fields);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const std::vector<std::vector<int>> rowsSent = rowsOf(*before);
+    const QStringList failures = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    const TEmuCEEntry* after = nullptr;
+    for (const TEmuCEEntry& e : emu.FindPanel(Attached)->CEEntries)
+        if (e.Kind == CEKind::ModeChange && e.Header.mid(2, CENameWidth).trimmed() == "Fine Rows")
+            after = &e;
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(rowsOf(*after), rowsSent);
+}
+
+// Read from panel 3 alone, the members on panel 5 cannot be resolved: each entry left with absent
+// members is named in the read's lines, and a send that leaves it out names it too and does not
+// pass for whole.
+TEST_P(TwoVersionsRoundTrip, EntriesLeftWithAbsentMembersAreNamedByTheReadAndTheSend)
+{
+    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
+    ASSERT_TRUE(sendFailures.isEmpty()) << sendFailures.join('\n').toStdString();
+    ticked = {Attached};
+    const QStringList readLines = Synchronize(back, TfrmPC::ReadFromPanelArrow());
+    QStringList absent;
+    for (const QString& group : Absent(*back.FGroups))
+        absent << group;
+    ASSERT_FALSE(absent.isEmpty()) << "no group has a member on panel 5\n" << readLines.join('\n').toStdString();
+    for (bool more = back.FGroups->First(); more; more = back.FGroups->Next(back.FGroups->FRecNo)) {
+        const RGroupRec& g = back.FGroups->FRecord;
+        if (g.AbsentCount == 0)
+            continue;
+        const QString line = QStringLiteral("Node 3 Group %1: %2 member%3 not in the project; it can be neither edited "
+                                            "nor sent")
+                                 .arg(g.Name.str())
+                                 .arg(g.AbsentCount)
+                                 .arg(g.AbsentCount == 1 ? "" : "s");
+        EXPECT_TRUE(readLines.contains(line)) << line.toStdString() << "\n" << readLines.join('\n').toStdString();
+    }
+    const QStringList sendLines = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
+    for (bool more = back.FGroups->First(); more; more = back.FGroups->Next(back.FGroups->FRecNo)) {
+        const RGroupRec& g = back.FGroups->FRecord;
+        if (g.AbsentCount == 0)
+            continue;
+        const QString line = QStringLiteral("Node 3 Group %1 not sent: %2 member%3 not in the project")
+                                 .arg(g.Name.str())
+                                 .arg(g.AbsentCount)
+                                 .arg(g.AbsentCount == 1 ? "" : "s");
+        EXPECT_TRUE(sendLines.contains(line)) << line.toStdString() << "\n" << sendLines.join('\n').toStdString();
+    }
+    EXPECT_TRUE(sendLines.contains("Node 3  Panel configuration invalid, Programming errors occurred"))
+        << sendLines.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CommsVersions, TwoVersionsRoundTrip, ::testing::Values("5.0"));
+
+// Two rules of the read that another change settles, held back until it is in: while false, the
+// expectations they guard are left out of the mixed site's comparisons below (and only those).
+// A setting some panel of the site reports (an action's delay, duration, tone and device filter,
+// a mode change's duration and its rows' day values) is given by the first panel that reports it,
+// not set aside because the panel that created the entry could not.
+constexpr bool kFirstReportingPanelGivesTheSetting = false;
+// Read into the project that holds them, points keep every setting no reply carries, on every
+// panel kind and version.
+constexpr bool kReadKeepsUnreportedPointSettings = false;
+
+// A site upgraded one panel at a time: six panels of three loop protocols, each at its own comms
+// version, in one network, the 5.0 panel on the cable. Sent, read into a new project, that project
+// sent back, and read into the project itself; the parameter gives the panels' node numbers in
+// the generator's order (letters H, A, H, U, H, A), so that the read meets the panels that hold
+// groups and mode changes before or after the panels their members sit on.
+class MixedSiteRoundTrip : public RoundTrip {
+protected:
+    static constexpr const char* kVersions[] = {"3.5", "4.9", "5.0", "4.0", "3.0", "2.0"};
+    static constexpr size_t kCable = 2;  // the 5.0 panel
+    std::map<int, TCommsVersion> versions;  // by node number
+    TNetwork kept;                          // the generator's project once more, never sent or read
+
+    static QStringList Options()
+    {
+        return {"--fill", "4", "--entries", "5", "--seed", "3", "--every-field"};
+    }
+    void SetUp() override
+    {
+        Scan::SetUp();
+        genNodes = QString::fromLatin1(GetParam());
+        ticked.clear();
+        for (const QString& n : genNodes.split(u','))
+            ticked.push_back(n.toInt());
+        ASSERT_EQ(ticked.size(), std::size(kVersions));
+        emu.Panels.clear();
+        // The panel on the cable is the emulator's first.
+        std::vector<size_t> order{kCable};
+        for (size_t i = 0; i < ticked.size(); ++i)
+            if (i != kCable)
+                order.push_back(i);
+        for (size_t i : order) {
+            TEmuPanel& p = emu.AddPanel(ticked[i]);
+            p.PanelType = 1;
+            p.CommsVersion = kVersions[i];
+            versions.emplace(ticked[i], TCommsVersion(QByteArray(kVersions[i]).toDouble()));
+        }
+        ASSERT_NO_FATAL_FAILURE(GenerateInto(sent, QStringLiteral("generated"), Options()));
+        ASSERT_NO_FATAL_FAILURE(GenerateInto(kept, QStringLiteral("kept"), Options()));
+        ASSERT_TRUE(back.CreateProjectFiles(dir.filePath(QStringLiteral("Back.qzp")), QStringLiteral("back.avl"), 0,
+                                            QString()));
+    }
+    void TearDown() override
+    {
+        RoundTrip::TearDown();
+        kept.CloseProject();
+    }
+    bool Holds49(int node) const { return versions.at(node).Reaches(TCommsLevel::SendFrom4_9); }
+
+    // What the panels do not hold of the site, and what the rules held back excuse for now.
+    std::vector<TUnheldField> NotHeld(bool keptByRead) const
+    {
+        std::vector<TUnheldField> out = NotHeldByPanels(ticked, keptByRead);
+        if (!kFirstReportingPanelGivesTheSetting) {
+            const char* why = "held back: a setting only a later panel reports";
+            for (const char* f : {"DelayHours", "DelayMinutes", "DurationHours", "DurationMinutes", "Tone", "DeviceFilter"})
+                out.push_back(Unheld<RActionRec>(f, why));
+            for (const char* f : {"DurationHours", "DurationMinutes"})
+                out.push_back(Unheld<RModeHeaderRec>(f, why));
+            out.push_back(Unheld<RModeEntryRec>("DayValue", why));
+        }
+        if (kReadKeepsUnreportedPointSettings && keptByRead) {
+            // Read into the project that holds them, the flags no reply carries stay as they were.
+            const auto notCarried = [](const TUnheldField& u) {
+                return u.Reason.contains(QStringLiteral("AAF")) || u.Reason.startsWith(QStringLiteral("records before 3.0"));
+            };
+            out.erase(std::remove_if(out.begin(), out.end(), notCarried), out.end());
+        }
+        return out;
+    }
+
+    // Each panel's configuration as the emulator stores it: its records but the time stamp, and
+    // its entries by kind and name with their members, the project's record number masked.
+    std::map<int, std::map<QByteArray, QByteArray>> PanelsNow() const
+    {
+        std::map<int, std::map<QByteArray, QByteArray>> out;
+        for (const TEmuPanel& p : emu.Panels) {
+            auto& held = out[p.Node];
+            for (const auto& [key, write] : p.Stored)
+                if (write.Cmd != PanelCmd::TimeStamp)
+                    held[key] = write.Text;
+            for (const TEmuCEEntry& e : p.CEEntries) {
+                QByteArray header = e.Header;
+                constexpr int kRecNoAt = 58, kRecNoWidth = 6;
+                header.replace(kRecNoAt, kRecNoWidth, QByteArray(kRecNoWidth, '#'));
+                QByteArray text = header;
+                // An entry's members as a set: a member resolved once the later panels were read
+                // stands after the others.
+                for (const auto* side : {&e.Causes, &e.Effects}) {
+                    QList<QByteArray> items;
+                    for (const TEmuCEItem& item : *side) {
+                        QByteArray one = QByteArray::number(item.Code) + ':';
+                        for (int f : item.Fields)
+                            one += QByteArray::number(f) + ',';
+                        items << one;
+                    }
+                    std::sort(items.begin(), items.end());
+                    text += " | " + items.join(' ');
+                }
+                held["CE " + QByteArray::number(e.Kind) + ' ' + e.Header.mid(2, CENameWidth).trimmed()] = text;
+            }
+        }
+        return out;
+    }
+    // The items the notes name for each panel, by node number.
+    static std::map<int, QStringList> NotedItems(const QStringList& notes)
+    {
+        std::map<int, QStringList> out;
+        std::vector<int> panels;
+        for (const QString& line : notes) {
+            if (!line.startsWith(' ')) {
+                panels.clear();
+                QString names = line.left(line.indexOf(QStringLiteral(" (comms "))).section(u' ', 1);
+                names.replace(QStringLiteral(" and "), QStringLiteral(", "));
+                for (const QString& n : names.split(QStringLiteral(", ")))
+                    panels.push_back(n.toInt());
+                continue;
+            }
+            for (int node : panels)
+                out[node] << line.trimmed();
+        }
+        return out;
+    }
+    // Whether the notes name the record stored under `key` for a panel: its panel data, or a
+    // local output by its number.
+    static bool Named(const QStringList& items, const QByteArray& key)
+    {
+        const auto named = [&](const QString& prefix) {
+            return std::any_of(items.begin(), items.end(), [&](const QString& i) { return i.startsWith(prefix); });
+        };
+        if (key.size() >= 1 && quint8(key[0]) == PanelCmd::PanelData)
+            return named(QStringLiteral("Panel Data ("));
+        if (key.size() >= 2 && quint8(key[0]) == PanelCmd::LocalOutput)
+            return named(QStringLiteral("Local Output %1 (").arg(quint8(key[1]) + 1));
+        return false;
+    }
+    // The records and entries that differ, one line each, but those the read's notes name.
+    static QStringList Changed(const std::map<int, std::map<QByteArray, QByteArray>>& before,
+                               const std::map<int, std::map<QByteArray, QByteArray>>& after,
+                               const std::map<int, QStringList>& noted)
+    {
+        QStringList out;
+        for (const auto& [node, records] : before) {
+            const auto& now = after.at(node);
+            std::set<QByteArray> keys;
+            for (const auto& [k, v] : records)
+                keys.insert(k);
+            for (const auto& [k, v] : now)
+                keys.insert(k);
+            for (const QByteArray& k : keys) {
+                const QByteArray was = records.count(k) ? records.at(k) : "(none)";
+                const QByteArray is = now.count(k) ? now.at(k) : "(none)";
+                // Action and mode change headers, and mode rows, carry what the held-back rule gives.
+                if (!kFirstReportingPanelGivesTheSetting && (k.startsWith("CE 1 ") || k.startsWith("CE 6 ")))
+                    continue;
+                if (was != is && !(noted.count(node) && Named(noted.at(node), k)))
+                    out << QStringLiteral("Node %1 %2:\n  was %3\n  now %4")
+                               .arg(node)
+                               .arg(k.startsWith("CE") ? QString::fromLatin1(k) : QString::fromLatin1(k.toHex(' ')),
+                                    QString::fromLatin1(was), QString::fromLatin1(is));
+            }
+        }
+        return out;
+    }
+};
+
+TEST_P(MixedSiteRoundTrip, SentReadSentBackAndReadIntoItselfEachPanelAtItsOwnVersion)
+{
+    // Sent: each panel takes what its version holds, the notes name per panel what it cannot,
+    // every panel is stamped; the 4.9 and 5.0 panels hold every group and mode change.
+    SendAndReadBack();
+    std::vector<int> withoutGroups, named;
+    for (int node : ticked)
+        if (!Holds49(node))
+            withoutGroups.push_back(node);
+    for (const QString& line : sendNotes)
+        if (line.endsWith(QStringLiteral("hold groups or sensor mode changes, not sent:"))) {
+            QString panels = line.left(line.indexOf(QStringLiteral(" (comms "))).section(u' ', 1);
+            panels.replace(QStringLiteral(" and "), QStringLiteral(", "));
+            for (const QString& n : panels.split(QStringLiteral(", ")))
+                named.push_back(n.toInt());
+        }
+    std::sort(withoutGroups.begin(), withoutGroups.end());
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, withoutGroups) << sendNotes.join('\n').toStdString();
+    const int groups = sent.GroupCount(), modes = sent.ModeCount();
+    ASSERT_GT(groups, 0);
+    ASSERT_GT(modes, 0);
+    for (const TEmuPanel& p : emu.Panels) {
+        int heldGroups = 0, heldModes = 0;
+        for (const TEmuCEEntry& e : p.CEEntries) {
+            heldGroups += e.Kind == CEKind::Group;
+            heldModes += e.Kind == CEKind::ModeChange;
+        }
+        EXPECT_EQ(heldGroups, Holds49(p.Node) ? groups : 0) << "panel " << p.Node;
+        EXPECT_EQ(heldModes, Holds49(p.Node) ? modes : 0) << "panel " << p.Node;
+    }
+
+    // Read into a new project: every member resolved, whatever panel the read met first.
+    const auto noneAbsent = [](auto& table, const char* kind) {
+        for (bool more = table.First(); more; more = table.Next(table.FRecNo))
+            EXPECT_EQ(table.FRecord.AbsentCount, 0) << kind << " " << table.FRecord.Name.str().toStdString();
+    };
+    noneAbsent(*back.FActions, "action");
+    noneAbsent(*back.FDisablements, "disablement");
+    noneAbsent(*back.FTests, "test");
+    noneAbsent(*back.FGroups, "group");
+    for (bool more = back.FModes->First(); more; more = back.FModes->Next())
+        EXPECT_EQ(back.FModes->FHeader.AbsentCount, 0) << back.FModes->FHeader.Name.str().toStdString();
+    const TCommsVersion newest(5.0);
+    QStringList differences = PanelHeldDifferences(sent, back, versions, newest, NotHeld(false));
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences, read fresh:\n"
+                                       << differences.join('\n').toStdString();
+
+    // Sent back to the panels: they end as they began.
+    const auto before = PanelsNow();
+    const QStringList sendBackFailures = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(sendBackFailures.isEmpty()) << "Sending back:\n" << sendBackFailures.join('\n').toStdString();
+    const QStringList changed = Changed(before, PanelsNow(), NotedItems(readNotes));
+    EXPECT_TRUE(changed.isEmpty()) << changed.size() << " records changed:\n"
+                                   << changed.join('\n').toStdString() << "\nThe read's notes:\n"
+                                   << readNotes.join('\n').toStdString();
+
+    // Read into the project that was sent: every field as it was but what the send sets by its
+    // own rules. The panels hold what `back` gave them, which is what `sent` gave them.
+    const QStringList readFailures = Synchronize(sent, QStringLiteral("="), TfrmPC::ReadFromPanelArrow());
+    EXPECT_TRUE(readFailures.isEmpty()) << "Reading into itself:\n" << readFailures.join('\n').toStdString();
+    differences = PanelHeldDifferences(kept, sent, versions, newest, NotHeld(true));
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " differences, read into itself:\n"
+                                       << differences.join('\n').toStdString();
+}
+
+// The panels in the generator's order as nodes 1 to 6, the 5.0 panel being node 3; and the 5.0
+// panel as node 1, so that the panels holding groups and mode changes are read first.
+INSTANTIATE_TEST_SUITE_P(NodeOrders, MixedSiteRoundTrip, ::testing::Values("1,2,3,4,5,6", "3,2,1,4,5,6"));
 
 }  // namespace

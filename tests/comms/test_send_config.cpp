@@ -300,9 +300,13 @@ TEST_F(SendConfig, AGroupNumberNoPanelTakesRefusesTheSendBeforeItsFirstFrame)
     }
     pc->FFailures = QStringList();
     Send();
-    EXPECT_EQ(All().toStdString(), "");
-    EXPECT_EQ(Headers(CEKind::Group), 2);  // Lobby and Hall; the other two have absent members
-    EXPECT_EQ(Count(PanelCmd::TimeStamp), 1);
+    // Lobby and Hall go out; the other two have absent members: each is named, and the panel is
+    // not stamped as holding the project.
+    EXPECT_EQ(All().toStdString(), "Node 3 Group Loft not sent: 1 member not in the project | "
+                                   "Node 3 Group Cellar not sent: 1 member not in the project | "
+                                   "Node 3  Panel configuration invalid, Programming errors occurred");
+    EXPECT_EQ(Headers(CEKind::Group), 2);
+    EXPECT_EQ(Count(PanelCmd::TimeStamp), 0);
 }
 
 // The status each project panel has in the network interface records: the variant marker first,

@@ -171,6 +171,36 @@ TEST(Panelsim, ServesTheNetworkGivenOnItsCommandLine)
     sim.waitForFinished(5000);
 }
 
+// A site upgraded one panel at a time: each panel given with its own comms version reports that
+// one, the others the version given for all; a version that is no number is refused.
+TEST(Panelsim, EachPanelAnswersAtTheVersionGivenForIt)
+{
+    QProcess refused;
+    refused.start(QStringLiteral(PANELSIM_EXE), {"4", "9:4.x"});
+    ASSERT_TRUE(refused.waitForFinished(20000));
+    EXPECT_EQ(refused.exitCode(), 2);
+
+    QProcess sim;
+    const QByteArray device = StartPanelsim(sim, {"--comms", "3.0", "4", "9:4.9", "12:5.0"});
+    ASSERT_FALSE(device.isEmpty());
+    QByteArray told;
+    ASSERT_TRUE(RunUntil([&] { return (told += sim.readAllStandardError()).contains("start the program with"); }))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("3 panels, comms 4 at 3.0, 9 at 4.9, 12 at 5.0;")) << told.toStdString();
+    qputenv("PELLORIN_COM1", device);
+    {
+        TfrmPC pc;
+        pc.Timeouts = {kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, kReplyWaitMs, 4, 0, kReplyWaitMs};
+        ASSERT_TRUE(pc.OpenPort(1));
+        EXPECT_EQ(pc.ReadCommsVersion(4, false), "3.0");
+        EXPECT_EQ(pc.ReadCommsVersion(9, false), "4.9");
+        EXPECT_EQ(pc.ReadCommsVersion(12, false), "5.0");
+    }
+    qunsetenv("PELLORIN_COM1");
+    sim.kill();
+    sim.waitForFinished(5000);
+}
+
 // The rehearsal's two lines: what a panel is sent over the cable, the same panel answers behind the
 // modem once a call is up; and the comms version asked for is the one the panels report.
 TEST(Panelsim, TheModemLineReachesThePanelsTheCableProgrammed)
