@@ -306,12 +306,14 @@ public:
     // that reports them gives them. Each with the items the read's notes named it by.
     struct TEntryAwaitingSettings {
         int RecNo = -1;
-        QString Item;             // "Action name", as the notes name it
-        QStringList StillMissing;  // what a later panel's header does not give (a mode's row values)
+        QString Item;  // "Action name", as the notes name it
     };
     std::array<std::vector<TEntryAwaitingSettings>, kCreatedKinds> FAwaitingSettings;
+    // While the members of such a mode change are read from a panel that reports row day values:
+    // its rows read before without one take this panel's.
+    bool FGiveModeRowDayValues = false;
     void ClearCreatedEntries();
-    // A later panel gave `entry` its settings: the notes name of it only what is still missing.
+    // A later panel gave `entry` its settings: the notes no longer name it.
     void WithdrawNotReported(const TEntryAwaitingSettings& entry);
     std::vector<int> FGroupNumberActions;  // actions whose group field holds a panel group number
     std::map<int, int> FPanelGroups;        // the read panel's group numbers to the project's groups

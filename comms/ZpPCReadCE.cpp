@@ -311,19 +311,7 @@ void TfrmPC::WithdrawNotReported(const TEntryAwaitingSettings& entry)
         return;
     const QString head = entry.Item + QStringLiteral(" (");
     auto rewrite = [&](QStringList& items) {
-        for (qsizetype i = items.size() - 1; i >= 0; --i) {
-            const QString& item = items[i];
-            if (!item.startsWith(head) || !item.endsWith(u')'))
-                continue;
-            QStringList left;
-            for (const QString& name : item.mid(head.size(), item.size() - head.size() - 1).split(QStringLiteral(", ")))
-                if (entry.StillMissing.contains(name))
-                    left << name;
-            if (left.isEmpty())
-                items.removeAt(i);
-            else
-                items[i] = head + left.join(QStringLiteral(", ")) + QStringLiteral(")");
-        }
+        items.removeIf([&head](const QString& item) { return item.startsWith(head) && item.endsWith(u')'); });
     };
     // The notes of the panels read before this one, and this panel's own so far.
     rewrite(FNotReported[0]);
@@ -483,7 +471,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             const QString item = e.Kind == kAction ? EntryNoteItem(QStringLiteral("Action"), e.Name)
                                  : e.Kind == kMode ? EntryNoteItem(QStringLiteral("Mode Change"), e.Name)
                                                    : QString();
-            awaiting.push_back({CurrentRecNo(net, e.Kind), item, e.Kind == kMode ? ModeChangeRowSettings() : QStringList()});
+            awaiting.push_back({CurrentRecNo(net, e.Kind), item});
         }
     }
     // What no panel of this run has reported of an entry it created is named; what one gave is not.
@@ -507,9 +495,12 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             }
         }
     };
+    // The rows of a mode change given its settings here take their day values from this panel too.
+    FGiveModeRowDayValues = e.Kind == kMode && awaitsSettings && long49;
     readSide(TCESide::Cause, e.FirstCause, e.LastCause);
     if (e.Kind != kGroupCauses && e.Kind != kGroupCauses2)
         readSide(TCESide::Effect, e.FirstEffect, e.LastEffect);
+    FGiveModeRowDayValues = false;
     const int absent = unresolved.OtherAbsent + int(unresolved.Members.size());
     if (absent == 0) {
         FUnresolvedMembers.erase(entryKey);
@@ -755,8 +746,13 @@ bool TfrmPC::StoreCauseEffectMember(int node, int kind, bool existing, double pr
             // A row names a range of addresses on one loop: f4 is its last address.
             if (loop() < 0)
                 return false;
-            if (modes.FindEntry(r.RecNo, m.F1, m.F2, m.F3, m.F4))
+            if (modes.FindEntry(r.RecNo, m.F1, m.F2, m.F3, m.F4)) {
+                if (FGiveModeRowDayValues && modes.FEntry.DayMode == m.DayMode) {
+                    modes.FEntry.DayValue = ModeRowStoredValue(holder, m.DayMode, m.DayValue);
+                    modes.Post(1);
+                }
                 return true;
+            }
             if (!modes.AppendEntry(r.RecNo))
                 return false;
             RModeEntryRec& row = modes.FEntry;

@@ -1030,8 +1030,6 @@ void KeepActionSettingsNotReported(TCommsVersion version, const RActionRec& from
 
 QStringList ModeChangeSettingsNotReported(TCommsVersion version) { return NamesLost(kModeSettings, version); }
 
-QStringList ModeChangeRowSettings() { return {QString::fromLatin1(kModeSettings[kModeDayValues].Name)}; }
-
 void KeepModeChangeSettingsNotReported(TCommsVersion version, const RModeHeaderRec& from, RModeHeaderRec& to)
 {
     // A row's day value stays as the row held it: a row read anew starts at 0 as a new row does.

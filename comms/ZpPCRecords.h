@@ -341,8 +341,6 @@ QStringList ActionSettingsNotReported(TCommsVersion version, bool causeZones);
 // named, and those a send at that version does not write either.
 void KeepActionSettingsNotReported(TCommsVersion version, const RActionRec& from, RActionRec& to);
 QStringList ModeChangeSettingsNotReported(TCommsVersion version);
-// Of those, what a mode change's rows carry rather than its header.
-QStringList ModeChangeRowSettings();
 void KeepModeChangeSettingsNotReported(TCommsVersion version, const RModeHeaderRec& from, RModeHeaderRec& to);
 // The channels of a module of that type whose replies a panel gives (1 to this number).
 int IOChannelsReported(int moduleType);

@@ -1329,10 +1329,10 @@ INSTANTIATE_TEST_SUITE_P(CommsVersions, TwoVersionsRoundTrip, ::testing::Values(
 // A setting some panel of the site reports (an action's delay, duration, tone and device filter,
 // a mode change's duration and its rows' day values) is given by the first panel that reports it,
 // not set aside because the panel that created the entry could not.
-constexpr bool kFirstReportingPanelGivesTheSetting = false;
+constexpr bool kFirstReportingPanelGivesTheSetting = true;
 // Read into the project that holds them, points keep every setting no reply carries, on every
 // panel kind and version.
-constexpr bool kReadKeepsUnreportedPointSettings = false;
+constexpr bool kReadKeepsUnreportedPointSettings = true;
 
 // A site upgraded one panel at a time: six panels of three loop protocols, each at its own comms
 // version, in one network, the 5.0 panel on the cable. Sent, read into a new project, that project

@@ -2602,15 +2602,17 @@ TEST_F(ReadCEReplies, AWeeklyStartReadIsOneOfTheEntrysInputs)
 // project held keeps its own.
 TEST_F(ReadCEReplies, ALaterPanelGivesTheSettingsAnEarlierOneCouldNotReport)
 {
-    const auto reply = [](const char* kindAndName, int identity, const char* d1, const char* d2) {
+    const auto reply = [](const char* kindAndName, int identity, const char* d1, const char* d2,
+                          const char* members = "000001000000000001000000") {
         return QByteArray(kindAndName, 2) + QByteArray(kindAndName + 2).leftJustified(40, ' ') + "0201000000" + d1 +
-               QByteArray::number(identity).rightJustified(6, '0') + "000001000000000001000000" + d2 + "03";
+               QByteArray::number(identity).rightJustified(6, '0') + members + d2 + "03";
     };
+    // Winter's one row, for addresses 1 to 5 of loop 1: a day value of 15 in mode 1.
     Put({{1, 0, Header(1, "Doors", 1, 1), {}, {}},
-         {6, 0, Header(6, "Winter", 0, 2), {}, {}},
+         {6, 0, Header(6, "Winter", 0, 2), {}, {{0, {Attached, 0, 1, 5, 15, 3, 1, 2}}}},
          {1, 0, Header(1, "Held", 1, 3), {}, {}}});
     panel().Records[QByteArray("\x24\x00\x00", 3)] = reply("01Doors", 1, "000420", "003900");
-    panel().Records[QByteArray("\x24\x00\x01", 3)] = reply("06Winter", 2, "000420", "003900");
+    panel().Records[QByteArray("\x24\x00\x01", 3)] = reply("06Winter", 2, "000420", "003900", "000001000000000001000001");
     panel().Records[QByteArray("\x24\x00\x02", 3)] = reply("01Held", 3, "000420", "003900");
     ASSERT_TRUE(target.AddAction(QStringLiteral("Held")));
     target.FActions->FRecord.DelayMinutes = 2;
@@ -2630,6 +2632,13 @@ TEST_F(ReadCEReplies, ALaterPanelGivesTheSettingsAnEarlierOneCouldNotReport)
         return target.FModes->First() ? QStringLiteral("%1:%2").arg(h.DurationHours).arg(h.DurationMinutes)
                                       : QStringLiteral("none");
     };
+    auto dayValue = [&] {
+        return target.FModes->First() && target.FModes->FindFirstEntry(target.FModes->FHeader.RecNo)
+                   ? target.FModes->FEntry.DayValue
+                   : -1;
+    };
+    ASSERT_TRUE(target.FNodes->FindNode(Attached));
+    const int givenDayValue = ModeRowStoredValue(target.FNodes->FRecord.Protocol, 1, 15);
     auto readAt = [&](double version) {
         pc->FNotReported = {};
         for (int index = 0; index < 3; ++index)
@@ -2649,6 +2658,7 @@ TEST_F(ReadCEReplies, ALaterPanelGivesTheSettingsAnEarlierOneCouldNotReport)
     readAt(4.9);
     EXPECT_EQ(action("Doors"), "0:0 0:0 tone 1");
     EXPECT_EQ(mode(), "0:0");
+    EXPECT_EQ(dayValue(), 0);
     EXPECT_EQ(noted(), (QStringList{"4.9: Action Doors (delay, duration, tone)",
                                     "4.9: Mode Change Winter (duration, day values)",
                                     "4.9: Action Held (delay, duration, tone)"}));
@@ -2656,13 +2666,14 @@ TEST_F(ReadCEReplies, ALaterPanelGivesTheSettingsAnEarlierOneCouldNotReport)
     EXPECT_EQ(action("Doors"), "0:7 1:5 tone 3");
     EXPECT_EQ(mode(), "0:7");
     EXPECT_EQ(action("Held"), "0:2 0:0 tone 5");
-    // A row's day value comes with the row, not with the mode change's header.
-    EXPECT_EQ(noted(), (QStringList{"4.9: Mode Change Winter (day values)", "4.9: Action Held (delay, duration, tone)"}));
+    // The rows the mode change was created with take the day values this panel gives with them.
+    EXPECT_EQ(dayValue(), givenDayValue);
+    EXPECT_EQ(noted(), (QStringList{"4.9: Action Held (delay, duration, tone)"}));
     readAt(4.0);
     EXPECT_EQ(action("Doors"), "0:7 1:5 tone 3");
     EXPECT_EQ(mode(), "0:7");
-    EXPECT_EQ(noted(), (QStringList{"4.9: Mode Change Winter (day values)", "4.9: Action Held (delay, duration, tone)",
-                                    "4.0: Action Held (duration)"}));
+    EXPECT_EQ(dayValue(), givenDayValue);
+    EXPECT_EQ(noted(), (QStringList{"4.9: Action Held (delay, duration, tone)", "4.0: Action Held (duration)"}));
 }
 
 // An entry the run created already is not created again by another panel of the run; the next
