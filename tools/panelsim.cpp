@@ -203,11 +203,11 @@ int main(int argc, char** argv)
         panel.ProtocolVersion = QByteArray::number(versions[i].toDouble(), 'f', 2);
         panel.Clock = "2024030" + QByteArray::number(1 + panel.Node % 9) + "1200";
         panel.FillServiceSample();
-        shown << QStringLiteral("%1 at %2").arg(panel.Node).arg(QString::fromLatin1(versions[i]));
+        shown << QStringLiteral("node %1 at comms %2").arg(panel.Node).arg(QString::fromLatin1(versions[i]));
     }
     const bool oneVersion = std::all_of(versions.begin(), versions.end(), [&](const QByteArray& v) { return v == versions.front(); });
     const QString what = oneVersion ? QStringLiteral("%1 panel(s), comms %2").arg(cable.Panels.size()).arg(QString::fromLatin1(versions.front()))
-                                    : QStringLiteral("%1 panels, comms %2").arg(cable.Panels.size()).arg(shown.join(QStringLiteral(", ")));
+                                    : QStringLiteral("%1 panels: %2").arg(cable.Panels.size()).arg(shown.join(QStringLiteral(", ")));
     if (modem) {
         lines.back()->Panels = cable.Panels;
         announce(lines.back()->DevicePath(), what + QStringLiteral(", behind a modem"), 2);

@@ -49,6 +49,29 @@ constexpr int kExtinguishant = 32;
 
 // The emulator's panels 3 (on the cable) and 5 at the comms version of the test, a project the
 // generator makes for them, and a new project to read them back into.
+// The items of the notes whose heading ends with `what` (any heading when it is empty), by the
+// panels the heading names.
+std::map<int, QStringList> NotedItemsOf(const QStringList& notes, const QString& what)
+{
+    std::map<int, QStringList> out;
+    std::vector<int> panels;
+    for (const QString& line : notes) {
+        if (!line.startsWith(' ')) {
+            panels.clear();
+            if (!line.endsWith(what))
+                continue;
+            QString names = line.left(line.indexOf(QStringLiteral(" (comms "))).section(u' ', 1);
+            names.replace(QStringLiteral(" and "), QStringLiteral(", "));
+            for (const QString& n : names.split(QStringLiteral(", ")))
+                panels.push_back(n.toInt());
+            continue;
+        }
+        for (int node : panels)
+            out[node] << line.trimmed();
+    }
+    return out;
+}
+
 class RoundTrip : public Scan, public ::testing::WithParamInterface<const char*> {
 protected:
     static constexpr int kNodes[] = {Attached, Configured};
@@ -1020,27 +1043,6 @@ protected:
         }
     }
 
-    // The items of the notes whose heading ends with `what`, by the panels the heading names.
-    static std::map<int, QStringList> NotedItems(const QStringList& notes, const QString& what)
-    {
-        std::map<int, QStringList> out;
-        std::vector<int> panels;
-        for (const QString& line : notes) {
-            if (!line.startsWith(' ')) {
-                panels.clear();
-                if (!line.endsWith(what))
-                    continue;
-                QString names = line.left(line.indexOf(QStringLiteral(" (comms "))).section(u' ', 1);
-                names.replace(QStringLiteral(" and "), QStringLiteral(", "));
-                for (const QString& n : names.split(QStringLiteral(", ")))
-                    panels.push_back(n.toInt());
-                continue;
-            }
-            for (int node : panels)
-                out[node] << line.trimmed();
-        }
-        return out;
-    }
 
     // The names of the relay board's channels 9 to 16 in `project`'s panel `node`.
     static QStringList RelayChannelNames(TNetwork& project, int node)
@@ -1068,11 +1070,11 @@ protected:
     {
         const bool before49 = !Version().Reaches(TCommsLevel::SendFrom4_9);
         const QString times = before49 ? QStringLiteral("(start time, delay, duration)") : QStringLiteral("(delay, duration)");
-        const auto settings = NotedItems(sendNotes, QStringLiteral("hold these panel settings, not sent:"));
-        const auto entries = NotedItems(
+        const auto settings = NotedItemsOf(sendNotes, QStringLiteral("hold these panel settings, not sent:"));
+        const auto entries = NotedItemsOf(
             sendNotes, QStringLiteral("hold an entry's start time, delay, duration, tone, device filter or group "
                                       "condition, not sent:"));
-        const auto flags = NotedItems(sendNotes, QStringLiteral("hold output flags their record has no place for, not sent:"));
+        const auto flags = NotedItemsOf(sendNotes, QStringLiteral("hold output flags their record has no place for, not sent:"));
         for (int node : kNodes) {
             SCOPED_TRACE(node);
             EXPECT_TRUE(settings.count(node) && settings.at(node).contains("Class B (alarm verification)"));
@@ -1098,8 +1100,8 @@ protected:
     {
         const QString outcome = kept ? QStringLiteral("kept as the project held them:")
                                      : QStringLiteral("set to a new panel's or entry's defaults (check them before sending):");
-        const auto items = NotedItems(readNotes, QStringLiteral("do not report these settings, ") + outcome);
-        const auto single = NotedItems(readNotes, QStringLiteral("does not report these settings, ") + outcome);
+        const auto items = NotedItemsOf(readNotes, QStringLiteral("do not report these settings, ") + outcome);
+        const auto single = NotedItemsOf(readNotes, QStringLiteral("does not report these settings, ") + outcome);
         for (int node : kNodes) {
             SCOPED_TRACE(node);
             QStringList noted = items.count(node) ? items.at(node) : QStringList();
@@ -1438,24 +1440,7 @@ protected:
         return out;
     }
     // The items the notes name for each panel, by node number.
-    static std::map<int, QStringList> NotedItems(const QStringList& notes)
-    {
-        std::map<int, QStringList> out;
-        std::vector<int> panels;
-        for (const QString& line : notes) {
-            if (!line.startsWith(' ')) {
-                panels.clear();
-                QString names = line.left(line.indexOf(QStringLiteral(" (comms "))).section(u' ', 1);
-                names.replace(QStringLiteral(" and "), QStringLiteral(", "));
-                for (const QString& n : names.split(QStringLiteral(", ")))
-                    panels.push_back(n.toInt());
-                continue;
-            }
-            for (int node : panels)
-                out[node] << line.trimmed();
-        }
-        return out;
-    }
+    static std::map<int, QStringList> NotedItems(const QStringList& notes) { return NotedItemsOf(notes, QString()); }
     // Whether the notes name the record stored under `key` for a panel: its panel data, or a
     // local output by its number.
     static bool Named(const QStringList& items, const QByteArray& key)

@@ -84,6 +84,9 @@ TEST_F(VirtualPanelOnCable, APanelThatStopsAnsweringStopsThePollingWithAWord)
         ASSERT_TRUE(pc->FVPanelRunning);
 
         script.Message(QStringLiteral("Connection to Panel Lost!"), TMsgDlgType::mtWarning);
+        // Counted between two polls: a poll already on its way when the fault comes would reach
+        // the emulator after the count and look like one miss too many.
+        ASSERT_TRUE(RunUntil([&] { return !pc->IsWaiting(); }));
         const size_t polls = Count(0xF9);
         const size_t leds = Count(0xF7);
         c.fault();

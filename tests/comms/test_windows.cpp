@@ -186,7 +186,7 @@ TEST(Panelsim, EachPanelAnswersAtTheVersionGivenForIt)
     QByteArray told;
     ASSERT_TRUE(RunUntil([&] { return (told += sim.readAllStandardError()).contains("start the program with"); }))
         << told.toStdString();
-    EXPECT_TRUE(told.contains("3 panels, comms 4 at 3.0, 9 at 4.9, 12 at 5.0;")) << told.toStdString();
+    EXPECT_TRUE(told.contains("3 panels: node 4 at comms 3.0, node 9 at comms 4.9, node 12 at comms 5.0;")) << told.toStdString();
     qputenv("PELLORIN_COM1", device);
     {
         TfrmPC pc;
