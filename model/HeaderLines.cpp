@@ -1,5 +1,7 @@
 #include "model/HeaderLines.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "model/TextCodec.h"
@@ -125,6 +127,17 @@ bool tailAt(const QStringList& lines, qsizetype at, const QStringList& tables)
            && names(lines.at(at + 5), tables.at(12)) && names(lines.at(at + 6), tables.at(13));
 }
 
+// How many lines after `at` (at most `most`) joined to it with a blank each make `value`; -1 when
+// none do.
+qsizetype linesJoinedAs(const QStringList& lines, qsizetype at, qsizetype most, const QString& value)
+{
+    QString joined = lines.at(at);
+    qsizetype taken = 0;
+    while (taken < most && joined.size() < value.size())
+        joined += u' ' + lines.at(at + ++taken);
+    return joined == value ? taken : -1;
+}
+
 // `lines` as `count` values. Lines beyond the count are the rest of values that held a break.
 // Where the first values' own texts are known (`known`), a value split over lines is found by
 // joining lines until they read as it. The file does not say which other value held a break: the
@@ -138,15 +151,12 @@ QStringList asValues(QStringList lines, int count, const QStringList& known, int
         return lines;
     int verified = 0;
     for (; verified < count && verified < known.size() && surplus > 0; ++verified) {
-        if (lines.at(verified) == known.at(verified))
-            continue;
-        QString joined = lines.at(verified);
-        qsizetype taken = 0;
-        while (taken < surplus && joined != known.at(verified))
-            joined += u' ' + lines.at(verified + ++taken);
-        if (joined != known.at(verified))
+        const qsizetype taken = linesJoinedAs(lines, verified, surplus, known.at(verified));
+        if (taken < 0)
             break;
-        lines[verified] = joined;
+        if (taken == 0)
+            continue;
+        lines[verified] = known.at(verified);
         lines.remove(verified + 1, taken);
         surplus -= taken;
     }
@@ -157,6 +167,26 @@ QStringList asValues(QStringList lines, int count, const QStringList& known, int
     lines = lines.mid(0, count - 1);
     lines << last;
     return lines;
+}
+
+// How well the message lines of one reading keep the messages whose texts are known: twice the
+// number of them in place from the first on, one more when the reading has no line too many or
+// keeps them all (a reading with exactly a line a message that finds one changed has nothing to
+// explain it by).
+int fixedMessagesKept(const QStringList& lines, qsizetype from, qsizetype size, int count, const QStringList& known)
+{
+    const qsizetype checked = std::min<qsizetype>(known.size(), count);
+    qsizetype surplus = std::max<qsizetype>(size - count, 0);
+    qsizetype at = from;
+    int kept = 0;
+    for (; kept < checked; ++kept) {
+        const qsizetype taken = linesJoinedAs(lines, at, surplus, known.at(kept));
+        if (taken < 0)
+            break;
+        at += taken + 1;
+        surplus -= taken;
+    }
+    return 2 * kept + ((size > count || kept == checked) ? 1 : 0);
 }
 }  // namespace
 
@@ -195,8 +225,12 @@ TMendedHeader MendHeaderLines(const QByteArray& bytes, const QStringList& tableN
     // further line of either list is a break inside a value: the reading that leaves the fewest
     // such lines, the largest count, is taken, and of two alike the one whose count is followed by
     // exactly as many lines as it says. A count of 0 ends the lists.
+    // Before all that, the messages the program always writes as they are: a reading that leaves
+    // more of them in their place is taken, and one that has a line for each message and still
+    // finds one of them changed is not taken over one that finds a break.
     qsizetype locationCountAt = -1;
     int k = 0;
+    int fixedScore = -1;
     for (qsizetype at = messageCountAt + 1 + m; at < tail; ++at) {
         if (!isCount(lines.at(at)))
             continue;
@@ -204,9 +238,12 @@ TMendedHeader MendHeaderLines(const QByteArray& bytes, const QStringList& tableN
         const qsizetype after = tail - at - 1;
         if (count > after || (count == 0 && after > 0))
             continue;
-        if (locationCountAt < 0 || count > k || (count == k && after == count)) {
+        const int score = fixedMessagesKept(lines, messageCountAt + 1, at - messageCountAt - 1, m, fixedMessages);
+        if (locationCountAt < 0 || score > fixedScore
+            || (score == fixedScore && (count > k || (count == k && after == count)))) {
             locationCountAt = at;
             k = count;
+            fixedScore = score;
         }
     }
     if (locationCountAt < 0 || (m == 0 && locationCountAt > messageCountAt + 1))

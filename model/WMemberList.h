@@ -167,15 +167,16 @@ void ConvertZonesToWords(const TMemberList<double, N>& from, TZoneWordList<M>& t
         to.SetZone(i, i < N ? TruncatedZoneValue(from.Get(i)) : -1);
 }
 
-// The zone lists of "1.16" projects held node.zone in one double: each value up to the first empty
-// slot becomes its fractional part times 100, rounded to the zone number it stands for.
+// The zone lists of "1.16" projects held node.zone in one double: each value becomes its fractional
+// part times 100, rounded to the zone number it stands for. A slot emptied by the user may stand
+// before zones still held, so every slot is converted and only the empty ones stay as they are.
 template <int N>
 void ScaleZoneList(TMemberList<double, N>& zones)
 {
     for (int i = 0; i < N; ++i) {
         const double v = zones.Get(i);
         if (v == -1.0)
-            break;
+            continue;
         zones.Set(i, std::isfinite(v) ? std::round((v - std::trunc(v)) * 100.0) : -1.0);
     }
 }

@@ -73,6 +73,27 @@ RNodeRec& startFromEventTables(const char* o, char* n)
     fillWords(r.NetworkEvents[4], 64, 7);
     return r;
 }
+
+// The values the 823-byte step sets, beyond what it copies or leaves clear: a tone of 0 becomes 1,
+// the day period and standby hours of a new panel.
+void set823StepValues(RNodeRec& r)
+{
+    for (uint16_t* tone = &r.ToneFire; tone <= &r.ToneSecurity; ++tone)
+        if (*tone == 0)
+            *tone = 1;
+    r.AlarmVerification = NewPanelAlarmVerification;
+    setDefaultDayHours(r);
+    r.StandbyHours = 24;
+}
+
+// The values the 838-byte step sets, beyond what it copies or leaves clear.
+void set838StepValues(RNodeRec& r)
+{
+    r.AlarmVerification = NewPanelAlarmVerification;
+    r.RingsBeforeAnswer = 5;
+    setDefaultDayHours(r);
+    r.StandbyHours = 24;
+}
 }  // namespace
 
 void SetPanelServices(IPanelServices* services)
@@ -634,15 +655,10 @@ bool TNetNode::Upgrade823(const QString& nodeFile, const QString& deviceFile, bo
         const bool ok = UpgradeRecordFile(nodeFile, 823, 1155, [](const char* o, char* n, int) {
             RNodeRec& r = startFromEventTables(o, n);
             copyBytes(o, 795, n, 795, 14);   // the seven tones
-            for (uint16_t* tone = &r.ToneFire; tone <= &r.ToneSecurity; ++tone)
-                if (*tone == 0)
-                    *tone = 1;
             copyBytes(o, 809, n, 809, 1);    // Deleted
             copyBytes(o, 812, n, 827, 2);
             copyBytes(o, 814, n, 829, 2);
-            r.AlarmVerification = NewPanelAlarmVerification;
-            setDefaultDayHours(r);
-            r.StandbyHours = 24;
+            set823StepValues(r);
         });
         if (!ok)
             return false;
@@ -663,10 +679,7 @@ bool TNetNode::Upgrade838(const QString& nodeFile)
         copyBytes(o, 835, n, 835, 1);        // ModemAttached
         copyBytes(o, 836, n, 837, 1);        // GraphicsSystem
         copyBytes(o, 837, n, 838, 1);        // LoopOffsetEnabled
-        r.AlarmVerification = NewPanelAlarmVerification;
-        r.RingsBeforeAnswer = 5;
-        setDefaultDayHours(r);
-        r.StandbyHours = 24;
+        set838StepValues(r);
     });
 }
 
@@ -684,6 +697,22 @@ bool TNetNode::Upgrade1102(const QString& nodeFile)
         setDefaultDayHours(r);
         r.StandbyHours = 24;
     });
+}
+
+bool TNetNode::GiveLaterStepValues(const QString& nodeFile, int convertedSize)
+{
+    // Each file is converted once, from the size its version wrote, so the later steps never see
+    // it; what they would have set is set here by field. What the user chose stays: the 809-byte
+    // step copies the loop offset choice, which the 823-byte step would clear.
+    return UpgradeRecordFile(nodeFile, int(sizeof(RNodeRec)), int(sizeof(RNodeRec)),
+                             [convertedSize](const char* o, char* n, int) {
+                                 std::memcpy(n, o, sizeof(RNodeRec));
+                                 RNodeRec& r = asNode(n);
+                                 if (convertedSize < 823)
+                                     set823StepValues(r);
+                                 if (convertedSize < 838)
+                                     set838StepValues(r);
+                             });
 }
 
 bool TNetNode::UpgradeLoopFile(const QString& loopFile)

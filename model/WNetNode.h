@@ -100,6 +100,9 @@ public:
     static bool Upgrade823(const QString& nodeFile, const QString& deviceFile, bool SkipNodes, bool Step);
     static bool Upgrade838(const QString& nodeFile);
     static bool Upgrade1102(const QString& nodeFile);
+    // A panel file converted by the 809- or 823-byte step (`convertedSize`) gets, field by field,
+    // the values the later steps of its version's chain set on every panel.
+    static bool GiveLaterStepValues(const QString& nodeFile, int convertedSize);
     static bool UpgradeLoopFile(const QString& loopFile);
     static bool UpgradeDeviceFile(const QString& deviceFile);
 

@@ -1,7 +1,9 @@
 #include "model/WNetwork.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,8 @@
 namespace {
 
 const QString kFormatVersion = QStringLiteral("3.10");
+// The notes file an open makes beside the header when the project file holds none.
+const QString kDefaultNotesFile = QStringLiteral("Notes.txt");
 
 // Keeps the Lite flag while no main window is there to hold it.
 class TDefaultHost : public INetworkHost {
@@ -336,10 +340,65 @@ const TUpgradePlan* planFor(const QString& version)
             return &plan;
     return nullptr;
 }
+
+// A record file the plan converts: its place among the header's ten names, the record size its
+// version wrote and the size this release writes.
+struct TConvertedFile {
+    int Name;
+    qint64 OldSize;
+    qint64 NewSize;
+};
+
+std::vector<TConvertedFile> convertedFiles(const TUpgradePlan& plan)
+{
+    enum { Panel, Loop, Device, SubDevice, Module, Channel, Action, Disable, Test, LocalIO };
+    std::vector<TConvertedFile> files{{Panel, plan.PanelSize, qint64(sizeof(RNodeRec))}};
+    if (plan.PanelSize == 169)
+        files.push_back({Module, sizeof(RIOModuleRec23), sizeof(RIOModuleRec)});
+    if (plan.PanelSize < 823) {
+        files.push_back({LocalIO, sizeof(RLocalIORec90), sizeof(RLocalIORec)});
+        files.push_back({Channel, sizeof(RIOChannelRec88), sizeof(RIOChannelRec)});
+        files.push_back({SubDevice, sizeof(RSubDeviceRec103), sizeof(RSubDeviceRec)});
+    }
+    if (plan.DeviceFile29)
+        files.push_back({Device, sizeof(RDeviceRec29), sizeof(RDeviceRec)});
+    if (plan.LoopFile51)
+        files.push_back({Loop, sizeof(RLoopRec51), sizeof(RLoopRec)});
+    if (plan.ActionSize)
+        files.push_back({Action, plan.ActionSize, sizeof(RActionRec)});
+    if (plan.DisableSize)
+        files.push_back({Disable, plan.DisableSize, sizeof(RDisableRec)});
+    if (plan.TestSize)
+        files.push_back({Test, plan.TestSize, sizeof(RTestRec)});
+    return files;
+}
+
+// A file the header's version would convert whose size is no whole number of that version's
+// records but is of this release's: a header of an older version beside files already current.
+// Converting it would read its records at the wrong size and scramble them. Empty when every file
+// may be of the header's version (a size both could have is converted, as its version says).
+QString currentFileUnderOlderHeader(const QString& folder, const QString* names, const TUpgradePlan& plan)
+{
+    for (const TConvertedFile& file : convertedFiles(plan)) {
+        const QString& name = names[file.Name];
+        const qint64 size = QFileInfo(folder + name).size();
+        if (size > 0 && size % file.OldSize != 0 && size % file.NewSize == 0)
+            return QStringLiteral("The header gives version %1, but \"%2\" holds %3 bytes: %4 records of this "
+                                  "release's %5 bytes, and no whole number of the %6-byte records of version %1. "
+                                  "The header does not match its files; nothing was converted.")
+                .arg(QLatin1String(plan.Version), name)
+                .arg(size)
+                .arg(size / file.NewSize)
+                .arg(file.NewSize)
+                .arg(file.OldSize);
+    }
+    return QString();
+}
 }  // namespace
 
 bool TNetwork::UpgradeProject(const QString& headerPath)
 {
+    FUpgradeFault.clear();
     FUserMessages.clear();
     FLocationTexts.clear();
     FHeaderFileName = headerPath;
@@ -414,6 +473,16 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
     if (dialIn > 3)
         dialIn = 0;
 
+    // Nothing is converted from a size its version did not write, nor two tables' records in one
+    // file (or the header's lines) as the records of each.
+    FUpgradeFault = CheckRecordFilesApart(QStringList(std::begin(names), std::end(names)),
+                                          QFileInfo(headerPath).fileName(), QString())
+                        .What;
+    if (FUpgradeFault.isEmpty())
+        FUpgradeFault = currentFileUnderOlderHeader(FFolder, names, *plan);
+    if (!FUpgradeFault.isEmpty())
+        return false;
+
     // Everything is read: take it over, then convert the files.
     if (recreateMessages)
         Host().ShowWarning(QStringLiteral(
@@ -480,6 +549,8 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
         if (!done)
             return false;
     }
+    if (plan->PanelSize < 838 && !TNetNode::GiveLaterStepValues(node, std::min(plan->PanelSize, 823)))
+        return false;
     if (plan->LoopFile51 && !TNetNode::UpgradeLoopFile(InFolder(FLoopFile)))
         return false;
     if (plan->ScaleZones
@@ -528,6 +599,7 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     FHeaderWriteError = false;
     FDamage.clear();
     FHeaderDamage.clear();
+    FRefusedNames = {};
     const QString header = QFileInfo(headerPath).fileName();
 
     bool tailRead = false;
@@ -535,17 +607,31 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
         return read;
     // A name that leaves the working folder, or that the next header write would change, is
     // refused before any file is opened: the caller tells which (CheckRecordFileNames).
-    if (CheckRecordFileNames(RecordFileNames()).Fault != TRecordNameFault::None)
+    FRefusedNames = CheckRecordFileNames(RecordFileNames());
+    if (FRefusedNames.Fault != TRecordNameFault::None)
         return orBadHeader;
 
     adoptUnheldRecordFiles(*this);
-    const int code = OpenTables(tailRead, PrefixOf(headerPath));
+    // The end of the header names the last four tables' files: where it was written wrong, each
+    // takes its own file. A mode change file named that the project lacks refuses the open below.
+    const QString prefix = PrefixOf(headerPath);
+    const QString namedModes = tailRead ? FModeHdrFile : QString();
+    if (tailRead)
+        OwnTailFiles(prefix);
+    // Two tables on one file, or a table on the header or the notes, would write over each other:
+    // refused before any file is opened, the caller telling which.
+    FRefusedNames = CheckRecordFilesApart(RecordFileNames(), header,
+                                          FNotesFileName.isEmpty() ? kDefaultNotesFile
+                                                                   : QFileInfo(FNotesFileName).fileName());
+    if (FRefusedNames.Fault != TRecordNameFault::None)
+        return orBadHeader;
+    const int code = OpenTables(tailRead, prefix, namedModes);
     if (code != orOpen)
         return code;
 
     // The notes are read by the notes pane alone; the model only makes sure the file exists.
     if (FNotesFileName.isEmpty()) {
-        FNotesFileName = FFolder + QStringLiteral("Notes.txt");
+        FNotesFileName = FFolder + kDefaultNotesFile;
         QFile notes(FNotesFileName);
         notes.open(QIODevice::WriteOnly);
     }
@@ -568,9 +654,13 @@ int TNetwork::ReadHeader(const QString& headerPath, const QString& header, bool&
     const int groupCount = FGroupCount, areaCount = FAreaCount;
     const QString codeVersion = FCodeVersionText;
     int read = ReadHeaderValues(THeaderReader(THeaderReader::LinesOf(bytes)), header, tailRead);
-    if (read == orBadCounters || (read == orOpen && !tailRead)) {
+    // The messages the program always writes as they are; one found changed was moved by a break.
+    const QStringList fixed = DefaultUserMessages().mid(0, FixedUserMessages);
+    const bool fixedInPlace = FUserMessages.mid(0, FixedUserMessages) == fixed.mid(0, FUserMessages.size());
+    if (read == orBadCounters || (read == orOpen && (!tailRead || !fixedInPlace))) {
         // An earlier release wrote a line break typed into a value as it was: the header's lines
-        // no longer stood one value each, and the open failed or lost the lists after the break.
+        // no longer stood one value each, and the open failed, lost the lists after the break or
+        // read each message after it as the one before.
         QStringList tables;
         for (const char* table : kTableNames)
             tables << QString::fromLatin1(table);
@@ -672,7 +762,7 @@ int TNetwork::ReadHeaderValues(THeaderReader&& reader, const QString& header, bo
     return orOpen;
 }
 
-int TNetwork::OpenTables(bool tailRead, const QString& prefix)
+int TNetwork::OpenTables(bool tailRead, const QString& prefix, const QString& namedModes)
 {
     if (!FNodes)
         FNodes = std::make_unique<TNetNode>();
@@ -695,11 +785,9 @@ int TNetwork::OpenTables(bool tailRead, const QString& prefix)
     // A group, area or mode file the header names is opened; one it does not name is made new,
     // but never over a file of the default name when the header's end could not be read.
     const auto existing = [this](const QString& name) { return !name.isEmpty() && QFile::exists(InFolder(name)); };
-    // The header counts no mode changes: a mode change file it names that the project lacks would
-    // otherwise be made anew, empty, with nothing to tell that its mode changes are gone.
-    const QString namedModes = tailRead ? FModeHdrFile : QString();
-    if (tailRead)
-        OwnTailFiles(prefix);
+    // The header counts no mode changes: a mode change file it names (`namedModes`) that the
+    // project lacks would otherwise be made anew, empty, with nothing to tell that its mode changes
+    // are gone.
     if (!FGroups)
         FGroups = std::make_unique<TGroup>();
     if (existing(FGroupFile)) {
@@ -749,7 +837,6 @@ void TNetwork::OwnTailFiles(const QString& prefix)
     const auto files = recordFileFields(*this);
     constexpr size_t kFiles = std::size(kTableNames);
     constexpr size_t kFirstTail = 10;
-    const char* kinds[] = {"group", "area", "mode change", "mode change rows"};
     const auto own = [&prefix](size_t i) { return prefix + QString::fromLatin1(kTableNames[i]); };
     const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     const auto there = [this](const QString& name) { return QFile::exists(InFolder(name)); };
@@ -760,11 +847,15 @@ void TNetwork::OwnTailFiles(const QString& prefix)
                 return true;
         return false;
     };
+    // A name that is empty, or that differs from the file's own only in case, names no file here:
+    // the table's own file is taken rather than a new one made over it.
     std::array<bool, kFiles> moving{};
     for (size_t i = kFirstTail; i < kFiles; ++i) {
         const QString& name = *files[i];
-        moving[i] = !name.isEmpty() && !same(name, own(i))
-                    && (others(i, name) || (!there(name) && there(own(i))));
+        if (name.isEmpty())
+            moving[i] = there(own(i));
+        else
+            moving[i] = name != own(i) && (others(i, name) || (!there(name) && there(own(i))));
     }
     for (size_t i = kFirstTail; i < kFiles; ++i) {
         if (!moving[i])
@@ -775,13 +866,17 @@ void TNetwork::OwnTailFiles(const QString& prefix)
             held = held || (j != i && !moving[j] && same(*files[j], own(i)));
         if (held)
             continue;
-        const QString what = others(i, *files[i]) ? QStringLiteral("the file of another table")
-                                                  : QStringLiteral("a file the project lacks");
-        FHeaderDamage.append({header, -1, 1,
-                              QStringLiteral("the %1 file named \"%2\", %3; %4")
-                                  .arg(QLatin1String(kinds[i - kFirstTail]), *files[i], what,
-                                       there(own(i)) ? QStringLiteral("\"%1\" taken, the project's own").arg(own(i))
-                                                     : QStringLiteral("a new one made, \"%1\"").arg(own(i)))});
+        const QString taken = there(own(i)) ? QStringLiteral("\"%1\" taken, the project's own").arg(own(i))
+                                            : QStringLiteral("a new one made, \"%1\"").arg(own(i));
+        const QString kind = RecordTableKind(qsizetype(i));
+        if (files[i]->isEmpty()) {
+            FHeaderDamage.append({header, -1, 1, QStringLiteral("the %1 file line empty; %2").arg(kind, taken)});
+        } else {
+            const QString what = others(i, *files[i]) ? QStringLiteral("the file of another table")
+                                                      : QStringLiteral("a file the project lacks");
+            FHeaderDamage.append(
+                {header, -1, 1, QStringLiteral("the %1 file named \"%2\", %3; %4").arg(kind, *files[i], what, taken)});
+        }
         *files[i] = own(i);
     }
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/RecordFileNames.h"
 #include "model/WVirtualPanels.h"
 
 class TNetNode;
@@ -106,6 +107,8 @@ public:
     // What the open found wrong in the header before the tables were opened; RepairDamage lists it
     // first.
     QList<TDamageFinding> FHeaderDamage;
+    // The record file names the last open refused the header for (None when it did not).
+    TRecordNameCheck FRefusedNames;
 
     void SetHost(INetworkHost* host);
     INetworkHost& Host() const;
@@ -116,6 +119,9 @@ public:
     bool WriteHeaderFile(uint8_t Lite);
     static int CheckProjectVersion(const QString& headerPath);
     bool UpgradeProject(const QString& headerPath);
+    // Why the last upgrade refused the project before converting anything, for the user; empty when
+    // it did not say.
+    QString FUpgradeFault;
     int OpenProjectFiles(const QString& headerPath, const QString& projectFileName, const QString& notesPath,
                          bool quickLoad);
     void CloseProject();
@@ -225,7 +231,7 @@ private:
     // after them were read.
     int ReadHeader(const QString& headerPath, const QString& header, bool& tailRead);
     int ReadHeaderValues(THeaderReader&& reader, const QString& header, bool& tailRead);
-    int OpenTables(bool tailRead, const QString& prefix);
+    int OpenTables(bool tailRead, const QString& prefix, const QString& namedModes);
     void OwnTailFiles(const QString& prefix);
 
     std::unique_ptr<INetworkHost> m_defaultHost;

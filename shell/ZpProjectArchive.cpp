@@ -102,7 +102,8 @@ QStringList olderHeaderNames(const QString& headerPath)
     QFile f(headerPath);
     if (!f.open(QIODevice::ReadOnly))
         return {};  // the version check refuses it
-    QString text = FromWin1252(f.read(qint64(kMaxUnpackedBytes)));
+    // What the file holds: a read of the unpack's limit would ask for that much memory first.
+    QString text = FromWin1252(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = text.split(u'\n');
     const auto line = [&lines](qsizetype n) { return n < lines.size() ? lines.at(n) : QString(); };

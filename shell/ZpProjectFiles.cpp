@@ -295,7 +295,9 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
             return;
         }
         if (!net.UpgradeProject(unpacked.HeaderPath)) {
-            m_context.Message(QStringLiteral("Unable to upgrade file:\r") + fileName, TMsgDlgType::mtError, mbOK);
+            // Where the upgrade knows why, the user is told.
+            const QString why = net.FUpgradeFault.isEmpty() ? QString() : u'\r' + net.FUpgradeFault;
+            m_context.Message(QStringLiteral("Unable to upgrade file:\r") + fileName + why, TMsgDlgType::mtError, mbOK);
             m_context.CloseWait();
             discardFolder();
             return;
@@ -311,12 +313,13 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
     // What the open's validation mends marks the project modified; nothing else may have marked it.
     m_context.SetModified(false);
     const int code = net.OpenProjectFiles(unpacked.HeaderPath, FProjectPath, unpacked.NotesPath, FQuickLoad);
-    // The names the open read, mended, named a file outside the folder or one the header could not
-    // keep: refused before any of them was opened.
-    if (const TRecordNameCheck names = CheckRecordFileNames(net.RecordFileNames());
-        code == orBadHeader && names.Fault != TRecordNameFault::None) {
+    // The names the open read, mended, named a file outside the folder, one the header could not
+    // keep, or one file for two tables: refused before any of them was opened.
+    if (const TRecordNameCheck names = net.FRefusedNames; code == orBadHeader && names.Fault != TRecordNameFault::None) {
         discardFolder();
-        refuseFile(fileName, names.Fault == TRecordNameFault::Unheld ? UnheldNameText(names.Name) : kCorrupt);
+        refuseFile(fileName, names.Fault == TRecordNameFault::Unheld   ? UnheldNameText(names.Name)
+                             : names.Fault == TRecordNameFault::Shared ? names.What
+                                                                      : kCorrupt);
         return;
     }
     if (code != orOpen) {

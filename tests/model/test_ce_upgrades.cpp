@@ -1,6 +1,7 @@
 // Conversions of older action, disablement and test files, and the zone scaling of "1.16" projects,
 // each on a small file of old records.
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "model/WAction.h"
@@ -208,7 +209,8 @@ TEST_F(CEFiles, UpgradesOfEmptyAndMissingFiles)
 }
 
 // "1.16" zone values held node.zone: the zone number is the fraction times 100, in the old
-// records, up to the first empty slot, in live records only.
+// records, in every slot the user left a zone in (those after an emptied slot too), in live
+// records only.
 TEST_F(CEFiles, ScaleZonesTurnsNodeDotZoneIntoZoneNumbers)
 {
     struct Case {
@@ -223,15 +225,15 @@ TEST_F(CEFiles, ScaleZonesTurnsNodeDotZoneIntoZoneNumbers)
         {"disablement", &TDisable::ScaleZones, 63204, 63203, {59819}},
         {"test", &TTest::ScaleZones, 24521, 24520, {22671}},
     };
-    const double before[] = {3.12, 1.29, 2.57, 5.0, -1.0, 7.5};
-    const double after[] = {12.0, 29.0, 57.0, 0.0, -1.0, 7.5};  // nothing past the first empty slot
+    const double before[] = {3.12, 1.29, 2.57, 5.0, -1.0, 7.5, -1.0, -1.0, 1.33};
+    const double after[] = {12.0, 29.0, 57.0, 0.0, -1.0, 50.0, -1.0, -1.0, 33.0};
     for (const Case& c : cases) {
         QByteArray file(2 * c.size, '\0');
         for (int rec = 0; rec < 2; ++rec) {
             char* r = file.data() + rec * c.size;
             r[c.deletedAt] = char(rec);  // record 1 is deleted
             for (int list : c.zoneLists)
-                for (int i = 0; i < 6; ++i)
+                for (int i = 0; i < int(std::size(before)); ++i)
                     WriteDoubleAt(r, list + 8 * i, before[i]);
         }
         const QString name = path(c.name);
@@ -240,7 +242,7 @@ TEST_F(CEFiles, ScaleZonesTurnsNodeDotZoneIntoZoneNumbers)
         const QByteArray out = BytesOf(name);
         ASSERT_EQ(out.size(), file.size()) << c.name;
         for (int list : c.zoneLists)
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < int(std::size(before)); ++i) {
                 EXPECT_EQ(ReadDoubleAt(out.constData(), list + 8 * i), after[i]) << c.name << " slot " << i;
                 EXPECT_EQ(ReadDoubleAt(out.constData() + c.size, list + 8 * i), before[i]) << c.name;
             }
@@ -252,6 +254,10 @@ TEST_F(CEFiles, ScaleZonesTurnsNodeDotZoneIntoZoneNumbers)
     EXPECT_EQ(n->InputZones.GetZone(0), 12);
     EXPECT_EQ(n->InputZones.GetZone(2), 57);
     EXPECT_EQ(n->OutputZones.GetZone(1), 29);
+    // A zone after emptied slots is its zone, not its panel's number.
+    EXPECT_EQ(n->InputZones.GetZone(5), 50);
+    EXPECT_EQ(n->InputZones.GetZone(7), -1);
+    EXPECT_EQ(n->OutputZones.GetZone(8), 33);
 }
 
 }  // namespace

@@ -813,6 +813,8 @@ TEST_F(HeaderLineBreaks, EarlierHeaderWithABreakOpensWithNothingLost)
     // Each message from the third on holds the line before it; the last two lines are joined.
     QStringList brokenFault = messages.mid(0, 2);
     brokenFault << "Fa" << "ult" << messages.mid(3, 15) << messages.at(18) + " " + messages.at(19);
+    QStringList brokenEvacuate = messages.mid(0, 5);
+    brokenEvacuate << "Evac" << "uate" << messages.mid(6, 12) << messages.at(18) + " 4";
     const Case cases[] = {
         {"site name, line feed", {{"Plant", "Hall\nEast"}}, "Hall East", messages, locations, "the site name"},
         {"site name, two line ends", {{"Plant", "Hall\r\n\r\nEast"}}, "Hall  East", messages, locations,
@@ -841,6 +843,15 @@ TEST_F(HeaderLineBreaks, EarlierHeaderWithABreakOpensWithNothingLost)
         {"an action's own message, line end inside a word", {{"Fault", "Fa\r\nult"}}, "Plant", brokenFault,
          locations, "the user messages (one line more than 20, joined to the last; which message held the break is "
          "not known: messages 3 to 20 may each hold another's text)"},
+        // The last message reads as one more than the location count: the lines stand as a
+        // header without a break would, yet an action's own message is not in its place.
+        {"an action's own message broken, the last message one more than the location count",
+         {{"Tech Alarm", "Tech\r\nAlarm"}, {"User Message10", "4"}}, "Plant", withLast("4"), locations,
+         "the user messages"},
+        {"an action's own message broken inside a word, the last message one more than the location count",
+         {{"Evacuate", "Evac\r\nuate"}, {"User Message10", "4"}}, "Plant", brokenEvacuate, locations,
+         "the user messages (one line more than 20, joined to the last; which message held the break is not known: "
+         "messages 6 to 20 may each hold another's text)"},
         {"every kind at once",
          {{"Plant", "Hall\nEast"}, {"User Message02", "Dis\nable"}, {"South", "So\nuth"}},
          "Hall East", withDisable, brokenSouth, "the site name and the user messages and the location texts"},

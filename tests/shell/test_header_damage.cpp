@@ -5,6 +5,8 @@
 #include <map>
 #include <regex>
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +16,13 @@
 
 #include "model/TextCodec.h"
 #include "model/WNetwork.h"
+#include "platform/ApplicationObject.h"
 #include "platform/ZipArchive.h"
 #include "shell/ZpProjectArchive.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -335,6 +340,61 @@ TEST_F(HeaderDamage, EveryBreakAndControlCharacterInEveryValueOpensSavesAndOpens
             main->CloseProject();
         }
     }
+}
+
+// A header that disagrees with its files: one naming one file for two tables, and one of an older
+// version beside files this release wrote. The open refuses each saying why, with nothing kept.
+TEST_F(HeaderDamage, AHeaderThatDisagreesWithItsFilesIsRefusedSayingWhy)
+{
+    QList<QByteArray> lines = header;
+    lines[lineOf("SiLoop.qdb")] = "SiNode.qdb";
+    writeProject(lines);
+    expectRefused("The project's header names \"SiNode.qdb\" as the file of both the panel and the loop records; one "
+                  "file cannot hold two tables.");
+
+    lines = header;
+    lines[2] = "1.24";
+    writeProject(lines);
+    const qsizetype size = entries["SiNode.qdb"].size();
+    DialogScript script;
+    script.Message("The file: \"" + site + "\" was created with an earlier version of " + ApplicationTitle()
+                       + "\r\rWould you like to upgrade the file to the latest version ?\rnote: This may render the "
+                         "file incompatible with previous versions of " + ApplicationTitle(),
+                   mrYes);
+    script.Message(QStringLiteral("Unable to upgrade file:\r%1\rThe header gives version 1.24, but \"SiNode.qdb\" "
+                                  "holds %2 bytes: %3 records of this release's 1155 bytes, and no whole number of "
+                                  "the 838-byte records of version 1.24. The header does not match its files; "
+                                  "nothing was converted.")
+                       .arg(site)
+                       .arg(size)
+                       .arg(size / 1155));
+    main->OpenProject(site, false);
+    EXPECT_TRUE(script.Done());
+    EXPECT_FALSE(main->ProjectFiles().FProjectOpen);
+}
+
+// The unpack checks the record file names of an earlier format's header by reading the header as
+// it is, not a buffer of the unpack's limit: with memory far short of that limit it still opens.
+TEST_F(HeaderDamage, AnEarlierHeaderIsCheckedWithTheMemoryItsSizeNeeds)
+{
+    QList<QByteArray> lines = header;
+    lines[2] = "1.24";
+    writeProject(lines);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunBoundedChild([&] {
+                    // Room for what the unpack of a small project needs, far below the limit.
+                    const qint64 used = ProcessStatusBytes("VmSize");
+                    const rlimit room{rlim_t(used + (qint64(1) << 30)), rlim_t(used + (qint64(1) << 30))};
+                    if (used <= 0 || setrlimit(RLIMIT_AS, &room) != 0)
+                        return QStringList{"the address space could not be bounded"};
+                    QTemporaryDir folder;
+                    TUnpackedProject out;
+                    const TZipResult result = UnpackProjectFile(site, folder.path(), out);
+                    return result == TZipResult::Ok && !out.HeaderPath.isEmpty()
+                               ? QStringList()
+                               : QStringList{"the project was refused"};
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
