@@ -192,7 +192,7 @@ QString TfrmPC::GroupNumberRefusal()
 // named, and the panel is not stamped as holding the project.
 TSendResult TfrmPC::LeaveOutEntry(int node, int kind, const QString& name, int absent)
 {
-    AddFailureLine(NodeHead(node) + CEEntryWord(kind) + u' ' + name + QStringLiteral(" not sent: ") +
+    AddFailureLine(NodeHead(node) + CEEntryName(kind, name) + QStringLiteral(" not sent: ") +
                    AbsentMembersText(absent));
     return TSendResult::Skipped;
 }

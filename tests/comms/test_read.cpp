@@ -2427,7 +2427,7 @@ TEST_F(ReadCEReplies, MembersAndEntriesTheReadRefusesOrKeeps)
           {1, 1, Header(1, "Later", 1, 2), Items{{6, {Attached, 1, 0, 0, 0}}}, {}}},
          0, "absent 1 group -1 zones ", "absent 0 group -1 zones ",
          {"Invalid CE Address data sent from panel.",
-          "Node 3 Action Doors: 1 member not in the project; it can be neither edited nor sent"}},
+          "Node 3 Action Doors: 1 member not read from the panel; it can be neither edited nor sent"}},
         {"group numbers become the group's record, 0 included",
          {{4, 0, Header(4, "Zero", 0, 1), {}, {}},
           {4, 1, Header(4, "Five", 5, 2), {}, {}},
