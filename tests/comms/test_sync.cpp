@@ -624,6 +624,66 @@ TEST_F(Sync, DialUpReadsThenRefusesTheSend)
     EXPECT_EQ(NodesOf(after, 0x02).size() > 0, true);
 }
 
+// A refused send ends the run, but not before the panels read above it are finished: an action
+// read from panel 5 whose cause is an input of panel 7 gets that input once panel 7 is read too,
+// and a member no panel of the run gave is named in the failure list the refusal leaves open.
+TEST_F(Sync, ADialUpRefusalStillResolvesAndShowsWhatWasRead)
+{
+    // Panels that report every setting: the run's notes say nothing.
+    for (const int node : {Configured, Behind})
+        panel(node).CommsVersion = "5.0";
+    Stock(Behind, "Store Room", 12);
+    ASSERT_TRUE(source.FNodes->FindNode(Behind));
+    ASSERT_TRUE(source.FNodes->FLocalIO->FindType(source.FNodes->FRecord.RecNo, 1));
+    const int input = source.FNodes->FLocalIO->FRecord.RecNo;
+    ASSERT_TRUE(source.AddAction(QStringLiteral("Doors")));
+    source.FActions->FRecord.Operator = 2;
+    source.FActions->FRecord.InputLocalIO.Set(0, input);
+    CountMembers(source.FActions->FRecord);
+    ASSERT_TRUE(source.FActions->Post());
+    Stock(Configured, "Stores", 4);
+    const struct {
+        const char* what;
+        std::vector<int> read;
+        QString doors;
+        QStringList shown;
+    } cases[] = {
+        {"both panels read", {Configured, Behind}, "absent 0 inputs 1", {}},
+        {"panel 7 not read", {Configured}, "absent 1 inputs 0",
+         {"Node 5 Action Doors: 1 member not in the project; it can be neither edited nor sent"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc->FModemConnected = true;
+        if (net.FNodes->FindNode(Behind)) {
+            ASSERT_TRUE(net.DeleteNode(net.FNodes->FRecNo));
+        }
+        while (net.FActions->First() && net.DeleteAction(net.FActions->FRecNo)) {}
+        shownLines.clear();
+        Show(
+            [&] {
+                FullCompare();
+                Row(Ninth)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+                for (int node : c.read) {
+                    Tick(node);
+                    Row(node)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+                }
+                Tick(Ninth);
+                Synchronize();
+            },
+            0, [&](DialogScript& s) {
+                s.Message(kAccessCodes).Message(kNoUpload);
+                if (!c.shown.isEmpty())
+                    ExpectFailureList(s);
+            });
+        EXPECT_EQ(shownLines.join('\n').toStdString(), c.shown.join('\n').toStdString());
+        ASSERT_TRUE(net.FActions->First());
+        EXPECT_EQ(QStringLiteral("absent %1 inputs %2").arg(net.FActions->FRecord.AbsentCount).arg(net.FActions->FRecord.InputCount),
+                  c.doors);
+    }
+    pc->FModemConnected = false;
+}
+
 // Nothing ticked: the attached-node request (four tries, the number kept when none answers),
 // the final full scan, and its failure in the list; no panel counts as read.
 TEST_F(Sync, NothingTickedAsksTheAttachedNodeAndScans)
