@@ -1293,7 +1293,15 @@ TEST_P(TwoVersionsRoundTrip, EntriesLeftWithAbsentMembersAreNamedByTheReadAndThe
     const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
     ASSERT_TRUE(sendFailures.isEmpty()) << sendFailures.join('\n').toStdString();
     ticked = {Attached};
+    // The panel's date is not the minute a new panel record is made in.
+    emu.FindPanel(Attached)->Clock = "202406011200";
     const QStringList readLines = Synchronize(back, TfrmPC::ReadFromPanelArrow());
+    // Entries it can neither edit nor send: the project does not hold what the panel holds.
+    EXPECT_NE(marksAfter[Attached], "=");
+    // The kind is named once, also where a name begins with it ("Group 1").
+    const auto entryName = [](const QString& name) {
+        return name.startsWith(QStringLiteral("Group ")) ? name : QStringLiteral("Group ") + name;
+    };
     QStringList absent;
     for (const QString& group : Absent(*back.FGroups))
         absent << group;
@@ -1302,20 +1310,20 @@ TEST_P(TwoVersionsRoundTrip, EntriesLeftWithAbsentMembersAreNamedByTheReadAndThe
         const RGroupRec& g = back.FGroups->FRecord;
         if (g.AbsentCount == 0)
             continue;
-        const QString line = QStringLiteral("Node 3 Group %1: %2 member%3 not in the project; it can be neither edited "
+        const QString line = QStringLiteral("Node 3 %1: %2 member%3 not in the project; it can be neither edited "
                                             "nor sent")
-                                 .arg(g.Name.str())
+                                 .arg(entryName(g.Name.str()))
                                  .arg(g.AbsentCount)
                                  .arg(g.AbsentCount == 1 ? "" : "s");
         EXPECT_TRUE(readLines.contains(line)) << line.toStdString() << "\n" << readLines.join('\n').toStdString();
     }
-    const QStringList sendLines = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
+    const QStringList sendLines = Synchronize(back, TfrmPC::SendToPanelArrow());
     for (bool more = back.FGroups->First(); more; more = back.FGroups->Next(back.FGroups->FRecNo)) {
         const RGroupRec& g = back.FGroups->FRecord;
         if (g.AbsentCount == 0)
             continue;
-        const QString line = QStringLiteral("Node 3 Group %1 not sent: %2 member%3 not in the project")
-                                 .arg(g.Name.str())
+        const QString line = QStringLiteral("Node 3 %1 not sent: %2 member%3 not in the project")
+                                 .arg(entryName(g.Name.str()))
                                  .arg(g.AbsentCount)
                                  .arg(g.AbsentCount == 1 ? "" : "s");
         EXPECT_TRUE(sendLines.contains(line)) << line.toStdString() << "\n" << sendLines.join('\n').toStdString();

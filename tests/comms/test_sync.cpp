@@ -678,8 +678,9 @@ TEST_F(Sync, ADialUpRefusalStillResolvesAndShowsWhatWasRead)
             });
         EXPECT_EQ(shownLines.join('\n').toStdString(), c.shown.join('\n').toStdString());
         ASSERT_TRUE(net.FActions->First());
-        EXPECT_EQ(QStringLiteral("absent %1 inputs %2").arg(net.FActions->FRecord.AbsentCount).arg(net.FActions->FRecord.InputCount),
-                  c.doors);
+        const RActionRec& doors = net.FActions->FRecord;
+        EXPECT_EQ(QStringLiteral("absent %1 inputs %2").arg(doors.AbsentCount).arg(doors.InputCount).toStdString(),
+                  c.doors.toStdString());
     }
     pc->FModemConnected = false;
 }
