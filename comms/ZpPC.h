@@ -618,6 +618,7 @@ public:
     struct TSilence {
         int Records = 0;             // records in a row that got no frame on any try
         qsizetype LinesBefore = 0;   // failure lines there were before the first of them
+        QStringList LeftOut;         // lines of entries left out between them, which no record gave
     };
     std::optional<TSilence> FSilence;  // present while a configuration run watches the line
     bool PanelStoppedAnswering() const { return FSilence && FSilence->Records >= SilentRecordLimit; }

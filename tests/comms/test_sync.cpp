@@ -532,6 +532,43 @@ TEST_F(Sync, APanelThatStopsAnsweringGivesOneLineAndTheNextIsStillSent)
     EXPECT_NE(panel(Ninth).Written(0x18), nullptr);
 }
 
+// An entry left out while the panel has gone quiet keeps its line when the panel's silence is
+// summed up in one: the entry will not be sent however the line comes back.
+TEST_F(Sync, AnEntryLeftOutWhileThePanelIsSilentKeepsItsLine)
+{
+    ASSERT_TRUE(net.FNodes->FindNode(Configured));
+    ASSERT_TRUE(net.FNodes->FLocalIO->FindType(net.FNodes->FRecord.RecNo, 0));
+    const int input = net.FNodes->FLocalIO->FRecord.RecNo;
+    for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"}) {
+        ASSERT_TRUE(net.AddAction(QString::fromLatin1(name)));
+        RActionRec& a = net.FActions->FRecord;
+        a.Operator = 2;
+        a.InputLocalIO.Set(0, input);
+        CountMembers(a);
+        a.AbsentCount = QByteArray(name) == "Beta" ? 1 : 0;
+        ASSERT_TRUE(net.FActions->Post());
+    }
+    bool silent = false;
+    Show(
+        [&] {
+            FullCompare();
+            Tick(Configured);
+            Row(Configured)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+            QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, [&](const TPanelEmulator::TRequest& r) {
+                if (!silent && r.Cmd == PanelCmd::CEHeader && r.Addr == Configured) {
+                    silent = true;
+                    emu.Inject(F::Silent, TPanelEmulator::Always);
+                    pc->Timeouts.Reply = kExpiringWaitMs;
+                }
+            });
+            Synchronize();
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    EXPECT_EQ(shownLines.join('\n').toStdString(),
+              "Node 5 Action Beta not sent: 1 member not in the project\n"
+              "Node 5 Panel stopped answering, configuration not completely downloaded");
+}
+
 // A click on the transfer window's Cancel, made through the window system while the connection
 // window is modal as the program shows it (exec makes it application modal): the send or read
 // that runs ends before its next request, with its line, and the connection window stays
