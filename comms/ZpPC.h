@@ -250,7 +250,8 @@ public:
     // ---- reading a panel's configuration into the project ----
     // Copies the configuration of panel `node` (1 to 64) into FNetwork; every problem becomes a
     // failure line. The panel's change time becomes the panel's date only when the read went to
-    // its end without one. The panel table's cursor is left on the panel that was read.
+    // its end without one and, once the run's members are resolved, no entry it gave is left with
+    // absent members. The panel table's cursor is left on the panel that was read.
     void ReadNodeFromPanel(int node);
     static char ProtocolLetterOfCode(int code);
     // Local input 0 to 9 and local output 0 to 14 of the panel whose record number is given, read
