@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <QByteArray>
@@ -249,7 +250,8 @@ public:
     // ---- reading a panel's configuration into the project ----
     // Copies the configuration of panel `node` (1 to 64) into FNetwork; every problem becomes a
     // failure line. The panel's change time becomes the panel's date only when the read went to
-    // its end without one. The panel table's cursor is left on the panel that was read.
+    // its end without one and, once the run's members are resolved, no entry it gave is left with
+    // absent members. The panel table's cursor is left on the panel that was read.
     void ReadNodeFromPanel(int node);
     static char ProtocolLetterOfCode(int code);
     // Local input 0 to 9 and local output 0 to 14 of the panel whose record number is given, read
@@ -274,24 +276,36 @@ public:
                                 int memberIndex);
     // The members a read could not resolve to the project's records, kept with the reply that
     // names them: they may sit on a panel the run reads later. By entry (kind's created-entry list
-    // and record number), each as the last panel that read the entry gave it.
+    // and record number), merged from every copy of the entry the run read, whatever the order of
+    // the panels, as the members resolved at once are.
     struct TUnresolvedMember {
         TCESide Side = TCESide::Cause;
         QByteArray Reply;
         int Node = 0;  // the panel whose reply it is, which holds the entry
         double ProtocolVersion = 0;
+        bool Existing = false;  // the entry was in the project when this copy was read
     };
     struct TUnresolvedEntry {
         int Kind = 0;
-        int Node = 0;  // the panel that read the entry last
-        bool Existing = false;
-        int OtherAbsent = 0;  // members whose replies were missing or unreadable
+        std::vector<int> Readers;  // the panels that gave a copy of the entry, in read order
+        int Unreadable = 0;        // member replies that were missing or unreadable
+        int UnreadableNode = 0;    // the first panel that gave one
         std::vector<TUnresolvedMember> Members;
+        int Absent() const { return Unreadable + int(Members.size()); }
     };
     std::map<std::pair<int, int>, TUnresolvedEntry> FUnresolvedMembers;
+    static void KeepMember(TUnresolvedEntry& entry, TUnresolvedMember member);
+    // While kept members are resolved: a zone an entry holds already is there, whichever copy
+    // gave it first.
+    bool FResolvingKept = false;
+    // The panels read whole and without a failure line in this run, with their clocks: each is
+    // stamped once the members are resolved, unless an entry it gave is left with absent members.
+    std::vector<std::pair<int, double>> FPendingStamps;
+    void StampWholePanels(const std::set<int>& incomplete);
     // Resolves the kept members against the project as the run's reads left it, sets each entry's
-    // absent count to what is still left, and names every entry left with absent members. Run
-    // once every panel of a run has been read.
+    // absent count to what is still left, names every entry left with absent members, and then
+    // stamps the panels read whole that gave none of them. Run once every panel of a run has been
+    // read, on every way out of the run.
     void ResolveUnresolvedMembers();
     // Actions given a panel group number by this read get the record number of the group with
     // that number instead.
@@ -605,6 +619,7 @@ public:
     struct TSilence {
         int Records = 0;             // records in a row that got no frame on any try
         qsizetype LinesBefore = 0;   // failure lines there were before the first of them
+        QStringList LeftOut;         // lines of entries left out between them, which no record gave
     };
     std::optional<TSilence> FSilence;  // present while a configuration run watches the line
     bool PanelStoppedAnswering() const { return FSilence && FSilence->Records >= SilentRecordLimit; }

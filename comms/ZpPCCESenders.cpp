@@ -192,8 +192,11 @@ QString TfrmPC::GroupNumberRefusal()
 // named, and the panel is not stamped as holding the project.
 TSendResult TfrmPC::LeaveOutEntry(int node, int kind, const QString& name, int absent)
 {
-    AddFailureLine(NodeHead(node) + CEEntryWord(kind) + u' ' + name + QStringLiteral(" not sent: ") +
-                   AbsentMembersText(absent));
+    const QString line =
+        NodeHead(node) + CEEntryName(kind, name) + QStringLiteral(" not sent: ") + AbsentMembersText(absent);
+    AddFailureLine(line);
+    if (FSilence && FSilence->Records > 0)
+        FSilence->LeftOut << line;
     return TSendResult::Skipped;
 }
 

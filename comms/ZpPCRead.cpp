@@ -424,8 +424,10 @@ void TfrmPC::ReadNodeFromPanel(int node)
     const int failuresBefore = FFailureLinesAdded;
     double panelClock = 0;
     // A read on its own is a run of one panel; Synchronize resolves once its last panel is read.
-    if (!FSynchronizing)
+    if (!FSynchronizing) {
         FUnresolvedMembers.clear();
+        FPendingStamps.clear();
+    }
     FNotReported = {};
     FUntoldTypes.clear();
     FUnsureTypes.clear();
@@ -443,10 +445,9 @@ void TfrmPC::ReadNodeFromPanel(int node)
                           std::exchange(FUnsureTypes, {})});
     // The panel's date says the project holds what the panel holds: a read that stopped early or
     // met a failure keeps the change time the panel had, so that the compare does not show "=".
-    if (whole && FFailureLinesAdded == failuresBefore && panelClock != 0 && nodes->FindNode(node)) {
-        nodes->FRecord.ChangeTime = panelClock;
-        nodes->Post();
-    }
+    // Its entries' members are resolved only at the end of the run: the date waits for them.
+    if (whole && FFailureLinesAdded == failuresBefore && panelClock != 0)
+        FPendingStamps.emplace_back(node, panelClock);
     if (!FSynchronizing)
         ResolveUnresolvedMembers();
 }

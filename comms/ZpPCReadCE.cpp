@@ -3,6 +3,7 @@
 // stored; a bad entry or member is its own line and the read goes on with the next one.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -95,13 +96,13 @@ bool StoreKey(TMemberList<T, N>& list, int64_t key)
 }
 
 // A zone list of plain zone numbers: a zone it holds already is not stored again and counts as
-// absent.
+// absent, unless `heldIsPresent`.
 template <typename T, int N>
-bool StoreNewZone(TMemberList<T, N>& list, int zone)
+bool StoreNewZone(TMemberList<T, N>& list, int zone, bool heldIsPresent)
 {
     for (int i = 0; i < list.UsableSlots; ++i)
         if (!list.IsEmpty(i) && list.Get(i) == T(zone))
-            return false;
+            return heldIsPresent;
     return StoreKey(list, zone);
 }
 
@@ -120,13 +121,13 @@ bool StoreIn(Rec& r, TMemberSide side, TMemberKind kind, int64_t key, int nth = 
 
 // A zone in the entry's zone list of that side, unless the list holds it already.
 template <typename Rec>
-bool StoreZoneIn(Rec& r, TMemberSide side, int zone)
+bool StoreZoneIn(Rec& r, TMemberSide side, int zone, bool heldIsPresent)
 {
-    return WithMemberList(r, side, TMemberKind::Zone, 0, [zone](auto& list) {
+    return WithMemberList(r, side, TMemberKind::Zone, 0, [zone, heldIsPresent](auto& list) {
         if constexpr (IsZoneWordList<std::remove_cvref_t<decltype(list)>>)
             return false;
         else
-            return StoreNewZone(list, zone);
+            return StoreNewZone(list, zone, heldIsPresent);
     });
 }
 
@@ -303,15 +304,19 @@ void TfrmPC::ClearCreatedEntries()
     for (auto& list : FAwaitingSettings)
         list.clear();
     FUnresolvedMembers.clear();
+    FPendingStamps.clear();
 }
 
 void TfrmPC::WithdrawNotReported(const TEntryAwaitingSettings& entry)
 {
     if (entry.Item.isEmpty())
         return;
-    const QString head = entry.Item + QStringLiteral(" (");
+    // An item is the entry's name and its settings in brackets: the whole name must match, so that
+    // "Action Doors" does not take "Action Doors (East)" with it.
     auto rewrite = [&](QStringList& items) {
-        items.removeIf([&head](const QString& item) { return item.startsWith(head) && item.endsWith(u')'); });
+        items.removeIf([&entry](const QString& item) {
+            return item.endsWith(u')') && item.left(item.lastIndexOf(QStringLiteral(" ("))) == entry.Item;
+        });
     };
     // The notes of the panels read before this one, and this panel's own so far.
     rewrite(FNotReported[0]);
@@ -481,17 +486,22 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
         });
     // Members land in the entry table's current record: resolving them moves other cursors only.
     // A member that names what the project does not hold yet is kept, to be resolved again once
-    // the run has read every panel: it may sit on a panel read later. This read of the entry
-    // takes the place of what an earlier one kept, as its absent count does.
-    const std::pair<int, int> entryKey{slot, CurrentRecNo(net, e.Kind)};
-    TUnresolvedEntry unresolved{e.Kind, node, existing, 0, {}};
+    // the run has read every panel: it may sit on a panel read later. What this copy of the entry
+    // keeps joins what earlier copies kept, as the members stored at once join the entry.
+    TUnresolvedEntry& kept = FUnresolvedMembers[{slot, CurrentRecNo(net, e.Kind)}];
+    kept.Kind = e.Kind;
+    if (std::find(kept.Readers.begin(), kept.Readers.end(), node) == kept.Readers.end())
+        kept.Readers.push_back(node);
     auto readSide = [&](TCESide side, int first, int last) {
         for (int m = first; m <= last; ++m) {
             QByteArray reply;
             switch (ReadMember(node, e.Kind, existing, protocolVersion, side, m, reply)) {
             case TMemberRead::Stored: break;
-            case TMemberRead::Unresolved: unresolved.Members.push_back({side, reply, node, protocolVersion}); break;
-            case TMemberRead::Unreadable: ++unresolved.OtherAbsent; break;
+            case TMemberRead::Unresolved: KeepMember(kept, {side, reply, node, protocolVersion, existing}); break;
+            case TMemberRead::Unreadable:
+                if (kept.Unreadable++ == 0)
+                    kept.UnreadableNode = node;
+                break;
             }
         }
     };
@@ -501,21 +511,7 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     if (e.Kind != kGroupCauses && e.Kind != kGroupCauses2)
         readSide(TCESide::Effect, e.FirstEffect, e.LastEffect);
     FGiveModeRowDayValues = false;
-    const int absent = unresolved.OtherAbsent + int(unresolved.Members.size());
-    if (absent == 0) {
-        FUnresolvedMembers.erase(entryKey);
-    } else {
-        // A member an earlier panel named in a reply that carried more (a row's day value) keeps
-        // that reply.
-        if (const auto earlier = FUnresolvedMembers.find(entryKey); earlier != FUnresolvedMembers.end())
-            for (TUnresolvedMember& member : unresolved.Members)
-                for (const TUnresolvedMember& before : earlier->second.Members)
-                    if (before.Side == member.Side && before.Reply.left(kMemberKeyWidth) == member.Reply.left(kMemberKeyWidth) &&
-                        TCommsVersion(before.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9) &&
-                        !TCommsVersion(member.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9))
-                        member = before;
-        FUnresolvedMembers[entryKey] = std::move(unresolved);
-    }
+    const int absent = kept.Absent();
     // The counts follow the lists: the navigator drops an entry whose counts say a side is empty.
     auto finish = [absent](auto& table, auto& r) {
         r.AbsentCount = decltype(r.AbsentCount)(absent);
@@ -553,6 +549,22 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
         FPanelGroups[e.B] = net.FGroups->FRecNo;
         break;
     }
+}
+
+void TfrmPC::KeepMember(TUnresolvedEntry& entry, TUnresolvedMember member)
+{
+    // The same member named by several copies is one member. The copy whose reply carries more (a
+    // row's day value, above 4.9) is the one kept.
+    const auto long49 = [](const TUnresolvedMember& k) {
+        return TCommsVersion(k.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9);
+    };
+    for (TUnresolvedMember& before : entry.Members)
+        if (before.Side == member.Side && before.Reply.left(kMemberKeyWidth) == member.Reply.left(kMemberKeyWidth)) {
+            if (long49(member) && !long49(before))
+                before = std::move(member);
+            return;
+        }
+    entry.Members.push_back(std::move(member));
 }
 
 bool TfrmPC::ReadCauseEffectMembers(int node, int kind, bool existing, double protocolVersion, TCESide side,
@@ -691,7 +703,7 @@ bool TfrmPC::StoreCauseEffectMember(int node, int kind, bool existing, double pr
         }
         case kZone: {
             const int z = zone();
-            return (z >= 0 && StoreZoneIn(r, Effect, z)) || existing;
+            return (z >= 0 && StoreZoneIn(r, Effect, z, FResolvingKept)) || existing;
         }
         case kLoop: return put(r, Effect, Loop, loop());
         case kLocalInput:
@@ -712,7 +724,7 @@ bool TfrmPC::StoreCauseEffectMember(int node, int kind, bool existing, double pr
         case kDevice: return cause && put(r, Cause, Point, subDevice());
         case kZone: {
             const int z = zone();
-            return (z >= 0 && StoreZoneIn(r, Effect, z)) || existing;
+            return (z >= 0 && StoreZoneIn(r, Effect, z, FResolvingKept)) || existing;
         }
         case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
         case kChannel: return put(r, Cause, Channel, channel());
@@ -769,7 +781,7 @@ bool TfrmPC::StoreCauseEffectMember(int node, int kind, bool existing, double pr
         }
         case kZone: {
             const int z = cause ? zone() : -1;
-            return (z >= 0 && StoreZoneIn(r, Cause, z)) || existing;
+            return (z >= 0 && StoreZoneIn(r, Cause, z, FResolvingKept)) || existing;
         }
         case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
         case kChannel: return cause && put(r, Cause, Channel, channel());
@@ -801,7 +813,7 @@ bool TfrmPC::StoreCauseEffectMember(int node, int kind, bool existing, double pr
         }
         case kZone: {
             const int z = causesOnly ? zone() : -1;
-            return (z >= 0 && StoreZoneIn(r, Cause, z)) || existing;
+            return (z >= 0 && StoreZoneIn(r, Cause, z, FResolvingKept)) || existing;
         }
         case kLocalInput: return put(r, Cause, LocalIO, localIO(m.F2));
         case kChannel: return put(r, Cause, Channel, channel());
@@ -844,8 +856,10 @@ void TfrmPC::LinkActionGroups()
 void TfrmPC::ResolveUnresolvedMembers()
 {
     std::map<std::pair<int, int>, TUnresolvedEntry> kept = std::exchange(FUnresolvedMembers, {});
-    if (!FNetwork || !Nodes())
+    if (!FNetwork || !Nodes()) {
+        FPendingStamps.clear();
         return;
+    }
     TNetwork& net = *FNetwork;
     // Resolving moves the panel cursor; the caller's panel stays current.
     TNetNode& nodes = *Nodes();
@@ -859,7 +873,10 @@ void TfrmPC::ResolveUnresolvedMembers()
                 Nodes.GotoRecord(RecNo);
         }
     } restore{nodes, panelRecNo};
+    std::set<int> incomplete;  // panels that gave an entry left with absent members
     for (auto& [key, entry] : kept) {
+        if (entry.Absent() == 0)
+            continue;
         const int recNo = key.second;
         // The entry current in its table, as the read left it; one deleted since is no more.
         bool live = false;
@@ -873,15 +890,23 @@ void TfrmPC::ResolveUnresolvedMembers()
         }
         if (!live)
             continue;
-        int absent = entry.OtherAbsent;
+        int notInProject = 0;
+        int namedBy = entry.Unreadable > 0 ? entry.UnreadableNode : 0;
+        FResolvingKept = true;
         for (const TUnresolvedMember& member : entry.Members) {
             TCEMemberReply m;
             // Each reply parsed when it was read.
             m.Parse(member.Reply, entry.Kind == kMode && member.Side == TCESide::Effect,
                     TCommsVersion(member.ProtocolVersion).Reaches(TCommsLevel::ReadAbove4_9));
-            if (!StoreCauseEffectMember(member.Node, entry.Kind, entry.Existing, member.ProtocolVersion, member.Side, m))
-                ++absent;
+            if (!StoreCauseEffectMember(member.Node, entry.Kind, member.Existing, member.ProtocolVersion, member.Side,
+                                        m)) {
+                ++notInProject;
+                if (namedBy == 0)
+                    namedBy = member.Node;
+            }
         }
+        FResolvingKept = false;
+        const int absent = notInProject + entry.Unreadable;
         QString name;
         auto finish = [&](auto& table, auto& r) {
             name = r.Name.str();
@@ -905,9 +930,27 @@ void TfrmPC::ResolveUnresolvedMembers()
         }
         default: finish(*net.FGroups, net.FGroups->FRecord); break;
         }
+        if (absent == 0)
+            continue;
+        incomplete.insert(entry.Readers.begin(), entry.Readers.end());
         // What the rest of the program will neither edit nor send is said now, not at the send.
-        if (absent > 0)
-            AddFailureLine(NodeHead(entry.Node) + CEEntryWord(entry.Kind) + u' ' + name + QStringLiteral(": ") +
-                           AbsentMembersText(absent) + QStringLiteral("; it can be neither edited nor sent"));
+        QStringList why;
+        if (notInProject > 0)
+            why << AbsentMembersText(notInProject);
+        if (entry.Unreadable > 0)
+            why << UnreadableMembersText(entry.Unreadable);
+        AddFailureLine(NodeHead(namedBy) + CEEntryName(entry.Kind, name) + QStringLiteral(": ") +
+                       why.join(QStringLiteral(", ")) + QStringLiteral("; it can be neither edited nor sent"));
     }
+    StampWholePanels(incomplete);
+}
+
+void TfrmPC::StampWholePanels(const std::set<int>& incomplete)
+{
+    TNetNode& nodes = *Nodes();
+    for (const auto& [node, clock] : std::exchange(FPendingStamps, {}))
+        if (!incomplete.count(node) && nodes.FindNode(node)) {
+            nodes.FRecord.ChangeTime = clock;
+            nodes.Post();
+        }
 }

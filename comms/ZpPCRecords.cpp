@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "comms/ZpPCNotes.h"
 #include "model/TextCodec.h"
 #include "model/WHourMasks.h"
 #include "model/DeviceKinds.h"
@@ -803,6 +804,13 @@ QString AbsentMembersText(int absent)
 {
     return QStringLiteral("%1 member%2 not in the project").arg(absent).arg(absent == 1 ? "" : "s");
 }
+
+QString UnreadableMembersText(int unreadable)
+{
+    return QStringLiteral("%1 member%2 not read from the panel").arg(unreadable).arg(unreadable == 1 ? "" : "s");
+}
+
+QString CEEntryName(int kind, const QString& name) { return EntryNoteItem(CEEntryWord(kind), name); }
 
 TPanelRecord CEHeaderRecord(const TCEHeaderFields& h)
 {

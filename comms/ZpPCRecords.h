@@ -283,6 +283,11 @@ constexpr int Group = 7;
 QString CEEntryWord(int kind);
 // "1 member not in the project", "3 members ...": an entry's absent count as its lines give it.
 QString AbsentMembersText(int absent);
+// "1 member not read from the panel": members whose replies were missing or unreadable.
+QString UnreadableMembersText(int unreadable);
+// An entry as the lines name it: its kind, then its name, unless the name begins with the kind
+// ("Action Doors", but "Action 1" for an action named so).
+QString CEEntryName(int kind, const QString& name);
 
 // The fields of an entry's header record. Tail: actions from 4.9 and sensor mode changes carry
 // the delay and tone after the record number.

@@ -120,9 +120,12 @@ private:
             return false;
         if (!m_silenceReported) {
             m_silenceReported = true;
-            // The lines of the silent records before the last say no more than this one.
-            if (m_pc.FFailures && m_pc.FFailures->size() > m_pc.FSilence->LinesBefore)
+            // The lines of the silent records before the last say no more than this one; an entry
+            // left out among them is another matter and keeps its line.
+            if (m_pc.FFailures && m_pc.FFailures->size() > m_pc.FSilence->LinesBefore) {
                 m_pc.FFailures->resize(m_pc.FSilence->LinesBefore);
+                *m_pc.FFailures << m_pc.FSilence->LeftOut;
+            }
             Line(QStringLiteral("Panel stopped answering, configuration not completely downloaded"));
         }
         return true;

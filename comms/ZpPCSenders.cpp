@@ -125,6 +125,7 @@ void TfrmPC::CountSilence(bool panelAnswered)
         return;
     if (panelAnswered) {
         FSilence->Records = 0;
+        FSilence->LeftOut.clear();
         return;
     }
     if (FSilence->Records++ == 0)

@@ -276,6 +276,9 @@ void TfrmPC::actSyncExecute()
         } else if (row.Mark == SendToPanelArrow() && dialUp()) {
             MessageDlg(QStringLiteral("Cannot Upload to a Panel when using a Dial-Up Connection"),
                        TMsgDlgType::mtInformation, mbOK, this);
+            // The panels read before the refused row are read whole: what they kept is resolved
+            // and what went wrong is shown, as at the run's end.
+            ResolveUnresolvedMembers();
             FSynchronizing = false;
             tmrPause->start(DialUpTimes.Pause);
             setEnabled(true);
@@ -285,6 +288,8 @@ void TfrmPC::actSyncExecute()
                 show();
             ScanNetwork();
             FCancel = false;
+            if (FOpen)
+                ShowSyncFailures();
             return;
         } else if (sentLater(row)) {
             SyncTransfer(row.Node, false);

@@ -108,7 +108,9 @@ void TPanelCommands::actPCConnectExecute()
     if (frmPC->PanelsWereRead()) {
         network.DedupeMembers();
         m_context.RefreshTree();
-        m_context.UpdateLoopOffsets();
+        // No recount of the loop offsets: a panel's offset is what the panel reported, or what the
+        // project held for a panel that reports none, and the next send writes it back. Counted
+        // on from the panels before it, it would change under panels nobody told.
         if (!network.FNodes || !network.FNodes->FChanged)
             m_context.RefreshLoopCaptions();
     }

@@ -38,6 +38,7 @@
 #include "tests/comms/ProjectComparison.h"
 #include "tests/comms/TransferListFixture.h"
 #include "tests/comms/RecordFields.h"
+#include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ZpStoredText.h"
 #include "platform/Dialogs.h"
@@ -1293,7 +1294,15 @@ TEST_P(TwoVersionsRoundTrip, EntriesLeftWithAbsentMembersAreNamedByTheReadAndThe
     const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
     ASSERT_TRUE(sendFailures.isEmpty()) << sendFailures.join('\n').toStdString();
     ticked = {Attached};
+    // The panel's date is not the minute a new panel record is made in.
+    emu.FindPanel(Attached)->Clock = "202406011200";
     const QStringList readLines = Synchronize(back, TfrmPC::ReadFromPanelArrow());
+    // Entries it can neither edit nor send: the project does not hold what the panel holds.
+    EXPECT_NE(marksAfter[Attached], "=");
+    // The kind is named once, also where a name begins with it ("Group 1").
+    const auto entryName = [](const QString& name) {
+        return name.startsWith(QStringLiteral("Group ")) ? name : QStringLiteral("Group ") + name;
+    };
     QStringList absent;
     for (const QString& group : Absent(*back.FGroups))
         absent << group;
@@ -1302,20 +1311,20 @@ TEST_P(TwoVersionsRoundTrip, EntriesLeftWithAbsentMembersAreNamedByTheReadAndThe
         const RGroupRec& g = back.FGroups->FRecord;
         if (g.AbsentCount == 0)
             continue;
-        const QString line = QStringLiteral("Node 3 Group %1: %2 member%3 not in the project; it can be neither edited "
+        const QString line = QStringLiteral("Node 3 %1: %2 member%3 not in the project; it can be neither edited "
                                             "nor sent")
-                                 .arg(g.Name.str())
+                                 .arg(entryName(g.Name.str()))
                                  .arg(g.AbsentCount)
                                  .arg(g.AbsentCount == 1 ? "" : "s");
         EXPECT_TRUE(readLines.contains(line)) << line.toStdString() << "\n" << readLines.join('\n').toStdString();
     }
-    const QStringList sendLines = Synchronize(back, QStringLiteral("="), TfrmPC::SendToPanelArrow());
+    const QStringList sendLines = Synchronize(back, TfrmPC::SendToPanelArrow());
     for (bool more = back.FGroups->First(); more; more = back.FGroups->Next(back.FGroups->FRecNo)) {
         const RGroupRec& g = back.FGroups->FRecord;
         if (g.AbsentCount == 0)
             continue;
-        const QString line = QStringLiteral("Node 3 Group %1 not sent: %2 member%3 not in the project")
-                                 .arg(g.Name.str())
+        const QString line = QStringLiteral("Node 3 %1 not sent: %2 member%3 not in the project")
+                                 .arg(entryName(g.Name.str()))
                                  .arg(g.AbsentCount)
                                  .arg(g.AbsentCount == 1 ? "" : "s");
         EXPECT_TRUE(sendLines.contains(line)) << line.toStdString() << "\n" << sendLines.join('\n').toStdString();
@@ -1553,5 +1562,82 @@ TEST_P(MixedSiteRoundTrip, SentReadSentBackAndReadIntoItselfEachPanelAtItsOwnVer
 // The panels in the generator's order as nodes 1 to 6, the 5.0 panel being node 3; and the 5.0
 // panel as node 1, so that the panels holding groups and mode changes are read first.
 INSTANTIATE_TEST_SUITE_P(NodeOrders, MixedSiteRoundTrip, ::testing::Values("1,2,3,4,5,6", "3,2,1,4,5,6"));
+
+// The mixed site read through the main window's connection command, which tidies the project once
+// the window closes: each panel's loop offset is the one it reports, read fresh, and reading one
+// panel into the project leaves every panel's offset as it was.
+class MixedSiteLoopOffsets : public MixedSiteRoundTrip {
+protected:
+    FakeMainContext context;
+
+    void SetUp() override
+    {
+        MixedSiteRoundTrip::SetUp();
+        frmPC = pc.get();
+        pc->chkviewc->setChecked(false);
+        context.Settings().FCommPort = 0;
+    }
+    void TearDown() override
+    {
+        frmPC = nullptr;
+        MixedSiteRoundTrip::TearDown();
+    }
+    // Tools > P.C. Connect... on the context's project, reading the panels `nodes`.
+    void ReadThroughTheMainWindow(const std::vector<int>& nodes)
+    {
+        pc->ClosePort();
+        DialogScript script;
+        script.Form("frmPC", [&](QDialog*) {
+            EXPECT_TRUE(RunUntil([&] { return pc->tmrPause->isActive() || !pc->isVisible(); }));
+            QCoreApplication::processEvents();
+            pc->actFullCompare->trigger();
+            for (int node : nodes) {
+                ASSERT_NE(Row(node), nullptr) << node;
+                const QSignalBlocker quiet(pc->lsvTransfere);
+                Row(node)->setCheckState(TfrmPC::colSync, Qt::Checked);
+                Row(node)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+            }
+            pc->actSynchronize->trigger();
+            if (pc->isVisible())
+                pc->cmdClose->click();
+        });
+        context.Panels().actPCConnectExecute();
+        EXPECT_TRUE(script.Done());
+    }
+    static std::map<int, int> Offsets(TNetwork& project)
+    {
+        std::map<int, int> out;
+        for (bool more = project.FNodes->First(); more; more = project.FNodes->Next(project.FNodes->FRecNo))
+            out[project.FNodes->FRecord.NodeNumber] = project.FNodes->FRecord.LoopOffset;
+        return out;
+    }
+};
+
+TEST_P(MixedSiteLoopOffsets, EachPanelKeepsTheOffsetItReports)
+{
+    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
+    ASSERT_TRUE(sendFailures.isEmpty()) << sendFailures.join('\n').toStdString();
+    const std::map<int, int> generated = Offsets(sent);
+    // The generator's offsets are not those counted on from the panels before them.
+    ASSERT_EQ(generated.at(2), 11);
+    ASSERT_EQ(generated.at(4), 13);
+
+    // Read fresh: a panel that holds an offset (above 3.5) gives it; one that holds none has none.
+    ASSERT_TRUE(context.network.CreateProjectFiles(dir.filePath(QStringLiteral("Fresh.qzp")),
+                                                   QStringLiteral("fresh.avl"), 0, QString()));
+    ReadThroughTheMainWindow(ticked);
+    std::map<int, int> reported;
+    for (const auto& [node, offset] : generated)
+        reported[node] = versions.at(node).Reaches(TCommsLevel::Above3_5) ? offset : 0;
+    EXPECT_EQ(Offsets(context.network), reported);
+
+    // Read into the project: panel 6 (2.0) reports no offset, and no panel's offset moves.
+    context.network.CloseProject();
+    ASSERT_NO_FATAL_FAILURE(GenerateInto(context.network, QStringLiteral("into"), Options()));
+    ReadThroughTheMainWindow({6});
+    EXPECT_EQ(Offsets(context.network), generated);
+}
+
+INSTANTIATE_TEST_SUITE_P(NodeOrders, MixedSiteLoopOffsets, ::testing::Values("1,2,3,4,5,6"));
 
 }  // namespace

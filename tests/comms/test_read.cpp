@@ -1,8 +1,10 @@
 // Reading a panel's configuration back from the emulated panel: what the record senders wrote
 // into it comes back field by field into an empty project, and replies that are short, garbled
 // or endless leave the project as it was or stop where they must.
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
 #include <QTemporaryDir>
 
@@ -2427,7 +2429,7 @@ TEST_F(ReadCEReplies, MembersAndEntriesTheReadRefusesOrKeeps)
           {1, 1, Header(1, "Later", 1, 2), Items{{6, {Attached, 1, 0, 0, 0}}}, {}}},
          0, "absent 1 group -1 zones ", "absent 0 group -1 zones ",
          {"Invalid CE Address data sent from panel.",
-          "Node 3 Action Doors: 1 member not in the project; it can be neither edited nor sent"}},
+          "Node 3 Action Doors: 1 member not read from the panel; it can be neither edited nor sent"}},
         {"group numbers become the group's record, 0 included",
          {{4, 0, Header(4, "Zero", 0, 1), {}, {}},
           {4, 1, Header(4, "Five", 5, 2), {}, {}},
@@ -2761,6 +2763,214 @@ TEST_F(ReadCEReplies, AnEntryCountThePanelCannotMeetIsALine)
         EXPECT_EQ(std::memcmp(&target.FActions->FRecord, &doors, sizeof doors), 0);
         EXPECT_EQ(Action("Later"), "absent 0 group -1 zones ");
     }
+}
+
+// Panels 3, 7 and 9 of one site, alike but for their entries, read in one synchronise run: an
+// entry several panels hold is one entry of the project, whose members are every copy's, and a
+// panel is taken as read whole only once every entry it gave has all its members.
+class ReadEntryCopies : public ReadCEReplies {
+protected:
+    static constexpr int Later = 9;  // a panel the members name, read before, between or after
+
+    // Each panel as panel 3 is but for its entries, at comms version `version`.
+    void Stock(const std::map<int, std::vector<TEmuCEEntry>>& entries, const char* version = "5.0")
+    {
+        if (QByteArray(version) != "5.0")
+            WritePanel(version);
+        if (!emu.FindPanel(Later))
+            emu.AddPanel(Later);
+        const TEmuPanel model = panel();
+        for (TEmuPanel& p : emu.Panels) {
+            const int node = p.Node;
+            p = model;
+            p.Node = node;
+            const auto given = entries.find(node);
+            p.CEEntries = given != entries.end() ? given->second : std::vector<TEmuCEEntry>{};
+            p.EntryCount = int(p.CEEntries.size());
+        }
+    }
+    // One run over the panels in `order`, into a project that holds panel 3 only, not yet dated,
+    // and no entry.
+    std::string Run(const std::vector<int>& order)
+    {
+        for (const int node : {Behind, Later})
+            if (target.FNodes->FindNode(node)) {
+                EXPECT_TRUE(target.DeleteNode(target.FNodes->FRecNo));
+            }
+        while (target.FActions->First() && target.DeleteAction(target.FActions->FRecNo)) {}
+        while (target.FDisablements->First() && target.DeleteDisablement(target.FDisablements->FRecNo)) {}
+        while (target.FGroups->First() && target.DeleteGroup(target.FGroups->FRecNo)) {}
+        EXPECT_TRUE(target.FNodes->FindNode(Attached));
+        target.FNodes->FRecord.ChangeTime = 0;
+        EXPECT_TRUE(target.FNodes->Post());
+        pc->FFailures = QStringList();
+        pc->ClearCreatedEntries();
+        pc->FSynchronizing = true;
+        for (const int node : order)
+            pc->ReadNodeFromPanel(node);
+        pc->ResolveUnresolvedMembers();
+        pc->FSynchronizing = false;
+        return Lines().join(" | ").toStdString();
+    }
+    // The panels of `order` the run took as read whole: those given the panel's date.
+    std::vector<int> Stamped(const std::vector<int>& order)
+    {
+        std::vector<int> out;
+        for (const int node : order)
+            if (target.FNodes->FindNode(node) && StampFields(target.FNodes->FRecord.ChangeTime).Date == QDate(2003, 12, 25))
+                out.push_back(node);
+        return out;
+    }
+    static std::vector<std::vector<int>> Orders(std::vector<int> nodes)
+    {
+        std::vector<std::vector<int>> out;
+        std::sort(nodes.begin(), nodes.end());
+        do
+            out.push_back(nodes);
+        while (std::next_permutation(nodes.begin(), nodes.end()));
+        return out;
+    }
+    static std::string Text(const std::vector<int>& order)
+    {
+        std::string out;
+        for (const int node : order)
+            out += std::to_string(node) + ' ';
+        return out;
+    }
+    // The target's entry of that name in `table`: its absent count and its causes' local inputs
+    // and zones, by the panel that holds them.
+    template <typename Table>
+    QString Entry(Table& table, const char* name)
+    {
+        for (bool f = table.First(); f; f = table.Next(table.FRecNo)) {
+            const auto& r = table.FRecord;
+            if (r.Name.str() != QLatin1String(name))
+                continue;
+            QStringList inputs;
+            for (const QString& point : Names(target, r.InputLocalIO, nullptr)) {
+                TLocalIO& points = *target.FNodes->FLocalIO;
+                if (!points.GotoRecord(point.toInt()))
+                    continue;
+                TNetNode& nodes = *target.FNodes;
+                for (bool n = nodes.First(); n; n = nodes.Next(nodes.FRecNo))
+                    if (nodes.FRecord.RecNo == points.FRecord.NodeKey)
+                        inputs << QStringLiteral("%1.%2").arg(nodes.FRecord.NodeNumber).arg(points.FRecord.LIOType + 1);
+            }
+            QString zones;
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r)>, RDisableRec>)
+                zones = QStringLiteral(" zones ") + Names(target, r.DisabledZones, nullptr).join(',');
+            inputs.sort();
+            return QStringLiteral("absent %1 inputs %2%3").arg(r.AbsentCount).arg(inputs.join(','), zones);
+        }
+        return QStringLiteral("none");
+    }
+};
+
+// An action naming input 2 of panel 9 on panel 3 and not on panel 7: in every order of the three
+// panels the action ends with the input, and every panel is read whole; without panel 9 the
+// input is absent, named once, and neither panel that gave the action is taken as read whole.
+TEST_F(ReadEntryCopies, AnEntrysMembersAreEveryCopysWhateverTheReadOrder)
+{
+    const TEmuCEEntry withInput{1, 0, Header(1, "Doors", 1, 1), {{6, {Later, 1, 0, 0, 0}}, {6, {Attached, 0, 0, 0, 0}}}, {}};
+    const TEmuCEEntry without{1, 0, Header(1, "Doors", 1, 1), {{6, {Attached, 0, 0, 0, 0}}}, {}};
+    Stock({{Attached, {withInput}}, {Behind, {without}}});
+    for (const std::vector<int>& order : Orders({Attached, Behind, Later})) {
+        SCOPED_TRACE(Text(order));
+        EXPECT_EQ(Run(order), "");
+        EXPECT_EQ(Entry(*target.FActions, "Doors"), "absent 0 inputs 3.1,9.2");
+        EXPECT_EQ(Stamped(order), order);
+    }
+    for (const std::vector<int>& order : Orders({Attached, Behind})) {
+        SCOPED_TRACE(Text(order));
+        EXPECT_EQ(Run(order), "Node 3 Action Doors: 1 member not in the project; it can be neither edited nor sent");
+        EXPECT_EQ(Entry(*target.FActions, "Doors"), "absent 1 inputs 3.1");
+        EXPECT_EQ(Stamped(order), std::vector<int>());
+    }
+}
+
+// A group the panel gives in two records, the first naming an input of panel 9: the second
+// record adds to the group and forgets nothing of the first.
+TEST_F(ReadEntryCopies, AGroupInTwoRecordsKeepsTheFirstRecordsMembers)
+{
+    Stock({{Attached,
+            {{7, 0, Header(7, "Hall", 12, 1), {{6, {Later, 1, 0, 0, 0}}}, {}},
+             {4, 1, Header(4, "Hall", 12, 1), {{6, {Attached, 0, 0, 0, 0}}}, {}}}}});
+    for (const std::vector<int>& order : {std::vector<int>{Attached, Later}, std::vector<int>{Later, Attached}}) {
+        SCOPED_TRACE(Text(order));
+        EXPECT_EQ(Run(order), "");
+        EXPECT_EQ(Entry(*target.FGroups, "Hall"), "absent 0 inputs 3.1,9.2");
+        EXPECT_EQ(Stamped(order), order);
+    }
+    EXPECT_EQ(Run({Attached}), "Node 3 Group Hall: 1 member not in the project; it can be neither edited nor sent");
+    EXPECT_EQ(Entry(*target.FGroups, "Hall"), "absent 1 inputs 3.1");
+    EXPECT_EQ(Stamped({Attached}), std::vector<int>());
+}
+
+// Below comms 2.0 a zone names its panel, which must be in the project: two identical copies of a
+// disablement with zone 5 of panel 9 keep the zone, whether panel 9 comes before, between or
+// after them; a panel never read leaves it absent and said. (The panels' other records were
+// written at 5.0 and give their own lines at 1.9: only the entry's are looked at.)
+TEST_F(ReadEntryCopies, IdenticalOldCopiesKeepAZoneOfALaterPanel)
+{
+    const TEmuCEEntry night{2, 0, Header(2, "Night", 1, 1), {}, {{4, {Later, 5, 0, 0, 0}}}};
+    Stock({{Attached, {night}}, {Behind, {night}}}, "1.9");
+    const auto entryLines = [this](const std::vector<int>& order) {
+        Run(order);
+        return Lines().filter(QStringLiteral("Night")).join(" | ").toStdString();
+    };
+    for (const std::vector<int>& order : Orders({Attached, Behind, Later})) {
+        SCOPED_TRACE(Text(order));
+        EXPECT_EQ(entryLines(order), "");
+        EXPECT_EQ(Entry(*target.FDisablements, "Night"), "absent 0 inputs  zones 5");
+    }
+    EXPECT_EQ(entryLines({Attached, Behind}),
+              "Node 3 Disablement Night: 1 member not in the project; it can be neither edited nor sent");
+    EXPECT_EQ(Entry(*target.FDisablements, "Night"), "absent 1 inputs  zones ");
+}
+
+// A read on its own resolves its entries' members before it takes the panel's date: an action
+// naming a panel the project lacks leaves the panel undated, and the line names the entry once
+// with its kind, however its name begins.
+TEST_F(ReadEntryCopies, ALoneReadDatesThePanelOnlyWhenEveryMemberIsThere)
+{
+    Stock({{Attached, {{1, 0, Header(1, "Action 1", 1, 1), {{6, {Later, 1, 0, 0, 0}}}, {}}}}});
+    target.FNodes->FindNode(Attached);
+    target.FNodes->FRecord.ChangeTime = 0;
+    ASSERT_TRUE(target.FNodes->Post());
+    pc->FFailures = QStringList();
+    pc->ClearCreatedEntries();
+    Read();
+    EXPECT_EQ(Lines(), QStringList{"Node 3 Action 1: 1 member not in the project; it can be neither edited nor sent"});
+    EXPECT_EQ(Stamped({Attached}), std::vector<int>());
+    EXPECT_EQ(Entry(*target.FActions, "Action 1"), "absent 1 inputs ");
+}
+
+// Two actions whose names share a beginning, created from a panel that cannot report their times:
+// a later panel giving one of them its times withdraws that one's note and not the other's.
+TEST_F(ReadCEReplies, GivingOneEntryItsSettingsKeepsTheNoteOfAnotherSharingItsName)
+{
+    const auto reply = [](const char* name, int identity) {
+        return "01" + QByteArray(name).leftJustified(40, ' ') + "0201000000" + "000420" +
+               QByteArray::number(identity).rightJustified(6, '0') + "000001000000000001000000" + "003900" + "03";
+    };
+    Put({{1, 0, Header(1, "Doors", 1, 1), {}, {}}, {1, 1, Header(1, "Doors (East)", 1, 2), {}, {}}});
+    panel().Records[QByteArray("\x24\x00\x00", 3)] = reply("Doors", 1);
+    panel().Records[QByteArray("\x24\x00\x01", 3)] = reply("Doors (East)", 2);
+    pc->ClearCreatedEntries();
+    pc->FNotes.clear();
+    const auto readAt = [&](double version, int entries) {
+        pc->FNotReported = {};
+        for (int index = 0; index < entries; ++index)
+            pc->ReadCauseEffect(Attached, index, version);
+        for (TPanelNote& note : pc->TakeNotReportedNotes(Attached, version))
+            pc->FNotes.push_back(std::move(note));
+    };
+    readAt(4.9, 2);
+    readAt(5.0, 1);
+    QStringList items;
+    for (const TPanelNote& note : pc->FNotes)
+        items << note.Items;
+    EXPECT_EQ(items, QStringList{"Action Doors (East) (delay, duration, tone)"});
 }
 
 }  // namespace

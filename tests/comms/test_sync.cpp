@@ -532,6 +532,43 @@ TEST_F(Sync, APanelThatStopsAnsweringGivesOneLineAndTheNextIsStillSent)
     EXPECT_NE(panel(Ninth).Written(0x18), nullptr);
 }
 
+// An entry left out while the panel has gone quiet keeps its line when the panel's silence is
+// summed up in one: the entry will not be sent however the line comes back.
+TEST_F(Sync, AnEntryLeftOutWhileThePanelIsSilentKeepsItsLine)
+{
+    ASSERT_TRUE(net.FNodes->FindNode(Configured));
+    ASSERT_TRUE(net.FNodes->FLocalIO->FindType(net.FNodes->FRecord.RecNo, 0));
+    const int input = net.FNodes->FLocalIO->FRecord.RecNo;
+    for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"}) {
+        ASSERT_TRUE(net.AddAction(QString::fromLatin1(name)));
+        RActionRec& a = net.FActions->FRecord;
+        a.Operator = 2;
+        a.InputLocalIO.Set(0, input);
+        CountMembers(a);
+        a.AbsentCount = QByteArray(name) == "Beta" ? 1 : 0;
+        ASSERT_TRUE(net.FActions->Post());
+    }
+    bool silent = false;
+    Show(
+        [&] {
+            FullCompare();
+            Tick(Configured);
+            Row(Configured)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+            QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, [&](const TPanelEmulator::TRequest& r) {
+                if (!silent && r.Cmd == PanelCmd::CEHeader && r.Addr == Configured) {
+                    silent = true;
+                    emu.Inject(F::Silent, TPanelEmulator::Always);
+                    pc->Timeouts.Reply = kExpiringWaitMs;
+                }
+            });
+            Synchronize();
+        },
+        0, [&](DialogScript& s) { ExpectFailureList(s); });
+    EXPECT_EQ(shownLines.join('\n').toStdString(),
+              "Node 5 Action Beta not sent: 1 member not in the project\n"
+              "Node 5 Panel stopped answering, configuration not completely downloaded");
+}
+
 // A click on the transfer window's Cancel, made through the window system while the connection
 // window is modal as the program shows it (exec makes it application modal): the send or read
 // that runs ends before its next request, with its line, and the connection window stays
@@ -622,6 +659,67 @@ TEST_F(Sync, DialUpReadsThenRefusesTheSend)
     std::vector<TPanelEmulator::TRequest> after(emu.Requests.begin() + long(from), emu.Requests.end());
     EXPECT_TRUE(NodesOf(after, 0x03).empty());
     EXPECT_EQ(NodesOf(after, 0x02).size() > 0, true);
+}
+
+// A refused send ends the run, but not before the panels read above it are finished: an action
+// read from panel 5 whose cause is an input of panel 7 gets that input once panel 7 is read too,
+// and a member no panel of the run gave is named in the failure list the refusal leaves open.
+TEST_F(Sync, ADialUpRefusalStillResolvesAndShowsWhatWasRead)
+{
+    // Panels that report every setting: the run's notes say nothing.
+    for (const int node : {Configured, Behind})
+        panel(node).CommsVersion = "5.0";
+    Stock(Behind, "Store Room", 12);
+    ASSERT_TRUE(source.FNodes->FindNode(Behind));
+    ASSERT_TRUE(source.FNodes->FLocalIO->FindType(source.FNodes->FRecord.RecNo, 1));
+    const int input = source.FNodes->FLocalIO->FRecord.RecNo;
+    ASSERT_TRUE(source.AddAction(QStringLiteral("Doors")));
+    source.FActions->FRecord.Operator = 2;
+    source.FActions->FRecord.InputLocalIO.Set(0, input);
+    CountMembers(source.FActions->FRecord);
+    ASSERT_TRUE(source.FActions->Post());
+    Stock(Configured, "Stores", 4);
+    const struct {
+        const char* what;
+        std::vector<int> read;
+        QString doors;
+        QStringList shown;
+    } cases[] = {
+        {"both panels read", {Configured, Behind}, "absent 0 inputs 1", {}},
+        {"panel 7 not read", {Configured}, "absent 1 inputs 0",
+         {"Node 5 Action Doors: 1 member not in the project; it can be neither edited nor sent"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc->FModemConnected = true;
+        if (net.FNodes->FindNode(Behind)) {
+            ASSERT_TRUE(net.DeleteNode(net.FNodes->FRecNo));
+        }
+        while (net.FActions->First() && net.DeleteAction(net.FActions->FRecNo)) {}
+        shownLines.clear();
+        Show(
+            [&] {
+                FullCompare();
+                Row(Ninth)->setText(TfrmPC::colMark, TfrmPC::SendToPanelArrow());
+                for (int node : c.read) {
+                    Tick(node);
+                    Row(node)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+                }
+                Tick(Ninth);
+                Synchronize();
+            },
+            0, [&](DialogScript& s) {
+                s.Message(kAccessCodes).Message(kNoUpload);
+                if (!c.shown.isEmpty())
+                    ExpectFailureList(s);
+            });
+        EXPECT_EQ(shownLines.join('\n').toStdString(), c.shown.join('\n').toStdString());
+        ASSERT_TRUE(net.FActions->First());
+        const RActionRec& doors = net.FActions->FRecord;
+        EXPECT_EQ(QStringLiteral("absent %1 inputs %2").arg(doors.AbsentCount).arg(doors.InputCount).toStdString(),
+                  c.doors.toStdString());
+    }
+    pc->FModemConnected = false;
 }
 
 // Nothing ticked: the attached-node request (four tries, the number kept when none answers),
