@@ -83,6 +83,16 @@ protected:
     QStringList sendNotes;              // what the send named as not held by the panels
     QStringList readNotes;              // what the read named as not reported by the panels
 
+    void SetUp() override
+    {
+        Scan::SetUp();
+        // Each answer is waited for however loaded the machine (a panel before 4.0 is asked for a
+        // loop's device once); a request no panel answers ends its wait as soon as the emulator has
+        // passed it over.
+        SetWaits(kAnsweredWaitMs);
+        ExpireWaitsOnSilence();
+    }
+
     TCommsVersion Version() const { return TCommsVersion(QByteArray(GetParam()).toDouble()); }
     std::vector<int> Nodes() const { return std::vector<int>(std::begin(kNodes), std::end(kNodes)); }
 
@@ -182,7 +192,7 @@ class ProjectRoundTrip : public RoundTrip {
 protected:
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate({"--fill", "8", "--entries", "3", "--seed", "11"}));
         for (int node : kNodes)
             AddModulesAndSettings(node);
@@ -273,7 +283,7 @@ class StoredTextsRoundTrip : public RoundTrip {
 protected:
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate({"--fill", "2", "--entries", "1", "--seed", "5"}));
     }
     // What a box that edits a stored text holds after the paste of `typed`.
@@ -444,7 +454,7 @@ void FinishEveryGroupUnchanged(TNetwork& project)
 // the wizard does not list would be dropped); then the project sends and reads back as it was.
 class GeneratedEntriesRoundTrip : public RoundTrip {
 protected:
-    void SetUp() override { Scan::SetUp(); }
+    void SetUp() override { RoundTrip::SetUp(); }
 
     void FinishEveryGroup() { FinishEveryGroupUnchanged(sent); }
 
@@ -589,7 +599,7 @@ class EveryFieldRoundTrip : public RoundTrip {
 protected:
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate(Options()));
         ASSERT_NO_FATAL_FAILURE(AddCode130Devices(sent));
     }
@@ -1181,7 +1191,7 @@ class TwoVersionsRoundTrip : public RoundTrip {
 protected:
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate({"--fill", "6", "--entries", "3", "--seed", "7", "--every-field"}));
         emu.FindPanel(Configured)->CommsVersion = "3.5";
         ASSERT_NO_FATAL_FAILURE(AddModeChange());
@@ -1354,7 +1364,7 @@ protected:
     }
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         genNodes = QString::fromLatin1(GetParam());
         ticked.clear();
         for (const QString& n : genNodes.split(u','))
