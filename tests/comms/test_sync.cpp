@@ -1103,6 +1103,36 @@ TEST_F(Sync, AnEntryTheReadCreatedIsNamedAsDefaultedOnEveryPanel)
                   .toStdString());
 }
 
+// An entry a panel could not report settings of, created by the read, takes them from a later panel
+// that reports them: the note of the first panel goes, its heading with it, and the run shows no list.
+TEST_F(Sync, ANoteALaterPanelAnsweredGoesWithItsHeading)
+{
+    ASSERT_TRUE(source.AddAction(QStringLiteral("Lobby")));
+    source.FActions->FRecord.Operator = 2;
+    source.FActions->FRecord.DurationMinutes = 30;
+    ASSERT_TRUE(source.FActions->Post());
+    const std::pair<int, const char*> stocked[] = {{Configured, "4.0"}, {Ninth, "5.0"}};
+    for (const auto& [node, comms] : stocked) {
+        panel(node).CommsVersion = comms;
+        ASSERT_NO_FATAL_FAILURE(Stock(node, QStringLiteral("Panel %1").arg(node), 4));
+    }
+    shownLines.clear();
+    // No list is expected: one that shows would be an unexpected box.
+    Show([&] {
+        FullCompare();
+        for (const int node : {Configured, Ninth}) {
+            Tick(node);
+            Row(node)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+        }
+        Synchronize();
+    });
+    EXPECT_TRUE(shownLines.isEmpty()) << shownLines.join('\n').toStdString();
+    EXPECT_TRUE(pc->FNotes.empty()) << NoteLines(pc->FNotes).join('\n').toStdString();
+    ASSERT_TRUE(net.FActions->First());
+    EXPECT_EQ(net.FActions->FRecord.Name.str(), "Lobby");
+    EXPECT_EQ(net.FActions->FRecord.DurationMinutes, 30);
+}
+
 // A read that meets a failure leaves the panel's change time as it was, so the next compare does
 // not show the project as holding what the panel holds; a clean read takes the panel's date.
 TEST_F(Sync, OnlyAReadWithoutFailureTakesThePanelsDate)
