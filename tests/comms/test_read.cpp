@@ -298,7 +298,10 @@ TEST_F(ReadPanel, ClassBTakesOnlyWhatThePanelReports)
         int kept;
     } cases[] = {
         {"a panel without one", 0, NewPanelAlarmVerification},
+        {"below what a panel holds", 4, NewPanelAlarmVerification},
+        {"the least a panel holds", 5, 5},
         {"a panel's own", 30, 30},
+        {"the most a panel holds", 60, 60},
         {"past what a panel holds", 61, NewPanelAlarmVerification},
     };
     for (const auto& c : cases) {
@@ -312,7 +315,9 @@ TEST_F(ReadPanel, ClassBTakesOnlyWhatThePanelReports)
         EXPECT_EQ(r.AlarmVerification, c.kept);
         EXPECT_EQ(r.NetworkStartNode, 2);
         EXPECT_EQ(r.NetworkEndNode, 9);
-        EXPECT_EQ(ClassBSettingsNotSent(TCommsVersion(5.0), r).isEmpty(), c.kept == NewPanelAlarmVerification);
+        // A repair's value, which 5 is, is nobody's choice either.
+        EXPECT_EQ(ClassBSettingsNotSent(TCommsVersion(5.0), r).isEmpty(),
+                  c.kept == NewPanelAlarmVerification || c.kept == RepairedAlarmVerification);
     }
     // A panel that does not answer the class B read leaves the project's values.
     panel().Stored.erase(TEmuPanel::WriteKey(PanelCmd::ClassB, {}));
