@@ -218,7 +218,9 @@ void TProjectFiles::mnuOpenClick()
     if (path.isEmpty())
         return;
     OpenProject(path, false);
-    m_context.Recent().AddRecentProject(path);
+    // A file that failed to open is not offered again under File > Reopen.
+    if (FProjectOpen)
+        m_context.Recent().AddRecentProject(path);
     m_context.Recent().ShowStartPage();
 }
 
