@@ -707,9 +707,17 @@ protected:
         if (noOptions || before49)
             expected["hold these panel settings, not sent:"] = both;
         expected["hold output flags their record has no place for, not sent:"] = both;
-        // The types that share an older type's code stand on panel 5.
-        if (!Version().Reaches(TCommsLevel::From4_0))
-            expected["hold device types their layout cannot tell from older ones, not sent:"] = {Configured};
+        // The types that share an older type's code stand on panel 5: sent as the older type, as the
+        // heading and each item under it say.
+        const QString twins = QStringLiteral("hold device types their layout cannot tell from older ones, sent as an "
+                                             "older type:");
+        if (!Version().Reaches(TCommsLevel::From4_0)) {
+            expected[twins] = {Configured};
+            const std::map<int, QStringList> items = NotedItemsOf(sendNotes, twins);
+            ASSERT_EQ(items.count(Configured), 1u) << sendNotes.join('\n').toStdString();
+            for (const QString& item : items.at(Configured))
+                EXPECT_TRUE(item.contains(QStringLiteral(", sent as "))) << item.toStdString();
+        }
         std::map<QString, std::vector<int>> shown = NoteHeadings(sendNotes);
         for (auto& [what, nodes] : shown)
             std::sort(nodes.begin(), nodes.end());
