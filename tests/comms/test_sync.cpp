@@ -10,12 +10,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -51,6 +53,7 @@ protected:
     std::unique_ptr<TfrmStrings> strings;
     TNetwork source;  // what the panels a test reads were given beforehand
     QStringList shownLines;
+    QList<QColor> shownColours;  // each line's, as the list shows it
     QString shownHeading;
 
     void SetUp() override
@@ -138,6 +141,13 @@ protected:
             auto* list = static_cast<TfrmStrings*>(d);
             shownHeading = list->lblMsg->text();
             shownLines = list->Lines();
+            shownColours.clear();
+            for (QTextBlock b = list->rtfStrings->document()->begin(); b.isValid(); b = b.next()) {
+                const QTextCharFormat format = b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
+                shownColours << (format.hasProperty(QTextFormat::ForegroundBrush)
+                                     ? format.foreground().color()
+                                     : list->rtfStrings->palette().color(QPalette::Text));
+            }
             EXPECT_TRUE(list->cmdRemove->isHidden());
             EXPECT_TRUE(list->cmdcancel->isHidden());
             EXPECT_FALSE(list->cmdOK->isHidden());
@@ -909,6 +919,15 @@ TEST_F(Sync, NotesFollowTheFailuresAfterABlankLine)
     EXPECT_EQ(shownLines.mid(blank + 1),
               (QStringList{"Panel 5 (comms 4.0) does not hold groups or sensor mode changes, not sent:",
                            "    Night Shift"}));
+    // The failures in red; the notes, which need no action, in the list's ordinary text colour.
+    ASSERT_EQ(shownColours.size(), shownLines.size());
+    for (qsizetype i = 0; i < shownLines.size(); ++i) {
+        if (i < blank) {
+            EXPECT_EQ(shownColours[i], QColor(Qt::red)) << shownLines[i].toStdString();
+        } else if (i > blank) {
+            EXPECT_EQ(shownColours[i], QGuiApplication::palette().color(QPalette::Text)) << shownLines[i].toStdString();
+        }
+    }
 }
 
 // The notes of a run over several panels at several comms versions: panels are named together
