@@ -549,20 +549,24 @@ void TfrmPC::NoteLeftOut(TLeftOut kind, const QString& item, const QStringList& 
 
 std::vector<TPanelNote> TfrmPC::TakeLeftOutNotes(int node, double commsVersion)
 {
-    static const QString kWhat[] = {
-        QStringLiteral("groups or sensor mode changes"),
-        QStringLiteral("an entry's start time, delay, duration, tone, device filter or group condition"),
-        QStringLiteral("a group's zone, I/O channel, local I/O or module members"),
-        QStringLiteral("these panel settings"),
-        QStringLiteral("output flags their record has no place for"),
-        QStringLiteral("device types their layout cannot tell from older ones"),
+    // What the panel does not hold, and what became of it: a device type goes out as its older twin,
+    // as each item says.
+    static const std::pair<QString, QString> kWhat[] = {
+        {QStringLiteral("groups or sensor mode changes"), QStringLiteral("not sent")},
+        {QStringLiteral("an entry's start time, delay, duration, tone, device filter or group condition"),
+         QStringLiteral("not sent")},
+        {QStringLiteral("a group's zone, I/O channel, local I/O or module members"), QStringLiteral("not sent")},
+        {QStringLiteral("these panel settings"), QStringLiteral("not sent")},
+        {QStringLiteral("output flags their record has no place for"), QStringLiteral("not sent")},
+        {QStringLiteral("device types their layout cannot tell from older ones"),
+         QStringLiteral("sent as an older type")},
     };
     static_assert(std::size(kWhat) == std::size_t(TLeftOut::Count));
     std::vector<TPanelNote> notes;
     for (std::size_t k = 0; k < FLeftOut.size(); ++k)
         if (!FLeftOut[k].isEmpty())
-            notes.push_back({node, NoteVersionText(commsVersion), QString::fromLatin1(kNotHeldVerb), kWhat[k],
-                             QStringLiteral("not sent"), FLeftOut[k]});
+            notes.push_back({node, NoteVersionText(commsVersion), QString::fromLatin1(kNotHeldVerb), kWhat[k].first,
+                             kWhat[k].second, FLeftOut[k]});
     FLeftOut = {};
     return notes;
 }

@@ -340,11 +340,13 @@ void TfrmPC::ShowSyncFailures()
     QStringList lines = failures;
     if (!lines.isEmpty() && !FNotes.empty())
         lines << QString();
+    const qsizetype notesFrom = lines.size();
     lines << NoteLines(FNotes);
     const bool readNotes = std::any_of(FNotes.begin(), FNotes.end(),
                                        [](const TPanelNote& n) { return n.Verb == QLatin1String(kNotReportedVerb); });
     // In one go, so the list opens at its first line.
-    frmStrings->SetReport(!failures.isEmpty() ? kFailureHeading : readNotes ? kReadNotesHeading : kNotesHeading, lines);
+    frmStrings->SetReport(!failures.isEmpty() ? kFailureHeading : readNotes ? kReadNotesHeading : kNotesHeading, lines,
+                          notesFrom);
     frmStrings->cmdRemove->hide();
     frmStrings->cmdcancel->hide();
     frmStrings->cmdOK->show();

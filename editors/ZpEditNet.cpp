@@ -1,11 +1,14 @@
 #include "editors/ZpEditNet.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "model/unWTGeneralUtils.h"
@@ -13,6 +16,13 @@
 #include "ui/ZpStoredText.h"
 
 TfrmEditSite* frmEditSite = nullptr;
+
+namespace {
+constexpr int kSiteNameWidth = 25;
+constexpr int kNameBoxWidth = 230;
+// What a line edit keeps beside its text inside its frame: its inner margins and the cursor.
+constexpr int kTextInset = 8;
+}  // namespace
 
 TfrmEditSite::TfrmEditSite(QWidget* parent) : TMovableDialog(parent)
 {
@@ -22,9 +32,9 @@ TfrmEditSite::TfrmEditSite(QWidget* parent) : TMovableDialog(parent)
     dxfLabel1 = frame.Heading;
     auto* form = new QFormLayout;
     txtName = Named(new QLineEdit(this), "txtName");
-    txtName->setMaxLength(25);
+    txtName->setMaxLength(kSiteNameWidth);
     KeepStorable(txtName);
-    txtName->setMinimumWidth(230);
+    txtName->setMinimumWidth(kNameBoxWidth);
     form->addRow(QStringLiteral("Site Name:"), txtName);
     frame.Body->addLayout(form);
 
@@ -46,6 +56,18 @@ void TfrmEditSite::showEvent(QShowEvent* event)
 {
     dxfLabel1->setText(GetProductMode() == 1 ? QStringLiteral("Site Details") : QStringLiteral("Network Site Details"));
     TMovableDialog::showEvent(event);
+}
+
+void TfrmEditSite::SetSiteName(const QString& name)
+{
+    // Cut to the box's width, the kept name would be lost on OK without a word.
+    txtName->setMaxLength(std::max(kSiteNameWidth, int(name.size())));
+    txtName->setText(name);
+    const QMargins margins = txtName->textMargins();
+    const int wanted = txtName->fontMetrics().horizontalAdvance(name) + margins.left() + margins.right() +
+                       2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + kTextInset;
+    txtName->setMinimumWidth(std::max(kNameBoxWidth, wanted));
+    adjustSize();
 }
 
 void TfrmEditSite::cmdOKClick()

@@ -16,6 +16,9 @@ public:
 
     // An empty name closes the dialog as cancelled, so nothing is written back.
     void cmdOKClick();
+    // Fills the name box. A typed name holds at most 25 characters; a longer one that a header of an
+    // earlier release kept shows whole and goes back as it is unless the user changes it.
+    void SetSiteName(const QString& name);
 
     QLabel* dxfLabel1 = nullptr;
     QLineEdit* txtName = nullptr;

@@ -385,7 +385,7 @@ void EditSiteRecord(IMainContext& context)
 {
     TNetwork& net = context.Network();
     TfrmEditSite& f = formOf(frmEditSite, context);
-    f.txtName->setText(net.FSiteName);
+    f.SetSiteName(net.FSiteName);
     f.cmbDialTimeout->setCurrentIndex(net.FDialInTimeout);
     f.pnldial->setVisible(GetProductMode() != 1 && !context.IsLiteProject());
     if (context.ShowForm(&f) != mrOk)

@@ -121,8 +121,10 @@ bool TProjectFiles::QuerySaveProject()
         if (choice == mrCancel) {
             answer = false;
         } else if (choice == mrYes && !actSaveExecute()) {
-            // A caller that goes on would throw the unsaved changes away.
-            m_context.Message(QStringLiteral("The project was not saved."), TMsgDlgType::mtError, mbOK);
+            // A caller that goes on would throw the unsaved changes away. A save the user declined is
+            // their choice, no error.
+            if (!m_saveDeclined)
+                m_context.Message(QStringLiteral("The project was not saved."), TMsgDlgType::mtError, mbOK);
             answer = false;
         }
     }
@@ -137,12 +139,15 @@ bool TProjectFiles::actSaveExecute()
 
 bool TProjectFiles::saveModified(bool overPrevious)
 {
+    m_saveDeclined = false;
     if (!m_context.IsModified() || !IsTaskbarPresent())
         return false;
     // What the open found damaged replaces the previous file only when the user says so.
     if (overPrevious && FOpenedDamaged
-        && m_context.Message(kDamagedSave, TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)
+        && m_context.Message(kDamagedSave, TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes) {
+        m_saveDeclined = true;
         return false;
+    }
     if (!SaveProject())
         return false;
     // The file saved is the one the user chose to keep: later saves go over it as usual.
@@ -218,7 +223,9 @@ void TProjectFiles::mnuOpenClick()
     if (path.isEmpty())
         return;
     OpenProject(path, false);
-    m_context.Recent().AddRecentProject(path);
+    // A file that failed to open is not offered again under File > Reopen.
+    if (FProjectOpen)
+        m_context.Recent().AddRecentProject(path);
     m_context.Recent().ShowStartPage();
 }
 

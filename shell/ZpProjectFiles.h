@@ -72,4 +72,5 @@ private:
 
     IMainContext& m_context;
     QStringList m_damageReport;  // the open's findings, listed once the tree shows the project
+    bool m_saveDeclined = false;  // the last save stopped because the user said No to it
 };

@@ -404,6 +404,8 @@ void SearchForFiles(IMainContext& context)
     const QString file = frmNew->FFileName;
     context.ProjectFiles().CloseProject();
     context.ProjectFiles().OpenProject(file, frmSearch->chkQuick->isChecked());
-    context.Recent().AddRecentProject(file);
+    // A file that failed to open is not offered again under File > Reopen.
+    if (context.ProjectFiles().FProjectOpen)
+        context.Recent().AddRecentProject(file);
     context.Recent().ShowStartPage();
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -104,7 +106,7 @@ void TfrmStrings::AddLine(const QString& text)
     rtfStrings->appendPlainText(text);
 }
 
-void TfrmStrings::SetReport(const QString& heading, const QStringList& lines)
+void TfrmStrings::SetReport(const QString& heading, const QStringList& lines, qsizetype notesFrom)
 {
     Clear();
     cmdcancel->hide();
@@ -115,6 +117,18 @@ void TfrmStrings::SetReport(const QString& heading, const QStringList& lines)
     rtfStrings->setPlainText(lines.join(u'\n'));
     if (std::any_of(lines.begin(), lines.end(), isItem))
         SetItemsApart();
+    if (notesFrom >= 0 && notesFrom < lines.size())
+        ShowAsNotes(notesFrom);
+}
+
+void TfrmStrings::ShowAsNotes(qsizetype from)
+{
+    QTextCharFormat note;
+    note.setForeground(QGuiApplication::palette().color(QPalette::Text));
+    QTextCursor cursor(rtfStrings->document());
+    cursor.setPosition(rtfStrings->document()->findBlockByNumber(int(from)).position());
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(note);
 }
 
 void TfrmStrings::SetItemsApart()

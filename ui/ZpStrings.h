@@ -22,8 +22,10 @@ public:
     void AddLine(const QString& text);
     // A report to read and close: the heading, the lines and the Close button alone. A line that
     // starts with a blank is an item of the line above it that does not: the items show in the
-    // normal weight under their heading in bold.
-    void SetReport(const QString& heading, const QStringList& lines);
+    // normal weight under their heading in bold. From line `notesFrom` on (none when negative) the
+    // lines are notes, which need no action: they show in the ordinary text colour, the failures
+    // above them in red.
+    void SetReport(const QString& heading, const QStringList& lines, qsizetype notesFrom = -1);
     void SetDeleteKind(uint8_t kind) { FDeleteKind = kind; }
     void SetDeleteAllowed(uint8_t allowed) { FDeleteAllowed = allowed; }
     QStringList Lines() const;
@@ -53,6 +55,7 @@ private:
     // Makes the window, from its own height up to most of the screen's, as tall as its lines need.
     void FitLines();
     void SetItemsApart();
+    void ShowAsNotes(qsizetype from);
     // What the window spends beside the text across: its margins, the list's frame and margins, the
     // caret and the scroll bar that a long list shows.
     int WidthAroundText() const;

@@ -422,7 +422,8 @@ TEST_F(DialUp, SupervisionEndsCallsThatAreGone)
             c.arrange();
             emu.Requests.clear();
             StartSupervision();
-            EXPECT_TRUE(RunUntil([&] { return !pc->PortOpen(); }, 20000));
+            // Until the port is closed and the last keep-alive's bytes are through the line.
+            EXPECT_TRUE(RunUntil([&] { return !pc->PortOpen() && emu.CountOf(0x56) >= c.keepAlives; }, 20000));
         }, {c.message});
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(emu.CountOf(0x56), c.keepAlives);
@@ -458,12 +459,17 @@ TEST_F(DialUp, MissedKeepAlivesCountOnIntoTheNextCall)
             if (pc->FKeepAliveFailures >= 3)
                 pc->TimerH->stop();
         });
-        EXPECT_TRUE(RunUntil([&] { return pc->FKeepAliveFailures >= 3 && !pc->TimerH->isActive(); }));
+        // The third keep-alive reaches the emulator once its bytes are through the line, which on a
+        // loaded machine can be after its wait ran out.
+        EXPECT_TRUE(RunUntil([&] {
+            return pc->FKeepAliveFailures >= 3 && !pc->TimerH->isActive() && emu.CountOf(0x56) >= 3;
+        }));
         QObject::disconnect(third);
         EXPECT_EQ(emu.CountOf(0x56), 3);
     }, {});
     EXPECT_EQ(pc->FKeepAliveFailures, 3);
-    call([&] { EXPECT_TRUE(RunUntil([&] { return !pc->PortOpen(); })); }, {"Connection to Panel Lost!"});
+    call([&] { EXPECT_TRUE(RunUntil([&] { return !pc->PortOpen() && emu.CountOf(0x56) >= 1; })); },
+         {"Connection to Panel Lost!"});
     EXPECT_EQ(emu.CountOf(0x56), 1);
     EXPECT_EQ(emu.Modem()->Dialled.size(), 1);
 }

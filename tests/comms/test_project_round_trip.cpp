@@ -84,6 +84,16 @@ protected:
     QStringList sendNotes;              // what the send named as not held by the panels
     QStringList readNotes;              // what the read named as not reported by the panels
 
+    void SetUp() override
+    {
+        Scan::SetUp();
+        // Each answer is waited for however loaded the machine (a panel before 4.0 is asked for a
+        // loop's device once); a request no panel answers ends its wait as soon as the emulator has
+        // passed it over.
+        SetWaits(kAnsweredWaitMs);
+        ExpireWaitsOnSilence();
+    }
+
     TCommsVersion Version() const { return TCommsVersion(QByteArray(GetParam()).toDouble()); }
     std::vector<int> Nodes() const { return std::vector<int>(std::begin(kNodes), std::end(kNodes)); }
 
@@ -183,7 +193,7 @@ class ProjectRoundTrip : public RoundTrip {
 protected:
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate({"--fill", "8", "--entries", "3", "--seed", "11"}));
         for (int node : kNodes)
             AddModulesAndSettings(node);
@@ -274,7 +284,7 @@ class StoredTextsRoundTrip : public RoundTrip {
 protected:
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate({"--fill", "2", "--entries", "1", "--seed", "5"}));
     }
     // What a box that edits a stored text holds after the paste of `typed`.
@@ -445,7 +455,7 @@ void FinishEveryGroupUnchanged(TNetwork& project)
 // the wizard does not list would be dropped); then the project sends and reads back as it was.
 class GeneratedEntriesRoundTrip : public RoundTrip {
 protected:
-    void SetUp() override { Scan::SetUp(); }
+    void SetUp() override { RoundTrip::SetUp(); }
 
     void FinishEveryGroup() { FinishEveryGroupUnchanged(sent); }
 
@@ -590,7 +600,7 @@ class EveryFieldRoundTrip : public RoundTrip {
 protected:
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate(Options()));
         ASSERT_NO_FATAL_FAILURE(AddCode130Devices(sent));
     }
@@ -698,9 +708,17 @@ protected:
         if (noOptions || before49)
             expected["hold these panel settings, not sent:"] = both;
         expected["hold output flags their record has no place for, not sent:"] = both;
-        // The types that share an older type's code stand on panel 5.
-        if (!Version().Reaches(TCommsLevel::From4_0))
-            expected["hold device types their layout cannot tell from older ones, not sent:"] = {Configured};
+        // The types that share an older type's code stand on panel 5: sent as the older type, as the
+        // heading and each item under it say.
+        const QString twins = QStringLiteral("hold device types their layout cannot tell from older ones, sent as an "
+                                             "older type:");
+        if (!Version().Reaches(TCommsLevel::From4_0)) {
+            expected[twins] = {Configured};
+            const std::map<int, QStringList> items = NotedItemsOf(sendNotes, twins);
+            ASSERT_EQ(items.count(Configured), 1u) << sendNotes.join('\n').toStdString();
+            for (const QString& item : items.at(Configured))
+                EXPECT_TRUE(item.contains(QStringLiteral(", sent as "))) << item.toStdString();
+        }
         std::map<QString, std::vector<int>> shown = NoteHeadings(sendNotes);
         for (auto& [what, nodes] : shown)
             std::sort(nodes.begin(), nodes.end());
@@ -1182,7 +1200,7 @@ class TwoVersionsRoundTrip : public RoundTrip {
 protected:
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         ASSERT_NO_FATAL_FAILURE(Generate({"--fill", "6", "--entries", "3", "--seed", "7", "--every-field"}));
         emu.FindPanel(Configured)->CommsVersion = "3.5";
         ASSERT_NO_FATAL_FAILURE(AddModeChange());
@@ -1363,7 +1381,7 @@ protected:
     }
     void SetUp() override
     {
-        Scan::SetUp();
+        RoundTrip::SetUp();
         genNodes = QString::fromLatin1(GetParam());
         ticked.clear();
         for (const QString& n : genNodes.split(u','))

@@ -300,7 +300,10 @@ TEST_F(ReadPanel, ClassBTakesOnlyWhatThePanelReports)
         int kept;
     } cases[] = {
         {"a panel without one", 0, NewPanelAlarmVerification},
+        {"below what a panel holds", 4, NewPanelAlarmVerification},
+        {"the least a panel holds", 5, 5},
         {"a panel's own", 30, 30},
+        {"the most a panel holds", 60, 60},
         {"past what a panel holds", 61, NewPanelAlarmVerification},
     };
     for (const auto& c : cases) {
@@ -314,7 +317,9 @@ TEST_F(ReadPanel, ClassBTakesOnlyWhatThePanelReports)
         EXPECT_EQ(r.AlarmVerification, c.kept);
         EXPECT_EQ(r.NetworkStartNode, 2);
         EXPECT_EQ(r.NetworkEndNode, 9);
-        EXPECT_EQ(ClassBSettingsNotSent(TCommsVersion(5.0), r).isEmpty(), c.kept == NewPanelAlarmVerification);
+        // A repair's value, which 5 is, is nobody's choice either.
+        EXPECT_EQ(ClassBSettingsNotSent(TCommsVersion(5.0), r).isEmpty(),
+                  c.kept == NewPanelAlarmVerification || c.kept == RepairedAlarmVerification);
     }
     // A panel that does not answer the class B read leaves the project's values.
     panel().Stored.erase(TEmuPanel::WriteKey(PanelCmd::ClassB, {}));
@@ -1208,6 +1213,7 @@ TEST_F(ReadDevices, AHeldDeviceKeepsWhatNoReplyCarries)
         std::vector<QByteArray> replies;
         std::function<void(RSubDeviceRec&)> set;
         std::function<Flags(const RSubDeviceRec&)> kept;
+        Flags expected{1, 1, 1};
     };
     const QByteArray none = "0000000000000000";
     const Case cases[] = {
@@ -1220,9 +1226,13 @@ TEST_F(ReadDevices, AHeldDeviceKeepsWhatNoReplyCarries)
           SubReply(5, 0)},
          [](RSubDeviceRec& p) { p.AlertAlarmOutput = p.TechAlarmOutput = p.SecurityAlarmOutput = 1; },
          [](const RSubDeviceRec& p) { return Flags{p.AlertAlarmOutput, p.TechAlarmOutput, p.SecurityAlarmOutput}; }},
-        {"a sensor at 5.0", 'H', 5.0, 11, 136, 0, {SubReply(2, 0)},
-         [](RSubDeviceRec& p) { p.Evacuatable = p.Silenceable = 1; },
-         [](const RSubDeviceRec& p) { return Flags{p.Evacuatable, p.Silenceable, 1}; }},
+        // The two flags apart, so that neither takes the other's place.
+        {"a sensor at 5.0, evacuate only", 'H', 5.0, 11, 136, 0, {SubReply(2, 0)},
+         [](RSubDeviceRec& p) { p.Evacuatable = 1, p.Silenceable = 0; },
+         [](const RSubDeviceRec& p) { return Flags{p.Evacuatable, p.Silenceable, 1}; }, Flags{1, 0, 1}},
+        {"a sensor at 5.0, silenceable only", 'H', 5.0, 11, 136, 0, {SubReply(2, 0)},
+         [](RSubDeviceRec& p) { p.Evacuatable = 0, p.Silenceable = 1; },
+         [](const RSubDeviceRec& p) { return Flags{p.Evacuatable, p.Silenceable, 1}; }, Flags{0, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1243,7 +1253,7 @@ TEST_F(ReadDevices, AHeldDeviceKeepsWhatNoReplyCarries)
         ReadAt(kAddress, c.version);
         EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
         EXPECT_EQ(TypeAt(kAddress), c.type);
-        EXPECT_EQ(c.kept(PointAt(kAddress, c.sub)), (Flags{1, 1, 1}));
+        EXPECT_EQ(c.kept(PointAt(kAddress, c.sub)), c.expected);
     }
 }
 
@@ -1782,44 +1792,63 @@ TEST_F(ReadModuleReplies, AnAAFChannelKeepsTheFlagsItsRecordDoesNotCarry)
 
 // Read into the project that holds it, a module of the same type keeps what its channel replies
 // have no place for: an AAF output's latching, delay bypass, silenceable, fault and security
-// flags, and before 3.0 an output's alert, technical alarm and security flags.
+// flags, and before 3.0 an output's alert, technical alarm and security flags. A module the panel
+// now reports as another type keeps none of them: its channels take that type's defaults.
 TEST_F(ReadModuleReplies, AHeldModuleKeepsWhatItsChannelRepliesDoNotCarry)
 {
     using Flag = uint8_t RIOChannelRec::*;
+    const std::vector<Flag> alarmFlags{&RIOChannelRec::AlertAlarmOutput, &RIOChannelRec::TechAlarmOutput,
+                                       &RIOChannelRec::SecurityAlarmOutput};
     const struct {
         const char* what;
         double version;
         int outputType;
         std::vector<Flag> kept;
+        int reportedType;  // the type the panel reports; the project holds an I/O module
     } cases[] = {
         {"an AAF output at 5.0", 5.0, 1,
          {&RIOChannelRec::Latching, &RIOChannelRec::OutputDelayBypass, &RIOChannelRec::Silenceable,
-          &RIOChannelRec::FaultOutput, &RIOChannelRec::SecurityAlarmOutput}},
-        {"an output at 2.0", 2.0, 0,
-         {&RIOChannelRec::AlertAlarmOutput, &RIOChannelRec::TechAlarmOutput, &RIOChannelRec::SecurityAlarmOutput}},
+          &RIOChannelRec::FaultOutput, &RIOChannelRec::SecurityAlarmOutput},
+         ModuleKind::IOModule},
+        {"an output at 2.0", 2.0, 0, alarmFlags, ModuleKind::IOModule},
+        {"an output at 2.0 of a module now a sounder board", 2.0, 0, alarmFlags, ModuleKind::SounderBoard},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        AddModule(2, 1);
+        const bool sameType = c.reportedType == ModuleKind::IOModule;
+        const QByteArray module = QByteArray::number(c.reportedType).rightJustified(3, '0') + "Inputs";
+        SetWaits(kExpiringWaitMs);
+        // The channel as the same replies give it to a module the project did not hold.
+        for (const int address : {2, 5}) {
+            panel().SetRecord(0x29, Bytes({address}), module);
+            panel().SetRecord(0x27, Bytes({address, 0}), ChannelReply(1, 30, 90, 0, "00000000000000000000"));
+            panel().SetRecord(0x27, Bytes({address, 1}),
+                              ChannelReply(1, 30, 90, c.outputType, "00000000000000000000"));
+        }
+        ReadAt(5, c.version);
+        const RIOChannelRec fresh = ChannelOf(target, 5, 2);
+        ASSERT_TRUE(target.FNodes->GotoRecord(panelRecNo));
+        AddModule(2, ModuleKind::IOModule);
         TIOChannel& channels = *target.FNodes->FIOModules->FChannels;
-        channels.SetOutputDefaults(1, target.FNodes->FIOModules->FRecord.RecNo, 2);
+        channels.SetOutputDefaults(ModuleKind::IOModule, target.FNodes->FIOModules->FRecord.RecNo, 2);
         ASSERT_TRUE(channels.FindChannel(target.FNodes->FIOModules->FRecord.RecNo, 2));
         ASSERT_EQ(channels.FRecord.IsOutput, 1);
-        // Each flag kept is the opposite of what every place of the reply holds.
-        for (Flag f : c.kept)
+        // Each flag kept is the opposite of what every place of the reply holds, and of what the
+        // read gives a module the project did not hold.
+        for (Flag f : c.kept) {
+            ASSERT_EQ(fresh.*f, 0);
             channels.FRecord.*f = 1;
+        }
         channels.FRecord.ModuleSettings2 = quint16(c.outputType);
         ASSERT_TRUE(channels.Post());
-        panel().SetRecord(0x29, Bytes({2}), "001Inputs");
-        panel().SetRecord(0x27, Bytes({2, 0}), ChannelReply(1, 30, 90, 0, "00000000000000000000"));
-        panel().SetRecord(0x27, Bytes({2, 1}), ChannelReply(1, 30, 90, c.outputType, "00000000000000000000"));
-        SetWaits(kExpiringWaitMs);
         ReadAt(2, c.version);
+        ASSERT_TRUE(HasModule(2));
+        ASSERT_EQ(target.FNodes->FIOModules->FRecord.ModuleType, c.reportedType);
         const RIOChannelRec read = ChannelOf(target, 2, 2);
         for (Flag f : c.kept)
-            EXPECT_EQ(read.*f, 1);
+            EXPECT_EQ(read.*f, sameType ? 1 : fresh.*f);
     }
 }
 

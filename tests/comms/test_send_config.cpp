@@ -1,7 +1,9 @@
 // Sending a whole configuration to an emulated panel: what goes out at which comms version, the
 // failure lines of a run, the display repeater's short path, the restart, Cancel, and what the
 // panel holds afterwards.
+#include <functional>
 #include <map>
+#include <string>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -307,6 +309,62 @@ TEST_F(SendConfig, AGroupNumberNoPanelTakesRefusesTheSendBeforeItsFirstFrame)
                                    "Node 3  Panel configuration invalid, Programming errors occurred");
     EXPECT_EQ(Headers(CEKind::Group), 2);
     EXPECT_EQ(Count(PanelCmd::TimeStamp), 0);
+}
+
+// An entry of any kind with members absent from the project is left out with a line that names it
+// by its kind, the others go out, and the panel is not stamped as holding the project.
+TEST_F(SendConfig, AnEntryOfEachKindWithAbsentMembersIsNamedAndLeftOut)
+{
+    panel().CommsVersion = "5.0";
+    // Each kind's entry of the fixture, and how its absent count is set.
+    const struct {
+        int kind;
+        const char* line;
+        std::function<void(int)> setAbsent;
+    } cases[] = {
+        {CEKind::Action, "Node 3 Action Doors not sent: 1 member not in the project",
+         [&](int n) {
+             ASSERT_TRUE(net.FActions->First());
+             net.FActions->FRecord.AbsentCount = decltype(net.FActions->FRecord.AbsentCount)(n);
+             ASSERT_TRUE(net.FActions->Post());
+         }},
+        {CEKind::Disablement, "Node 3 Disablement Night not sent: 1 member not in the project",
+         [&](int n) {
+             ASSERT_TRUE(net.FDisablements->First());
+             net.FDisablements->FRecord.AbsentCount = decltype(net.FDisablements->FRecord.AbsentCount)(n);
+             ASSERT_TRUE(net.FDisablements->Post());
+         }},
+        {CEKind::Test, "Node 3 Test Mode Weekly not sent: 1 member not in the project",
+         [&](int n) {
+             ASSERT_TRUE(net.FTests->First());
+             net.FTests->FRecord.AbsentCount = decltype(net.FTests->FRecord.AbsentCount)(n);
+             ASSERT_TRUE(net.FTests->Post());
+         }},
+        {CEKind::Group, "Node 3 Group Lobby not sent: 1 member not in the project",
+         [&](int n) {
+             ASSERT_TRUE(net.FGroups->First());
+             net.FGroups->FRecord.AbsentCount = decltype(net.FGroups->FRecord.AbsentCount)(n);
+             ASSERT_TRUE(net.FGroups->Post());
+         }},
+        {CEKind::ModeChange, "Node 3 Mode Change Day not sent: 1 member not in the project",
+         [&](int n) {
+             ASSERT_TRUE(net.FModes->First());
+             net.FModes->FHeader.AbsentCount = decltype(net.FModes->FHeader.AbsentCount)(n);
+             ASSERT_TRUE(net.FModes->Post(0));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        c.setAbsent(1);
+        pc->FFailures = QStringList();
+        emu.Requests.clear();
+        Send();
+        EXPECT_EQ(All().toStdString(), c.line + std::string(" | Node 3  Panel configuration invalid, Programming errors occurred"));
+        for (const int kind : {CEKind::Action, CEKind::Disablement, CEKind::Test, CEKind::Group, CEKind::ModeChange})
+            EXPECT_EQ(Headers(kind), kind == c.kind ? 0 : 1) << "headers of kind " << kind;
+        EXPECT_EQ(Count(PanelCmd::TimeStamp), 0);
+        c.setAbsent(0);
+    }
 }
 
 // The status each project panel has in the network interface records: the variant marker first,

@@ -10,12 +10,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -51,6 +53,7 @@ protected:
     std::unique_ptr<TfrmStrings> strings;
     TNetwork source;  // what the panels a test reads were given beforehand
     QStringList shownLines;
+    QList<QColor> shownColours;  // each line's, as the list shows it
     QString shownHeading;
 
     void SetUp() override
@@ -138,6 +141,13 @@ protected:
             auto* list = static_cast<TfrmStrings*>(d);
             shownHeading = list->lblMsg->text();
             shownLines = list->Lines();
+            shownColours.clear();
+            for (QTextBlock b = list->rtfStrings->document()->begin(); b.isValid(); b = b.next()) {
+                const QTextCharFormat format = b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
+                shownColours << (format.hasProperty(QTextFormat::ForegroundBrush)
+                                     ? format.foreground().color()
+                                     : list->rtfStrings->palette().color(QPalette::Text));
+            }
             EXPECT_TRUE(list->cmdRemove->isHidden());
             EXPECT_TRUE(list->cmdcancel->isHidden());
             EXPECT_FALSE(list->cmdOK->isHidden());
@@ -1007,6 +1017,15 @@ TEST_F(Sync, NotesFollowTheFailuresAfterABlankLine)
     EXPECT_EQ(shownLines.mid(blank + 1),
               (QStringList{"Panel 5 (comms 4.0) does not hold groups or sensor mode changes, not sent:",
                            "    Night Shift"}));
+    // The failures in red; the notes, which need no action, in the list's ordinary text colour.
+    ASSERT_EQ(shownColours.size(), shownLines.size());
+    for (qsizetype i = 0; i < shownLines.size(); ++i) {
+        if (i < blank) {
+            EXPECT_EQ(shownColours[i], QColor(Qt::red)) << shownLines[i].toStdString();
+        } else if (i > blank) {
+            EXPECT_EQ(shownColours[i], QGuiApplication::palette().color(QPalette::Text)) << shownLines[i].toStdString();
+        }
+    }
 }
 
 // The notes of a run over several panels at several comms versions: panels are named together
@@ -1199,6 +1218,36 @@ TEST_F(Sync, AnEntryTheReadCreatedIsNamedAsDefaultedOnEveryPanel)
                            "    Action Lobby (duration)"})
                   .join('\n')
                   .toStdString());
+}
+
+// An entry a panel could not report settings of, created by the read, takes them from a later panel
+// that reports them: the note of the first panel goes, its heading with it, and the run shows no list.
+TEST_F(Sync, ANoteALaterPanelAnsweredGoesWithItsHeading)
+{
+    ASSERT_TRUE(source.AddAction(QStringLiteral("Lobby")));
+    source.FActions->FRecord.Operator = 2;
+    source.FActions->FRecord.DurationMinutes = 30;
+    ASSERT_TRUE(source.FActions->Post());
+    const std::pair<int, const char*> stocked[] = {{Configured, "4.0"}, {Ninth, "5.0"}};
+    for (const auto& [node, comms] : stocked) {
+        panel(node).CommsVersion = comms;
+        ASSERT_NO_FATAL_FAILURE(Stock(node, QStringLiteral("Panel %1").arg(node), 4));
+    }
+    shownLines.clear();
+    // No list is expected: one that shows would be an unexpected box.
+    Show([&] {
+        FullCompare();
+        for (const int node : {Configured, Ninth}) {
+            Tick(node);
+            Row(node)->setText(TfrmPC::colMark, TfrmPC::ReadFromPanelArrow());
+        }
+        Synchronize();
+    });
+    EXPECT_TRUE(shownLines.isEmpty()) << shownLines.join('\n').toStdString();
+    EXPECT_TRUE(pc->FNotes.empty()) << NoteLines(pc->FNotes).join('\n').toStdString();
+    ASSERT_TRUE(net.FActions->First());
+    EXPECT_EQ(net.FActions->FRecord.Name.str(), "Lobby");
+    EXPECT_EQ(net.FActions->FRecord.DurationMinutes, 30);
 }
 
 // A read that meets a failure leaves the panel's change time as it was, so the next compare does

@@ -172,13 +172,32 @@ TEST(Panelsim, ServesTheNetworkGivenOnItsCommandLine)
 }
 
 // A site upgraded one panel at a time: each panel given with its own comms version reports that
-// one, the others the version given for all; a version that is no number is refused.
+// one, the others the version given for all; a version that is no number, or a node given twice
+// (with a version of its own or not), is refused with a word on what is wrong.
 TEST(Panelsim, EachPanelAnswersAtTheVersionGivenForIt)
 {
-    QProcess refused;
-    refused.start(QStringLiteral(PANELSIM_EXE), {"4", "9:4.x"});
-    ASSERT_TRUE(refused.waitForFinished(20000));
-    EXPECT_EQ(refused.exitCode(), 2);
+    const struct {
+        QStringList args;
+        const char* told;
+    } refusals[] = {
+        {{"4", "9:4.x"}, "\"9:4.x\" gives no comms version after the node number"},
+        {{"4", "4:3.0"}, "node 4 is given twice"},
+        {{"9:4.9", "9"}, "node 9 is given twice"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.told);
+        QProcess refused;
+        refused.start(QStringLiteral(PANELSIM_EXE), r.args);
+        const bool ended = refused.waitForFinished(20000);
+        if (!ended) {
+            refused.kill();
+            refused.waitForFinished(5000);
+        }
+        EXPECT_TRUE(ended) << "it started instead";
+        EXPECT_EQ(refused.exitCode(), 2);
+        const QByteArray told = refused.readAllStandardError();
+        EXPECT_TRUE(told.contains(r.told)) << told.toStdString();
+    }
 
     QProcess sim;
     const QByteArray device = StartPanelsim(sim, {"--comms", "3.0", "4", "9:4.9", "12:5.0"});

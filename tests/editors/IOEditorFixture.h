@@ -26,6 +26,8 @@ protected:
     void SetUp() override
     {
         gProductMode = 0;
+        // The open of a saved project checks the program's name in its header.
+        SetProgramIdentity(QStringLiteral("Pellorin"));
         ctx = std::make_unique<FakeMainContext>();
     }
     void TearDown() override

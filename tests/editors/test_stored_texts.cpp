@@ -153,6 +153,42 @@ TEST_F(StoredTexts, EachKindOfTextInTheSiteNameIsRefusedOrKeptThroughSaveAndReop
     }
 }
 
+// A site name longer than the box takes, kept by the open of a header an earlier release wrote,
+// shows whole and goes back as it is on OK; a name the user changes holds the box's width again.
+TEST_F(StoredTexts, ASiteNameLongerThanTheBoxIsKeptUnlessTheUserChangesIt)
+{
+    MakeProject();
+    const QString kept = QStringLiteral("North Harbour Cold Store Building 7");
+    ASSERT_GT(kept.size(), 25);
+    const struct {
+        const char* what;
+        QString stored;
+        QString pasted;  // empty: the user leaves the box as it is
+        QString result;
+    } cases[] = {
+        {"left as it is", kept, QString(), kept},
+        {"shortened", kept, QStringLiteral("North Harbour"), QStringLiteral("North Harbour")},
+        {"a short name, a long one pasted", QStringLiteral("Site"), kept, kept.left(25)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        net().FSiteName = c.stored;
+        DialogScript script;
+        script.Form("frmEditSite", [&](QDialog* d) {
+            auto& f = *static_cast<TfrmEditSite*>(d);
+            EXPECT_EQ(f.txtName->text(), c.stored);
+            // Shown whole: the box is wide enough for the name.
+            EXPECT_GE(f.txtName->contentsRect().width(), f.txtName->fontMetrics().horizontalAdvance(c.stored));
+            if (!c.pasted.isEmpty())
+                Paste(f.txtName, c.pasted);
+            f.cmdOK->click();
+        });
+        EditSiteRecord(*ctx);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(net().FSiteName, c.result);
+    }
+}
+
 TEST_F(StoredTexts, ARefusedTextIsMendedInTheOpenForm)
 {
     MakeProject();

@@ -124,13 +124,23 @@ TEST_F(ReportPrint, EveryPageCarriesTheReportsTextInItsOrderAndItsNumber)
     }
     // Every line once, none cut between two pages, in the report's order.
     EXPECT_EQ(printed, Words(WholeText()));
-    // The title in the middle of the page.
-    const auto title = std::find_if(printer.Documents[0].Texts.begin(), printer.Documents[0].Texts.end(),
-                                    [](const RecordingPrinter::Text& text) { return text.Value.contains("CONFIGURATION"); });
+    // The title's table in the middle of the page, the title at the left of its column as the project
+    // file's name under it. That name is the test's temporary folder, of random letters: it may be
+    // the wider of the two.
+    const auto find = [&](const QString& value) {
+        return std::find_if(printer.Documents[0].Texts.begin(), printer.Documents[0].Texts.end(),
+                            [&](const RecordingPrinter::Text& text) { return text.Value.contains(value); });
+    };
+    const auto title = find(QStringLiteral("CONFIGURATION"));
+    const auto fileName = find(net.GetProjectFileName());
     ASSERT_NE(title, printer.Documents[0].Texts.end());
+    ASSERT_NE(fileName, printer.Documents[0].Texts.end());
     EXPECT_EQ(title->Page, 1);
-    EXPECT_NEAR(title->Box.center().x(), printer.Documents[0].Page.width() / 2.0, printer.ResolutionDpi / 25.4)
-        << "the title stands more than a millimetre off the page's middle";
+    const double millimetre = printer.ResolutionDpi / 25.4;
+    EXPECT_NEAR(title->Box.left(), fileName->Box.left(), millimetre);
+    const double widest = std::max(title->Box.width(), fileName->Box.width());
+    EXPECT_NEAR(title->Box.left() + widest / 2, printer.Documents[0].Page.width() / 2.0, millimetre)
+        << "the title's table stands more than a millimetre off the page's middle";
 
     // The pages chosen in the print dialog, and only those, numbered as in the whole print.
     printer.Pages = QPageRanges();

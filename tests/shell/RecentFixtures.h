@@ -10,6 +10,7 @@
 
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/unWTGeneralUtils.h"
 #include "platform/Registry.h"
 #include "ui/ZpMainSettings.h"
 #include "shell/ZpProjectArchive.h"
@@ -17,6 +18,8 @@
 // A project file at `path` holding `panels` panels, as a save writes it.
 inline void WriteProjectFile(const QString& path, int panels = 1, bool lite = false)
 {
+    // The header names the program, as the main window sets it: a test may write before it has one.
+    SetProgramIdentity(QStringLiteral("Pellorin"));
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     TNetwork net;

@@ -214,6 +214,33 @@ TEST_F(HeaderDamage, ARecordFileNameHoldingAControlCharacterIsRefused)
     EXPECT_EQ(ReadBytes(site), before);
 }
 
+// A header of an earlier format has its record file names checked by the unpack, before the
+// upgrade rewrites any file it names: each of the ten record files (the local I/O file last), the
+// group and area files and the two mode files. A name leaving the folder is refused; a name holding
+// a control character is refused naming that character.
+TEST_F(HeaderDamage, AnEarlierFormatsRecordFileNamesAreCheckedBeforeTheUpgrade)
+{
+    const QByteArray files[] = {"SiNode.qdb",  "SiLoop.qdb",   "SiDevice.qdb", "SiSubDev.qdb",  "SiIOMod.qdb",
+                                "SiIOChan.qdb", "SiAction.qdb", "SiDisab.qdb",  "SiTest.qdb",    "SiLIO.qdb",
+                                "SiGroup.qdb",  "SiArea.qdb",   "SiModeHdr.qdb", "SiModeDev.qdb"};
+    for (const char* version : {"1.17", "1.99"}) {
+        for (const QByteArray& file : files) {
+            SCOPED_TRACE(version + (" " + file.toStdString()));
+            QList<QByteArray> lines = header;
+            lines[lineOf("3.10")] = version;
+            lines[lineOf(file)] = "../" + file;
+            writeProject(lines);
+            expectRefused(kCorrupt);
+        }
+    }
+    QList<QByteArray> lines = header;
+    lines[lineOf("3.10")] = "1.17";
+    lines[lineOf("SiLIO.qdb")] = "Si\x7fLIO.qdb";
+    writeProject(lines);
+    expectRefused("The record file name \"Si LIO.qdb\" holds a control character (U+007F), which the project's header "
+                  "cannot keep.");
+}
+
 // The ranges of values a damage list says may have moved, for a list named `items` ("messages",
 // "location texts"): each from its first to its last number.
 QList<std::pair<int, int>> toldMoves(const QStringList& listed, const std::string& items)

@@ -1406,6 +1406,13 @@ TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFi
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(ReadBytes(site), original);
     EXPECT_TRUE(main->IsModified());
+    // The same No under the question before another file is opened or the program ends: the user's
+    // choice, not an error; the project stays open with its changes.
+    script.MessageContaining("Do you want to save the current project", mrYes).Message(kDamagedSave, mrNo);
+    EXPECT_FALSE(main->QuerySaveProject());
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ReadBytes(site), original);
+    EXPECT_TRUE(main->IsModified());
 
     script.Message(kDamagedSave, mrYes);
     EXPECT_TRUE(main->actSaveExecute());

@@ -221,10 +221,15 @@ TEST_F(RecentProjects, ReopeningAFileThatHasGoneKeepsTheOpenProject)
     EXPECT_EQ(ReopenPaths(*main), QStringList{open});
 }
 
-// A failed open still puts its file first, but leaves no summary: no project describes it.
-TEST_F(RecentProjects, AFileThatFailsToOpenIsFirstWithoutASummary)
+// A file that failed to open is not offered again: the lists and File > Reopen stay as they were,
+// and no summary describes it. A file that opens through the same command comes first.
+TEST_F(RecentProjects, AFileThatFailsToOpenIsNotListed)
 {
     DialogScript script;
+    const QString sound = MakeAndOpen("sound.avl");
+    main->CloseProject();
+    const QStringList before = RecentValues();
+    ASSERT_EQ(before, QStringList({"0", sound}));
     const QString broken = temp.filePath("broken.avl");
     QFile f(broken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -232,10 +237,18 @@ TEST_F(RecentProjects, AFileThatFailsToOpenIsFirstWithoutASummary)
     f.close();
     script.File(TFileChoice::Open, broken).MessageContaining("The file may be corrupt or incompatible");
     main->mnuOpenClick();
-    EXPECT_EQ(RecentValues(), QStringList({"0", broken}));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(RecentValues(), before);
+    EXPECT_EQ(ReopenPaths(*main), QStringList{sound});
     bool found = true;
     StoredSummary(broken, &found);
     EXPECT_FALSE(found);
+
+    const QString other = Make("other.avl");
+    script.File(TFileChoice::Open, other);
+    main->mnuOpenClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(RecentValues(), QStringList({"0", other, "1", sound}));
 }
 
 TEST_F(RecentProjects, SummariesOfEachKind)
