@@ -317,35 +317,26 @@ TEST_F(SendConfig, AnEntryOfEachKindWithAbsentMembersIsNamedAndLeftOut)
 {
     panel().CommsVersion = "5.0";
     // Each kind's entry of the fixture, and how its absent count is set.
+    const auto firstRecordAbsent = [](auto& table) {
+        return [&table](int n) {
+            ASSERT_TRUE(table->First());
+            table->FRecord.AbsentCount = decltype(table->FRecord.AbsentCount)(n);
+            ASSERT_TRUE(table->Post());
+        };
+    };
     const struct {
         int kind;
         const char* line;
         std::function<void(int)> setAbsent;
     } cases[] = {
         {CEKind::Action, "Node 3 Action Doors not sent: 1 member not in the project",
-         [&](int n) {
-             ASSERT_TRUE(net.FActions->First());
-             net.FActions->FRecord.AbsentCount = decltype(net.FActions->FRecord.AbsentCount)(n);
-             ASSERT_TRUE(net.FActions->Post());
-         }},
+         firstRecordAbsent(net.FActions)},
         {CEKind::Disablement, "Node 3 Disablement Night not sent: 1 member not in the project",
-         [&](int n) {
-             ASSERT_TRUE(net.FDisablements->First());
-             net.FDisablements->FRecord.AbsentCount = decltype(net.FDisablements->FRecord.AbsentCount)(n);
-             ASSERT_TRUE(net.FDisablements->Post());
-         }},
+         firstRecordAbsent(net.FDisablements)},
         {CEKind::Test, "Node 3 Test Mode Weekly not sent: 1 member not in the project",
-         [&](int n) {
-             ASSERT_TRUE(net.FTests->First());
-             net.FTests->FRecord.AbsentCount = decltype(net.FTests->FRecord.AbsentCount)(n);
-             ASSERT_TRUE(net.FTests->Post());
-         }},
+         firstRecordAbsent(net.FTests)},
         {CEKind::Group, "Node 3 Group Lobby not sent: 1 member not in the project",
-         [&](int n) {
-             ASSERT_TRUE(net.FGroups->First());
-             net.FGroups->FRecord.AbsentCount = decltype(net.FGroups->FRecord.AbsentCount)(n);
-             ASSERT_TRUE(net.FGroups->Post());
-         }},
+         firstRecordAbsent(net.FGroups)},
         {CEKind::ModeChange, "Node 3 Mode Change Day not sent: 1 member not in the project",
          [&](int n) {
              ASSERT_TRUE(net.FModes->First());
