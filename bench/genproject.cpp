@@ -19,7 +19,8 @@
 // wizard lists, so that both wizards keep them at Finish. The project is opened once to prove
 // that it opens as written, without any repair.
 // With --every-field every field a send to the panels carries holds a value other than the one a
-// new record starts with, so that a send and read back shows any field that goes astray: the panel
+// new record starts with, wherever the field's editor offers another (every value is one the
+// editors accept), so that a send and read back shows any field that goes astray: the panel
 // records, local I/O, every loop point and I/O channel (one of each output kind as AAF), and
 // besides the entries above an action for every operator and output mode with global, per-node
 // and ranged zones, its tone, start, delay and duration and a group or NOT group; a disablement of
