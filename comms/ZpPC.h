@@ -444,6 +444,8 @@ public:
     enum TTransferColumn { colSync, colNode, colPCConfig, colPCModified, colMark, colPanel, colPanelModified, colType };
     // The node number a row carries.
     static int RowNode(const QTreeWidgetItem* row);
+    // Whether the transfer list shows a panel that answered at node number `node`.
+    bool ListsPanelFound(int node) const;
 
     int FPortIndex = 0;
     bool FHideModemList = false;

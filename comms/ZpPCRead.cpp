@@ -206,7 +206,8 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
 }
 
 namespace {
-// "panel 9", "panels 7 to 64", "panels 2, 7 to 64": ascending node numbers as runs.
+// "panel 9", "panels 7 to 64", "panels 1, 2, 4, 7 to 64": ascending node numbers, runs of three
+// or more as a range.
 QString PanelRuns(const std::vector<int>& nodes)
 {
     QStringList runs;
@@ -214,7 +215,10 @@ QString PanelRuns(const std::vector<int>& nodes)
         std::size_t j = i;
         while (j + 1 < nodes.size() && nodes[j + 1] == nodes[j] + 1)
             ++j;
-        runs << (j == i ? QString::number(nodes[i]) : QStringLiteral("%1 to %2").arg(nodes[i]).arg(nodes[j]));
+        if (j == i + 1)
+            runs << QString::number(nodes[i]) << QString::number(nodes[j]);
+        else
+            runs << (j == i ? QString::number(nodes[i]) : QStringLiteral("%1 to %2").arg(nodes[i]).arg(nodes[j]));
         i = j + 1;
     }
     return (nodes.size() == 1 ? QStringLiteral("panel ") : QStringLiteral("panels ")) + runs.join(QStringLiteral(", "));
@@ -224,14 +228,16 @@ QString PanelRuns(const std::vector<int>& nodes)
 bool TfrmPC::ReadNetworkRows(int node, bool repeater)
 {
     TNetNode& nodes = *Nodes();
-    // A send gives a panel the rows of the project's panels only: in a panel the project holds, the
-    // row of a node without a panel in the project is none the project gave it, and the project
-    // keeps its own words there.
+    // A send gives a panel the rows of the project's panels only. In a panel the project holds, the
+    // row of a node that is neither a panel of the project nor one on the network was never given
+    // it, and sets nothing the network has: the project keeps its own words there, and names them
+    // where the panel holds a setting in their place rather than the zeros of a row never given.
+    // A panel on the network that the run reads in as well has a row that counts.
     std::array<bool, kNetworkRows + 1> keepOwn{};
     if (FReadPanelKnown && !repeater) {
         for (const QString& free : FreePanelNumbers(*FNetwork, nodes.FRecNo))
             if (const int n = free.toInt(); n >= 1 && n <= kNetworkRows)
-                keepOwn[std::size_t(n)] = true;
+                keepOwn[std::size_t(n)] = !ListsPanelFound(n);
     }
     std::vector<int> kept;
     const QString invalid = QStringLiteral("Node ") + QString::number(node) +
@@ -260,10 +266,12 @@ bool TfrmPC::ReadNetworkRows(int node, bool repeater)
         // Only rows that have a slot in the five tables are stored.
         const int slot = repeater ? row - 1 : row;
         if (slot >= 0 && slot < kNetworkRows && keepOwn[std::size_t(slot + 1)]) {
-            bool same = true;
-            for (int k = 0; k < 5; ++k)
+            bool unset = true, same = true;
+            for (int k = 0; k < 5; ++k) {
+                unset = unset && values[k] == 0;
                 same = same && nodes.FRecord.NetworkEvents[k][slot] == values[k];
-            if (!same)
+            }
+            if (!unset && !same)
                 kept.push_back(slot + 1);
         } else if (slot >= 0 && slot < kNetworkRows) {
             for (int k = 0; k < 5; ++k)

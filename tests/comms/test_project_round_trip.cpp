@@ -780,12 +780,10 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, 
         Unheld<RNodeRec>("AlarmVerification", "the class B record does not carry it"),
         Unheld<RNodeRec>("DayHours", "the panel record reports hour masks only above 4.9", timesUnread),
         Unheld<RNodeRec>("DayNightTimes", "from 4.9 a panel keeps an hour mask a day instead", from49),
-        // Read into the project that holds them, the rows no send gives a panel stay as they were.
         Unheld<RNodeRec>("NetworkEvents", "only the network rows of the project's panels are sent",
-                         [projectNodes, keptByRead](const RNodeRec&, const RNodeRec&, const TPairContext& c) {
+                         [projectNodes](const RNodeRec&, const RNodeRec&, const TPairContext& c) {
                              const int node = c.Element % TNetwork::kMaxNodes + 1;
-                             return !keptByRead &&
-                                    std::find(projectNodes.begin(), projectNodes.end(), node) == projectNodes.end();
+                             return std::find(projectNodes.begin(), projectNodes.end(), node) == projectNodes.end();
                          }),
         Unheld<RLoopRec>("SounderLoad", "a loop's sounder current is kept at 0 until recomputed"),
         // Types that share a panel code are one device to the panel; a new project takes the
@@ -1629,6 +1627,11 @@ TEST_P(RehearsalSiteReadIntoItself, EachSettingASendAndReadMayMoveStaysOrFollows
 {
     const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
     EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
+    // Panel 3 holds a setting for node 40, which is no panel of the site: one no send gave it.
+    constexpr int kSetAside = 3, kNoPanel = 40;
+    constexpr quint8 kNetworkRowRead = 0x2C;
+    emu.FindPanel(kSetAside)->SetRecord(kNetworkRowRead, QByteArray(1, char(kNoPanel - 1)),
+                                        "0039" "0001" "0002" "0004" "0008" "0016");
     const QStringList readFailures = Synchronize(sent, QStringLiteral("="), TfrmPC::ReadFromPanelArrow());
     EXPECT_TRUE(readFailures.isEmpty()) << "Reading into itself:\n" << readFailures.join('\n').toStdString();
     readNotes = NoteLines(pc->FNotes);
@@ -1695,8 +1698,9 @@ TEST_P(RehearsalSiteReadIntoItself, EachSettingASendAndReadMayMoveStaysOrFollows
         EXPECT_GT(r.moved, 0) << r.field << " of types " << r.types.front() << "...: " << r.why;
     EXPECT_GT(flagsKept, 0);
 
-    // Panels: the network rows of the six panels as sent; the rows of the nodes no panel holds, which
-    // no send gives a panel, as the project held them, named in each panel's notes.
+    // Panels: the network rows of the six panels as sent. The rows of the nodes no panel holds, which
+    // no send gives a panel, as the project held them: unnamed where the panel holds the zeros of a
+    // row never given, named where it holds a setting there.
     for (const int node : ticked) {
         SCOPED_TRACE(node);
         ASSERT_TRUE(kept.FNodes->FindNode(node));
@@ -1706,8 +1710,9 @@ TEST_P(RehearsalSiteReadIntoItself, EachSettingASendAndReadMayMoveStaysOrFollows
         for (int k = 0; k < 5; ++k)
             for (int p = 1; p <= TNetwork::kMaxNodes; ++p)
                 ASSERT_EQ(read.NetworkEvent(k, p), held.NetworkEvent(k, p)) << "table " << k << " node " << p;
-        EXPECT_TRUE(keptNotes.count(node) &&
-                    keptNotes.at(node).contains(QStringLiteral("Network Interface (panels 7 to 64)")))
+        const QStringList network =
+            keptNotes.count(node) ? keptNotes.at(node).filter(QStringLiteral("Network Interface")) : QStringList();
+        EXPECT_EQ(network, node == kSetAside ? QStringList{QStringLiteral("Network Interface (panel 40)")} : QStringList())
             << readNotes.join('\n').toStdString();
     }
 
