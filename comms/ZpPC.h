@@ -444,6 +444,8 @@ public:
     enum TTransferColumn { colSync, colNode, colPCConfig, colPCModified, colMark, colPanel, colPanelModified, colType };
     // The node number a row carries.
     static int RowNode(const QTreeWidgetItem* row);
+    // Whether the transfer list shows a panel that answered at node number `node`.
+    bool ListsPanelFound(int node) const;
 
     int FPortIndex = 0;
     bool FHideModemList = false;
@@ -698,6 +700,8 @@ public:
     QStringList FUnsureTypes;                 // of the panel being read: devices typed by their code
     int FReportedDevicePart = 0;              // of the last sub-address read (DevicePart)
     bool FReadPanelKnown = false;          // the project held the panel being read before the read
+    int FHeldDeviceRecNo = -1;             // the device being read, when the project held it at
+    int FHeldDeviceType = -1;              //   its address with this type before the read
     bool FLite = false;                    // the open project is a Lite project
     int FAttachedNode = 0;                 // node number of the panel on the cable
     double FCommsVersion = 0;              // of the panel last sent to

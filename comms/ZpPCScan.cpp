@@ -123,6 +123,16 @@ QString TfrmPC::ConfigDateText(double stamp)
 
 int TfrmPC::RowNode(const QTreeWidgetItem* row) { return row ? row->data(colSync, kNodeRole).toInt() : 0; }
 
+bool TfrmPC::ListsPanelFound(int node) const
+{
+    for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);
+        if (RowNode(row) == node && listsFoundPanel(row))
+            return true;
+    }
+    return false;
+}
+
 void TfrmPC::SetChecked(QTreeWidgetItem* row, bool checked)
 {
     FSettingChecks = true;
