@@ -372,9 +372,7 @@ void TfrmPC::actSyncExecute()
     // The members a panel read earlier could not resolve may sit on a panel read after it.
     ResolveUnresolvedMembers();
 
-    // 8: the panel on the cable restarts once the panels behind it are done, also when the run was
-    // stopped: a Cancel or a close has ended the transfer it was meant for.
-    FCancel = false;
+    // 8: the panel on the cable restarts once the panels behind it are done, also after a close.
     if (FRestartPending && FAttachedNode >= 1 && FAttachedNode <= 64 && !EndProgramMode(FAttachedNode))
         AddFailureLine(NodeHead(FAttachedNode) + NeedsSW2Text());
     FRestartPending = false;

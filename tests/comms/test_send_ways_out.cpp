@@ -3,6 +3,7 @@
 // connection window's close box and the program's quit. After each: the lines shown, the marks of
 // the final scan and of the next Full Compare (in a connection window of its own, as after the
 // program started again), what the emulated panels hold, and the project in memory and on disk.
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QWidget>
 
 #include "model/RecordFile.h"
 #include "model/WAction.h"
@@ -107,6 +109,17 @@ class SendWaysOut : public Scan, public ::testing::WithParamInterface<TWayOut> {
 protected:
     std::unique_ptr<TfrmStrings> strings;
     QByteArray projectClock;
+    // The program's windows belong to its main window: a dialog of its own, shown, would keep the
+    // application from quitting whatever the connection window did.
+    QWidget mainWindow;
+    bool finalScan = false;  // the run scanned the network after the way out
+
+    void BelongToMainWindow()
+    {
+        for (QWidget* w : std::initializer_list<QWidget*>{pc.get(), trans.get(), netfnd.get(), strings.get()})
+            if (w)
+                w->setParent(&mainWindow, w->windowFlags());
+    }
 
     void SetUp() override
     {
@@ -114,6 +127,7 @@ protected:
         emu.AddPanel(Configured).PanelType = 1;
         strings = std::make_unique<TfrmStrings>();
         frmStrings = strings.get();
+        BelongToMainWindow();
         int cause = -1;
         for (int node : {Attached, Configured}) {
             ASSERT_TRUE(net.FNodes->FindNode(node));
@@ -139,6 +153,9 @@ protected:
     void TearDown() override
     {
         frmStrings = nullptr;
+        // Each goes with the member that holds it, not with the main window.
+        for (QWidget* w : mainWindow.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            w->setParent(nullptr);
         Scan::TearDown();
     }
 
@@ -183,9 +200,12 @@ protected:
         }
         auto taken = std::make_shared<bool>(false);
         return QObject::connect(&emu, &TPanelEmulator::RequestReceived, &emu, [this, w, taken](const auto& r) {
-            // The line is back for the final scan, which starts at address 1.
-            if (w.way == TWay::Deaf && *taken && r.Cmd == 0x02 && r.Addr == 1)
-                emu.ClearFaults();
+            // The final scan starts at address 1; the line is back for it.
+            if (*taken && r.Cmd == 0x02 && r.Addr == 1) {
+                finalScan = true;
+                if (w.way == TWay::Deaf)
+                    emu.ClearFaults();
+            }
             if (*taken || r.Cmd != w.cmd || r.Addr != w.node)
                 return;
             *taken = true;
@@ -249,6 +269,8 @@ TEST_P(SendWaysOut, LeavesThePanelsAndTheProjectAsTheLinesSay)
     const std::map<int, std::string> expected = {{Attached, three}, {Configured, five}};
     // The window stays unless it was closed; the final scan finds the panels where the line answers.
     EXPECT_EQ(stillOpen, w.way != TWay::CloseBox && w.way != TWay::Quit);
+    // A window that closes does not scan first; a closed line has nothing to scan.
+    EXPECT_EQ(finalScan, w.way == TWay::Cancel || w.way == TWay::Deaf);
     if (w.way == TWay::Cancel || w.way == TWay::Deaf) {
         EXPECT_EQ(afterRun, expected);
     }
@@ -267,6 +289,7 @@ TEST_P(SendWaysOut, LeavesThePanelsAndTheProjectAsTheLinesSay)
     }
     emu.ClearFaults();
     NewWindow();
+    BelongToMainWindow();
     pc->FetchPauseMs = 0;
     std::string fetched;
     std::map<int, std::string> nextCompare;
