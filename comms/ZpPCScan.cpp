@@ -32,9 +32,8 @@ namespace {
 constexpr int kFirstNode = 1;
 constexpr int kLastNode = 64;
 constexpr int kNodeRole = Qt::UserRole;
-// On the mark's cell: a send left the panel in programming mode, part-way through the project's
-// configuration of it.
-constexpr int kLeftInProgrammingRole = Qt::UserRole + 1;
+// On the mark's cell of a configured panel's row: the project panel's change time.
+constexpr int kPCTimeRole = Qt::UserRole + 1;
 constexpr double kVariantMarker = 0.1;
 const QString kPanelFound = QStringLiteral("(Panel Found)");
 const QString kFetching = QStringLiteral("Fetching...");
@@ -45,8 +44,14 @@ bool isArrow(const QString& mark) { return mark == TfrmPC::SendToPanelArrow() ||
 // A row of a panel that answered has every column.
 bool listsFoundPanel(const QTreeWidgetItem* row) { return !row->text(TfrmPC::colType).isEmpty(); }
 
-// Equal dates say nothing of a panel left in programming mode: it kept the date it had.
-bool mayShowEqual(const QTreeWidgetItem* row) { return !row->data(TfrmPC::colMark, kLeftInProgrammingRole).toBool(); }
+// Equal dates say nothing of a panel a send left in programming mode: it kept the date it had.
+// Asked whenever a mark is set, since a send may have left it so after the row was made.
+bool mayShowEqual(const QTreeWidgetItem* row)
+{
+    const QVariant pcTime = row->data(TfrmPC::colMark, kPCTimeRole);
+    return !pcTime.isValid() || !listsFoundPanel(row) ||
+           !LeftInProgramming::Holds(TfrmPC::RowNode(row), pcTime.toDouble());
+}
 
 QIcon attachedIcon() { return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon); }
 }  // namespace
@@ -282,7 +287,8 @@ void TfrmPC::AddTransferRow(int node, const QString* pcName, bool found, double 
         row->setText(colPCModified, ConfigDateText(pcTime));
     }
     row->setText(colMark, mark);
-    row->setData(colMark, kLeftInProgrammingRole, leftInProgramming);
+    if (configured)
+        row->setData(colMark, kPCTimeRole, pcTime);
     if (found) {
         row->setText(colPanel, FFullScan ? name : kPanelFound);
         row->setText(colPanelModified, !FFullScan ? QString() : panelTime == 0 ? kNoDate : ConfigDateText(panelTime));

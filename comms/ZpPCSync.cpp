@@ -259,7 +259,8 @@ void TfrmPC::SyncTransfer(int node, bool read)
     QMetaObject::Connection watch;
     // A Cancel during an end of programming stops nothing: the panel is programmed whole.
     if (frmTrans)
-        watch = connect(frmTrans, &TfrmTrans::CancelRequested, this, [this, &cancelled] { cancelled |= !FRestarting; });
+        watch = connect(frmTrans, &TfrmTrans::CancelRequested, this,
+                        [this, &cancelled] { cancelled = cancelled || !FRestarting; });
     FSendLeftPartWay = false;
     if (read) {
         FPanelsRead = true;

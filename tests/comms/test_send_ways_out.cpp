@@ -271,7 +271,9 @@ TEST_P(SendWaysOut, LeavesThePanelsAndTheProjectAsTheLinesSay)
     EXPECT_EQ(stillOpen, w.way != TWay::CloseBox && w.way != TWay::Quit);
     // A window that closes does not scan first; a closed line has nothing to scan.
     EXPECT_EQ(finalScan, w.way == TWay::Cancel || w.way == TWay::Deaf);
-    if (w.way == TWay::Cancel || w.way == TWay::Deaf) {
+    // The marks the window shows after the run: a closed line leaves the rows of the compare before
+    // it, marked again by their dates.
+    if (stillOpen) {
         EXPECT_EQ(afterRun, expected);
     }
 
