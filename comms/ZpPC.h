@@ -421,7 +421,20 @@ public:
     void actSyncExecute();
     // The restart of a panel that did not take it.
     static QString NeedsSW2Text();
+    // A send that put its panel into programming mode and stopped before the panel held the whole
+    // configuration.
+    static QString LeftPartWayText();
+    // A ticked panel that a close of the window left untouched.
+    static QString NotTransferredText();
     bool FSynchronizing = false;  // a synchronisation runs: this window stays disabled until its end
+    // From Synchronize's start to the end of its list: a close of the window waits for the run.
+    bool FSyncRunning = false;
+    bool FCloseAfterRun = false;  // a close came: the run stops and the window closes after its list
+    int FCloseResult = 0;
+    // The transfer under way stops as Cancel stops it, and the window closes once the run is over.
+    void StopRunToClose(int result);
+    bool FRestarting = false;        // an end of programming runs: Cancel and a close wait for it
+    bool FSendLeftPartWay = false;   // the last send left its panel part-way, in programming mode
     QToolButton* cmdChangeAllL = nullptr;
     QToolButton* cmdchangeallR = nullptr;
     QLabel* lblHelp = nullptr;
@@ -835,6 +848,7 @@ private:
     void FinishScan();
     void MarkEqualTexts();
     // Synchronise's steps (ZpPCSync.cpp).
+    class TRunHold;
     void BuildSyncControls(QBoxLayout* transfer, QBoxLayout* buttons);
     void SetAllDirections(const QString& mark);
     struct TSyncRow;
