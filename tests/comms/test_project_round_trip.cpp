@@ -1664,6 +1664,7 @@ TEST_P(RehearsalSiteReadIntoItself, EachSettingASendAndReadMayMoveStaysOrFollows
         {{114}, "Data1", is(100), "a high-output sounder's level goes out as code 7, which reads as 100 dB"},
         {{117}, "Data1", is(3), "the wireless device part the send names: a loop interface"},
         {{118, 119, 120, 121, 122, 159}, "Data1", is(1), "the wireless device part the send names"},
+        {{123}, "Data1", is(7), "the wireless device part the send names for this type"},
         {{27, 28, 29, 30, 31, 63, 164}, "Data3", [](const R& held) { return int(held.FlashPollLed); },
          "an 'A' input's value field carries its polling LED flag"},
         {{75}, "Data3", is(1), "an 'A' panel's value field tells a sounder by its code"},
