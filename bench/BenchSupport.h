@@ -115,8 +115,8 @@ private:
     std::vector<TFigure> m_figures;
 };
 
-// Runs genproject into `out` (a folder, or a project file ending in .avl), with its defaults
-// unless options are given.
+// Runs genproject into `out` (a folder, or a project file ending in .avl, or .avw with --vore), with
+// its defaults unless options are given.
 inline bool GenerateProject(const char* benchmark, const QString& out, const QStringList& options = {})
 {
     const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/genproject");

@@ -22,6 +22,7 @@
 #include "editors/ZpEditFill.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
+#include "model/WLoopRange.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "platform/Dialogs.h"
@@ -155,9 +156,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     PrepareBenchmarkProgram();
     QTemporaryDir dir;
-    const QString project = dir.filePath("Generated.avl");
-    if (!GenerateProject("bench_dispatch", project))
+    // A Vore project at the limits: its 'U' loops are the fullest.
+    const QString project = dir.filePath("Generated.avw");
+    if (!GenerateProject("bench_dispatch", project, {QStringLiteral("--vore")}))
         return 1;
+    SetProtocolSwitches(TLoopRange::U);
     PressOK person;
     SetDialogHook(&person);
     frmLoad = new TfrmLoad;

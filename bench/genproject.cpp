@@ -4,9 +4,11 @@
 //
 //   genproject --out DIR|NAME.avl [--panels N] [--loops 2|4] [--fill PERCENT] [--entries N] [--seed S]
 //              [--every-field]
+//   genproject --vore --out DIR|NAME.avw [options as above]
 //   genproject --single --out DIR|NAME.yrv
 //
-// By default: 64 panels of mixed protocols, four loops each (their protocols take two or four),
+// By default: 64 panels, of loop protocols 'H' and 'A' by turns (with --vore 'U' panels alone, as
+// a Vore project: one network never holds both), four loops each (their protocols take two or four),
 // filled with a realistic mix of device types until each panel holds its 800 points or the
 // sub-device table at the largest capacity is full, two I/O modules a panel, and 100 actions, disablements, tests,
 // groups, extinguishant areas and sensor mode changes with members (--entries up to 500, the most of each kind).
@@ -57,6 +59,7 @@
 #include "model/WIOMod.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
+#include "model/WLoopRange.h"
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -78,6 +81,7 @@ struct Options {
     int entries = 100;
     unsigned seed = 1;
     bool single = false;
+    bool vore = false;  // 'U' panels alone
     bool everyField = false;
     std::vector<int> nodes;  // node numbers of the panels in turn; none given: 1, 2, 3 ...
 };
@@ -94,6 +98,8 @@ bool parse(const QStringList& args, Options& o)
             o.out = args.at(++i);
         else if (a == "--single")
             o.single = true;
+        else if (a == "--vore")
+            o.vore = true;
         else if (a == "--every-field")
             o.everyField = true;
         else if (a == "--panels" && hasValue)
@@ -125,6 +131,15 @@ bool parse(const QStringList& args, Options& o)
     // Every entry --every-field adds is sent: with its groups they stay within the panels' group numbers.
     if (o.everyField && (o.single || o.entries > kMaxEveryFieldEntries))
         return false;
+    // A project file names its kind: ".avw" is the Vore project's.
+    if (o.vore && o.single)
+        return false;
+    const QString ext = LowerFileExt(o.out);
+    if (ext == u".avl" || ext == u".avw" || ext == u".yrv") {
+        const QString own = o.single ? QStringLiteral(".yrv") : o.vore ? QStringLiteral(".avw") : QStringLiteral(".avl");
+        if (ext != own)
+            return false;
+    }
     return !o.out.isEmpty() && o.panels >= 1 && o.panels <= 64 && (o.loops == 2 || o.loops == 4) && o.fill >= 0
            && o.fill <= 100 && o.entries >= 0 && o.entries <= TNetwork::kMaxEntries;
 }
@@ -980,9 +995,11 @@ int main(int argc, char** argv)
     Options o;
     if (!parse(app.arguments(), o)) {
         std::fprintf(stderr,
-                     "usage: genproject --out DIR|NAME.avl [--panels N | --nodes N,N...] [--loops 2|4] [--fill PERCENT] [--entries N] "
-                     "[--seed S] [--every-field]\n"
+                     "usage: genproject [--vore] --out DIR|NAME.avl [--panels N | --nodes N,N...] [--loops 2|4] [--fill PERCENT] "
+                     "[--entries N] [--seed S] [--every-field]\n"
                      "       genproject --single --out DIR|NAME.yrv\n"
+                     "The panels are of loop protocols 'H' and 'A' by turns; with --vore they are 'U' panels alone and a "
+                     "project file is named NAME.avw.\n"
                      "--every-field gives every field a send carries a value other than a new record's (--entries 90 "
                      "or fewer).\n"
                      "Without options it makes the largest project, which Pellorin opens only after Tools > Options..., page "
@@ -992,9 +1009,12 @@ int main(int argc, char** argv)
     PrepareBenchmarkProgram();
     if (o.single)
         SetProductMode(1);
+    // Panels and points get the defaults the program gives them in a project of their range.
+    SetProtocolSwitches(o.vore ? TLoopRange::U : TLoopRange::AH);
 
     // A project file is built in a folder of its own beside it, then packed.
-    const bool archive = LowerFileExt(o.out) == (o.single ? u".yrv" : u".avl");
+    const bool archive = LowerFileExt(o.out) == (o.single ? u".yrv" : o.vore ? u".avw" : u".avl");
+    const QString folderProject = o.vore ? QStringLiteral("/Generated.avw") : QStringLiteral("/Generated.avl");
     const QString projectFile = QFileInfo(o.out).absoluteFilePath();
     std::unique_ptr<QTemporaryDir> scratch;
     QString folder;
@@ -1013,13 +1033,14 @@ int main(int argc, char** argv)
     }
     const QString headerPath = folder + u'/' + headerName;
     TNetwork net;
-    if (!net.CreateProjectFiles(headerPath, archive ? projectFile : folder + "/Generated.avl", 0,
+    if (!net.CreateProjectFiles(headerPath, archive ? projectFile : folder + folderProject, 0,
                                 folder + "/Notes.txt")) {
         std::fprintf(stderr, "genproject: cannot create the project in %s\n", qPrintable(folder));
         return 1;
     }
     std::mt19937 rng(o.seed);
-    static const char protocols[] = {'H', 'A', 'H', 'U'};
+    // A network holds panels of one loop range, never both.
+    static const char protocols[] = {'H', 'A'};
     Collected members;
     bool tableFull = false;
     if (o.single && !ApplySinglePanelFile(net, singlePanelAtLimits())) {
@@ -1027,7 +1048,7 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int p = 0; p < (o.single ? 0 : o.panels); ++p) {
-        const char protocol = protocols[p % 4];
+        const char protocol = o.vore ? 'U' : protocols[p % 2];
         if (!net.AddNode(QStringLiteral("Panel %1").arg(p + 1), QString(QChar::fromLatin1(protocol)), false, false)) {
             std::fprintf(stderr, "genproject: panel %d could not be added\n", p + 1);
             return 1;
@@ -1075,7 +1096,7 @@ int main(int argc, char** argv)
     }
     // Prove the folder opens as a project, and as it was written: a project the open has to repair
     // would have the benchmarks time the repair.
-    if (!OpensWithoutRepair("genproject", headerPath, archive ? projectFile : folder + "/Generated.avl"))
+    if (!OpensWithoutRepair("genproject", headerPath, archive ? projectFile : folder + folderProject))
         return 1;
     if (archive && PackProjectFiles(net, projectFile) != TZipResult::Ok) {
         std::fprintf(stderr, "genproject: packing %s failed\n", qPrintable(projectFile));

@@ -789,7 +789,14 @@ private:
     // Steps of ReadNodeFromPanel; false: the read stops.
     bool ReadLiteRules(int node);
     bool MakePanelRecord(int node, int& oldLoopCount);
-    bool ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount);
+    // What the panel header gives the rest of the read besides the panel record.
+    struct TPanelHeaderRead {
+        int LoopProtocolCode = 0;
+        int EntryCount = 0;
+        QStringList NotTaken;     // settings the reply gave that the panel record keeps its own of
+        bool OtherRange = false;  // a panel of the loop range the project does not hold: nothing stored
+    };
+    bool ReadPanelHeader(int node, TPanelHeaderRead& header);
     bool ReadNetworkRows(int node, bool repeater);
     void ReadRepeater(int node);
     void ReadPanelOptions(int node);

@@ -4,6 +4,7 @@
 // as it was and gives its failure line.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "comms/ZpPCRecords.h"
 #include "comms/ZpPCReplyCursor.h"
 #include "model/WAlarmVerification.h"
+#include "model/WDayTimes.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
+#include "model/WLoopRange.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WNewPanel.h"
@@ -34,6 +37,18 @@ constexpr int kRepeaterRows = 127;
 constexpr int kMaxEntryCount = 65536;
 constexpr int kAssignmentBytes = 61;
 constexpr int kProgressEntry = 35;
+
+// Why a panel of protocol `letter` is not read into a project of loop range `project`.
+QString LoopRangeRefusal(char letter, TLoopRange project)
+{
+    const QString panel = QStringLiteral("Loop protocol '%1' panel not read: ").arg(QChar::fromLatin1(letter));
+    const QString either = QStringLiteral(", and a network holds either 'U' panels or 'A' and 'H' panels");
+    switch (project) {
+    case TLoopRange::U: return panel + QStringLiteral("the project is a Vore project, whose network holds 'U' panels alone");
+    case TLoopRange::AH: return panel + QStringLiteral("the project holds 'A' and 'H' panels") + either;
+    default: return panel + QStringLiteral("the project holds both 'U' panels and 'A' and 'H' panels") + either;
+    }
+}
 
 }  // namespace
 
@@ -114,7 +129,7 @@ bool TfrmPC::MakePanelRecord(int node, int& oldLoopCount)
     return true;
 }
 
-bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
+bool TfrmPC::ReadPanelHeader(int node, TPanelHeaderRead& header)
 {
     const TCommsVersion version(FProtocolVersion);
     TReplyCursor c(ReadPanelRecord(node));
@@ -123,13 +138,14 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
     const QString name = c.Text(15);
     const QString location = c.Text(40);
     const bool hourMasks = version.Reaches(TCommsLevel::ReadAbove4_9);
+    uint16_t dayTimes[7][4] = {};
     for (int d = 0; d < 7; ++d)
         for (int k = 0; k < (hourMasks ? 3 : 4); ++k) {
             const int v = c.Num(hourMasks ? 3 : 2);
             if (hourMasks)
                 r.DayHours[d][k] = quint8(v);
             else
-                r.DayNightTimes[d][k] = quint16(v);
+                dayTimes[d][k] = quint16(v);
         }
     const int p = c.Pos;
     r.CalibrationHour = quint16(c.Num(2));
@@ -138,6 +154,7 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
     const int volumeCode = c.Num(2);
     r.DefaultTone = quint16(c.Num(2));
     r.DefaultRingMode = quint16(c.Num(2));
+    int& loopProtocolCode = header.LoopProtocolCode;
     loopProtocolCode = c.Num(3);
     if ((loopProtocolCode & 0x8200) == 0x8200)
         loopProtocolCode &= 0x7FFF;
@@ -149,7 +166,7 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
     const int code2 = c.Num(4), code3 = c.Num(4);
     const bool settingsRead = c.Ok;
     c.Pos = p + PanelRecordReply::SettingsWidth;
-    entryCount = c.Num(PanelRecordReply::EntryCountWidth);
+    const int entryCount = header.EntryCount = c.Num(PanelRecordReply::EntryCountWidth);
     if (entryCount > kMaxEntryCount)
         c.Ok = false;
     // A count that cannot be read must not pass for a panel without entries.
@@ -185,23 +202,37 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
     }
     if (Cancelled())
         return false;
+    r.Protocol = ProtocolLetterOfCode(loopProtocolCode);
+    // One network holds panels of one loop range: a panel of the other is not read at all.
+    const TLoopRange range = NetworkLoopRange(*FNetwork, nodes.FRecNo);
+    if (!LoopRangesFit(range, LoopRangeOf(r.Protocol))) {
+        AddFailureLine(NodeHead(node) + LoopRangeRefusal(r.Protocol, range));
+        header.OtherRange = true;
+        return false;
+    }
+    // Day times the panel's editor would refuse are no one's setting (a 4.9 panel, given the hour
+    // map, reports every time as 0): the record keeps its own.
+    if (!hourMasks) {
+        if (AreDayPeriods(dayTimes))
+            std::memcpy(r.DayNightTimes, dayTimes, sizeof dayTimes);
+        else
+            header.NotTaken << QStringLiteral("day/night times");
+    }
     r.Name = name;
     r.PanelText = location;
     r.AccessCode2 = QStringLiteral("%1").arg(code2, 4, 10, QLatin1Char('0'));
     r.AccessCode3 = QStringLiteral("%1").arg(code3, 4, 10, QLatin1Char('0'));
-    r.Protocol = ProtocolLetterOfCode(loopProtocolCode);
     r.LoopCount = quint16(loops);
     nodes.FRecord = r;
     nodes.FRecord.DefaultVolume =
         quint16(PanelVolumeToDecibels(volumeCode, PanelVolumeSelector, PanelSoundersOf(nodes, nodes.FRecord)));
-    gProtocolUEnabled = r.Protocol == 'U';
-    if (gProtocolUEnabled) {
-        gProtocolAEnabled = gProtocolHEnabled = false;
-        QString file = FNetwork->FProjectFileName;
-        if (file.endsWith(QStringLiteral(".avl"), Qt::CaseInsensitive))
-            FNetwork->FProjectFileName = file.left(file.size() - 4) + QStringLiteral(".avw");
-    }
     nodes.Post();
+    // The switches follow the panels the project now holds; a Vore panel makes an ".avl" project
+    // a Vore project, whose file is ".avw" (the main window tells the user once the read is over).
+    SetProtocolSwitches(NetworkLoopRange(*FNetwork));
+    const QString file = FNetwork->FProjectFileName;
+    if (r.Protocol == 'U' && LowerFileExt(file) == u".avl")
+        FNetwork->FProjectFileName = file.left(file.size() - 4) + QStringLiteral(".avw");
     return true;
 }
 
@@ -540,6 +571,9 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
     int oldLoopCount = 0;
     const bool panelKnown = nodes.FindNode(node);
     FReadPanelKnown = panelKnown;
+    // What the project held, for a panel its header shows may not join it.
+    const TPanelAppendMark beforePanel = nodes.MarkPanelAppend();
+    const RNodeRec storedPanel = nodes.FRecord;
     if (!MakePanelRecord(node, oldLoopCount))
         return false;
     const int panelRecNo = nodes.FRecNo;
@@ -563,10 +597,20 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
         ReadRepeater(node);
         return true;
     }
-    int loopProtocolCode = 0, entryCount = 0;
-    if (!ReadPanelHeader(node, loopProtocolCode, entryCount))
+    TPanelHeaderRead header;
+    if (!ReadPanelHeader(node, header)) {
+        // Refused for its loop range, the panel leaves the project as it was: one new to it goes
+        // again whole, a known one gets back its record as it was stored.
+        if (header.OtherRange && !panelKnown) {
+            FNetwork->TakeBackNode(beforePanel);
+        } else if (header.OtherRange && nodes.GotoRecord(panelRecNo)) {
+            nodes.FRecord = storedPanel;
+            nodes.Post();
+        }
         return false;
-    NoteNotReported(panelKnown, QStringLiteral("Panel Data"), PanelSettingsNotReported(version));
+    }
+    const int loopProtocolCode = header.LoopProtocolCode, entryCount = header.EntryCount;
+    NoteNotReported(panelKnown, QStringLiteral("Panel Data"), PanelSettingsNotReported(version) + header.NotTaken);
 
     if (version.Reaches(TCommsLevel::From2_0)) {
         const QByteArray codeText = ReadProtocolVersion(node);

@@ -123,10 +123,16 @@ void TPanelCommands::actPCConnectExecute()
 void TPanelCommands::FollowProjectRename(const QString& fileBefore)
 {
     const QString file = m_context.Network().GetProjectFileName();
-    const QString caption = m_context.WindowCaption();
-    if (file == fileBefore || !caption.endsWith(fileBefore))
+    if (file == fileBefore)
         return;
-    m_context.SetWindowCaption(caption.left(caption.size() - fileBefore.size()) + file);
+    const QString caption = m_context.WindowCaption();
+    if (caption.endsWith(fileBefore))
+        m_context.SetWindowCaption(caption.left(caption.size() - fileBefore.size()) + file);
+    // The next save writes another file than the one opened: the user is to know which.
+    m_context.Message(QStringLiteral("A loop protocol 'U' panel was read: the project is now a Vore project, and "
+                                     "File > Save writes it to\r")
+                          + file,
+                      TMsgDlgType::mtInformation, mbOK);
 }
 
 void TPanelCommands::ShowSinglePanelLink()

@@ -91,7 +91,8 @@ private:
     void ShowDetection(int node, const QString& name, int protocolCode);
     void OpenBalloon(bool connected, const QString& text);
     void MarkModifiedIfChanged(quint64 changesBefore);
-    // A read that turned the project into a 'U' one renamed its file: the caption follows.
+    // A read that turned the project into a 'U' one renamed its file: the caption follows and the
+    // user is told which file a save writes.
     void FollowProjectRename(const QString& fileBefore);
     void ShowNewItemsReport();
     void GetLoopFromPanel();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "editors/ZpNode.h"
+#include "model/WDayTimes.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -72,10 +73,7 @@ bool TfrmNode::CheckDayTimes()
     bool ok = true;
     for (int day = 0; day < 7; ++day) {
         const auto& t = updTimes[day];
-        // Hours and minutes compared as one number, so minutes never outweigh an hour.
-        const int start = t[0]->value() * 100 + t[1]->value();
-        const int end = t[2]->value() * 100 + t[3]->value();
-        if (end <= start) {
+        if (!IsDayPeriod(t[0]->value(), t[1]->value(), t[2]->value(), t[3]->value())) {
             MessageDlg(DayTimeName(day) + QStringLiteral(" Start time must be before End time"), TMsgDlgType::mtError,
                        mbOK, this);
             ok = false;

@@ -249,6 +249,23 @@ bool TNetNode::AppendRecord(const QString& name, const QString& protocol, bool S
     return false;
 }
 
+TPanelAppendMark TNetNode::MarkPanelAppend() const
+{
+    return {MarkAppend(), FLocalIO->RecordCount(), FIOModules->RecordCount(),
+            FIOModules->FChannels ? FIOModules->FChannels->RecordCount() : 0};
+}
+
+void TNetNode::TakeBackPanelAppend(const TPanelAppendMark& mark)
+{
+    // The points' cursors go on from whatever record their next positioning makes current.
+    const auto cut = [](auto& table, int count) { table.TakeBackAppends({count, table.FRecNo, table.FRecord}); };
+    if (FIOModules->FChannels)
+        cut(*FIOModules->FChannels, mark.Channels);
+    cut(*FIOModules, mark.Modules);
+    cut(*FLocalIO, mark.LocalIO);
+    TakeBackAppends(mark.Panel);
+}
+
 bool TNetNode::AppendWholePanel(const QString& name, const QString& protocol, bool SinglePanel, bool Variant)
 {
     // The new record starts zero-filled, so the reserved bytes and ReportByPoint are 0.

@@ -45,6 +45,14 @@ struct TCurrentTotals {
     double BatteryCapacity = 0;  // Ah
 };
 
+// Where the panel table stood and how many records the tables of a panel's points held.
+struct TPanelAppendMark {
+    TFileTable<RNodeRec>::TAppendMark Panel;
+    int LocalIO = 0;
+    int Modules = 0;
+    int Channels = 0;
+};
+
 class TNetNode : public TFileTable<RNodeRec> {
 public:
     TNetNode();
@@ -59,6 +67,10 @@ public:
     bool OpenFile(const TNodeFileNames& files);
     bool AppendRecord(const QString& name, const QString& protocol, bool SinglePanel, bool Variant,
                       bool unused1 = false, bool unused2 = false);
+    // A panel appended after the mark goes again whole, its record and its points, through
+    // TakeBackPanelAppend, which puts the panel table's cursor back where it was.
+    TPanelAppendMark MarkPanelAppend() const;
+    void TakeBackPanelAppend(const TPanelAppendMark& mark);
     bool First();
     bool Next(int from);
     bool GotoRecord(int n);

@@ -1148,6 +1148,13 @@ bool TNetwork::DeleteNode(int recNo)
     return true;
 }
 
+void TNetwork::TakeBackNode(const TPanelAppendMark& mark)
+{
+    FNodes->TakeBackPanelAppend(mark);
+    --FNodeCount;
+    RewriteHeader();
+}
+
 bool TNetwork::DeleteAction(int recNo)
 {
     return deleteEntry(*this, FActions.get(), FActionCount, recNo, &TNetwork::RewriteHeader);

@@ -11,6 +11,7 @@
 #include "model/WVirtualPanels.h"
 
 class TNetNode;
+struct TPanelAppendMark;
 class TWAction;
 class TDisable;
 class TTest;
@@ -168,6 +169,8 @@ public:
     bool GroupNameExists(const QString& name);
     bool AreaNameExists(const QString& name);
     bool DeleteNode(int recNo);
+    // Takes back whole a panel AddNode appended after `mark`, as if it had never been added.
+    void TakeBackNode(const TPanelAppendMark& mark);
     bool DeleteAction(int recNo);
     bool DeleteDisablement(int recNo);
     bool DeleteTest(int recNo);

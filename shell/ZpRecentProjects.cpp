@@ -10,6 +10,7 @@
 
 #include "comms/ZpPanelCommands.h"
 #include "model/TimeStamp.h"
+#include "model/WLoopRange.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unWTGeneralUtils.h"
@@ -100,8 +101,7 @@ void TRecentProjects::mnuNewConfigClick()
         } else if (frmNew->FNewProject == 1) {
             // A new project's loop protocols follow its own file, whatever a 'U' panel read into
             // an earlier one turned on.
-            gProtocolUEnabled = ext == u".avw";
-            gProtocolAEnabled = gProtocolHEnabled = !gProtocolUEnabled;
+            SetProtocolSwitches(LoopRangeOfProjectFile(file) == TLoopRange::U ? TLoopRange::U : TLoopRange::AH);
             // Only a project that exists can be filled from a panel.
             if (files.CreateProject(file, frmNew->radBlankEcon->isChecked() ? 1 : 0)) {
                 // Only a project that was created is listed, with its own summary.

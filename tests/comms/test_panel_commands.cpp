@@ -613,7 +613,8 @@ TEST_F(NewItems, TheReportListsExactlyWhatTheReadAdded)
 }
 
 // A read that turns the project into a 'U' one gives its file the 'U' extension: the caption
-// follows once the window closes. A window that renamed nothing leaves the caption alone.
+// follows once the window closes, and the user is told which file a save writes. A window that
+// renamed nothing leaves the caption alone and says nothing.
 TEST_F(MainPanelCommands, TheCaptionFollowsTheFileAReadRenamed)
 {
     emu.Inject(F::Silent, TPanelEmulator::Always);
@@ -630,6 +631,10 @@ TEST_F(MainPanelCommands, TheCaptionFollowsTheFileAReadRenamed)
                 context.network.FProjectFileName = QStringLiteral("site.avw");
             pc->cmdClose->click();
         });
+        if (renamed)
+            script.Message(QStringLiteral("A loop protocol 'U' panel was read: the project is now a Vore project, and "
+                                          "File > Save writes it to\rsite.avw"),
+                           TMsgDlgType::mtInformation);
         context.calls.clear();
         Panels().actPCConnectExecute();
         EXPECT_TRUE(script.Done());

@@ -31,6 +31,7 @@
 #include "model/WTest.h"
 #include "model/WSubDev.h"
 #include "model/WLoop.h"
+#include "model/WLoopRange.h"
 #include "model/WNetNode.h"
 #include "model/unBaseConsts.h"
 #include "comms/ZpPCNotes.h"
@@ -42,6 +43,8 @@
 #include "tests/comms/RecordFields.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "ruzuroda/ZpAddBar.h"
+#include "ui/ZpKeys.h"
 #include "ui/ZpStoredText.h"
 #include "platform/Dialogs.h"
 
@@ -1369,11 +1372,11 @@ constexpr bool kFirstReportingPanelGivesTheSetting = true;
 // panel kind and version.
 constexpr bool kReadKeepsUnreportedPointSettings = true;
 
-// A site upgraded one panel at a time: six panels of three loop protocols, each at its own comms
-// version, in one network, the 5.0 panel on the cable. Sent, read into a new project, that project
-// sent back, and read into the project itself; the parameter gives the panels' node numbers in
-// the generator's order (letters H, A, H, U, H, A), so that the read meets the panels that hold
-// groups and mode changes before or after the panels their members sit on.
+// A site upgraded one panel at a time: six panels of loop protocols 'H' and 'A', each at its own
+// comms version, in one network, the 5.0 panel on the cable. Sent, read into a new project, that
+// project sent back, and read into the project itself; the parameter gives the panels' node
+// numbers in the generator's order (letters H, A, H, A, H, A), so that the read meets the panels
+// that hold groups and mode changes before or after the panels their members sit on.
 class MixedSiteRoundTrip : public RoundTrip {
 protected:
     static constexpr const char* kVersions[] = {"3.5", "4.9", "5.0", "4.0", "3.0", "2.0"};
@@ -1661,6 +1664,7 @@ TEST_P(RehearsalSiteReadIntoItself, EachSettingASendAndReadMayMoveStaysOrFollows
         {{114}, "Data1", is(100), "a high-output sounder's level goes out as code 7, which reads as 100 dB"},
         {{117}, "Data1", is(3), "the wireless device part the send names: a loop interface"},
         {{118, 119, 120, 121, 122, 159}, "Data1", is(1), "the wireless device part the send names"},
+        {{123}, "Data1", is(7), "the wireless device part the send names for this type"},
         {{27, 28, 29, 30, 31, 63, 164}, "Data3", [](const R& held) { return int(held.FlashPollLed); },
          "an 'A' input's value field carries its polling LED flag"},
         {{75}, "Data3", is(1), "an 'A' panel's value field tells a sounder by its code"},
@@ -1795,6 +1799,36 @@ TEST_P(MixedSiteLoopOffsets, EachPanelKeepsTheOffsetItReports)
     ASSERT_NO_FATAL_FAILURE(GenerateInto(context.network, QStringLiteral("into"), Options()));
     ReadThroughTheMainWindow({6});
     EXPECT_EQ(Offsets(context.network), generated);
+}
+
+// The README's rehearsal: the mixed site sent, then read into itself through the main window. The
+// generator makes a site of one loop range ('H' and 'A' panels); the read keeps the file the user
+// opened, with nothing to tell, and the protocol switches on the panels the project holds: the
+// add bar offers the site's panel types, and the Open dialog ("*.avl") lists the file a save writes.
+TEST_P(MixedSiteLoopOffsets, ReadIntoItselfTheProjectKeepsItsFileAndProtocols)
+{
+    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
+    ASSERT_TRUE(sendFailures.isEmpty()) << sendFailures.join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(GenerateInto(context.network, QStringLiteral("into"), Options()));
+    EXPECT_EQ(int(NetworkLoopRange(context.network)), int(TLoopRange::AH)) << "the site holds panels of both ranges";
+    const QString file = context.network.GetProjectFileName();
+    ASSERT_TRUE(file.endsWith(QStringLiteral(".avl")));
+    context.SetWindowCaption(QStringLiteral("Pellorin - ") + file);
+    SetProtocolSwitches(TLoopRange::AH);
+
+    ReadThroughTheMainWindow(ticked);
+    const QStringList failures = pc->FFailures.value_or(QStringList{});
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    EXPECT_EQ(context.network.GetProjectFileName().toStdString(), file.toStdString());
+    EXPECT_EQ(context.caption.toStdString(), ("Pellorin - " + file).toStdString());
+    EXPECT_TRUE(gProtocolAEnabled);
+    EXPECT_TRUE(gProtocolHEnabled);
+    EXPECT_FALSE(gProtocolUEnabled);
+    QStringList panelTypes;
+    for (const TAddBarItem& item : AddBarItems(context.network, MakeKey('A', 0), false, false, {}).Items)
+        panelTypes << item.Key;
+    panelTypes.sort();
+    EXPECT_EQ(panelTypes.join(' ').toStdString(), "!B0 !BA1N !BA2 !BA4 !BH1N !BH2 !BH4 !BL !H6");
 }
 
 INSTANTIATE_TEST_SUITE_P(NodeOrders, MixedSiteLoopOffsets, ::testing::Values("1,2,3,4,5,6"));

@@ -2,10 +2,14 @@
 // into it comes back field by field into an empty project, and replies that are short, garbled
 // or endless leave the project as it was or stop where they must.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <type_traits>
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "comms/ZpPCRecords.h"
@@ -21,12 +25,15 @@
 #include "model/WTest.h"
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
+#include "model/WDayTimes.h"
 #include "model/WLoop.h"
+#include "model/WLoopRange.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
 #include "tests/comms/CommsFixture.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -41,7 +48,7 @@ protected:
     void SetUp() override
     {
         CommsTest::SetUp();
-        gProtocolUEnabled = false;
+        SetProtocolSwitches(TLoopRange::AH);
         ASSERT_TRUE(source.CreateProjectFiles(dir.filePath("Source.qzp"), "source.avl", 0, ""));
         ASSERT_TRUE(target.CreateProjectFiles(dir.filePath("Target.qzp"), "target.avl", 0, ""));
         ASSERT_TRUE(source.AddNode("Panel 3", "H", false, false));
@@ -681,6 +688,160 @@ TEST_F(ReadPanel, AFullProjectGetsNoPanelFilledInstead)
     EXPECT_EQ(Lines(), QStringList{"Node 3 Panel could not be added to the project"});
     ASSERT_TRUE(target.FNodes->FindNode(99));
     EXPECT_EQ(target.FNodes->FRecord.Name.str(), "P3");
+}
+
+// Day times the panel's editor refuses ("Start time must be before End time") are not taken: a
+// 4.9 panel, sent the hour map, reports every time as 0, and a panel may report a day that ends
+// before it starts or an hour past 23. A panel new to the project keeps a new panel's times, a
+// known one the project's own, and the note says which; times the editor takes come back.
+TEST_F(ReadPanel, DayTimesThePanelEditorRefusesAreNotTaken)
+{
+    const auto spoilDay = [](int day, std::array<int, 4> times) {
+        return [=](RNodeRec& r) {
+            for (int k = 0; k < 4; ++k)
+                r.DayNightTimes[day][k] = quint16(times[std::size_t(k)]);
+        };
+    };
+    const struct {
+        const char* what;
+        const char* version;
+        std::function<void(RNodeRec&)> spoil;  // the source's times as the panel is to hold them
+        bool taken;
+    } cases[] = {
+        {"a 4.9 panel, given the hour map", "4.9", [](RNodeRec&) {}, false},
+        {"a day ending before it starts", "4.0", spoilDay(3, {18, 0, 8, 0}), false},
+        {"a day ending as it starts", "3.5", spoilDay(0, {8, 30, 8, 30}), false},
+        {"an hour past 23", "4.0", spoilDay(6, {6, 0, 24, 0}), false},
+        {"a minute past 59", "4.0", spoilDay(1, {6, 60, 18, 0}), false},
+        {"the least and the most a day takes", "4.0", spoilDay(2, {0, 0, 23, 59}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.spoil(src());
+        ASSERT_TRUE(source.FNodes->Post());
+        WritePanel(c.version);
+        // Read fresh: a new panel's times.
+        ASSERT_TRUE(source.AddNode("New", "H", false, false));
+        const RNodeRec fresh = source.FNodes->FRecord;
+        ASSERT_TRUE(source.FNodes->FindNode(Attached));
+        pc->FNotes.clear();
+        const RNodeRec read = Read();
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+        const auto& expected = c.taken ? src().DayNightTimes : fresh.DayNightTimes;
+        EXPECT_EQ(0, memcmp(read.DayNightTimes, expected, sizeof expected));
+        const QString freshNote = NoteLines(pc->FNotes).join('\n');
+        // Read into the project that holds the panel, with times of its own.
+        RNodeRec& held = target.FNodes->FRecord;
+        for (int d = 0; d < 7; ++d) {
+            held.DayNightTimes[d][0] = 6, held.DayNightTimes[d][1] = 15;
+            held.DayNightTimes[d][2] = 19, held.DayNightTimes[d][3] = quint16(40 + d);
+        }
+        ASSERT_TRUE(target.FNodes->Post());
+        const RNodeRec own = held;
+        pc->FNotes.clear();
+        const RNodeRec again = Read();
+        EXPECT_EQ(0, memcmp(again.DayNightTimes, c.taken ? src().DayNightTimes : own.DayNightTimes,
+                            sizeof own.DayNightTimes));
+        // Whatever the read stored, the panel's editor takes.
+        EXPECT_TRUE(AreDayPeriods(again.DayNightTimes));
+        const QString keptNote = NoteLines(pc->FNotes).join('\n');
+        for (const auto& [note, outcome] :
+             {std::pair{freshNote, "set to a new panel's or entry's defaults"}, std::pair{keptNote, "kept as the project held them"}}) {
+            const QString version = QString::fromLatin1(c.version);
+            const QString heading = QStringLiteral("Panel 3 (comms %1) does not report these settings, %2").arg(version, outcome);
+            const bool named = note.contains(heading) && note.contains(QRegularExpression(
+                                                            QStringLiteral("Panel Data \\([^)]*day/night times\\)")));
+            EXPECT_EQ(named, !c.taken) << note.toStdString();
+        }
+    }
+}
+
+// One network holds panels of one loop range: 'U' panels (a Vore project) or 'A' and 'H' panels.
+// A panel of the other range is refused with a line that says why, before anything of it is
+// stored; a panel that fits leaves the protocol switches agreeing with the panels the project
+// holds, and a 'U' panel makes an ".avl" project a Vore one.
+TEST_F(ReadPanel, APanelOfTheOtherLoopRangeIsRefusedAndTheSwitchesFollowThePanels)
+{
+    const QString refusedU = QStringLiteral(
+        "Node 3 Loop protocol 'U' panel not read: the project holds 'A' and 'H' panels, and a network holds either "
+        "'U' panels or 'A' and 'H' panels");
+    const QString intoVore = QStringLiteral(
+        "Node 3 Loop protocol 'H' panel not read: the project is a Vore project, whose network holds 'U' panels alone");
+    const QString intoBoth = QStringLiteral(
+        "Node 3 Loop protocol 'H' panel not read: the project holds both 'U' panels and 'A' and 'H' panels, and a "
+        "network holds either 'U' panels or 'A' and 'H' panels");
+    enum Switches { AH, U };
+    const struct {
+        const char* what;
+        const char* file;            // the project's file name
+        const char* others;          // the letters of the project's other panels
+        const char* held;            // the letter the project holds the panel under, or none
+        int code;                    // the panel's loop protocol code
+        bool uBefore;                // the switches before the read: 'U' alone, else 'A' and 'H'
+        QString refusal;             // empty: the panel is read
+        Switches after;
+        const char* fileAfter;
+    } cases[] = {
+        {"a 'U' panel beside 'H' and 'A' ones", "site.avl", "HA", "", 768, false, refusedU, AH, "site.avl"},
+        {"a known panel turned 'U'", "site.avl", "A", "H", 768, false, refusedU, AH, "site.avl"},
+        {"an 'H' panel beside 'U' ones", "site.avw", "U", "", 256, true, intoVore, U, "site.avw"},
+        {"an 'H' panel into an empty Vore project", "site.avw", "", "", 256, true, intoVore, U, "site.avw"},
+        {"an 'H' panel into an earlier mixed project", "site.avl", "UA", "", 256, false, intoBoth, AH, "site.avl"},
+        {"a 'U' panel into an empty project", "site.avl", "", "", 768, false, {}, U, "site.avw"},
+        {"a 'U' panel beside 'U' ones", "site.avw", "UU", "U", 768, true, {}, U, "site.avw"},
+        {"an 'A' panel after a Vore project", "site.avl", "H", "", 512, true, {}, AH, "site.avl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        target.FProjectFileName = QString::fromLatin1(c.file);
+        int node = 10;
+        for (const char* letter = c.others; *letter; ++letter) {
+            ASSERT_TRUE(target.AddNode(QStringLiteral("Other"), QString(QChar::fromLatin1(*letter)), false, false));
+            target.FNodes->FRecord.NodeNumber = quint16(node++);
+            ASSERT_TRUE(target.FNodes->Post());
+        }
+        if (*c.held) {
+            ASSERT_TRUE(target.AddNode(QStringLiteral("Known"), QString::fromLatin1(c.held), false, false));
+            target.FNodes->FRecord.NodeNumber = Attached;
+            target.FNodes->FRecord.CalibrationHour = 9;
+            ASSERT_TRUE(target.FNodes->Post());
+            ASSERT_TRUE(target.FNodes->SetLoopCount(0, c.held[0]));
+        }
+        const int panels = target.NodeCount();
+        WritePanel("5.0", c.code);
+        SetProtocolSwitches(c.uBefore ? TLoopRange::U : TLoopRange::AH);
+        std::map<QString, QByteArray> files;
+        for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+            files[f.fileName()] = ReadBytes(f.filePath());
+
+        pc->ReadNodeFromPanel(Attached);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(Lines().isEmpty()) << Lines().join('|').toStdString();
+            ASSERT_TRUE(target.FNodes->FindNode(Attached));
+            EXPECT_EQ(target.FNodes->FRecord.Protocol, TfrmPC::ProtocolLetterOfCode(c.code));
+        } else {
+            EXPECT_EQ(Lines(), QStringList{c.refusal});
+            // Nothing of the panel was stored: not its record, nor its points, nor its class B.
+            EXPECT_EQ(target.NodeCount(), panels);
+            for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+                EXPECT_TRUE(files.count(f.fileName()) && files[f.fileName()] == ReadBytes(f.filePath()))
+                    << f.fileName().toStdString();
+            EXPECT_EQ(target.FNodes->FindNode(Attached), *c.held != 0);
+            if (*c.held) {
+                EXPECT_EQ(target.FNodes->FRecord.Protocol, c.held[0]);
+                EXPECT_EQ(target.FNodes->FRecord.CalibrationHour, 9);
+            }
+        }
+        EXPECT_EQ(gProtocolUEnabled, c.after == U);
+        EXPECT_EQ(gProtocolAEnabled, c.after == AH);
+        EXPECT_EQ(gProtocolHEnabled, c.after == AH);
+        EXPECT_EQ(target.GetProjectFileName(), c.fileAfter);
+    }
+    SetProtocolSwitches(TLoopRange::AH);
 }
 
 // Loop devices written by the device and loop point senders come back with their points. Cuts:

@@ -1140,7 +1140,7 @@ TEST_F(Sync, AReadNamesWhatThePanelDoesNotReportAndKeepsOrDefaultsIt)
          {defaults.arg(Configured).arg("4.0"), "    Action Lobby (duration)", kept.arg(Configured).arg("4.0"),
           "    Action Doors (duration)"}},
         {Behind, "4.9",
-         {defaults.arg(Behind).arg("4.9"), "    Panel Data (day/night hour map)",
+         {defaults.arg(Behind).arg("4.9"), "    Panel Data (day/night hour map, day/night times)",
           "    Action Lobby (delay, duration, tone, device filter)", "    Mode Change Night Shift (duration, day values)",
           kept.arg(Behind).arg("4.9"), "    Action Doors (delay, duration, tone, device filter)"}},
         {Ninth, "5.0", {}},

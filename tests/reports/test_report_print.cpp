@@ -52,13 +52,14 @@ struct TPrintedPage {
 class ReportPrint : public ReportFixture {
 protected:
     // A site of a few panels as the generator makes it: every section kind, a few hundred rows.
-    // Panels of each loop protocol from a fourth panel on.
-    void OpenGeneratedSite(const QString& nodes = QStringLiteral("1,2"), const QString& seed = QStringLiteral("5"))
+    // Panels of loop protocols 'H' and 'A', or with --vore among `more` 'U' panels.
+    void OpenGeneratedSite(const QString& nodes = QStringLiteral("1,2"), const QString& seed = QStringLiteral("5"),
+                           const QStringList& more = {})
     {
         SetProgramIdentity(QStringLiteral("Pellorin"));
         const QString folder = dir.filePath(QStringLiteral("generated"));
-        const QStringList generate = {"--out",  folder, "--nodes",   nodes, "--loops", "2",
-                                      "--fill", "25",   "--entries", "8",   "--seed",  seed};
+        const QStringList generate = QStringList{"--out",  folder, "--nodes",   nodes, "--loops", "2",
+                                                 "--fill", "25",   "--entries", "8",   "--seed",  seed} + more;
         ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE), generate), 0);
         ASSERT_EQ(net.OpenProjectFiles(folder + "/Generated.qzp", folder + "/Generated.avl", QString(), false), 0);
         Open(-1).mnuCheckAllClick();
@@ -159,8 +160,8 @@ TEST_F(ReportPrint, EveryPageCarriesTheReportsTextInItsOrderAndItsNumber)
 // it, in every cell that holds it.
 TEST_F(ReportPrint, ANameThatReadsLikeATagIsShownAndPrinted)
 {
-    // Points of action 0 are few, and only on the fourth panel's loop protocol.
-    OpenGeneratedSite(QStringLiteral("1,2,3,4"), QStringLiteral("1"));
+    // Points of action 0 are few, and only on 'U' panels.
+    OpenGeneratedSite(QStringLiteral("1,2"), QStringLiteral("1"), {QStringLiteral("--vore")});
     const QString file = FromWin1252(ReadBytes(form->GetReportFileName()));
     const qsizetype held = file.count(QRegularExpression(QStringLiteral("(<|&lt;)None(>|&gt;)")));
     ASSERT_GT(held, 0) << "no point of the site has action 0";

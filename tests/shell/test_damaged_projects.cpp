@@ -3,6 +3,7 @@
 // hang, whatever the bytes; and what the open set right must leave nothing to find. A sound project
 // opens with nothing to set right and is saved as it was.
 #include <map>
+#include <tuple>
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include "model/WAction.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
+#include "model/WLoopRange.h"
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -314,6 +316,39 @@ TEST(DamagedProjects, TheGeneratorRefusesLoopCountsItsPanelsCannotHave)
     }
     EXPECT_EQ(generate("2"), 0);
     EXPECT_EQ(generate("4"), 0);
+}
+
+// One network holds panels of one loop range: the generator's site is of 'H' and 'A' panels, its
+// Vore site (--vore) of 'U' panels alone, and a project file is named for its kind.
+TEST(DamagedProjects, TheGeneratorMakesSitesOfOneLoopRange)
+{
+    QTemporaryDir dir;
+    SetProgramIdentity(QStringLiteral("Pellorin"));
+    const auto generate = [&](const QString& out, const QStringList& more = {}) {
+        return QProcess::execute(QStringLiteral(GENPROJECT_EXE), QStringList{"--out", dir.filePath(out), "--panels",
+                                                                             "4", "--loops", "2", "--fill", "5",
+                                                                             "--entries", "2"} + more);
+    };
+    for (const auto& [folder, options, range] :
+         {std::tuple{QStringLiteral("site"), QStringList{}, TLoopRange::AH},
+          std::tuple{QStringLiteral("vore"), QStringList{"--vore"}, TLoopRange::U}}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_EQ(generate(folder, options), 0);
+        TNetwork net;
+        const QString project = options.isEmpty() ? QStringLiteral("/Generated.avl") : QStringLiteral("/Generated.avw");
+        ASSERT_EQ(net.OpenProjectFiles(dir.filePath(folder + "/Generated.qzp"), dir.filePath(folder) + project,
+                                       QString(), false),
+                  0);
+        EXPECT_EQ(int(NetworkLoopRange(net)), int(range));
+        EXPECT_EQ(net.NodeCount(), 4);
+        net.CloseProject();
+    }
+    EXPECT_EQ(generate("vore.avw", {"--vore"}), 0);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("vore.avw")));
+    EXPECT_EQ(generate("vore.avl", {"--vore"}), 2);
+    EXPECT_EQ(generate("site.avw"), 2);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("vore.avl")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("site.avw")));
 }
 
 }  // namespace
