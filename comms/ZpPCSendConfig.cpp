@@ -573,6 +573,8 @@ std::vector<TPanelNote> TfrmPC::TakeLeftOutNotes(int node, double commsVersion)
 
 void TfrmPC::EndTransfer()
 {
+    // A read goes on looking for its ways out: the Cancel that a step of it met stays one.
+    FReadCancelled = FReadCancelled || (FReading && FCancel);
     FCancel = false;
     if (frmTrans)
         frmTrans->hide();

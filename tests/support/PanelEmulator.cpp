@@ -318,6 +318,12 @@ void TPanelEmulator::handle(const TRequest& r)
     switch (f.Fault) {
     case TFault::Drop:
     case TFault::Silent: emit Unanswered(r); return;
+    case TFault::SilentNode:
+        if (panel->Node == f.Param) {
+            emit Unanswered(r);
+            return;
+        }
+        break;
     case TFault::StaleSeq: seq = seq == 1 ? 255 : quint8(seq - 1); break;
     case TFault::WrongNode: addr = f.Param ? quint8(f.Param) : quint8(addr + 1); break;
     case TFault::WrongCommand: cmd = f.Param ? quint8(f.Param) : quint8(r.Cmd + 1); break;

@@ -23,6 +23,9 @@
 //   Inject(TFault::CutLine)            half the reply goes out, then the line is hung up
 //   Inject(TFault::None, n)            the next n replies go out as they should
 //   Inject(TFault::Silent, TPanelEmulator::Always)   no replies at all from now on
+//   Inject(TFault::SilentNode, TPanelEmulator::Always, n)   no replies from panel n from now on
+//                                      (the panel on the cable too when n is its number); the
+//                                      other panels answer as they should
 // A request left unanswered (Drop, Silent, or no panel with its number) is told by Unanswered as
 // it is taken, so that a test can end the program's wait for it then rather than after its time.
 //
@@ -166,7 +169,7 @@ class TPanelEmulator : public QObject {
 public:
     enum class TFault {
         None, Drop, Delay, CorruptByte, BadChecksum, StaleSeq, WrongNode, WrongCommand,
-        AnswerZero, Answer3C, Interim, CutLine, Silent,
+        AnswerZero, Answer3C, Interim, CutLine, Silent, SilentNode,
     };
     static constexpr int Always = -1;
     static constexpr quint8 AttachedAddress = 0x41;
