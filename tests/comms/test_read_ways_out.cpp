@@ -3,7 +3,8 @@
 // program quitting) inside each phase of it (the panel data, the loops, an entry's members, the
 // second panel), into the project that holds the panels and into a new one. After each: the marks,
 // the lines, the project as the program leaves it in memory, saved by its own save and opened
-// again, and the marks of the next Full Compare.
+// again, and the marks of the next Full Compare. A close and a quit during Synchronize stop the
+// transfer as Cancel does and close the window once the list is shown.
 #include <algorithm>
 #include <memory>
 
@@ -27,7 +28,6 @@
 #include "platform/StatusBar.h"
 #include "shell/ZpProjectArchive.h"
 #include "tests/comms/CommsFixture.h"
-#include "tests/support/BoundedChild.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ProjectInvariants.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -45,7 +45,7 @@ const char* Name(TWay w)
 {
     switch (w) {
     case TWay::Cancel: return "Cancel";
-    case TWay::Deaf: return "the panel falling silent";
+    case TWay::Deaf: return "the line going deaf";
     case TWay::LineClosed: return "the line closing";
     case TWay::Close: return "the close box";
     case TWay::Quit: return "the program quitting";
@@ -254,14 +254,22 @@ protected:
                     taken = line->Requests.size();
                     switch (way) {
                     case TWay::Cancel: trans->BitBtn1->click(); break;
-                    case TWay::Deaf: line->Inject(F::SilentNode, TPanelEmulator::Always, cut); break;
+                    case TWay::Deaf: line->Inject(F::Silent, TPanelEmulator::Always); break;
                     case TWay::LineClosed: line->HangUp(); break;
                     case TWay::Close: pc->close(); break;
-                    case TWay::Quit: QCoreApplication::quit(); break;
+                    case TWay::Quit: {
+                        // What the application's quit sends (the desktop's session ending, File > Exit).
+                        QEvent quit(QEvent::Quit);
+                        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+                        break;
+                    }
                     }
                 }
-                if (taken > 0 && scanFrom == 0 && r.Cmd == 0x02 && r.Addr == 1)
+                // The final scan starts at address 1; the line answers again for it.
+                if (taken > 0 && scanFrom == 0 && r.Cmd == 0x02 && r.Addr == 1) {
                     scanFrom = line->Requests.size() - 1;
+                    line->ClearFaults();
+                }
             });
             pc->actSynchronize->trigger();
             runEnded = true;
@@ -302,22 +310,26 @@ protected:
             return faults << "the run did not end in its window";
         if (taken == 0)
             return faults << "the way out was never taken";
-        const bool quitting = way == TWay::Quit && ApplicationQuitting();
+        if (ApplicationQuitting())
+            faults << "the program quits";
 
-        // Nothing more was asked of the panel, but the tries of the panel falling silent.
-        int askedAfter = 0;
+        // Nothing more was asked of the panel, but the tries that find the line deaf; a deaf line
+        // is given up on for the next panel as soon.
+        std::map<int, int> askedAfter;
         for (std::size_t i = taken; i < (scanFrom ? scanFrom : line->Requests.size()); ++i)
-            askedAfter += line->Requests[i].Addr == cut;
+            ++askedAfter[line->Requests[i].Addr];
         const int mayAsk = way == TWay::Deaf ? 3 * TfrmPC::StandardTries : 0;
-        if (askedAfter > mayAsk)
-            faults << QStringLiteral("panel %1 was asked %2 more frames").arg(cut).arg(askedAfter);
+        for (const auto& [addr, asked] : askedAfter)
+            if ((addr == cut || way == TWay::Deaf) && asked > mayAsk)
+                faults << QStringLiteral("panel %1 was asked %2 more frames").arg(addr).arg(asked);
+        // The next panel's read finds the deaf line as a panel not found: a close ends the run.
+        const bool nextRead = cut == Attached && (way == TWay::Cancel || way == TWay::Deaf);
 
         // The lines: the way out's own for the panel cut, none of the requests it cut short, and,
         // for a panel the read brought into the project, what it holds of it.
         const bool cancelLike = way == TWay::Cancel || way == TWay::Close || way == TWay::Quit;
         const QString head = QStringLiteral("Node %1 ").arg(cut);
-        const bool mustShow = !cancelLike || way == TWay::Cancel;
-        if (mustShow && !listShown)
+        if (!listShown)
             faults << "no failure list";
         const qsizetype linesFaultsFrom = faults.size();
         if (listShown) {
@@ -333,6 +345,10 @@ protected:
                 !shownLines.contains(head + kDoors + (intoProject ? QStringLiteral(": members not read to the end; kept as it was")
                                                                   : QStringLiteral(": members not read to the end; not added"))))
                 faults << "the entry cut short is not named";
+            if (nextRead && way == TWay::Deaf &&
+                shownLines.filter(QStringLiteral("Node %1 ").arg(other)) !=
+                    QStringList{QStringLiteral("Node %1  not found on panel network").arg(other)})
+                faults << "the next panel is not given up on in one line";
             if (faults.size() > linesFaultsFrom)
                 faults << "the lines: " + shownLines.join(" | ");
         }
@@ -340,7 +356,7 @@ protected:
         // The marks of the run's own compare: the panel cut short is not shown as read.
         if (!marksAfter.empty() && marksAfter[cut] == "=")
             faults << "the panel cut short is shown \"=\" after the run";
-        if ((way == TWay::Cancel || way == TWay::Deaf) && intoProject && cut == Attached && marksAfter[other] != "=")
+        if (nextRead && way == TWay::Cancel && intoProject && marksAfter[other] != "=")
             faults << "the panel after it was not read whole: " + marksAfter[other];
 
         // The project as the run left it, as saved and as opened again.
@@ -370,8 +386,6 @@ protected:
                 faults << "opened again with damage: " + context.network.FDamage.first().Line();
         }
         project(QStringLiteral("opened again"));
-        if (quitting)
-            return faults;
 
         // The next Full Compare, on the line as it is again: the panel cut short wants a read.
         Plug();
@@ -405,31 +419,10 @@ protected:
 };
 
 TEST_F(ReadWaysOut, Cancel) { Table(TWay::Cancel); }
-TEST_F(ReadWaysOut, PanelFallingSilent) { Table(TWay::Deaf); }
+TEST_F(ReadWaysOut, LineGoingDeaf) { Table(TWay::Deaf); }
 TEST_F(ReadWaysOut, LineClosing) { Table(TWay::LineClosed); }
 TEST_F(ReadWaysOut, CloseBox) { Table(TWay::Close); }
 
-// The program's end takes a process of its own: once it quits, no window of this one shows again.
-TEST_F(ReadWaysOut, ProgramQuitting)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (bool intoProject : {true, false})
-        for (TPoint point : {TPoint::PanelData, TPoint::Loops, TPoint::Members, TPoint::SecondPanel}) {
-            SCOPED_TRACE(QStringLiteral("%1, read %2").arg(Name(point), intoProject ? "into the project" : "fresh")
-                             .toStdString());
-            EXPECT_EXIT(RunBoundedChild(
-                            [&] {
-                                TFaults faults;
-                                QTimer::singleShot(0, pc.get(), [&] {
-                                    faults = Run(TWay::Quit, point, intoProject);
-                                    QCoreApplication::exit(0);
-                                });
-                                QApplication::exec();
-                                return faults;
-                            },
-                            300),
-                        ::testing::ExitedWithCode(0), "");
-        }
-}
+TEST_F(ReadWaysOut, ProgramQuitting) { Table(TWay::Quit); }
 
 }  // namespace
