@@ -1,10 +1,10 @@
 // A read of two panels through the main window's panel command, cut short by each way out (the
-// transfer window's Cancel, the panel falling silent, the line closing, the window's close box, the
-// program quitting) inside each phase of it (the panel data, the loops, an entry's members, the
-// second panel), into the project that holds the panels and into a new one. After each: the marks,
-// the lines, the project as the program leaves it in memory, saved by its own save and opened
-// again, and the marks of the next Full Compare. A close and a quit during Synchronize stop the
-// transfer as Cancel does and close the window once the list is shown.
+// transfer window's Cancel, the line going deaf, the line closing, the window's close box, the
+// program quitting) inside each phase of it (the panel data, the local inputs, the loops, an
+// entry's members, the second panel), into the project that holds the panels and into a new one.
+// After each: the marks, the lines, the project as the program leaves it in memory, saved by its
+// own save and opened again, and the marks of the next Full Compare. A close and a quit during
+// Synchronize stop the transfer as Cancel does and close the window once the list is shown.
 #include <algorithm>
 #include <memory>
 
@@ -39,7 +39,7 @@ namespace {
 using F = TPanelEmulator::TFault;
 
 enum class TWay { Cancel, Deaf, LineClosed, Close, Quit };
-enum class TPoint { PanelData, Loops, Members, SecondPanel };
+enum class TPoint { PanelData, LocalPoints, Loops, Members, SecondPanel };
 
 const char* Name(TWay w)
 {
@@ -56,6 +56,7 @@ const char* Name(TPoint p)
 {
     switch (p) {
     case TPoint::PanelData: return "in the panel data";
+    case TPoint::LocalPoints: return "in the local inputs";
     case TPoint::Loops: return "in the loops";
     case TPoint::Members: return "in an entry's members";
     case TPoint::SecondPanel: return "in the second panel";
@@ -201,6 +202,8 @@ protected:
     {
         switch (point) {
         case TPoint::PanelData: return r.Cmd == 0x05 && r.Addr == Attached;
+        // The panel data read, its loop and module counts known, none of their records read yet.
+        case TPoint::LocalPoints: return r.Cmd == 0x09 && r.Addr == Attached;
         case TPoint::Loops: return r.Cmd == 0x12 && r.Addr == Attached && ++subAddresses == 3;
         case TPoint::Members: return (r.Cmd == 0x25 || r.Cmd == 0x26) && r.Addr == Attached && r.Data == doorsMember;
         case TPoint::SecondPanel: return r.Cmd == 0x12 && r.Addr == Behind && ++subAddresses == 3;
@@ -409,7 +412,7 @@ protected:
     void Table(TWay way)
     {
         for (bool intoProject : {true, false})
-            for (TPoint point : {TPoint::PanelData, TPoint::Loops, TPoint::Members, TPoint::SecondPanel}) {
+            for (TPoint point : {TPoint::PanelData, TPoint::LocalPoints, TPoint::Loops, TPoint::Members, TPoint::SecondPanel}) {
                 SCOPED_TRACE(QStringLiteral("%1 %2, read %3")
                                  .arg(Name(way), Name(point), intoProject ? "into the project" : "fresh")
                                  .toStdString());
