@@ -52,6 +52,7 @@ class TCEBatch;
 using TCEItemResult = std::optional<TPanelRecord>;
 struct RIOModuleRec;
 struct RLocalIORec;
+struct RModeEntryRec;
 struct TPanelRecNo;
 struct TLoopRecNo;
 struct TDeviceRecNo;
@@ -264,7 +265,10 @@ public:
     // The I/O module at that address (1 to 32) of the panel, with its channels.
     void ReadIOModule(int nodeRecNo, int node, double protocolVersion, int address);
     // Invalid: a field of the reply was no number; NoData: the panel sent nothing for the point.
-    enum class TSubRead { Done, Failed, Invalid, NoData };
+    // Stopped: a way out ended the read before the point's request.
+    enum class TSubRead { Done, Failed, Invalid, NoData, Stopped };
+    // The read of the device goes no further.
+    static bool EndsDevice(TSubRead read) { return read == TSubRead::Invalid || read == TSubRead::Stopped; }
     TSubRead ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
                             TDeviceRecNo device);
     // Cause-and-effect entry `index` of the panel, merged into the project by name; its members
@@ -301,7 +305,14 @@ public:
     // The panels read whole and without a failure line in this run, with their clocks: each is
     // stamped once the members are resolved, unless an entry it gave is left with absent members.
     std::vector<std::pair<int, double>> FPendingStamps;
+    // The panels whose record a read of this run made: one it does not stamp compares as wanting a
+    // read, not as holding what the panel holds or as more recent than it.
+    std::set<int> FMadeByRead;
     void StampWholePanels(const std::set<int>& incomplete);
+    // The change time of a panel record a read made and did not stamp: older than any panel's
+    // date, and the first the compare tells from none, so that a panel that does not answer is not
+    // shown "=" with it (the compare counts thousandths of a day).
+    static constexpr double NeverReadWhole = 0.001;
     // Resolves the kept members against the project as the run's reads left it, sets each entry's
     // absent count to what is still left, names every entry left with absent members, and then
     // stamps the panels read whole that gave none of them. Run once every panel of a run has been
@@ -327,6 +338,10 @@ public:
     // its rows read before without one take this panel's.
     bool FGiveModeRowDayValues = false;
     void ClearCreatedEntries();
+    // An entry whose members a way out cut short: one the project held goes back to its stored
+    // record (a mode change to `rows`), one this copy created goes, and the run may create it again.
+    void PutBackEntry(int kind, int recNo, const std::vector<RModeEntryRec>& rows);
+    void DropCreatedEntry(int slot, int kind, int recNo);
     // A later panel gave `entry` its settings: the notes no longer name it.
     void WithdrawNotReported(const TEntryAwaitingSettings& entry);
     std::vector<int> FGroupNumberActions;  // actions whose group field holds a panel group number
@@ -421,6 +436,10 @@ public:
     void actSyncExecute();
     // The restart of a panel that did not take it.
     static QString NeedsSW2Text();
+    // The line of a panel whose transfer Cancel (or the window's close) ended, and of one that
+    // stopped answering; each after "Node n ".
+    static QString TransferCancelledText();
+    static QString StoppedAnsweringText();
     // A send that put its panel into programming mode and stopped before the panel held the whole
     // configuration.
     static QString LeftPartWayText();
@@ -798,7 +817,8 @@ private:
     };
     bool ReadPanelHeader(int node, TPanelHeaderRead& header);
     bool ReadNetworkRows(int node, bool repeater);
-    void ReadRepeater(int node);
+    // False when a way out ended the read on the way.
+    bool ReadRepeater(int node);
     void ReadPanelOptions(int node);
     void ReadUserMessagesInto();
     void ReadVirtualAssignments(int node);
@@ -822,6 +842,27 @@ private:
     void ReadNACSettings(int node, int address, quint16 moduleKey);
     void SetBaseSounderHost(int loopKey, int hostAddress, int deviceRecNo);
     bool Cancelled();
+    // ---- a read's ways out ----
+    // The read of one panel goes on: false once Cancel, the window's close, the program's end, a
+    // line that closed or a panel that stopped answering has ended it. The first time it says
+    // why in one line, in place of the lines of the request it cut short; a way out that is a
+    // Cancel also ends the transfer as Cancel does.
+    bool ReadGoesOn();
+    // After a request of a read: whether any frame came on its tries. Three requests in a row
+    // without one, and the panel is taken for gone, as a send takes it.
+    void CountReadSilence(bool anyFrame);
+    // The read stops on a reply it cannot do without: when the request got no frame at all (or a
+    // way out cut it short), its line is the way out's, not the reply's. False.
+    bool EndedBySilence();
+    // A panel's modules, as its count gives them, once a read ended early.
+    void SettleModuleCount(int panelRecNo);
+    bool FReading = false;           // a read of a panel runs (ReadNodeFromPanel)
+    int FReadNode = 0;
+    bool FReadCancelled = false;     // a Cancel came during this read (EndTransfer clears its flag)
+    bool FReadStopped = false;       // a way out ended this read; its line is written
+    bool FReadInWindow = false;      // the read began with the window open: its close ends the read
+    qsizetype FReadLinesMark = 0;    // the failure lines there were when the read last went on
+    int FReadMadeRecNo = -1;         // the panel record this read made, when it made one
     void WakeWait();
     // The window's pages and controls (ZpPCWindow.cpp).
     void BuildPages();

@@ -11,12 +11,15 @@
 
 #include <QVariant>
 
+#include "platform/ApplicationObject.h"
+
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
 #include "comms/ZpPCReplyCursor.h"
 #include "model/WAlarmVerification.h"
 #include "model/WDayTimes.h"
+#include "model/WIOMod.h"
 #include "model/WLocalIO.h"
 #include "model/WLoop.h"
 #include "model/WLoopRange.h"
@@ -37,6 +40,7 @@ constexpr int kRepeaterRows = 127;
 constexpr int kMaxEntryCount = 65536;
 constexpr int kAssignmentBytes = 61;
 constexpr int kProgressEntry = 35;
+constexpr double kClockNotAsked = -1;
 
 // Why a panel of protocol `letter` is not read into a project of loop range `project`.
 QString LoopRangeRefusal(char letter, TLoopRange project)
@@ -68,6 +72,65 @@ bool TfrmPC::Cancelled()
         return false;
     EndTransfer();
     return true;
+}
+
+bool TfrmPC::ReadGoesOn()
+{
+    // A reader run on its own (a loop fetched by the main window) has its own ways out.
+    if (!FReading)
+        return true;
+    if (FReadStopped)
+        return false;
+    const bool cancelled = FCancel || FReadCancelled || ApplicationQuitting() || (FReadInWindow && !FOpen);
+    const bool gone = !PortOpen() || PanelStoppedAnswering();
+    if (!cancelled && !gone) {
+        FReadLinesMark = FFailures ? FFailures->size() : 0;
+        return true;
+    }
+    FReadStopped = true;
+    // The lines of the requests the way out cut short, or that went unanswered before the panel
+    // was taken for gone, say no more than its own line.
+    qsizetype keep = FReadLinesMark;
+    if (!cancelled && FSilence && FSilence->Records > 0)
+        keep = std::min(keep, FSilence->LinesBefore);
+    if (FFailures && FFailures->size() > keep)
+        FFailures->resize(keep);
+    AddFailureLine(NodeHead(FReadNode) + (cancelled ? TransferCancelledText() : StoppedAnsweringText()));
+    if (cancelled)
+        EndTransfer();
+    return false;
+}
+
+bool TfrmPC::EndedBySilence()
+{
+    // No frame came on any try: the panel stopped answering, its configuration is not invalid.
+    if (FSilence && FSilence->Records > 0)
+        FSilence->Records = SilentRecordLimit;
+    ReadGoesOn();
+    return false;
+}
+
+void TfrmPC::CountReadSilence(bool anyFrame)
+{
+    // A wait that Stop, Skip or Cancel ended says nothing of the panel.
+    if (FReading && !StopRequested())
+        CountSilence(anyFrame);
+}
+
+void TfrmPC::SettleModuleCount(int panelRecNo)
+{
+    TNetNode& nodes = *Nodes();
+    if (!nodes.GotoRecord(panelRecNo))
+        return;
+    TIOModule& modules = *nodes.FIOModules;
+    const quint16 key = quint16(nodes.FRecord.RecNo);
+    int live = 0;
+    for (bool found = modules.FindFirstOfNode(key); found; found = modules.FindNextOfNode(key))
+        live += modules.FRecord.Deleted == 0 ? 1 : 0;
+    if (nodes.FRecord.IOModuleCount == live)
+        return;
+    nodes.FRecord.IOModuleCount = quint16(live);
+    nodes.Post();
 }
 
 QByteArray TfrmPC::RequestNodeAssignments(int node)
@@ -114,6 +177,8 @@ bool TfrmPC::MakePanelRecord(int node, int& oldLoopCount)
     }
     oldLoopCount = 0;
     const QString name = FromWin1252(ReadPanelName(node));
+    if (!ReadGoesOn())
+        return false;
     if (!FNetwork->AddNode(name, QStringLiteral("H"), false, FPanelType == kPanelTypeOtherLocalIO,
                            FPanelType == kPanelTypeVariant || FPanelType == kPanelTypeU)) {
         // A full project: nothing may land in another panel's record.
@@ -125,7 +190,10 @@ bool TfrmPC::MakePanelRecord(int node, int& oldLoopCount)
     else
         nodes.FRecord.VariantMarker = 0;
     nodes.FRecord.NodeNumber = quint16(node);
+    // No loop is read yet: a read that stops before its loops leaves no count without its loops.
+    nodes.FRecord.LoopCount = 0;
     nodes.Post();
+    FReadMadeRecNo = nodes.FRecNo;
     return true;
 }
 
@@ -312,6 +380,10 @@ bool TfrmPC::ReadNetworkRows(int node, bool repeater)
             frmTrans->StepProgress();
         if (asked >= maxRows || row + 1 >= maxRows)
             break;
+        if (!ReadGoesOn()) {
+            nodes.Post();
+            return false;
+        }
         text = ReadInterfaceEntryChecked(node, row + 1);
         if (text.isEmpty())
             break;
@@ -325,26 +397,40 @@ bool TfrmPC::ReadNetworkRows(int node, bool repeater)
     return true;
 }
 
-void TfrmPC::ReadRepeater(int node)
+bool TfrmPC::ReadRepeater(int node)
 {
     TNetNode& nodes = *Nodes();
     SetTransferStatus(QStringLiteral("Tarsk Repeater (3 or 6 Button) Net Interface"));
-    nodes.FRecord.PanelText = FromWin1252(ReadInterfaceName(node)).left(40);
-    nodes.FRecord.Name = FromWin1252(ReadInterfaceLabel(node)).left(15);
+    const QString location = FromWin1252(ReadInterfaceName(node)).left(40);
+    if (!ReadGoesOn())
+        return false;
+    const QString name = FromWin1252(ReadInterfaceLabel(node)).left(15);
+    if (!ReadGoesOn())
+        return false;
+    nodes.FRecord.PanelText = location;
+    nodes.FRecord.Name = name;
     nodes.Post();
     if (!ReadNetworkRows(node, true))
-        return;
+        return !FReadStopped;
     nodes.FRecord.Protocol = 'L';
     nodes.FRecord.LoopCount = 0;
     nodes.Post();
+    return true;
 }
 
 void TfrmPC::ReadPanelOptions(int node)
 {
     TNetNode& nodes = *Nodes();
     QByteArray text = ReadOffsetAndCodes(node);
-    if (text.isEmpty() || nodes.FRecord.Protocol == '0')
+    if (nodes.FRecord.Protocol == '0') {
         text = QByteArray(LoopOffsetDigits, '0');
+    } else if (text.isEmpty()) {
+        // A panel that gave no offset keeps the project's: taken as 0, the next send would
+        // number its loops over those of the panels before it.
+        if (ReadGoesOn())
+            AddFailureLine(NodeHead(node) + QStringLiteral("Loop Offset No data sent from panel"));
+        return;
+    }
     // The text holds decimal digits only, so its first characters always make a number.
     const int offset = text.left(LoopOffsetDigits).toInt();
     nodes.FRecord.LoopOffset = quint16(offset);
@@ -370,6 +456,9 @@ void TfrmPC::ReadVirtualAssignments(int node)
 {
     std::vector<TVirtualAssignment> assignments;
     const QByteArray table = RequestNodeAssignments(node);
+    // A reply a way out cut short is no table: the list stays as it was.
+    if (!ReadGoesOn())
+        return;
     for (int i = 0; i < table.size(); ++i) {
         const int b = quint8(table[i]);
         if (b >= 1 && b <= 64)
@@ -502,17 +591,29 @@ void TfrmPC::ReadNodeFromPanel(int node)
     if (!nodes)
         return;
     const int failuresBefore = FFailureLinesAdded;
-    double panelClock = 0;
+    double panelClock = kClockNotAsked;
     // A read on its own is a run of one panel; Synchronize resolves once its last panel is read.
     if (!FSynchronizing) {
         FUnresolvedMembers.clear();
         FPendingStamps.clear();
+        FMadeByRead.clear();
     }
     FNotReported = {};
     FHeldDeviceRecNo = FHeldDeviceType = -1;
     FUntoldTypes.clear();
     FUnsureTypes.clear();
+    // From the first request on, the read looks for its ways out.
+    FReading = true;
+    FReadNode = node;
+    FReadCancelled = false;
+    FReadStopped = false;
+    FReadMadeRecNo = -1;
+    FReadInWindow = FOpen;
+    FReadLinesMark = FFailures ? FFailures->size() : 0;
+    FSilence.emplace();
     const bool whole = ReadWholePanel(node, panelClock);
+    FReading = false;
+    FSilence.reset();
     for (TPanelNote& note : TakeNotReportedNotes(node, FProtocolVersion))
         FNotes.push_back(std::move(note));
     const QString which = QStringLiteral("which of the types sharing their code these devices are");
@@ -527,8 +628,26 @@ void TfrmPC::ReadNodeFromPanel(int node)
     // The panel's date says the project holds what the panel holds: a read that stopped early or
     // met a failure keeps the change time the panel had, so that the compare does not show "=".
     // Its entries' members are resolved only at the end of the run: the date waits for them.
-    if (whole && FFailureLinesAdded == failuresBefore && panelClock != 0)
+    const bool stamped = whole && FFailureLinesAdded == failuresBefore && panelClock > 0;
+    if (stamped)
         FPendingStamps.emplace_back(node, panelClock);
+    const bool made = FReadMadeRecNo >= 0 && nodes->GotoRecord(FReadMadeRecNo);
+    if (made) {
+        FMadeByRead.insert(node);
+        // A record made now has no change time of the project's own: left unstamped, it must not
+        // pass for one as recent as the panel. A panel that gives no date keeps the time it was made.
+        if (!stamped && panelClock != 0) {
+            nodes->FRecord.ChangeTime = NeverReadWhole;
+            nodes->Post();
+        }
+    }
+    if (!whole && nodes->FindNode(node)) {
+        // Whatever ended the read, the panel's counts are those of the records it holds.
+        SettleModuleCount(nodes->FRecNo);
+        if (made)
+            AddFailureLine(NodeHead(node) +
+                           QStringLiteral("Panel added to the project as far as it was read: read it again"));
+    }
     if (!FSynchronizing)
         ResolveUnresolvedMembers();
 }
@@ -537,14 +656,20 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
 {
     TNetNode& nodes = *Nodes();
     FVirtualAssignments.clear();
-    if (!IdentifyPanel(node, true)) {
-        AddFailureLine(NodeHead(node) + QStringLiteral(" not found on panel network"));
+    // A failure a way out caused is no failure of the panel's: the way out's own line says it.
+    const auto fails = [this](const QString& line) {
+        if (ReadGoesOn())
+            AddFailureLine(line);
         return false;
-    }
+    };
+    if (!IdentifyPanel(node, true))
+        return fails(NodeHead(node) + QStringLiteral(" not found on panel network"));
     bool ok = false;
     FCodeVersion = StrToFloatLenient(QString::fromLatin1(ReadProtocolVersion(node)), &ok);
     if (!ok)
         FCodeVersion = 0;
+    if (!ReadGoesOn())
+        return false;
     if (FCodeVersion >= 7 && UpgradeNetworkCode)
         UpgradeNetworkCode();
     if (frmTrans) {
@@ -556,17 +681,15 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
         frmTrans->raise();
     }
     const QByteArray commsText = ReadCommsVersion(node, false);
-    if (commsText.isEmpty()) {
-        AddFailureLine(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
-        return false;
-    }
+    if (commsText.isEmpty())
+        return fails(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
     FProtocolVersion = StrToFloatLenient(QString::fromLatin1(commsText), &ok);
     if (!ok) {
         AddFailureLine(NodeHead(node) + QStringLiteral("Invalid Comms Protocol."));
         return false;
     }
     const TCommsVersion version(FProtocolVersion);
-    if (!ReadLiteRules(node))
+    if (!ReadLiteRules(node) || !ReadGoesOn())
         return false;
     int oldLoopCount = 0;
     const bool panelKnown = nodes.FindNode(node);
@@ -588,22 +711,23 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
         nodes.Post();
     }
 
-    if (Cancelled())
+    if (!ReadGoesOn())
         return false;
     panelClock = ReadPanelClock(node);
-    if (version.Reaches(TCommsLevel::From4_0) && FPanelType == kPanelTypeRepeater) {
-        if (Cancelled())
-            return false;
-        ReadRepeater(node);
-        return true;
-    }
+    if (!ReadGoesOn())
+        return false;
+    if (version.Reaches(TCommsLevel::From4_0) && FPanelType == kPanelTypeRepeater)
+        return ReadRepeater(node);
     TPanelHeaderRead header;
     if (!ReadPanelHeader(node, header)) {
+        if (!header.OtherRange)
+            return EndedBySilence();
         // Refused for its loop range, the panel leaves the project as it was: one new to it goes
         // again whole, a known one gets back its record as it was stored.
-        if (header.OtherRange && !panelKnown) {
+        if (!panelKnown) {
             FNetwork->TakeBackNode(beforePanel);
-        } else if (header.OtherRange && nodes.GotoRecord(panelRecNo)) {
+            FReadMadeRecNo = -1;
+        } else if (nodes.GotoRecord(panelRecNo)) {
             nodes.FRecord = storedPanel;
             nodes.Post();
         }
@@ -611,13 +735,22 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
     }
     const int loopProtocolCode = header.LoopProtocolCode, entryCount = header.EntryCount;
     NoteNotReported(panelKnown, QStringLiteral("Panel Data"), PanelSettingsNotReported(version) + header.NotTaken);
+    const int headerLoops = nodes.FRecord.LoopCount;
+    const int headerModules = nodes.FRecord.IOModuleCount;
+    // The loop records follow the count the panel gave at once, so that no read that stops
+    // before the loops leaves a count its loops do not meet. No loop records beyond the panel's four.
+    if (nodes.FRecord.LoopCount > kMaxLoops) {
+        nodes.FRecord.LoopCount = kMaxLoops;
+        nodes.Post();
+    }
+    if (nodes.FRecord.LoopCount != oldLoopCount)
+        nodes.SetLoopCount(oldLoopCount, nodes.FRecord.Protocol);
+    nodes.GotoRecord(panelRecNo);
 
     if (version.Reaches(TCommsLevel::From2_0)) {
         const QByteArray codeText = ReadProtocolVersion(node);
-        if (codeText.isEmpty()) {
-            AddFailureLine(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
-            return false;
-        }
+        if (codeText.isEmpty())
+            return fails(NodeHead(node) + QStringLiteral("Time out retrieving comms version"));
         const double code = StrToFloatLenient(QString::fromLatin1(codeText), &ok);
         if (!ok) {
             AddFailureLine(NodeHead(node) + QStringLiteral(" Panel configuration invalid, Programming errors occurred"));
@@ -628,42 +761,36 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
             AddFailureLine(NodeHead(node) +
                            QStringLiteral("The Node did Not return a Protocol Version. Unable to Transfer"));
         SetTransferStatus(QStringLiteral("Net Interface"));
-        if (!ReadNetworkRows(node, false))
+        if (!ReadGoesOn())
             return false;
+        if (!ReadNetworkRows(node, false))
+            return EndedBySilence();
     }
-    if (Cancelled())
+    if (!ReadGoesOn())
         return false;
     if (!FLite && version.Reaches(TCommsLevel::Above3_5))
         ReadPanelOptions(node);
+    if (!ReadGoesOn())
+        return false;
     ReadUserMessagesInto();
-    if (Cancelled())
+    if (!ReadGoesOn())
         return false;
     FNetwork->WriteHeaderFile(FLite);
 
     nodes.GotoRecord(panelRecNo);
     if (frmTrans)
-        frmTrans->SetRange(nodes.FRecord.LoopCount * HighestLoopAddress + nodes.FRecord.IOModuleCount * 16 + 57);
+        frmTrans->SetRange(headerLoops * HighestLoopAddress + headerModules * 16 + 57);
     using TPointReader = void (TfrmPC::*)(int, int, double);
     const std::pair<TPointReader, int> localPoints[] = {{&TfrmPC::ReadLocalInput, LocalInputs},
                                                         {&TfrmPC::ReadLocalOutput, LocalOutputs}};
     for (const auto& [reader, count] : localPoints)
         for (int k = 0; k < count; ++k) {
-            if (Cancelled())
+            if (!ReadGoesOn())
                 return false;
             (this->*reader)(panelRecNo, k, FProtocolVersion);
             if (frmTrans)
                 frmTrans->StepProgress();
         }
-    nodes.GotoRecord(panelRecNo);
-    if (Cancelled())
-        return false;
-    if (nodes.FRecord.LoopCount > kMaxLoops) {
-        // No loop records beyond the panel's four.
-        nodes.FRecord.LoopCount = kMaxLoops;
-        nodes.Post();
-    }
-    if (nodes.FRecord.LoopCount != oldLoopCount)
-        nodes.SetLoopCount(oldLoopCount, nodes.FRecord.Protocol);
     nodes.GotoRecord(panelRecNo);
     const int loopCount = nodes.FRecord.LoopCount;
     for (int l = 0; l < loopCount; ++l) {
@@ -673,7 +800,7 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
             nodes.FLoops->Post();
         }
         for (int address = 1; address <= HighestLoopAddress; ++address) {
-            if (Cancelled())
+            if (!ReadGoesOn())
                 return false;
             ReadLoopAddress(TPanelRecNo{panelRecNo}, l, FProtocolVersion, address);
             if (frmTrans)
@@ -681,7 +808,7 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
         }
     }
     for (int address = 1; address <= ModuleAddresses; ++address) {
-        if (Cancelled())
+        if (!ReadGoesOn())
             return false;
         ReadIOModule(panelRecNo, node, FProtocolVersion, address);
         if (frmTrans)
@@ -689,21 +816,27 @@ bool TfrmPC::ReadWholePanel(int node, double& panelClock)
     }
     FGroupNumberActions.clear();
     FPanelGroups.clear();
-    for (int index = 0; index < entryCount; ++index) {
-        if (Cancelled())
-            return false;
-        ReadCauseEffect(node, index, FProtocolVersion);
+    bool entriesRead = true;
+    for (int index = 0; index < entryCount && entriesRead; ++index) {
+        entriesRead = ReadGoesOn();
+        if (entriesRead)
+            ReadCauseEffect(node, index, FProtocolVersion);
         if (index == kProgressEntry && frmTrans)
             frmTrans->StepProgress();
     }
     // Before this the actions' group fields hold the panel's group numbers. A panel sends group
-    // items from 4.9 itself on, so whenever one was read it is linked.
+    // items from 4.9 itself on, so whenever one was read it is linked, also when the read of the
+    // entries stopped: no action keeps a panel's number in place of its group.
     if (!FGroupNumberActions.empty())
         LinkActionGroups();
     FGroupNumberActions.clear();
     FPanelGroups.clear();
+    if (!entriesRead || !ReadGoesOn())
+        return false;
     nodes.GotoRecord(panelRecNo);
     ReadVirtualAssignments(node);
+    if (!ReadGoesOn())
+        return false;
     nodes.GotoRecord(panelRecNo);
     if (FPanelType == kPanelTypeVariant) {
         nodes.SetVariantMarker();

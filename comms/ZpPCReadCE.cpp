@@ -293,7 +293,54 @@ void GiveHeaderSettings(TNetwork& net, const TEntryReply& e)
     default: break;
     }
 }
+// The live rows of a mode change.
+std::vector<RModeEntryRec> ModeRows(TCEMode& modes, int modeKey)
+{
+    std::vector<RModeEntryRec> rows;
+    for (bool found = modes.FindFirstEntry(modeKey); found; found = modes.FindNextEntry(modeKey, modes.FEntryRecNo))
+        rows.push_back(modes.FEntry);
+    return rows;
+}
 }  // namespace
+
+void TfrmPC::PutBackEntry(int kind, int recNo, const std::vector<RModeEntryRec>& rows)
+{
+    TNetwork& net = *FNetwork;
+    switch (kind) {
+    case kAction: net.FActions->GotoRecord(recNo); break;
+    case kDisable: net.FDisablements->GotoRecord(recNo); break;
+    case kTest: net.FTests->GotoRecord(recNo); break;
+    case kArea: net.FAreas->GotoRecord(recNo); break;
+    case kMode:
+        // Its rows are stored as they come: they go back to the rows it had.
+        if (net.FModes->FHeaders.GotoRecord(recNo))
+            net.FModes->ReplaceEntries(net.FModes->FHeader.RecNo, rows);
+        break;
+    default: net.FGroups->GotoRecord(recNo); break;
+    }
+}
+
+void TfrmPC::DropCreatedEntry(int slot, int kind, int recNo)
+{
+    TNetwork& net = *FNetwork;
+    switch (kind) {
+    case kAction: net.DeleteAction(recNo); break;
+    case kDisable: net.DeleteDisablement(recNo); break;
+    case kTest: net.DeleteTest(recNo); break;
+    case kArea: net.DeleteArea(recNo); break;
+    case kMode: net.FModes->Delete(recNo); break;
+    default: net.DeleteGroup(recNo); break;
+    }
+    // A later panel of the run that holds the entry creates it again.
+    std::vector<int>& recNos = FCreatedRecNos[std::size_t(slot)];
+    const auto made = std::find(recNos.begin(), recNos.end(), recNo);
+    if (made != recNos.end()) {
+        std::vector<int>& created = FCreatedEntries[std::size_t(slot)];
+        created.erase(created.begin() + (made - recNos.begin()));
+        recNos.erase(made);
+    }
+    std::erase_if(FAwaitingSettings[std::size_t(slot)], [recNo](const TEntryAwaitingSettings& a) { return a.RecNo == recNo; });
+}
 
 void TfrmPC::ClearCreatedEntries()
 {
@@ -305,6 +352,7 @@ void TfrmPC::ClearCreatedEntries()
         list.clear();
     FUnresolvedMembers.clear();
     FPendingStamps.clear();
+    FMadeByRead.clear();
 }
 
 void TfrmPC::WithdrawNotReported(const TEntryAwaitingSettings& entry)
@@ -379,12 +427,9 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
     // What the reply does not carry of an action or a mode change stays as the entry held it
     // before the reply: as the project had it, or as a new entry's defaults.
     const TCommsVersion version(protocolVersion);
-    if (awaitsSettings && long49) {
+    const bool givesSettings = awaitsSettings && long49;
+    if (givesSettings)
         GiveHeaderSettings(net, e);
-        const TEntryAwaitingSettings given = *awaited;
-        awaiting.erase(awaited);
-        WithdrawNotReported(given);
-    }
     std::unique_ptr<RActionRec> actionBefore;
     std::unique_ptr<RModeHeaderRec> modeBefore;
     if (existing && e.Kind == kAction)
@@ -479,21 +524,32 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
             awaiting.push_back({CurrentRecNo(net, e.Kind), item});
         }
     }
-    // What no panel of this run has reported of an entry it created is named; what one gave is not.
-    const bool nameUnreported =
-        heldBefore || std::any_of(awaiting.begin(), awaiting.end(), [&net, &e](const TEntryAwaitingSettings& a) {
-            return a.RecNo == CurrentRecNo(net, e.Kind);
-        });
     // Members land in the entry table's current record: resolving them moves other cursors only.
     // A member that names what the project does not hold yet is kept, to be resolved again once
     // the run has read every panel: it may sit on a panel read later. What this copy of the entry
     // keeps joins what earlier copies kept, as the members stored at once join the entry.
-    TUnresolvedEntry& kept = FUnresolvedMembers[{slot, CurrentRecNo(net, e.Kind)}];
+    const int recNo = CurrentRecNo(net, e.Kind);
+    const std::pair<int, int> key{slot, recNo};
+    const bool keptBefore = FUnresolvedMembers.count(key) > 0;
+    TUnresolvedEntry& kept = FUnresolvedMembers[key];
+    // As the entry stood before this copy: a read that does not get through its members puts it
+    // back (the record itself is stored only at the end; a mode change's rows as they come).
+    const TUnresolvedEntry keptEarlier = kept;
+    const std::size_t groupActionsEarlier = FGroupNumberActions.size();
+    std::vector<RModeEntryRec> rowsEarlier;
+    if (existing && e.Kind == kMode)
+        rowsEarlier = ModeRows(*net.FModes, net.FModes->FHeader.RecNo);
     kept.Kind = e.Kind;
     if (std::find(kept.Readers.begin(), kept.Readers.end(), node) == kept.Readers.end())
         kept.Readers.push_back(node);
+    // Cut: a way out ended the read before the entry's last member, or while it was asked.
+    bool cut = false;
     auto readSide = [&](TCESide side, int first, int last) {
-        for (int m = first; m <= last; ++m) {
+        for (int m = first; m <= last && !cut; ++m) {
+            if (!ReadGoesOn()) {
+                cut = true;
+                break;
+            }
             QByteArray reply;
             switch (ReadMember(node, e.Kind, existing, protocolVersion, side, m, reply)) {
             case TMemberRead::Stored: break;
@@ -506,11 +562,39 @@ void TfrmPC::ReadCauseEffect(int node, int index, double protocolVersion)
         }
     };
     // The rows of a mode change given its settings here take their day values from this panel too.
-    FGiveModeRowDayValues = e.Kind == kMode && awaitsSettings && long49;
+    FGiveModeRowDayValues = e.Kind == kMode && givesSettings;
     readSide(TCESide::Cause, e.FirstCause, e.LastCause);
     if (e.Kind != kGroupCauses && e.Kind != kGroupCauses2)
         readSide(TCESide::Effect, e.FirstEffect, e.LastEffect);
     FGiveModeRowDayValues = false;
+    if (cut) {
+        // Half its members would leave the entry counting the rest absent, so that it could be
+        // neither edited nor sent: it stays as it was before this copy, or is not added at all.
+        FGroupNumberActions.resize(groupActionsEarlier);
+        if (existing) {
+            kept = keptEarlier;
+            PutBackEntry(e.Kind, recNo, rowsEarlier);
+        } else {
+            FUnresolvedMembers.erase(key);
+            DropCreatedEntry(slot, e.Kind, recNo);
+        }
+        if (existing && !keptBefore)
+            FUnresolvedMembers.erase(key);
+        AddFailureLine(NodeHead(node) + CEEntryName(e.Kind, e.Name) +
+                       (existing ? QStringLiteral(": members not read to the end; kept as it was")
+                                 : QStringLiteral(": members not read to the end; not added")));
+        return;
+    }
+    if (givesSettings) {
+        const TEntryAwaitingSettings given = *awaited;
+        awaiting.erase(awaited);
+        WithdrawNotReported(given);
+    }
+    // What no panel of this run has reported of an entry it created is named; what one gave is not.
+    const bool nameUnreported =
+        heldBefore || std::any_of(awaiting.begin(), awaiting.end(), [recNo](const TEntryAwaitingSettings& a) {
+            return a.RecNo == recNo;
+        });
     const int absent = kept.Absent();
     // The counts follow the lists: the navigator drops an entry whose counts say a side is empty.
     auto finish = [absent](auto& table, auto& r) {
@@ -858,6 +942,7 @@ void TfrmPC::ResolveUnresolvedMembers()
     std::map<std::pair<int, int>, TUnresolvedEntry> kept = std::exchange(FUnresolvedMembers, {});
     if (!FNetwork || !Nodes()) {
         FPendingStamps.clear();
+        FMadeByRead.clear();
         return;
     }
     TNetwork& net = *FNetwork;
@@ -948,9 +1033,16 @@ void TfrmPC::ResolveUnresolvedMembers()
 void TfrmPC::StampWholePanels(const std::set<int>& incomplete)
 {
     TNetNode& nodes = *Nodes();
-    for (const auto& [node, clock] : std::exchange(FPendingStamps, {}))
-        if (!incomplete.count(node) && nodes.FindNode(node)) {
+    const std::set<int> made = std::exchange(FMadeByRead, {});
+    for (const auto& [node, clock] : std::exchange(FPendingStamps, {})) {
+        if (!nodes.FindNode(node))
+            continue;
+        if (!incomplete.count(node))
             nodes.FRecord.ChangeTime = clock;
-            nodes.Post();
-        }
+        else if (made.count(node))
+            nodes.FRecord.ChangeTime = NeverReadWhole;
+        else
+            continue;
+        nodes.Post();
+    }
 }

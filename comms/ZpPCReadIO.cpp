@@ -157,6 +157,8 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         SetTransferStatus(QStringLiteral("IO Module Addr: %1 Channel %2").arg(address).arg(number));
         if (number > reported)
             break;
+        if (!ReadGoesOn())
+            return;
         const QByteArray reply = ReadIOChannelRecord(node, address, number - 1);
         if (reply.isEmpty()) {
             AddFailureLine(channelHead + QStringLiteral("No data sent from panel"));
@@ -223,7 +225,7 @@ void TfrmPC::ReadIOModule(int nodeRecNo, int node, double protocolVersion, int a
         if (frmTrans)
             frmTrans->StepProgress();
     }
-    if (type == ModuleKind::NAC)
+    if (type == ModuleKind::NAC && ReadGoesOn())
         ReadNACSettings(node, address, moduleKey);
     if (modules.FindRecNo(moduleKey))
         modules.Post();
@@ -234,8 +236,10 @@ void TfrmPC::ReadNACSettings(int node, int address, quint16 moduleKey)
     if (IsWaiting())
         return;
     SendPacket(quint8(node), kNACSettingsCmd, QByteArray(1, char(quint8(address))));
+    const bool frame = WaitReply(Timeouts.Reply);
+    CountReadSilence(frame);
     // Anything but the module's settings leaves its channels as their replies set them.
-    if (!WaitReply(Timeouts.Reply) || !Matched(node, kNACSettingsCmd) || FRxBuf[2] < kNACSettingsBytes)
+    if (!frame || !Matched(node, kNACSettingsCmd) || FRxBuf[2] < kNACSettingsBytes)
         return;
     const QByteArray b = ReplyData();
     TIOChannel& channels = *Nodes()->FIOModules->FChannels;

@@ -158,6 +158,9 @@ void TfrmPC::SetBaseSounderHost(int loopKey, int hostAddress, int deviceRecNo)
 TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, double protocolVersion, int subAddress,
                                         TDeviceRecNo device)
 {
+    // A read that a way out has ended asks nothing more of its panel.
+    if (!ReadGoesOn())
+        return TSubRead::Stopped;
     TNetNode& nodes = *Nodes();
     if (!nodes.GotoRecord(panel.Value)) {
         AddFailureLine(QStringLiteral("Node not found in PC configuration. data not saved"));
@@ -447,7 +450,7 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
     RSubDeviceRec last{};
     if (version.Reaches(TCommsLevel::From4_0)) {
         if (ReadsSubAddressZeroFirst(t)) {
-            if (ReadSubAddressTwice(panel, loopRec, protocolVersion, 0, d) == TSubRead::Invalid)
+            if (EndsDevice(ReadSubAddressTwice(panel, loopRec, protocolVersion, 0, d)))
                 return;
             part = FReportedDevicePart;
             readZero = subs.FindSubAddress(deviceKey, 0);
@@ -481,7 +484,7 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
     bool readAny = false;
     for (int i = 0; i < count; ++i) {
         const TSubRead read = ReadSubAddressTwice(panel, loopRec, protocolVersion, i, d, guessed && i > 0);
-        if (read == TSubRead::Invalid)
+        if (EndsDevice(read))
             return;
         if (read == TSubRead::NoData && guessed && i > 0) {
             if (!device())
@@ -490,7 +493,7 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
                 // The points read go again into the points of the type the device has now.
                 typedByPoints = true;
                 for (int again = 0; again < i; ++again)
-                    if (ReadSubAddressTwice(panel, loopRec, protocolVersion, again, d) == TSubRead::Invalid)
+                    if (EndsDevice(ReadSubAddressTwice(panel, loopRec, protocolVersion, again, d)))
                         return;
                 if (!device())
                     return;

@@ -67,15 +67,24 @@ bool TfrmPC::ReplyEnds(int node, quint8 cmd, TReplyRule rule) const
 
 bool TfrmPC::Exchange(int node, quint8 cmd, const QByteArray& data, int tries, int waitMs, TReplyRule rule)
 {
+    // A read asks nothing more of a panel it has taken for gone.
+    if (FReading && PanelStoppedAnswering())
+        return false;
+    bool anyFrame = false;
     for (int t = 0; t < tries; ++t) {
         // Stop, Skip and Cancel end the request instead of sending its remaining tries.
         if (t > 0 && StopRequested())
             return false;
         if (!SendPacket(quint8(node), cmd, data))
             return false;
-        if (WaitReply(waitMs) && ReplyEnds(node, cmd, rule))
+        const bool frame = WaitReply(waitMs);
+        anyFrame = anyFrame || frame;
+        if (frame && ReplyEnds(node, cmd, rule)) {
+            CountReadSilence(true);
             return true;
+        }
     }
+    CountReadSilence(anyFrame);
     return false;
 }
 
@@ -255,8 +264,12 @@ int TfrmPC::ReadLoopDevice(int node, int loop, int address)
     if (IsWaiting())
         return NoLoopAnswer;
     if (FOldProtocol) {
+        if (FReading && PanelStoppedAnswering())
+            return NoLoopAnswer;
         SendPacket(quint8(node), 0x11, bytes({loop, address}));
-        if (!WaitReply(Timeouts.Reply) || !Matched(node, 0x11) || FRxBuf[2] < 1)
+        const bool frame = WaitReply(Timeouts.Reply);
+        CountReadSilence(frame);
+        if (!frame || !Matched(node, 0x11) || FRxBuf[2] < 1)
             return NoLoopAnswer;
         return FRxBuf[3] == kNoDevice ? NoLoopDevice : FRxBuf[3];
     }
@@ -314,6 +327,8 @@ QByteArray TfrmPC::ReadCERecord(int node, int index)
 {
     if (IsWaiting())
         return {};
+    if (FReading && PanelStoppedAnswering())
+        return {};
     // One frame; the panel may take long over this one, so its reply is waited for repeatedly.
     SendPacket(quint8(node), 0x24, bytes({index >> 8, index}));
     for (int w = 0; w < CERecordWaits; ++w) {
@@ -322,7 +337,9 @@ QByteArray TfrmPC::ReadCERecord(int node, int index)
         if (StopRequested() || !PortOpen() || HaveReply())
             break;
     }
-    return WaitReply(Timeouts.LastLook) && Matched(node, 0x24) ? ReplyData() : QByteArray();
+    const bool frame = WaitReply(Timeouts.LastLook);
+    CountReadSilence(frame);
+    return frame && Matched(node, 0x24) ? ReplyData() : QByteArray();
 }
 
 QByteArray TfrmPC::ReadCEAddresses(int node, int index, quint8 cmd)

@@ -108,7 +108,7 @@ private:
             return false;
         if (!m_cancelReported) {
             m_cancelReported = true;
-            Line(QStringLiteral("Transfer cancelled, configuration not completely downloaded"));
+            Line(TfrmPC::TransferCancelledText());
             m_pc.EndTransfer();
         }
         return true;
@@ -127,7 +127,7 @@ private:
                 m_pc.FFailures->resize(m_pc.FSilence->LinesBefore);
                 *m_pc.FFailures << m_pc.FSilence->LeftOut;
             }
-            Line(QStringLiteral("Panel stopped answering, configuration not completely downloaded"));
+            Line(TfrmPC::StoppedAnsweringText());
         }
         return true;
     }
@@ -588,6 +588,8 @@ std::vector<TPanelNote> TfrmPC::TakeLeftOutNotes(int node, double commsVersion)
 
 void TfrmPC::EndTransfer()
 {
+    // A read goes on looking for its ways out: the Cancel that a step of it met stays one.
+    FReadCancelled = FReadCancelled || (FReading && FCancel);
     FCancel = false;
     if (frmTrans)
         frmTrans->hide();

@@ -28,7 +28,6 @@ constexpr int kAttachedNodeTries = 4;
 const QString kEqual = QStringLiteral("=");
 const QString kArvel = QStringLiteral("Arvel");
 const QString kArvelAS = QStringLiteral("Arvel AS");
-const QString kCancelled = QStringLiteral("Transfer cancelled, configuration not completely downloaded");
 const QString kFailureHeading = QStringLiteral("Error!  - Synchronization Process");
 const QString kNotesHeading = QStringLiteral("Synchronization Process - settings the panels do not hold");
 const QString kReadNotesHeading =
@@ -115,6 +114,16 @@ QString TfrmPC::LeftPartWayText()
 QString TfrmPC::NotTransferredText()
 {
     return QStringLiteral("Not transferred: Synchronize stopped when the window was closed");
+}
+
+QString TfrmPC::TransferCancelledText()
+{
+    return QStringLiteral("Transfer cancelled, configuration not completely downloaded");
+}
+
+QString TfrmPC::StoppedAnsweringText()
+{
+    return QStringLiteral("Panel stopped answering, configuration not completely downloaded");
 }
 
 QString TfrmPC::NeedsSW2Text()
@@ -273,8 +282,8 @@ void TfrmPC::SyncTransfer(int node, bool read)
         cancelled = true;
         EndTransfer();
     }
-    if (cancelled && !FFailures->mid(before).contains(NodeHead(node) + kCancelled))
-        AddFailureLine(NodeHead(node) + kCancelled);
+    if (cancelled && !FFailures->mid(before).contains(NodeHead(node) + TransferCancelledText()))
+        AddFailureLine(NodeHead(node) + TransferCancelledText());
     if (!read && FSendLeftPartWay)
         AddFailureLine(NodeHead(node) + LeftPartWayText());
     setEnabled(false);

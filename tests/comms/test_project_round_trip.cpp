@@ -1345,7 +1345,8 @@ TEST_P(TwoVersionsRoundTrip, EntriesLeftWithAbsentMembersAreNamedByTheReadAndThe
                                  .arg(g.AbsentCount == 1 ? "" : "s");
         EXPECT_TRUE(readLines.contains(line)) << line.toStdString() << "\n" << readLines.join('\n').toStdString();
     }
-    const QStringList sendLines = Synchronize(back, TfrmPC::SendToPanelArrow());
+    // The panel the read brought in and did not hold whole still wants a read: the send is chosen.
+    const QStringList sendLines = Synchronize(back, TfrmPC::ReadFromPanelArrow(), TfrmPC::SendToPanelArrow());
     for (bool more = back.FGroups->First(); more; more = back.FGroups->Next(back.FGroups->FRecNo)) {
         const RGroupRec& g = back.FGroups->FRecord;
         if (g.AbsentCount == 0)

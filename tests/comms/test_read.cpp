@@ -664,6 +664,74 @@ TEST_F(ReadPanel, OnlyADateThePanelGivesBecomesTheChangeTime)
     }
 }
 
+// A panel record a read makes and does not take the panel's date for compares as older than any
+// date a panel gives, whatever the minute the record was made in: the compare asks for a read,
+// never shows "=" or offers to send the part read. A panel that gives no date is read whole and
+// keeps the time its record was made.
+TEST_F(ReadPanel, ARecordTheReadMadeAndDidNotDateWantsARead)
+{
+    WritePanel("4.0");
+    const QDateTime panelDate(QDate(2024, 3, 1), QTime(9, 30));
+    const struct {
+        const char* what;
+        QDateTime made;       // when the read makes the record
+        QByteArray clock;     // the panel's date
+        bool garbled;         // a local input's reply cannot be read
+        bool wantsRead;       // else: keeps the time it was made
+    } cases[] = {
+        {"a failure, made in the panel's own minute", panelDate.addSecs(20), "202403010930", true, true},
+        {"a failure, made a day later", panelDate.addDays(1), "202403010930", true, true},
+        {"a failure, made before the panel's date", panelDate.addDays(-1), "202403010930", true, true},
+        {"no date given, read whole", panelDate.addDays(1), "000000000000", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (target.FNodes->FindNode(Attached)) {
+            ASSERT_TRUE(target.DeleteNode(target.FNodes->FRecNo));
+        }
+        SetClockForTests([&c] { return c.made; });
+        panel().Clock = c.clock;
+        panel().Records.clear();
+        if (c.garbled)
+            panel().SetRecord(0x09, Bytes({1}), QByteArray(54, 'x'));
+        pc->FFailures = QStringList();
+        const RNodeRec& r = Read();
+        SetClockForTests({});
+        EXPECT_EQ(Lines().isEmpty(), !c.garbled) << Lines().join('|').toStdString();
+        if (c.wantsRead) {
+            EXPECT_LT(TfrmPC::Thousandths(r.ChangeTime), TfrmPC::Thousandths(DateTimeToStamp(panelDate)));
+            EXPECT_GT(TfrmPC::Thousandths(r.ChangeTime), 0) << "a panel that does not answer is not shown \"=\"";
+        } else {
+            EXPECT_DOUBLE_EQ(r.ChangeTime, DateTimeToStamp(c.made));
+        }
+    }
+}
+
+// Above comms 3.5 a panel that leaves the loop offset request unanswered keeps the project's offset
+// and its date: the next send would otherwise number its loops from 1, over the panels before it.
+TEST_F(ReadPanel, AnUnansweredLoopOffsetKeepsTheProjectsOffsetAndDate)
+{
+    ExpireWaitsOnSilence();
+    WritePanel("4.0");
+    Read();
+    const double kept = DateTimeToStamp(QDateTime(QDate(2021, 5, 6), QTime(7, 8)));
+    ASSERT_TRUE(target.FNodes->FindNode(Attached));
+    target.FNodes->FRecord.LoopOffset = 4;
+    target.FNodes->FRecord.LoopOffsetEnabled = 1;
+    target.FNodes->FRecord.ChangeTime = kept;
+    ASSERT_TRUE(target.FNodes->Post());
+    QObject::connect(&emu, &TPanelEmulator::RequestReceived, pc.get(), [this](const TPanelEmulator::TRequest& r) {
+        if (r.Cmd == 0x73)
+            emu.Inject(F::Drop);
+    });
+    pc->FFailures = QStringList();
+    const RNodeRec& r = Read();
+    EXPECT_EQ(Lines(), QStringList{"Node 3 Loop Offset No data sent from panel"});
+    EXPECT_EQ(r.LoopOffset, 4);
+    EXPECT_EQ(r.LoopOffsetEnabled, 1);
+    EXPECT_DOUBLE_EQ(r.ChangeTime, kept);
+}
+
 TEST_F(ReadPanel, VirtualAssignmentsOnlyInsideTheReply)
 {
     WritePanel("4.0");

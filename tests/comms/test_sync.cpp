@@ -632,12 +632,14 @@ TEST_F(SyncCancelClick, EndsTheSendBeforeItsNextRequest)
     ExpectReadAsStocked(Behind);
 }
 
-// During 7's local inputs, after 5 was sent whole: nothing more is asked of 7. (The read also
-// lists the local input whose reply the Cancel cut off.)
+// During 7's local inputs, after 5 was sent whole: nothing more is asked of 7, whose record the
+// read made and says so; the local input whose reply the Cancel cut off is no failure of its own.
 TEST_F(SyncCancelClick, EndsTheReadBeforeItsNextRequest)
 {
     EXPECT_FALSE(Asks(CancelAt(Behind, 0x09), Behind));
-    EXPECT_EQ(shownLines.last(), "Node 7 " + kCancelledLine);
+    EXPECT_EQ(shownLines.mid(shownLines.size() - 2),
+              QStringList({"Node 7 " + kCancelledLine,
+                           "Node 7 Panel added to the project as far as it was read: read it again"}));
     EXPECT_NE(panel(Configured).Written(0x18), nullptr);
 }
 
