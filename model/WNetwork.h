@@ -107,7 +107,7 @@ public:
     // What the open found wrong in the header before the tables were opened; RepairDamage lists it
     // first.
     QList<TDamageFinding> FHeaderDamage;
-    // The record file names the last open refused the header for (None when it did not).
+    // The record file names the last open (or upgrade) refused the header for (None when it did not).
     TRecordNameCheck FRefusedNames;
 
     void SetHost(INetworkHost* host);
@@ -119,9 +119,12 @@ public:
     bool WriteHeaderFile(uint8_t Lite);
     static int CheckProjectVersion(const QString& headerPath);
     bool UpgradeProject(const QString& headerPath);
-    // Why the last upgrade refused the project before converting anything, for the user; empty when
-    // it did not say.
+    // Why the last upgrade refused the project, for the user; empty when it did not refuse, or when
+    // it refused the record file names it read (FRefusedNames then says which).
     QString FUpgradeFault;
+    // What the last upgrade found wrong in the older header and set right; the open that follows
+    // lists it first (in FDamage).
+    QList<TDamageFinding> FUpgradeDamage;
     int OpenProjectFiles(const QString& headerPath, const QString& projectFileName, const QString& notesPath,
                          bool quickLoad);
     void CloseProject();
