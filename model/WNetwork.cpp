@@ -669,6 +669,8 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
                           .arg(quoted.join(QStringLiteral(", ")))
                       + QStringLiteral(": the disk may be full or write protected."));
     };
+    // A file that ends inside a record keeps its whole records only: what is dropped is told.
+    TUpgradeDropWatch dropped;
     // The panel file is converted once, from the size its version wrote.
     const QString node = InFolder(FNodeFile);
     bool ok = true;
@@ -743,6 +745,9 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
         return refuse(QStringLiteral("The header \"%1\" could not be written: the disk may be full or write "
                                      "protected.")
                           .arg(header));
+    for (const TDroppedPartRecord& d : dropped.Dropped())
+        FUpgradeDamage.append(
+            TDamageFinding::CutShort(QFileInfo(d.Path).fileName(), d.Record, d.Bytes, d.RecordSize));
     return true;
 }
 
@@ -770,14 +775,13 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     FDamage.clear();
     FHeaderDamage.clear();
     FRefusedNames = {};
-    const QString header = QFileInfo(headerPath).fileName();
-    // What the upgrade before this open set right in the older header is this open's to list.
+    // What the upgrade before this open set right or dropped is told with it, once.
     const QList<TDamageFinding> upgraded = std::exchange(FUpgradeDamage, {});
+    const QString header = QFileInfo(headerPath).fileName();
 
     bool tailRead = false;
     if (const int read = ReadHeader(headerPath, header, tailRead); read != orOpen)
         return read;
-    FHeaderDamage = upgraded + FHeaderDamage;
     // A name that leaves the working folder, or that the next header write would change, is
     // refused before any file is opened: the caller tells which (CheckRecordFileNames).
     FRefusedNames = CheckRecordFileNames(RecordFileNames());
@@ -813,6 +817,7 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     // (a loop count it cannot take makes a panel one without loops). What was found counts only
     // for a project that opens.
     RepairDamage();
+    FDamage = upgraded + FDamage;
     const int validated = ValidateProject(true);
     if (validated != orOpen)
         FDamage.clear();
@@ -1017,6 +1022,21 @@ void TNetwork::OwnTailFiles(const QString& prefix)
                 return true;
         return false;
     };
+    // A file of the project that two of these tables name, and that is the own file of no table:
+    // nothing tells whose it is, and taking it for one of them loses the other's records. Each keeps
+    // the name, and the open refuses the file for two tables.
+    const auto unclaimed = [&](size_t i, const QString& name) {
+        bool shared = false, present = there(name);
+        for (size_t j = kFirstTail; j < kFiles; ++j) {
+            if (j == i || !same(*files[j], name))
+                continue;
+            shared = true;
+            present = present || there(*files[j]);
+        }
+        for (size_t j = 0; j < kFiles && shared; ++j)
+            shared = !same(own(j), name);
+        return shared && present;
+    };
     // A name that is empty, or that differs from the file's own only in case, names no file here:
     // the table's own file is taken rather than a new one made over it.
     std::array<bool, kFiles> moving{};
@@ -1025,7 +1045,8 @@ void TNetwork::OwnTailFiles(const QString& prefix)
         if (name.isEmpty())
             moving[i] = there(own(i));
         else
-            moving[i] = name != own(i) && (others(i, name) || (!there(name) && there(own(i))));
+            moving[i] = name != own(i) && !unclaimed(i, name)
+                        && (others(i, name) || (!there(name) && there(own(i))));
     }
     for (size_t i = kFirstTail; i < kFiles; ++i) {
         if (!moving[i])
