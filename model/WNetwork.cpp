@@ -295,8 +295,8 @@ bool TNetwork::CreateProjectFiles(const QString& headerPath, const QString& proj
     FLocationTexts.clear();
     FUserMessages = DefaultUserMessages();
     FHeaderWriteError = false;
-    WriteHeaderFile(Lite);
-    if (!CreateTables())
+    // A project without its header could not be opened again, nor saved.
+    if (!WriteHeaderFile(Lite) || !CreateTables())
         return false;
     FProjectFileName = projectFileName;
     return true;
@@ -782,6 +782,8 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     bool tailRead = false;
     if (const int read = ReadHeader(headerPath, header, tailRead); read != orOpen)
         return read;
+    // Listed first; the header is then written with the tail files this open gives the project.
+    FHeaderDamage = upgraded + FHeaderDamage;
     // A name that leaves the working folder, or that the next header write would change, is
     // refused before any file is opened: the caller tells which (CheckRecordFileNames).
     FRefusedNames = CheckRecordFileNames(RecordFileNames());
@@ -817,7 +819,6 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     // (a loop count it cannot take makes a panel one without loops). What was found counts only
     // for a project that opens.
     RepairDamage();
-    FDamage = upgraded + FDamage;
     const int validated = ValidateProject(true);
     if (validated != orOpen)
         FDamage.clear();

@@ -350,8 +350,8 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
         m_damageReport << finding.Line();
     m_context.Recent().AddRecentProject(fileName);
     m_context.SetWindowCaption(ApplicationTitle() + QStringLiteral(" - ") + fileName);
-    // The project file still holds the older release's files until the upgrade is saved.
-    m_context.SetModified(FOpenedDamaged || m_context.IsModified()); (void)upgraded;
+    // The project file still holds what the older release wrote until the upgrade is saved.
+    m_context.SetModified(FOpenedDamaged || upgraded || m_context.IsModified());
     m_context.Navigator().FQuickLoad = quickLoad;
     m_context.RefreshTree();
     FProjectOpen = true;
