@@ -582,7 +582,8 @@ TEST_F(Network, AnOlderHeaderWithABreakInAValueIsMendedAndTold)
             // Told once: the header is written one value a line.
             old.CloseProject();
             ASSERT_EQ(old.OpenProjectFiles(header, "old.avl", "", false), orOpen);
-            EXPECT_TRUE(old.FDamage.isEmpty() || !old.FDamage.front().Line().startsWith("Old.qzp")) << old.FDamage.front().Line().toStdString();
+            EXPECT_TRUE(old.FDamage.isEmpty() || !old.FDamage.front().Line().startsWith("Old.qzp"))
+                << old.FDamage.front().Line().toStdString();
             EXPECT_EQ(old.FUserMessages, c.messages);
             EXPECT_EQ(old.FLocationTexts, c.locationsAfter);
             old.CloseProject();
