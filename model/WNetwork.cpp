@@ -566,7 +566,8 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
     const QString version = reader.Line();
     const TUpgradePlan* plan = planFor(version);
     if (!plan)
-        return refuse(QStringLiteral("The header gives version \"%1\", which this program cannot upgrade.").arg(version));
+        return refuse(
+            QStringLiteral("The header gives version \"%1\", which this program cannot upgrade.").arg(version));
 
     // A header whose lines agree with its counts is read as written. One whose lines do not, as an
     // earlier release wrote a line break typed into a value, is mended as the open mends a current
@@ -589,9 +590,8 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
                                    QStringLiteral("a line break inside %1; joined with a blank")
                                        .arg(mended.Mended.join(QStringLiteral(" and ")))});
         } else if (read) {
-            FUpgradeDamage.append({header, -1, 1,
-                                   QStringLiteral("%1 after its last line; dropped")
-                                       .arg(left == 1 ? QStringLiteral("one line") : QStringLiteral("%1 lines").arg(left))});
+            const QString lines = left == 1 ? QStringLiteral("one line") : QStringLiteral("%1 lines").arg(left);
+            FUpgradeDamage.append({header, -1, 1, QStringLiteral("%1 after its last line; dropped").arg(lines)});
         }
     }
     if (!read)

@@ -592,6 +592,28 @@ TEST_F(Network, AnOlderHeaderWithABreakInAValueIsMendedAndTold)
     EXPECT_TRUE(host.warnings.isEmpty());
 }
 
+// Lines after an older header's last count or file name that no break explains: the values are
+// read as written, and the open tells what was dropped. (Up to 1.19 the location texts end the
+// header, and a line after them reads as a break inside the last.)
+TEST_F(Network, LinesAfterAnOlderHeadersLastValueAreDroppedAndTold)
+{
+    for (const char* version : {"1.24", "1.99"}) {
+        SCOPED_TRACE(version);
+        QTemporaryDir folder;
+        writeOldProject(folder.path(), olderProject(version));
+        const QString header = folder.filePath("Old.qzp");
+        writeFile(header, bytesOf(header) + "Stray\r\n");
+        TNetwork old;
+        old.SetHost(&host);
+        ASSERT_TRUE(old.UpgradeProject(header)) << old.FUpgradeFault.toStdString();
+        ASSERT_EQ(old.OpenProjectFiles(header, "old.avl", "", false), orOpen);
+        EXPECT_EQ(old.FLocationTexts, QStringList{"Boiler room"});
+        ASSERT_FALSE(old.FDamage.isEmpty());
+        EXPECT_EQ(old.FDamage.front().Line(), "Old.qzp: one line after its last line; dropped");
+        old.CloseProject();
+    }
+}
+
 // ---- Entries ----
 
 TEST_F(Network, UniqueNamesLimitsAndDeletes)
