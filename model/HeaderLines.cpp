@@ -72,12 +72,10 @@ bool THeaderReader::Lines(int count, QStringList* out)
 }
 
 namespace {
-// Lines of a "3.10" header before the site name, and the fixed lines of its tail: dial-in choice,
-// group count and file, area count and file, the two mode change files and the code version.
+// Lines of a header before the site name, and the record file names and counts after it.
 constexpr int kSiteLine = 3;
 constexpr int kHeadFiles = 10;
 constexpr int kHeadCounts = 4;
-constexpr int kTailLines = 8;
 // No list a header carries is longer; a larger number is not a count.
 constexpr int kMaxListCount = 100000;
 
@@ -115,16 +113,21 @@ bool headFilesAt(const QStringList& lines, qsizetype at, const QStringList& tabl
     return true;
 }
 
-// The tail starts at `at` and ends the file, the code version's line there or, when it was empty
-// and its line ending lost, not.
-bool tailAt(const QStringList& lines, qsizetype at, const QStringList& tables)
+// The tail starts at `at` and ends the file, its free last line there or, when it was empty and
+// its line ending lost, not.
+bool tailAt(const QStringList& lines, qsizetype at, const QStringList& tables, const THeaderTail& tail)
 {
+    const qsizetype fixed = tail.Lines.size();
     const qsizetype left = lines.size() - at;
-    if (at < 0 || left < kTailLines - 1 || left > kTailLines)
+    if (at < 0 || left < fixed || left > fixed + (tail.FreeLast ? 1 : 0))
         return false;
-    return isCount(lines.at(at), true) && isCount(lines.at(at + 1), true) && names(lines.at(at + 2), tables.at(10))
-           && isCount(lines.at(at + 3), true) && names(lines.at(at + 4), tables.at(11))
-           && names(lines.at(at + 5), tables.at(12)) && names(lines.at(at + 6), tables.at(13));
+    for (qsizetype i = 0; i < fixed; ++i) {
+        const int kind = tail.Lines.at(i);
+        const QString& line = lines.at(at + i);
+        if (kind == THeaderTail::Count ? !isCount(line, true) : !names(line, tables.at(kind)))
+            return false;
+    }
+    return true;
 }
 
 // How many lines after `at` (at most `most`) joined to it with a blank each make `value`; -1 when
@@ -169,10 +172,9 @@ QStringList asValues(QStringList lines, int count, const QStringList& known, int
     return lines;
 }
 
-// How well the message lines of one reading keep the messages whose texts are known: twice the
-// number of them in place from the first on, one more when the reading has no line too many or
-// keeps them all (a reading with exactly a line a message that finds one changed has nothing to
-// explain it by).
+// How many of the messages whose texts are known one reading of the message lines keeps in their
+// place, from the first on, joining lines where that makes one of them. Only a text found again
+// explains a line too many: a reading with more lines than messages gains nothing by that alone.
 int fixedMessagesKept(const QStringList& lines, qsizetype from, qsizetype size, int count, const QStringList& known)
 {
     const qsizetype checked = std::min<qsizetype>(known.size(), count);
@@ -186,11 +188,11 @@ int fixedMessagesKept(const QStringList& lines, qsizetype from, qsizetype size, 
         at += taken + 1;
         surplus -= taken;
     }
-    return 2 * kept + ((size > count || kept == checked) ? 1 : 0);
+    return kept;
 }
 }  // namespace
 
-TMendedHeader MendHeaderLines(const QByteArray& bytes, const QStringList& tableNames)
+TMendedHeader MendHeaderLines(const QByteArray& bytes, const QStringList& tableNames, const THeaderTail& tailLines)
 {
     // The texts the first user messages always hold, by which a break inside one of them is found.
     const QStringList fixedMessages = TNetwork::DefaultUserMessages().mid(0, TNetwork::FixedUserMessages);
@@ -216,18 +218,17 @@ TMendedHeader MendHeaderLines(const QByteArray& bytes, const QStringList& tableN
     if (files >= n || !isCount(lines.at(messageCountAt)))
         return {};
     const int m = countOf(lines.at(messageCountAt));
-    qsizetype tail = n - kTailLines;
-    if (!tailAt(lines, tail, tableNames))
+    qsizetype tail = n - tailLines.Lines.size() - (tailLines.FreeLast ? 1 : 0);
+    if (!tailAt(lines, tail, tableNames, tailLines))
         ++tail;
-    if (!tailAt(lines, tail, tableNames) || tail <= messageCountAt + m)
+    if (!tailAt(lines, tail, tableNames, tailLines) || tail <= messageCountAt + m)
         return {};
     // The location count: a count line after the m messages with room for its texts after it. Each
     // further line of either list is a break inside a value: the reading that leaves the fewest
     // such lines, the largest count, is taken, and of two alike the one whose count is followed by
     // exactly as many lines as it says. A count of 0 ends the lists.
     // Before all that, the messages the program always writes as they are: a reading that leaves
-    // more of them in their place is taken, and one that has a line for each message and still
-    // finds one of them changed is not taken over one that finds a break.
+    // more of them in their place is taken.
     qsizetype locationCountAt = -1;
     int k = 0;
     int fixedScore = -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -55,6 +56,15 @@ constexpr int kMaxLocationLines = 100000;
 const char* const kTableNames[] = {"Node.qdb",  "Loop.qdb",   "Device.qdb", "SubDev.qdb", "IOMod.qdb",
                                    "IOChan.qdb", "Action.qdb", "Disab.qdb",  "Test.qdb",   "LIO.qdb",
                                    "Group.qdb",  "Area.qdb",   "ModeHdr.qdb", "ModeDev.qdb"};
+
+// The endings of the record file names, by which a header's lines are told apart.
+QStringList tableNameEndings()
+{
+    QStringList tables;
+    for (const char* table : kTableNames)
+        tables << QString::fromLatin1(table);
+    return tables;
+}
 
 bool heldInWin1252(QStringView character)
 {
@@ -285,8 +295,8 @@ bool TNetwork::CreateProjectFiles(const QString& headerPath, const QString& proj
     FLocationTexts.clear();
     FUserMessages = DefaultUserMessages();
     FHeaderWriteError = false;
-    WriteHeaderFile(Lite);
-    if (!CreateTables())
+    // A project without its header could not be opened again, nor saved.
+    if (!WriteHeaderFile(Lite) || !CreateTables())
         return false;
     FProjectFileName = projectFileName;
     return true;
@@ -350,9 +360,11 @@ struct TConvertedFile {
     qint64 NewSize;
 };
 
+// The header's ten record file names, in their order.
+enum TOlderFile { Panel, Loop, Device, SubDevice, Module, Channel, Action, Disable, Test, LocalIO };
+
 std::vector<TConvertedFile> convertedFiles(const TUpgradePlan& plan)
 {
-    enum { Panel, Loop, Device, SubDevice, Module, Channel, Action, Disable, Test, LocalIO };
     std::vector<TConvertedFile> files{{Panel, plan.PanelSize, qint64(sizeof(RNodeRec))}};
     if (plan.PanelSize == 169)
         files.push_back({Module, sizeof(RIOModuleRec23), sizeof(RIOModuleRec)});
@@ -363,6 +375,8 @@ std::vector<TConvertedFile> convertedFiles(const TUpgradePlan& plan)
     }
     if (plan.DeviceFile29)
         files.push_back({Device, sizeof(RDeviceRec29), sizeof(RDeviceRec)});
+    else if (plan.RenumberPasses > 0)  // its device types renumbered in place
+        files.push_back({Device, sizeof(RDeviceRec), sizeof(RDeviceRec)});
     if (plan.LoopFile51)
         files.push_back({Loop, sizeof(RLoopRec51), sizeof(RLoopRec)});
     if (plan.ActionSize)
@@ -395,12 +409,131 @@ QString currentFileUnderOlderHeader(const QString& folder, const QString* names,
     }
     return QString();
 }
+
+// A file the plan converts that the project lacks: its conversion would fail half-way, with the
+// files before it converted. Empty when every one is there.
+QString missingConvertedFile(const QString& folder, const QString* names, const TUpgradePlan& plan)
+{
+    for (const TConvertedFile& file : convertedFiles(plan)) {
+        const QString& name = names[file.Name];
+        if (name.isEmpty())
+            return QStringLiteral("The header names no file for the %1 records.").arg(RecordTableKind(file.Name));
+        if (!QFileInfo(folder + name).isFile())
+            return QStringLiteral("The record file \"%1\" is missing from it.").arg(name);
+    }
+    return QString();
+}
+
+// What an older header holds after its location texts: from 1.21 on the dial-in choice, at 1.99
+// the group and area counts and files besides.
+bool hasDialInLine(const QString& version)
+{
+    return StrToFloatLenient(version) > 1.19;
+}
+
+bool hasGroupAndAreaLines(const QString& version)
+{
+    return version == QStringLiteral("1.99");
+}
+
+THeaderTail olderTail(const QString& version)
+{
+    THeaderTail tail;
+    if (hasDialInLine(version))
+        tail.Lines << THeaderTail::Count;
+    if (hasGroupAndAreaLines(version))
+        tail.Lines << THeaderTail::Count << 10 << THeaderTail::Count << 11;
+    return tail;
+}
+
+// The values of an older header, as the upgrade takes them.
+struct TOlderHeader {
+    QString SiteName;
+    QString Names[10];
+    int Counts[4] = {0, 0, 0, 0};
+    int MessageCount = 0;
+    QStringList Messages;
+    QStringList Locations;
+    int DialIn = 0;
+    int GroupCount = 0;
+    int AreaCount = 0;
+    QString GroupFile;
+    QString AreaFile;
+};
+
+// Reads an older header of `version` whole, from its first line; False with `fault` naming the line
+// that does not read and why.
+bool readOlderHeader(THeaderReader& reader, const QString& version, TOlderHeader& out, QString& fault)
+{
+    const auto ended = [&](const QString& what) {
+        fault = QStringLiteral("The header ends before line %1, the %2.").arg(reader.LineNo() + 1).arg(what);
+        return false;
+    };
+    const auto text = [&](QString& value, const QString& what) { return reader.Next(value) || ended(what); };
+    const auto count = [&](int& value, int max, bool emptyIsZero, const QString& what) {
+        if (reader.Left() == 0)
+            return ended(what);
+        if (reader.Count(value, max, emptyIsZero))
+            return true;
+        const QString line = reader.LastLine();
+        int32_t v = 0;
+        if (TryStrToInt32(line, v) && v > max)
+            fault = QStringLiteral("Line %1 of the header gives the %2 as %3, over the limit of %4.")
+                        .arg(reader.LineNo())
+                        .arg(what)
+                        .arg(v)
+                        .arg(max);
+        else
+            fault = QStringLiteral("Line %1 of the header, the %2, reads \"%3\", which is not a count.")
+                        .arg(reader.LineNo())
+                        .arg(what, line);
+        return false;
+    };
+    const auto list = [&](int size, QStringList& values, const QString& what) {
+        for (int i = 0; i < size; ++i) {
+            QString value;
+            if (!text(value, what.arg(i + 1)))
+                return false;
+            values << value;
+        }
+        return true;
+    };
+
+    reader.Lines(3, nullptr);  // product, program version and format version, read by the caller
+    if (!text(out.SiteName, QStringLiteral("site name")))
+        return false;
+    for (int i = 0; i < 10; ++i)
+        if (!text(out.Names[i], RecordTableKind(i) + QStringLiteral(" file name")))
+            return false;
+    static const char* const counted[4] = {"panel", "action", "disablement", "test"};
+    const int limits[4] = {TNetwork::kMaxNodes, TNetwork::kMaxEntries, TNetwork::kMaxEntries, TNetwork::kMaxEntries};
+    for (int i = 0; i < 4; ++i)
+        if (!count(out.Counts[i], limits[i], false, QString::fromLatin1(counted[i]) + QStringLiteral(" count")))
+            return false;
+    if (!count(out.MessageCount, kMaxMessages, false, QStringLiteral("user message count"))
+        || !list(out.MessageCount, out.Messages, QStringLiteral("user message %1")))
+        return false;
+    int k = 0;
+    if (!count(k, kMaxLocationLines, false, QStringLiteral("location text count"))
+        || !list(k, out.Locations, QStringLiteral("location text %1")))
+        return false;
+    if (hasDialInLine(version) && !count(out.DialIn, INT32_MAX, true, QStringLiteral("dial-in time-out choice")))
+        return false;
+    if (hasGroupAndAreaLines(version)
+        && !(count(out.GroupCount, TNetwork::kMaxEntries, true, QStringLiteral("group count"))
+             && text(out.GroupFile, QStringLiteral("group file name"))
+             && count(out.AreaCount, TNetwork::kMaxEntries, true, QStringLiteral("area count"))
+             && text(out.AreaFile, QStringLiteral("area file name"))))
+        return false;
+    return true;
+}
 }  // namespace
 
 bool TNetwork::UpgradeProject(const QString& headerPath)
 {
     FUpgradeFault.clear();
     FUpgradeDamage.clear();
+    FRefusedNames = {};
     FUserMessages.clear();
     FLocationTexts.clear();
     FHeaderFileName = headerPath;
@@ -413,38 +546,60 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
     FCodeVersionText.clear();
     FDialInTimeout = 0;
 
-    THeaderReader reader(headerPath);
+    // Every refusal says why; nothing is converted before the whole header has been read.
+    const auto refuse = [this](const QString& why) {
+        FUpgradeFault = why;
+        return false;
+    };
+    QByteArray bytes;
+    if (QFile file(headerPath); file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    const QString header = QFileInfo(headerPath).fileName();
+    THeaderReader reader(THeaderReader::LinesOf(bytes));
     const QString product = reader.Line();
     const bool lite = product == gLiteTitle;
     const bool singlePanel = product == gSinglePanelTitle;
     if (!(product == gProductTitle || lite || singlePanel || product == QStringLiteral("USA ") + gProductTitle))
-        return false;
+        return refuse(QStringLiteral("The header's first line, \"%1\", is not that of a project of this program.")
+                          .arg(product));
     reader.Line();
     const QString version = reader.Line();
     const TUpgradePlan* plan = planFor(version);
     if (!plan)
-        return false;
+        return refuse(
+            QStringLiteral("The header gives version \"%1\", which this program cannot upgrade.").arg(version));
 
-    QString siteName;
-    QString names[10];
-    int counts[4] = {0, 0, 0, 0};
-    const int countLimits[4] = {kMaxNodes, kMaxEntries, kMaxEntries, kMaxEntries};
-    if (!reader.Next(siteName))
-        return false;
-    for (QString& name : names)
-        if (!reader.Next(name))
-            return false;
-    for (int i = 0; i < 4; ++i)
-        if (!reader.Count(counts[i], countLimits[i]))
-            return false;
+    // A header whose lines agree with its counts is read as written. One whose lines do not, as an
+    // earlier release wrote a line break typed into a value, is mended as the open mends a current
+    // one; where no reading explains the lines, the line the header fails at is named.
+    TOlderHeader values;
+    QString fault;
+    THeaderReader plain(THeaderReader::LinesOf(bytes));
+    bool read = readOlderHeader(plain, version, values, fault);
+    if (!read || plain.Left() > 0) {
+        const int left = read ? plain.Left() : 0;
+        const TMendedHeader mended = MendHeaderLines(bytes, tableNameEndings(), olderTail(version));
+        TOlderHeader mendedValues;
+        QString mendedFault;
+        THeaderReader again(mended.Lines);
+        if (!mended.Lines.isEmpty() && readOlderHeader(again, version, mendedValues, mendedFault)
+            && again.Left() == 0) {
+            values = mendedValues;
+            read = true;
+            FUpgradeDamage.append({header, -1, 1,
+                                   QStringLiteral("a line break inside %1; joined with a blank")
+                                       .arg(mended.Mended.join(QStringLiteral(" and ")))});
+        } else if (read) {
+            const QString lines = left == 1 ? QStringLiteral("one line") : QStringLiteral("%1 lines").arg(left);
+            FUpgradeDamage.append({header, -1, 1, QStringLiteral("%1 after its last line; dropped").arg(lines)});
+        }
+    }
+    if (!read)
+        return refuse(fault);
 
-    int m = 0;
-    QStringList messages;
-    if (!reader.Count(m, kMaxMessages) || !reader.Lines(m, &messages))
-        return false;
-    bool recreateMessages = false;
-    if (m < 20) {
-        recreateMessages = true;
+    QStringList messages = values.Messages;
+    const bool recreateMessages = values.MessageCount < 20;
+    if (recreateMessages) {
         messages.clear();
         for (int action = 0; action <= 9; ++action) {
             QString name;
@@ -454,34 +609,23 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
         for (int n = 0; n <= 10; ++n)
             messages << QStringLiteral("User Message%1").arg(n);
     }
-    int k = 0;
-    QStringList locations;
-    if (!reader.Count(k, kMaxLocationLines) || !reader.Lines(k, &locations))
-        return false;
-
-    const double v = StrToFloatLenient(version);
-    int dialIn = 0;
-    int groupCount = 0, areaCount = 0;
-    QString groupFile, areaFile;
-    if (v > 1.19) {
-        if (!reader.Count(dialIn, INT32_MAX, true))
-            return false;
-    }
-    if (version == QStringLiteral("1.99")) {
-        if (!reader.Count(groupCount, kMaxEntries, true) || !reader.Next(groupFile)
-            || !reader.Count(areaCount, kMaxEntries, true) || !reader.Next(areaFile))
-            return false;
-    }
-    if (dialIn > 3)
-        dialIn = 0;
+    const QString* names = values.Names;
 
     // Nothing is converted from a size its version did not write, nor two tables' records in one
-    // file (or the header's lines) as the records of each.
-    FUpgradeFault = CheckRecordFilesApart(QStringList(std::begin(names), std::end(names)),
-                                          QFileInfo(headerPath).fileName(), QString())
+    // file (or the header's lines) as the records of each, nor outside the project's folder, nor
+    // part of a project whose files are not all there.
+    QStringList allNames(std::begin(values.Names), std::end(values.Names));
+    allNames << values.GroupFile << values.AreaFile;
+    FRefusedNames = CheckRecordFileNames(allNames);
+    if (FRefusedNames.Fault != TRecordNameFault::None)
+        return false;  // the caller words it as the open does
+    FUpgradeFault = CheckRecordFilesApart(QStringList(std::begin(values.Names), std::end(values.Names)), header,
+                                          QString())
                         .What;
     if (FUpgradeFault.isEmpty())
         FUpgradeFault = currentFileUnderOlderHeader(FFolder, names, *plan);
+    if (FUpgradeFault.isEmpty())
+        FUpgradeFault = missingConvertedFile(FFolder, names, *plan);
     if (!FUpgradeFault.isEmpty())
         return false;
 
@@ -489,27 +633,42 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
     if (recreateMessages)
         Host().ShowWarning(QStringLiteral(
             "The User Action Messages were found to be invalid, and were recreated. You may need to re-add them."));
-    FSiteName = siteName;
+    FSiteName = values.SiteName;
     QString* fields[] = {&FNodeFile, &FLoopFile, &FDeviceFile, &FSubDevFile, &FIOModFile,
                          &FIOChanFile, &FActionFile, &FDisabFile, &FTestFile, &FLIOFile};
     for (int i = 0; i < 10; ++i)
         *fields[i] = names[i];
-    FNodeCount = counts[0];
-    FActionCount = counts[1];
-    FDisablementCount = counts[2];
-    FTestCount = counts[3];
+    FNodeCount = values.Counts[0];
+    FActionCount = values.Counts[1];
+    FDisablementCount = values.Counts[2];
+    FTestCount = values.Counts[3];
     FUserMessages = messages;
-    FLocationTexts = locations;
-    FDialInTimeout = dialIn;
-    FGroupCount = groupCount;
-    FGroupFile = groupFile;
-    FAreaCount = areaCount;
-    FAreaFile = areaFile;
+    FLocationTexts = values.Locations;
+    FDialInTimeout = values.DialIn > 3 ? 0 : values.DialIn;
+    FGroupCount = values.GroupCount;
+    FGroupFile = values.GroupFile;
+    FAreaCount = values.AreaCount;
+    FAreaFile = values.AreaFile;
+    // A control character an earlier release kept in a text becomes the blank the header write
+    // makes it, told as the open tells it.
+    FHeaderDamage.clear();
+    makeHeaderTextsStorable(*this, header);
+    FUpgradeDamage << std::exchange(FHeaderDamage, {});
     FNodes = std::make_unique<TNetNode>();
     FActions = std::make_unique<TWAction>();
     FDisablements = std::make_unique<TDisable>();
     FTests = std::make_unique<TTest>();
 
+    // Every file is there: a step fails only where its file could not be read or written whole.
+    const auto notConverted = [&refuse](std::initializer_list<const QString*> files) {
+        QStringList quoted;
+        for (const QString* file : files)
+            quoted << u'"' + *file + u'"';
+        return refuse((quoted.size() == 1 ? QStringLiteral("The record file %1 could not be converted")
+                                          : QStringLiteral("One of the record files %1 could not be converted"))
+                          .arg(quoted.join(QStringLiteral(", ")))
+                      + QStringLiteral(": the disk may be full or write protected."));
+    };
     // A file that ends inside a record keeps its whole records only: what is dropped is told.
     TUpgradeDropWatch dropped;
     // The panel file is converted once, from the size its version wrote.
@@ -538,10 +697,14 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
     default:
         break;
     }
+    if (!ok && plan->PanelSize == 169)
+        return notConverted({&FNodeFile, &FIOModFile, &FLIOFile, &FIOChanFile, &FSubDevFile});
+    if (!ok && plan->PanelSize < 823)
+        return notConverted({&FNodeFile, &FLIOFile, &FIOChanFile, &FSubDevFile});
     if (!ok)
-        return false;
+        return notConverted({&FNodeFile});
     if (plan->DeviceFile29 && !TNetNode::UpgradeDeviceFile(InFolder(FDeviceFile)))
-        return false;
+        return notConverted({&FDeviceFile});
     // The type renumbering passes still due, in their order; an 823-byte panel file is converted
     // together with the first.
     static const bool passes[3][2] = {{false, false}, {true, false}, {true, true}};
@@ -551,34 +714,37 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
                               ? TNetNode::Upgrade823(node, device, false, false)
                               : TDevice::RenumberTypes(device, passes[p][0], passes[p][1]);
         if (!done)
-            return false;
+            return p == 0 && plan->PanelSize == 823 ? notConverted({&FNodeFile, &FDeviceFile})
+                                                    : notConverted({&FDeviceFile});
     }
     if (plan->PanelSize < 838 && !TNetNode::GiveLaterStepValues(node, std::min(plan->PanelSize, 823)))
-        return false;
+        return notConverted({&FNodeFile});
     if (plan->LoopFile51 && !TNetNode::UpgradeLoopFile(InFolder(FLoopFile)))
-        return false;
+        return notConverted({&FLoopFile});
     if (plan->ScaleZones
         && !(TWAction::ScaleZones(InFolder(FActionFile)) && TDisable::ScaleZones(InFolder(FDisabFile))
              && TTest::ScaleZones(InFolder(FTestFile))))
-        return false;
+        return notConverted({&FActionFile, &FDisabFile, &FTestFile});
     if (plan->ActionSize == 51324 && !TWAction::Upgrade51324(InFolder(FActionFile)))
-        return false;
+        return notConverted({&FActionFile});
     if (plan->ActionSize == 44924 && !TWAction::Upgrade44924(InFolder(FActionFile)))
-        return false;
+        return notConverted({&FActionFile});
     if (plan->TestSize == 24521 && !TTest::Upgrade24521(InFolder(FTestFile)))
-        return false;
+        return notConverted({&FTestFile});
     if (plan->TestSize == 27721 && !TTest::Upgrade27721(InFolder(FTestFile)))
-        return false;
+        return notConverted({&FTestFile});
     if (plan->DisableSize == 63204 && !TDisable::Upgrade63204(InFolder(FDisabFile)))
-        return false;
+        return notConverted({&FDisabFile});
     if (plan->DisableSize == 66404 && !TDisable::Upgrade66404(InFolder(FDisabFile)))
-        return false;
+        return notConverted({&FDisabFile});
 
     // The project keeps its kind.
     if (singlePanel)
         SetProductMode(1);
     if (!WriteHeaderFile(lite ? 1 : 0))
-        return false;
+        return refuse(QStringLiteral("The header \"%1\" could not be written: the disk may be full or write "
+                                     "protected.")
+                          .arg(header));
     for (const TDroppedPartRecord& d : dropped.Dropped())
         FUpgradeDamage.append(
             TDamageFinding::CutShort(QFileInfo(d.Path).fileName(), d.Record, d.Bytes, d.RecordSize));
@@ -609,13 +775,15 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     FDamage.clear();
     FHeaderDamage.clear();
     FRefusedNames = {};
-    // What the upgrade before this open dropped is told with it, once.
+    // What the upgrade before this open set right or dropped is told with it, once.
     const QList<TDamageFinding> upgraded = std::exchange(FUpgradeDamage, {});
     const QString header = QFileInfo(headerPath).fileName();
 
     bool tailRead = false;
     if (const int read = ReadHeader(headerPath, header, tailRead); read != orOpen)
         return read;
+    // Listed first; the header is then written with the tail files this open gives the project.
+    FHeaderDamage = upgraded + FHeaderDamage;
     // A name that leaves the working folder, or that the next header write would change, is
     // refused before any file is opened: the caller tells which (CheckRecordFileNames).
     FRefusedNames = CheckRecordFileNames(RecordFileNames());
@@ -651,7 +819,6 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     // (a loop count it cannot take makes a panel one without loops). What was found counts only
     // for a project that opens.
     RepairDamage();
-    FDamage = upgraded + FDamage;
     const int validated = ValidateProject(true);
     if (validated != orOpen)
         FDamage.clear();
@@ -666,17 +833,14 @@ int TNetwork::ReadHeader(const QString& headerPath, const QString& header, bool&
     const int groupCount = FGroupCount, areaCount = FAreaCount;
     const QString codeVersion = FCodeVersionText;
     int read = ReadHeaderValues(THeaderReader(THeaderReader::LinesOf(bytes)), header, tailRead);
-    // The messages the program always writes as they are; one found changed was moved by a break.
-    const QStringList fixed = DefaultUserMessages().mid(0, FixedUserMessages);
-    const bool fixedInPlace = FUserMessages.mid(0, FixedUserMessages) == fixed.mid(0, FUserMessages.size());
-    if (read == orBadCounters || (read == orOpen && (!tailRead || !fixedInPlace))) {
+    // A header whose lines agree with its counts is read as written, whatever its texts hold: the
+    // user may have reworded any message.
+    if (read == orBadCounters || (read == orOpen && !tailRead)) {
         // An earlier release wrote a line break typed into a value as it was: the header's lines
-        // no longer stood one value each, and the open failed, lost the lists after the break or
-        // read each message after it as the one before.
-        QStringList tables;
-        for (const char* table : kTableNames)
-            tables << QString::fromLatin1(table);
-        const TMendedHeader mended = MendHeaderLines(bytes, tables);
+        // no longer stood one value each, and the open failed or lost the lists after the break.
+        static const THeaderTail tail{{THeaderTail::Count, THeaderTail::Count, 10, THeaderTail::Count, 11, 12, 13},
+                                      true};
+        const TMendedHeader mended = MendHeaderLines(bytes, tableNameEndings(), tail);
         bool mendedTail = false;
         if (!mended.Lines.isEmpty()
             && ReadHeaderValues(THeaderReader(mended.Lines), header, mendedTail) == orOpen && mendedTail) {

@@ -110,10 +110,10 @@ public:
     // What the open found wrong in the header before the tables were opened; RepairDamage lists it
     // first.
     QList<TDamageFinding> FHeaderDamage;
-    // What the last upgrade found damaged and did about it, told with the open that follows it
-    // (which takes it over into FDamage).
+    // What the last upgrade found damaged (in the older header or its records) and did about it,
+    // told first with the open that follows it (which takes it over into FDamage).
     QList<TDamageFinding> FUpgradeDamage;
-    // The record file names the last open refused the header for (None when it did not).
+    // The record file names the last open (or upgrade) refused the header for (None when it did not).
     TRecordNameCheck FRefusedNames;
 
     void SetHost(INetworkHost* host);
@@ -125,8 +125,8 @@ public:
     bool WriteHeaderFile(uint8_t Lite);
     static int CheckProjectVersion(const QString& headerPath);
     bool UpgradeProject(const QString& headerPath);
-    // Why the last upgrade refused the project before converting anything, for the user; empty when
-    // it did not say.
+    // Why the last upgrade refused the project, for the user; empty when it did not refuse, or when
+    // it refused the record file names it read (FRefusedNames then says which).
     QString FUpgradeFault;
     int OpenProjectFiles(const QString& headerPath, const QString& projectFileName, const QString& notesPath,
                          bool quickLoad);

@@ -91,6 +91,16 @@ QString missingTableFile(const TNetwork& net, int code)
     }
 }
 
+// Why the header's record file names were refused, as the user is told it.
+QString refusedNamesText(const TRecordNameCheck& names)
+{
+    switch (names.Fault) {
+    case TRecordNameFault::Unheld: return UnheldNameText(names.Name);
+    case TRecordNameFault::Shared: return names.What;
+    default: return kCorrupt;
+    }
+}
+
 QString openErrorText(int code)
 {
     switch (code) {
@@ -286,6 +296,7 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
         return;
     }
     const auto discardFolder = [&folder] { QDir(folder).removeRecursively(); };
+    bool upgraded = false;
     switch (TNetwork::CheckProjectVersion(unpacked.HeaderPath)) {
     case 0: break;
     case 1: {
@@ -302,13 +313,14 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
             return;
         }
         if (!net.UpgradeProject(unpacked.HeaderPath)) {
-            // Where the upgrade knows why, the user is told.
-            const QString why = net.FUpgradeFault.isEmpty() ? QString() : u'\r' + net.FUpgradeFault;
-            m_context.Message(QStringLiteral("Unable to upgrade file:\r") + fileName + why, TMsgDlgType::mtError, mbOK);
             m_context.CloseWait();
             discardFolder();
+            const QString why = net.FUpgradeFault.isEmpty() ? refusedNamesText(net.FRefusedNames) : net.FUpgradeFault;
+            m_context.Message(QStringLiteral("Unable to upgrade file:\r") + fileName + u'\r' + why,
+                              TMsgDlgType::mtError, mbOK);
             return;
         }
+        upgraded = true;
         break;
     }
     default:
@@ -322,11 +334,9 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
     const int code = net.OpenProjectFiles(unpacked.HeaderPath, FProjectPath, unpacked.NotesPath, FQuickLoad);
     // The names the open read, mended, named a file outside the folder, one the header could not
     // keep, or one file for two tables: refused before any of them was opened.
-    if (const TRecordNameCheck names = net.FRefusedNames; code == orBadHeader && names.Fault != TRecordNameFault::None) {
+    if (code == orBadHeader && net.FRefusedNames.Fault != TRecordNameFault::None) {
         discardFolder();
-        refuseFile(fileName, names.Fault == TRecordNameFault::Unheld   ? UnheldNameText(names.Name)
-                             : names.Fault == TRecordNameFault::Shared ? names.What
-                                                                      : kCorrupt);
+        refuseFile(fileName, refusedNamesText(net.FRefusedNames));
         return;
     }
     if (code != orOpen) {
@@ -340,7 +350,8 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
         m_damageReport << finding.Line();
     m_context.Recent().AddRecentProject(fileName);
     m_context.SetWindowCaption(ApplicationTitle() + QStringLiteral(" - ") + fileName);
-    m_context.SetModified(FOpenedDamaged || m_context.IsModified());
+    // The project file still holds what the older release wrote until the upgrade is saved.
+    m_context.SetModified(FOpenedDamaged || upgraded || m_context.IsModified());
     m_context.Navigator().FQuickLoad = quickLoad;
     m_context.RefreshTree();
     FProjectOpen = true;

@@ -2,6 +2,9 @@
 // the upgrade of older projects, entries, counts, unique names and recent texts.
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -287,8 +290,22 @@ struct OldProject {
     int subDeviceSize;
 };
 
-// Writes a project as the given version stored it: one panel (node 3) with one loop holding two
-// call points, each with its 17 sub-device records.
+// The record sizes `version` wrote.
+OldProject olderProject(const char* version)
+{
+    const std::string v = version;
+    const int panel = v == "1.15"   ? 169
+                      : v == "1.16" ? 681
+                      : v == "1.17" ? 809
+                      : v < "1.21"  ? 823
+                      : v < "1.25"  ? 838
+                                    : 1102;
+    return {version, panel, v < "1.23" ? 51 : 60, v < "1.19" ? 29 : 31, panel < 823 ? 103 : 106};
+}
+
+// Writes a project as the given version stored it into `folder`, its header "Old.qzp": one panel
+// (node 3) with one loop holding two call points, each with its 17 sub-device records; `messages`
+// user messages "Message 0" on and the one location text "Boiler room".
 void writeOldProject(const QString& folder, const OldProject& p, int messages = 20)
 {
     const auto put = [&](const QString& name, const QByteArray& bytes) {
@@ -416,21 +433,185 @@ TEST_F(Network, TooFewMessagesAreRecreatedWithAWarning)
     EXPECT_TRUE(text.contains("\r\nBoiler room\r\n2\r\n0\r\n\r\n0\r\n\r\n")) << text.toStdString();
 }
 
-TEST_F(Network, UpgradeRefusesStrangeHeaders)
+// Every refusal of the upgrade names its cause: the line of the header, the count, the file. The
+// header and every record file are left as they were.
+TEST_F(Network, UpgradeRefusesStrangeHeadersSayingWhy)
 {
+    const struct Case {
+        const char* version;
+        QByteArray line, becomes;  // a line of the header as written, and what it is made; or
+        const char* removed;       // a record file taken away
+        const char* damagedBy;     // a file that cannot be written
+        const char* why;
+    } cases[] = {
+        {"1.24", "Pellorin", "Something else", nullptr, nullptr,
+         "The header's first line, \"Something else\", is not that of a project of this program."},
+        {"1.24", "20", "900", nullptr, nullptr, "The header ends before line 43, the user message 24."},
+        {"1.17", "1\r\n0\r\n0", "70\r\n0\r\n0", nullptr, nullptr,
+         "Line 15 of the header gives the panel count as 70, over the limit of 64."},
+        {"1.99", "1\r\n0\r\n0", "1\r\nsome\r\n0", nullptr, nullptr,
+         "Line 16 of the header, the action count, reads \"some\", which is not a count."},
+        {"1.99", "0\r\nOlArea.qdb", "600\r\nOlArea.qdb", nullptr, nullptr,
+         "Line 45 of the header gives the area count as 600, over the limit of 500."},
+        // A break the lines cannot be read around: a 1.99 header's group file line is empty.
+        {"1.99", "Boiler room\r\n2\r\n0\r\nOlGroup.qdb", "Boiler\r\nroom\r\n2\r\n0\r\n", nullptr, nullptr,
+         "Line 42 of the header, the dial-in time-out choice, reads \"room\", which is not a count."},
+        {"1.24", "Boiler room\r\n2", "Boiler\r\nroom\r\nx", nullptr, nullptr,
+         "Line 42 of the header, the dial-in time-out choice, reads \"room\", which is not a count."},
+        {"1.15", "", "", "OlLoop.qdb", nullptr, "The record file \"OlLoop.qdb\" is missing from it."},
+        {"1.19", "", "", "OlDevice.qdb", nullptr, "The record file \"OlDevice.qdb\" is missing from it."},
+        {"1.24", "", "", "OlAction.qdb", nullptr, "The record file \"OlAction.qdb\" is missing from it."},
+        {"1.24", "OlTest.qdb", "", nullptr, nullptr, "The header names no file for the test records."},
+        {"1.22", "", "", nullptr, "OlLoop.qdb",
+         "The record file \"OlLoop.qdb\" could not be converted: the disk may be full or write protected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir folder;
+        writeOldProject(folder.path(), olderProject(c.version));
+        const QString header = folder.filePath("Old.qzp");
+        QByteArray text = bytesOf(header);
+        if (!c.line.isEmpty()) {
+            // Each line framed by line ends, the first one's too.
+            QByteArray framed = "\r\n" + text;
+            ASSERT_EQ(framed.count("\r\n" + c.line + "\r\n"), 1);
+            text = framed.replace("\r\n" + c.line + "\r\n", "\r\n" + c.becomes + "\r\n").mid(2);
+            writeFile(header, text);
+        }
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(folder.filePath(c.removed)));
+        }
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files))
+            files[name] = bytesOf(folder.filePath(name));
+        TNetwork old;
+        {
+            std::unique_ptr<TDiskFull> full(c.damagedBy ? new TDiskFull(c.damagedBy, 0) : nullptr);
+            EXPECT_FALSE(old.UpgradeProject(header));
+        }
+        EXPECT_EQ(old.FUpgradeFault, c.why);
+        EXPECT_EQ(bytesOf(header), text);
+        // What a refusal before the conversion leaves: every file as it was.
+        for (const auto& [name, bytes] : files) {
+            if (!c.damagedBy) {
+                EXPECT_EQ(bytesOf(folder.filePath(name)), bytes) << name.toStdString();
+            }
+        }
+    }
+
     QTemporaryDir folder;
     writeOldProject(folder.path(), {"1.24", 838, 60, 31, 106});
     const QString header = folder.filePath("Old.qzp");
-    QByteArray text = bytesOf(header);
-    writeFile(header, QByteArray(text).replace("Pellorin\r\n", "Something else\r\n"));
+    writeFile(header, bytesOf(header).replace("Pellorin\r\n", "USA Pellorin\r\n"));
     TNetwork old;
-    EXPECT_FALSE(old.UpgradeProject(header));
-    writeFile(header, QByteArray(text).replace("\r\n20\r\n", "\r\n900\r\n"));  // runs past the end
-    EXPECT_FALSE(old.UpgradeProject(header));
-    EXPECT_EQ(bytesOf(folder.filePath("OlNode.qdb")).size(), 838);  // nothing converted
-    writeFile(header, QByteArray(text).replace("Pellorin\r\n", "USA Pellorin\r\n"));
     EXPECT_TRUE(old.UpgradeProject(header));
+    EXPECT_EQ(old.FUpgradeFault, "");
     EXPECT_TRUE(bytesOf(header).startsWith("Pellorin\r\n6.0082\r\n3.10\r\n"));
+}
+
+// An older header written with a line break inside a value, as releases 1.15 to 1.99 wrote one
+// typed there: the upgrade mends it as the open mends a current header, and the open after it
+// tells what was joined. A header of every format, its lists to their end, and a break in the site
+// name, an action's own message, a user's message, the one location text and one of two.
+TEST_F(Network, AnOlderHeaderWithABreakInAValueIsMendedAndTold)
+{
+    const QStringList defaults = TNetwork::DefaultUserMessages();
+    QStringList userSplit = defaults.mid(0, 14);
+    userSplit << "User" << "Message05" << defaults.mid(15, 3) << defaults.at(18) + " " + defaults.at(19);
+    const struct Case {
+        const char* what;
+        QByteArray line, broken;
+        QStringList locations;  // the header's location texts, before the break
+        const char* site;
+        QStringList messages, locationsAfter;
+        const char* told;
+    } cases[] = {
+        {"the one location text", "Gate lodge", "Gate\r\nlodge", {"Gate lodge"}, "Old site", defaults,
+         {"Gate lodge"}, "the location texts"},
+        {"the first of two location texts", "Gate lodge", "Gate\r\nlodge", {"Gate lodge", "Boiler room"}, "Old site",
+         defaults, {"Gate", "lodge Boiler room"},
+         "the location texts (one line more than 2, joined to the last; which location text held the break is not "
+         "known: location texts 1 to 2 may each hold another's text)"},
+        // A line feed alone: the file's own line ends tell the lines apart.
+        {"the last of two location texts", "Boiler room", "Boiler\nroom", {"Gate lodge", "Boiler room"}, "Old site",
+         defaults, {"Gate lodge", "Boiler room"}, "the location texts"},
+        {"an action's own message", "Tech Alarm", "Tech\r\nAlarm", {"Gate lodge"}, "Old site", defaults,
+         {"Gate lodge"}, "the user messages"},
+        {"a user's message", "User Message05", "User\r\nMessage05", {"Gate lodge"}, "Old site", userSplit,
+         {"Gate lodge"},
+         "the user messages (one line more than 20, joined to the last; which message held the break is not known: "
+         "messages 11 to 20 may each hold another's text)"},
+        {"the site name", "Old site", "Old\r\nsite", {"Gate lodge"}, "Old site", defaults, {"Gate lodge"},
+         "the site name"},
+    };
+    for (const char* version : {"1.15", "1.17", "1.19", "1.21", "1.24", "1.99"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(version) + ", " + c.what);
+            QTemporaryDir folder;
+            const QString v = QString::fromLatin1(version);
+            writeOldProject(folder.path(), olderProject(version));
+            const QString header = folder.filePath("Old.qzp");
+            // The header as the older release wrote it, the break typed into the value.
+            QByteArray text = bytesOf(header);
+            const qsizetype messagesAt = text.indexOf("\r\n20\r\n") + 2;
+            const qsizetype locationsEnd = text.indexOf("Boiler room\r\n") + 13;
+            QByteArray lists = "20\r\n";
+            for (const QString& m : defaults)
+                lists += m.toLatin1() + "\r\n";
+            lists += QByteArray::number(c.locations.size()) + "\r\n";
+            for (const QString& l : c.locations)
+                lists += l.toLatin1() + "\r\n";
+            text.replace(messagesAt, locationsEnd - messagesAt, lists);
+            ASSERT_EQ(text.count("\r\n" + c.line + "\r\n"), 1);
+            text.replace("\r\n" + c.line + "\r\n", "\r\n" + c.broken + "\r\n");
+            writeFile(header, text);
+
+            TNetwork old;
+            old.SetHost(&host);
+            ASSERT_TRUE(old.UpgradeProject(header)) << old.FUpgradeFault.toStdString();
+            ASSERT_EQ(bytesOf(folder.filePath("OlNode.qdb")).size(), 1155);
+            ASSERT_EQ(old.OpenProjectFiles(header, "old.avl", "", false), orOpen);
+            EXPECT_EQ(old.FSiteName, c.site);
+            EXPECT_EQ(old.FUserMessages, c.messages);
+            EXPECT_EQ(old.FLocationTexts, c.locationsAfter);
+            EXPECT_EQ(old.FDialInTimeout, v > "1.19" ? 2 : 0);
+            EXPECT_EQ(old.NodeCount(), 1);
+            ASSERT_FALSE(old.FDamage.isEmpty());
+            EXPECT_EQ(old.FDamage.front().Line(),
+                      QStringLiteral("Old.qzp: a line break inside %1; joined with a blank").arg(c.told));
+            // Told once: the header is written one value a line.
+            old.CloseProject();
+            ASSERT_EQ(old.OpenProjectFiles(header, "old.avl", "", false), orOpen);
+            EXPECT_TRUE(old.FDamage.isEmpty() || !old.FDamage.front().Line().startsWith("Old.qzp"))
+                << old.FDamage.front().Line().toStdString();
+            EXPECT_EQ(old.FUserMessages, c.messages);
+            EXPECT_EQ(old.FLocationTexts, c.locationsAfter);
+            old.CloseProject();
+        }
+    }
+    EXPECT_TRUE(host.warnings.isEmpty());
+}
+
+// Lines after an older header's last count or file name that no break explains: the values are
+// read as written, and the open tells what was dropped. (Up to 1.19 the location texts end the
+// header, and a line after them reads as a break inside the last.)
+TEST_F(Network, LinesAfterAnOlderHeadersLastValueAreDroppedAndTold)
+{
+    for (const char* version : {"1.24", "1.99"}) {
+        SCOPED_TRACE(version);
+        QTemporaryDir folder;
+        writeOldProject(folder.path(), olderProject(version));
+        const QString header = folder.filePath("Old.qzp");
+        writeFile(header, bytesOf(header) + "Stray\r\n");
+        TNetwork old;
+        old.SetHost(&host);
+        ASSERT_TRUE(old.UpgradeProject(header)) << old.FUpgradeFault.toStdString();
+        ASSERT_EQ(old.OpenProjectFiles(header, "old.avl", "", false), orOpen);
+        EXPECT_EQ(old.FLocationTexts, QStringList{"Boiler room"});
+        ASSERT_FALSE(old.FDamage.isEmpty());
+        EXPECT_EQ(old.FDamage.front().Line(), "Old.qzp: one line after its last line; dropped");
+        old.CloseProject();
+    }
 }
 
 // ---- Entries ----
@@ -813,8 +994,6 @@ TEST_F(HeaderLineBreaks, EarlierHeaderWithABreakOpensWithNothingLost)
     // Each message from the third on holds the line before it; the last two lines are joined.
     QStringList brokenFault = messages.mid(0, 2);
     brokenFault << "Fa" << "ult" << messages.mid(3, 15) << messages.at(18) + " " + messages.at(19);
-    QStringList brokenEvacuate = messages.mid(0, 5);
-    brokenEvacuate << "Evac" << "uate" << messages.mid(6, 12) << messages.at(18) + " 4";
     const Case cases[] = {
         {"site name, line feed", {{"Plant", "Hall\nEast"}}, "Hall East", messages, locations, "the site name"},
         {"site name, two line ends", {{"Plant", "Hall\r\n\r\nEast"}}, "Hall  East", messages, locations,
@@ -843,15 +1022,6 @@ TEST_F(HeaderLineBreaks, EarlierHeaderWithABreakOpensWithNothingLost)
         {"an action's own message, line end inside a word", {{"Fault", "Fa\r\nult"}}, "Plant", brokenFault,
          locations, "the user messages (one line more than 20, joined to the last; which message held the break is "
          "not known: messages 3 to 20 may each hold another's text)"},
-        // The last message reads as one more than the location count: the lines stand as a
-        // header without a break would, yet an action's own message is not in its place.
-        {"an action's own message broken, the last message one more than the location count",
-         {{"Tech Alarm", "Tech\r\nAlarm"}, {"User Message10", "4"}}, "Plant", withLast("4"), locations,
-         "the user messages"},
-        {"an action's own message broken inside a word, the last message one more than the location count",
-         {{"Evacuate", "Evac\r\nuate"}, {"User Message10", "4"}}, "Plant", brokenEvacuate, locations,
-         "the user messages (one line more than 20, joined to the last; which message held the break is not known: "
-         "messages 6 to 20 may each hold another's text)"},
         {"every kind at once",
          {{"Plant", "Hall\nEast"}, {"User Message02", "Dis\nable"}, {"South", "So\nuth"}},
          "Hall East", withDisable, brokenSouth, "the site name and the user messages and the location texts"},
@@ -881,6 +1051,74 @@ TEST_F(HeaderLineBreaks, EarlierHeaderWithABreakOpensWithNothingLost)
         ASSERT_EQ(open(), orOpen);
         EXPECT_EQ(headerFindings(), "");
         EXPECT_EQ(net.FUserMessages, c.messages);
+        net.CloseProject();
+    }
+}
+
+// The user reworded the first ten messages (an earlier message editor let them) and a location text
+// reads as a number. A header whose lines agree with its counts is read as written, whatever its
+// messages hold, and the open tells nothing and writes nothing. One whose lines do not agree (a
+// break in a location text) is mended by the reading the known texts explain, none of them here:
+// the lines too many are the location texts', the messages stay as written.
+TEST_F(HeaderLineBreaks, AHeaderWhoseLinesAgreeWithItsCountsIsReadAsWritten)
+{
+    const QByteArray good = headerBytes();
+    const QStringList defaults = TNetwork::DefaultUserMessages();
+    QStringList reworded = defaults;
+    QList<std::pair<QByteArray, QByteArray>> rewording;
+    for (int i = 0; i < TNetwork::FixedUserMessages; ++i) {
+        reworded[i] = QStringLiteral("Cause %1").arg(i);
+        rewording.append({defaults.at(i).toLatin1(), reworded.at(i).toLatin1()});
+    }
+    // An action's own message in two lines and a last message that reads as the location count
+    // plus one: the lines agree with the counts as they stand.
+    QStringList techSplit = defaults.mid(0, 4);
+    techSplit << "Tech" << "Alarm" << defaults.mid(5, 14);
+    struct Case {
+        const char* what;
+        QList<std::pair<QByteArray, QByteArray>> edits;  // a line of the good header, and what it became
+        QStringList messages;
+        QStringList locations;
+        const char* told;  // the header's finding; empty when the header is read as written
+    };
+    const auto plus = [](QList<std::pair<QByteArray, QByteArray>> edits,
+                         const QList<std::pair<QByteArray, QByteArray>>& more) { return edits << more; };
+    const Case cases[] = {
+        {"a location text 1 near the end", plus(rewording, {{"South", "1"}}), reworded, {"West", "1", "North"}, ""},
+        {"a location text 0 last", plus(rewording, {{"North", "0"}}), reworded, {"West", "South", "0"}, ""},
+        {"an action's own message in two lines, the last message the location count plus one",
+         {{"Tech Alarm", "Tech\r\nAlarm"}, {"User Message10", "4"}}, techSplit, {"3", "West", "South", "North"}, ""},
+        {"a location text 1 near the end, another broken", plus(rewording, {{"West", "Gate\r\nlodge"}, {"South", "1"}}),
+         reworded, {"Gate", "lodge", "1 North"},
+         "Plant.qzp: a line break inside the location texts (one line more than 3, joined to the last; which location "
+         "text held the break is not known: location texts 1 to 3 may each hold another's text); joined with a blank"},
+        {"a location text 0 last, another broken", plus(rewording, {{"South", "So\r\nuth"}, {"North", "0"}}),
+         reworded, {"West", "So", "uth 0"},
+         "Plant.qzp: a line break inside the location texts (one line more than 3, joined to the last; which location "
+         "text held the break is not known: location texts 1 to 3 may each hold another's text); joined with a blank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = good;
+        for (const auto& [line, value] : c.edits) {
+            ASSERT_EQ(bytes.count("\r\n" + line + "\r\n"), 1) << line.constData();
+            bytes.replace("\r\n" + line + "\r\n", "\r\n" + value + "\r\n");
+        }
+        writeHeader(bytes);
+        ASSERT_EQ(open(), orOpen);
+        EXPECT_EQ(net.FUserMessages, c.messages);
+        EXPECT_EQ(net.FLocationTexts, c.locations);
+        EXPECT_EQ(headerFindings(), QString::fromLatin1(c.told));
+        EXPECT_EQ(net.AreaCount(), 2);
+        EXPECT_EQ(net.ModeCount(), 2);
+        if (!*c.told) {
+            EXPECT_EQ(headerBytes(), bytes);
+        }
+        net.CloseProject();
+        ASSERT_EQ(open(), orOpen);
+        EXPECT_EQ(net.FUserMessages, c.messages);
+        EXPECT_EQ(net.FLocationTexts, c.locations);
+        EXPECT_EQ(headerFindings(), "");
         net.CloseProject();
     }
 }

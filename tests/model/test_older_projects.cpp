@@ -283,6 +283,22 @@ TEST_F(OlderProjects, AnOlderHeaderOverCurrentFilesIsRefusedWithNothingConverted
     EXPECT_EQ(old.FUpgradeFault, "The project's header names \"PlNode.qdb\" as the file of both the panel and the loop "
                                  "records; one file cannot hold two tables.");
     EXPECT_EQ(bytesOf(path("PlNode.qdb")), files["PlNode.qdb"]);
+
+    // An older header naming its own file as a table's: its lines are no records to convert.
+    for (const auto& [table, kind] : {std::pair{"PlNode.qdb", "panel"}, std::pair{"PlLoop.qdb", "loop"},
+                                      std::pair{"PlAction.qdb", "action"}}) {
+        SCOPED_TRACE(table);
+        QByteArray own = current;
+        own.replace("\r\n3.10\r\n", "\r\n1.24\r\n").replace("\r\n" + QByteArray(table) + "\r\n", "\r\nPlant.qzp\r\n");
+        ASSERT_TRUE(writeFile(header, own));
+        TNetwork net;
+        EXPECT_FALSE(net.UpgradeProject(header));
+        EXPECT_EQ(net.FUpgradeFault, QStringLiteral("The project's header names its own file \"Plant.qzp\" as the file of "
+                                                    "the %1 records.")
+                                         .arg(QLatin1String(kind)));
+        EXPECT_EQ(bytesOf(header), own);
+        expectRecordFiles(files);
+    }
 }
 
 // Panels of an older format, each byte 0 but the record number, a network number of its own and a

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@
 #include "model/WTest.h"
 #include "model/unBaseConsts.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/Dialogs.h"
 #include "platform/RichText.h"
 #include "platform/StatusBar.h"
 #include "platform/ZipArchive.h"
@@ -198,6 +200,200 @@ protected:
     }
 
 };
+
+// ---- Projects of earlier releases ----
+
+// This program's project as release 1.24 stored it: the same loop, device, sub-device, module and
+// local I/O files, the panel records of 838 bytes (the graphics and loop offset choices a byte
+// lower, none of the settings later releases added), a header of that format (its lists, then the
+// dial-in choice), and no entries, whose records had other sizes. The header's lines go through
+// `edit`; the files `drop` names are left out.
+class OlderProjectFiles : public ProjectFiles {
+protected:
+    void SetUp() override
+    {
+        ProjectFiles::SetUp();
+        const QString current = Path("Current.avl");
+        ASSERT_TRUE(main->CreateProject(current, 0));
+        TNetwork& net = Net();
+        ASSERT_TRUE(net.AddNode(QStringLiteral("Panel 1"), QStringLiteral("H"), false, false));
+        TNetNode& nodes = *net.FNodes;
+        const int panel = nodes.FRecNo;
+        nodes.FRecord.NodeNumber = 1;
+        nodes.FRecord.LoopCount = 2;
+        nodes.Post();
+        nodes.SetLoopCount(0, 'H');
+        ASSERT_TRUE(nodes.FLoops->FindLoop(panel, 0));
+        const int loop = nodes.FLoops->FRecNo;
+        for (int address = 1; address <= 3; ++address) {
+            ASSERT_TRUE(nodes.GotoRecord(panel));
+            ASSERT_TRUE(nodes.AddDevice({panel}, {loop}, {SensorType('H')}, address, address,
+                                        QStringLiteral("Room %1").arg(address)));
+        }
+        net.FSiteName = QStringLiteral("Old site");
+        net.AddLocationText(QStringLiteral("Boiler room"));
+        Save();
+        main->CloseProject();
+        QTemporaryDir unpacked;
+        QList<TZipEntry> entries;
+        ASSERT_EQ(ExtractZip(current, unpacked.path(), &entries), TZipResult::Ok);
+        for (const TZipEntry& e : entries)
+            files[e.Name] = ReadBytes(unpacked.filePath(e.Name));
+        QList<QByteArray> lines = files["Current.qzp"].split('\n');
+        lines.removeLast();
+        for (QByteArray& line : lines)
+            line.chop(1);
+        const int m = lines.at(18).toInt();
+        const int k = lines.at(19 + m).toInt();
+        lines[2] = "1.24";
+        header = lines.mid(0, 21 + m + k);
+        QByteArray panels;
+        const QByteArray& node = files["CuNode.qdb"];
+        for (qsizetype at = 0; at < node.size(); at += 1155)
+            panels += node.mid(at, 836) + node.mid(at + 837, 2);
+        files["CuNode.qdb"] = panels;
+        for (const char* gone : {"Current.qzp", "CuGroup.qdb", "CuArea.qdb", "CuModeHdr.qdb", "CuModeDev.qdb"})
+            files.erase(gone);
+    }
+
+    // The project file `path`, its header "Current.qzp".
+    void PackAs124(const QString& path, const std::function<void(QList<QByteArray>&)>& edit = {},
+                   const QStringList& drop = {})
+    {
+        QList<QByteArray> lines = header;
+        if (edit)
+            edit(lines);
+        QTemporaryDir folder;
+        QList<TZipSource> sources;
+        WriteBytes(folder.filePath("Current.qzp"), lines.join("\r\n") + "\r\n");
+        sources.append({"Current.qzp", folder.filePath("Current.qzp")});
+        for (const auto& [name, bytes] : files) {
+            if (drop.contains(name))
+                continue;
+            WriteBytes(folder.filePath(name), bytes);
+            sources.append({name, folder.filePath(name)});
+        }
+        ASSERT_EQ(WriteZip(path, sources), TZipResult::Ok);
+    }
+
+    std::map<QString, QByteArray> files;  // every file but the header, as release 1.24 stored it
+    QList<QByteArray> header;             // the header's lines
+};
+
+QString UpgradeQuestion(const QString& path)
+{
+    return "The file: \"" + path + "\" was created with an earlier version of " + ApplicationTitle()
+           + "\r\rWould you like to upgrade the file to the latest version ?\rnote: This may render the file "
+             "incompatible with previous versions of " + ApplicationTitle();
+}
+
+// Yes to the upgrade converts the project in the working folder; the project file still holds what
+// the older release wrote until the user saves. The window says so: Save is offered, closing asks,
+// and a No there leaves the older file to be asked about again. Saved, it opens as a current one.
+TEST_F(OlderProjectFiles, AnUpgradedProjectShowsAsNotYetSavedUntilItIsSaved)
+{
+    const QString site = Path("Old.avl");
+    PackAs124(site);
+    const QByteArray older = ReadBytes(site);
+    const auto openUpgrading = [&] {
+        DialogScript script;
+        script.Message(UpgradeQuestion(site), mrYes);
+        ASSERT_TRUE(Open(site));
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(main->IsModified());
+        EXPECT_TRUE(main->actSave->isEnabled());
+        EXPECT_EQ(main->stbStatusBar->PanelText(2), "Modified");
+        EXPECT_EQ(ReadBytes(site), older);
+    };
+    openUpgrading();
+    {
+        DialogScript script;
+        script.Message("Do you want to save the current project\r" + site + "?", mrNo);
+        main->mnuCloseClick();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(ReadBytes(site), older);
+
+    openUpgrading();
+    EXPECT_TRUE(main->actSaveExecute());
+    EXPECT_FALSE(main->IsModified());
+    main->CloseProject();
+    DialogScript script;
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(script.Done());
+    EXPECT_FALSE(main->IsModified());
+    EXPECT_EQ(main->stbStatusBar->PanelText(2), "Saved");
+    EXPECT_EQ(Net().FSiteName, "Old site");
+    EXPECT_EQ(Net().NodeCount(), 1);
+    EXPECT_EQ(Net().FLocationTexts, QStringList{"Boiler room"});
+}
+
+// Notes, for each message box, whether the wait window stood open under it.
+class WaitWindowUnderMessages : public IDialogHook {
+public:
+    WaitWindowUnderMessages() : m_next(DialogHook()) { SetDialogHook(this); }
+    ~WaitWindowUnderMessages() override { SetDialogHook(m_next); }
+    int OnMessage(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        Open << (frmLoad && frmLoad->isVisible());
+        return m_next->OnMessage(text, type, buttons);
+    }
+    int OnModal(QDialog* form) override { return m_next->OnModal(form); }
+    QString OnFileChoice(TFileChoice kind, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        return m_next->OnFileChoice(kind, caption, dir, filter);
+    }
+    QList<bool> Open;
+
+private:
+    IDialogHook* m_next;
+};
+
+// Every refusal of the upgrade says why, naming the file, the count or the line, once the wait
+// window is closed; nothing of the project is kept.
+TEST_F(OlderProjectFiles, ARefusedUpgradeSaysWhyWithTheWaitWindowClosed)
+{
+    const QString site = Path("Old.avl");
+    // Line `at` (from 1) of the header made `value`.
+    const auto line = [](int at, const char* value) {
+        return [=](QList<QByteArray>& lines) { lines[at - 1] = value; };
+    };
+    const struct Case {
+        const char* what;
+        std::function<void(QList<QByteArray>&)> edit;
+        QStringList drop;
+        QString why;
+    } cases[] = {
+        {"a file the version converts missing", {}, {"CuAction.qdb"},
+         "The record file \"CuAction.qdb\" is missing from it."},
+        {"a panel count over the limit", line(15, "70"), {},
+         "Line 15 of the header gives the panel count as 70, over the limit of 64."},
+        {"a break the lines cannot be read around",
+         [](QList<QByteArray>& lines) {
+             lines.last() = "x";
+             lines[40] = "Boiler\r\nroom";
+         },
+         {}, "Line 42 of the header, the dial-in time-out choice, reads \"room\", which is not a count."},
+        {"two tables on one file", line(6, "CuNode.qdb"), {},
+         "The project's header names \"CuNode.qdb\" as the file of both the panel and the loop records; one file "
+         "cannot hold two tables."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackAs124(site, c.edit, c.drop);
+        const QByteArray older = ReadBytes(site);
+        DialogScript script;
+        script.Message(UpgradeQuestion(site), mrYes);
+        script.Message("Unable to upgrade file:\r" + site + "\r" + c.why, TMsgDlgType::mtError);
+        WaitWindowUnderMessages wait;
+        EXPECT_FALSE(Open(site));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(wait.Open, (QList<bool>{true, false}));
+        EXPECT_FALSE(frmLoad->isVisible());
+        EXPECT_TRUE(WorkingRootContents().isEmpty()) << WorkingRootContents().join(", ").toStdString();
+        EXPECT_EQ(ReadBytes(site), older);
+    }
+}
 
 // The base sounders placed name panels, loops and addresses of the project they were placed in.
 TEST_F(ProjectFiles, CreatingOrOpeningAProjectForgetsTheBaseSoundersPlacedBefore)
@@ -1487,6 +1683,35 @@ TEST_F(OpenResults, AHeaderWithALineBreakInAValueOpensWithNothingLost)
     EXPECT_TRUE(Net().FDamage.isEmpty());
     EXPECT_EQ(Net().FSiteName, "Hall East");
     EXPECT_EQ(Net().FUserMessages.join('|').toStdString(), messages.join('|').toStdString());
+}
+
+// An older header written with a line break in a location text is upgraded with the break mended,
+// and the open lists it as it lists the mends of a current header; the save asks first.
+TEST_F(OlderProjectFiles, AnOlderHeaderWithABreakIsUpgradedAndTheMendListed)
+{
+    const QString site = Path("Old.avl");
+    PackAs124(site, [](QList<QByteArray>& lines) { lines[40] = "Boiler\r\nroom"; });
+    DialogScript script;
+    QStringList listed;
+    script.Message(UpgradeQuestion(site), mrYes);
+    script.Form("frmStrings", [&](QDialog* form) {
+        auto* list = static_cast<TfrmStrings*>(form);
+        listed = list->Lines();
+        list->cmdOK->click();
+    });
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(listed, QStringList{"Current.qzp: a line break inside the location texts; joined with a blank"});
+    EXPECT_EQ(Net().FLocationTexts, QStringList{"Boiler room"});
+    EXPECT_TRUE(main->IsModified());
+    script.Message(kDamagedSave, mrYes);
+    EXPECT_TRUE(main->actSaveExecute());
+    EXPECT_TRUE(script.Done());
+    main->CloseProject();
+    DialogScript reopened;
+    ASSERT_TRUE(Open(site));
+    EXPECT_TRUE(reopened.Done());
+    EXPECT_EQ(Net().FLocationTexts, QStringList{"Boiler room"});
 }
 
 TEST_F(OpenResults, TheAutomaticSaveLeavesADamagedProjectAloneAndSaveAsToAnotherFileDoesNotAsk)

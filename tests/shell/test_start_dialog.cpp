@@ -1,6 +1,9 @@
 // The start dialog and the New command acting on its choice: the first choice with and without
 // recent projects, OK on each choice, the file choosers, Exit before and after the main window
 // shows, and the fade-in.
+#include <optional>
+#include <string>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
@@ -239,7 +242,8 @@ TEST_F(StartDialog, ALiteProjectIsMarkedBeforeTheDialogClosesAndKeepsItsOwnSumma
 }
 
 // A new project that could not be created is not listed: the recent list keeps what it held, in
-// its order, and no older project gives up its place to it. Each choice of the "New" group.
+// its order, and no older project gives up its place to it. Each choice of the "New" group, where
+// no working folder can be made and where the new project's header cannot be written.
 TEST_F(StartDialog, ANewProjectThatCouldNotBeCreatedIsNotListed)
 {
     Recents();
@@ -252,7 +256,6 @@ TEST_F(StartDialog, ANewProjectThatCouldNotBeCreatedIsNotListed)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const auto restore = qScopeGuard([&previous] { qputenv("XDG_RUNTIME_DIR", previous); });
     // A file that is there already, as when the user agreed to replace it.
     const QString chosen = temp.filePath("Chosen.avl");
@@ -263,25 +266,31 @@ TEST_F(StartDialog, ANewProjectThatCouldNotBeCreatedIsNotListed)
     } choices[] = {{"blank", &TfrmNew::radBlankConfig},
                    {"blank Lite", &TfrmNew::radBlankEcon},
                    {"connect to a panel", &TfrmNew::radConfigUpload}};
-    for (const auto& c : choices) {
-        SCOPED_TRACE(c.what);
-        DialogScript script;
-        script.Form("frmNew",
-                    [&c](QDialog* form) {
-                        TfrmNew* f = Dialog(form);
-                        (f->*c.choice)->setChecked(true);
-                        f->cmdOK->click();
-                    })
-            .File(TFileChoice::Save, chosen)
-            .Message(kMemoryDataError);
-        main->mnuNewConfigClick();
-        EXPECT_TRUE(script.Done());
-        EXPECT_FALSE(main->ProjectFiles().FProjectOpen);
-        EXPECT_TRUE(main.calls.isEmpty());
-        EXPECT_EQ(RecentValues(), before);
-        bool found = true;
-        StoredSummary(chosen, &found);
-        EXPECT_FALSE(found);
+    for (const bool noFolder : {true, false}) {
+        qputenv("XDG_RUNTIME_DIR", noFolder ? QFile::encodeName(runtime.path()) : previous);
+        for (const auto& c : choices) {
+            SCOPED_TRACE(std::string(noFolder ? "no working folder, " : "the header unwritable, ") + c.what);
+            std::optional<TDiskFull> full;
+            if (!noFolder)
+                full.emplace(QStringLiteral("Chosen.qzp"), 0);
+            DialogScript script;
+            script.Form("frmNew",
+                        [&c](QDialog* form) {
+                            TfrmNew* f = Dialog(form);
+                            (f->*c.choice)->setChecked(true);
+                            f->cmdOK->click();
+                        })
+                .File(TFileChoice::Save, chosen)
+                .Message(kMemoryDataError);
+            main->mnuNewConfigClick();
+            EXPECT_TRUE(script.Done());
+            EXPECT_FALSE(main->ProjectFiles().FProjectOpen);
+            EXPECT_TRUE(main.calls.isEmpty());
+            EXPECT_EQ(RecentValues(), before);
+            bool found = true;
+            StoredSummary(chosen, &found);
+            EXPECT_FALSE(found);
+        }
     }
 }
 
