@@ -19,7 +19,8 @@
 // wizard lists, so that both wizards keep them at Finish. The project is opened once to prove
 // that it opens as written, without any repair.
 // With --every-field every field a send to the panels carries holds a value other than the one a
-// new record starts with, so that a send and read back shows any field that goes astray: the panel
+// new record starts with, wherever the field's editor offers another (every value is one the
+// editors accept), so that a send and read back shows any field that goes astray: the panel
 // records, local I/O, every loop point and I/O channel (one of each output kind as AAF), and
 // besides the entries above an action for every operator and output mode with global, per-node
 // and ranged zones, its tone, start, delay and duration and a group or NOT group; a disablement of
@@ -630,7 +631,8 @@ void setPanelFields(RNodeRec& n, int index, const std::vector<int>& projectNodes
     n.CalibrationHour = 3;
     // A level the panel's volume table has for this panel's sounders: 'A' panels count otherwise.
     n.DefaultVolume = n.Protocol == 'A' ? 82 : 85;
-    n.DefaultTone = 4;
+    // Only an 'A' panel's editor chooses a default tone; the others' keeps 1.
+    n.DefaultTone = n.Protocol == 'A' ? 4 : 1;
     n.DefaultRingMode = 2;  // two stage; the hotel mode is unknown to panels before 4.9
     n.IntrinsicallySafe = 1;
     n.MasterNode() = index == 0 ? 1 : 0;
@@ -659,8 +661,11 @@ void setPanelFields(RNodeRec& n, int index, const std::vector<int>& projectNodes
     for (int node : projectNodes)
         for (int k = 0; k < 5; ++k)
             n.NetworkEvent(k, node) = uint16_t(100 * (k + 1) + node);
-    n.NetworkStartNode = 2;
-    n.NetworkEndNode = 60;
+    // The Global Class B pair names panels of the site, as the editor's lists offer them: its lowest
+    // and highest node; a site of one panel has a last node only.
+    const auto [lowest, highest] = std::minmax_element(projectNodes.begin(), projectNodes.end());
+    n.NetworkStartNode = lowest == highest ? 0 : *lowest;
+    n.NetworkEndNode = *highest;
 }
 
 // The panel's ten inputs and fifteen outputs; output type 12 is AAF, type 17 reports its failure

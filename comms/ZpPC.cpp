@@ -284,6 +284,9 @@ void TfrmPC::CancelIfQuitting()
 
 void TfrmPC::CancelOperation()
 {
+    // An end of programming is what leaves the panel running: it is not cut short.
+    if (FRestarting)
+        return;
     FCancel = true;
     AbortWait();
 }

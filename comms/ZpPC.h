@@ -421,7 +421,20 @@ public:
     void actSyncExecute();
     // The restart of a panel that did not take it.
     static QString NeedsSW2Text();
+    // A send that put its panel into programming mode and stopped before the panel held the whole
+    // configuration.
+    static QString LeftPartWayText();
+    // A ticked panel that a close of the window left untouched.
+    static QString NotTransferredText();
     bool FSynchronizing = false;  // a synchronisation runs: this window stays disabled until its end
+    // From Synchronize's start to the end of its list: a close of the window waits for the run.
+    bool FSyncRunning = false;
+    bool FCloseAfterRun = false;  // a close came: the run stops and the window closes after its list
+    int FCloseResult = 0;
+    // The transfer under way stops as Cancel stops it, and the window closes once the run is over.
+    void StopRunToClose(int result);
+    bool FRestarting = false;        // an end of programming runs: Cancel and a close wait for it
+    bool FSendLeftPartWay = false;   // the last send left its panel part-way, in programming mode
     QToolButton* cmdChangeAllL = nullptr;
     QToolButton* cmdchangeallR = nullptr;
     QLabel* lblHelp = nullptr;
@@ -444,6 +457,8 @@ public:
     enum TTransferColumn { colSync, colNode, colPCConfig, colPCModified, colMark, colPanel, colPanelModified, colType };
     // The node number a row carries.
     static int RowNode(const QTreeWidgetItem* row);
+    // Whether the transfer list shows a panel that answered at node number `node`.
+    bool ListsPanelFound(int node) const;
 
     int FPortIndex = 0;
     bool FHideModemList = false;
@@ -698,6 +713,8 @@ public:
     QStringList FUnsureTypes;                 // of the panel being read: devices typed by their code
     int FReportedDevicePart = 0;              // of the last sub-address read (DevicePart)
     bool FReadPanelKnown = false;          // the project held the panel being read before the read
+    int FHeldDeviceRecNo = -1;             // the device being read, when the project held it at
+    int FHeldDeviceType = -1;              //   its address with this type before the read
     bool FLite = false;                    // the open project is a Lite project
     int FAttachedNode = 0;                 // node number of the panel on the cable
     double FCommsVersion = 0;              // of the panel last sent to
@@ -831,6 +848,7 @@ private:
     void FinishScan();
     void MarkEqualTexts();
     // Synchronise's steps (ZpPCSync.cpp).
+    class TRunHold;
     void BuildSyncControls(QBoxLayout* transfer, QBoxLayout* buttons);
     void SetAllDirections(const QString& mark);
     struct TSyncRow;

@@ -2,8 +2,11 @@
 // network tables, loop offset, user action messages and virtual-panel table. Every reply is checked
 // field by field before anything of it is stored, so a short or garbled reply leaves the project
 // as it was and gives its failure line.
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <QVariant>
 
@@ -16,6 +19,7 @@
 #include "model/WLoop.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/WNewPanel.h"
 #include "model/unFixedField.h"
 #include "model/unWTGeneralUtils.h"
 
@@ -201,9 +205,41 @@ bool TfrmPC::ReadPanelHeader(int node, int& loopProtocolCode, int& entryCount)
     return true;
 }
 
+namespace {
+// "panel 9", "panels 7 to 64", "panels 1, 2, 4, 7 to 64": ascending node numbers, runs of three
+// or more as a range.
+QString PanelRuns(const std::vector<int>& nodes)
+{
+    QStringList runs;
+    for (std::size_t i = 0; i < nodes.size();) {
+        std::size_t j = i;
+        while (j + 1 < nodes.size() && nodes[j + 1] == nodes[j] + 1)
+            ++j;
+        if (j == i + 1)
+            runs << QString::number(nodes[i]) << QString::number(nodes[j]);
+        else
+            runs << (j == i ? QString::number(nodes[i]) : QStringLiteral("%1 to %2").arg(nodes[i]).arg(nodes[j]));
+        i = j + 1;
+    }
+    return (nodes.size() == 1 ? QStringLiteral("panel ") : QStringLiteral("panels ")) + runs.join(QStringLiteral(", "));
+}
+}  // namespace
+
 bool TfrmPC::ReadNetworkRows(int node, bool repeater)
 {
     TNetNode& nodes = *Nodes();
+    // A send gives a panel the rows of the project's panels only. In a panel the project holds, the
+    // row of a node that is neither a panel of the project nor one on the network was never given
+    // it, and sets nothing the network has: the project keeps its own words there, and names them
+    // where the panel holds a setting in their place rather than the zeros of a row never given.
+    // A panel on the network that the run reads in as well has a row that counts.
+    std::array<bool, kNetworkRows + 1> keepOwn{};
+    if (FReadPanelKnown && !repeater) {
+        for (const QString& free : FreePanelNumbers(*FNetwork, nodes.FRecNo))
+            if (const int n = free.toInt(); n >= 1 && n <= kNetworkRows)
+                keepOwn[std::size_t(n)] = !ListsPanelFound(n);
+    }
+    std::vector<int> kept;
     const QString invalid = QStringLiteral("Node ") + QString::number(node) +
                             QStringLiteral(" Panel configuration invalid, Programming errors occurred");
     const int maxRows = repeater ? kRepeaterRows : kNetworkRows;
@@ -229,7 +265,15 @@ bool TfrmPC::ReadNetworkRows(int node, bool repeater)
             break;
         // Only rows that have a slot in the five tables are stored.
         const int slot = repeater ? row - 1 : row;
-        if (slot >= 0 && slot < kNetworkRows) {
+        if (slot >= 0 && slot < kNetworkRows && keepOwn[std::size_t(slot + 1)]) {
+            bool unset = true, same = true;
+            for (int k = 0; k < 5; ++k) {
+                unset = unset && values[k] == 0;
+                same = same && nodes.FRecord.NetworkEvents[k][slot] == values[k];
+            }
+            if (!unset && !same)
+                kept.push_back(slot + 1);
+        } else if (slot >= 0 && slot < kNetworkRows) {
             for (int k = 0; k < 5; ++k)
                 nodes.FRecord.NetworkEvents[repeater ? kRepeaterTables[k] : k][slot] = quint16(values[k]);
         }
@@ -242,6 +286,11 @@ bool TfrmPC::ReadNetworkRows(int node, bool repeater)
             break;
     }
     nodes.Post();
+    if (!kept.empty()) {
+        std::sort(kept.begin(), kept.end());
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        NoteNotReported(true, QStringLiteral("Network Interface"), {PanelRuns(kept)});
+    }
     return true;
 }
 
@@ -429,6 +478,7 @@ void TfrmPC::ReadNodeFromPanel(int node)
         FPendingStamps.clear();
     }
     FNotReported = {};
+    FHeldDeviceRecNo = FHeldDeviceType = -1;
     FUntoldTypes.clear();
     FUnsureTypes.clear();
     const bool whole = ReadWholePanel(node, panelClock);

@@ -250,6 +250,16 @@ TfrmPC::TSubRead TfrmPC::ReadSubAddress(TPanelRecNo panel, TLoopRecNo loop, doub
         }
     }
     r.FlashPollLed = r.Data3 > 0;
+    // Only some points' value field carries the polling LED flag; for the others there is none to
+    // take, and a point of a device the project held keeps its own.
+    const bool heldPoint = FReadPanelKnown && device.Value == FHeldDeviceRecNo && T == FHeldDeviceType;
+    if (heldPoint && r.FlashPollLed != before.FlashPollLed &&
+        !LoopPointValueField(r, T, nodes.FRecord.Protocol, gProtocolUEnabled).CarriesFlashPollLed) {
+        r.FlashPollLed = before.FlashPollLed;
+        NoteNotReported(true,
+                        AddressText(loopNumber, address) + QStringLiteral(".%1").arg(subAddress, 2, 10, QLatin1Char('0')),
+                        {QStringLiteral("polling LED flash")});
+    }
     if (IsVolumeSounderType(T)) {
         // The sensitivities go out as they are kept: a zone-disablement sounder's "Include Zonal"
         // lives there.
@@ -387,9 +397,14 @@ void TfrmPC::ReadLoopAddress(TPanelRecNo panel, int loop, double protocolVersion
         Template(devices.FRecord.DeviceType).Family == 4)
         t = 78;
 
+    FHeldDeviceRecNo = FHeldDeviceType = -1;
     if (devices.FindAddress(loopKey, address)) {
         // A change of type gives the device the new type's points; a device that keeps its type
         // keeps its points, whose settings no reply carries stay as the project held them.
+        if (devices.FRecord.DeviceType == t) {
+            FHeldDeviceRecNo = devices.FRecNo;
+            FHeldDeviceType = t;
+        }
         if (devices.FRecord.DeviceType != t) {
             nodes.ChangeDeviceType(panel, loopRec, TDeviceType{t}, TDeviceRecNo{devices.FRecNo});
         } else if (nodes.FRecord.RecalcNeeded == 0) {

@@ -482,6 +482,41 @@ bool NormaliseSensorFunction(RSubDeviceRec& point)
 
 bool PointCarriesOutputFlags(int kind) { return kind == DeviceKindOutput || kind == DeviceKindSounder; }
 
+TPointValueField LoopPointValueField(const RSubDeviceRec& point, int type, char panelProtocol, bool protocolUInUse)
+{
+    RDeviceTemplateV2 tpl;
+    GetDeviceTemplate(type, tpl);
+    TPointValueField field{Signed(point.Data3) == -1 ? 0 : Signed(point.Data3), false};
+    const auto flag = [&] { field = {point.FlashPollLed, true}; };
+    const auto code = [&](int value) { field = {value, false}; };
+    if (tpl.Protocol == 'A' && !IsOneOf(point.Kind, {DeviceKindCommon, DeviceKindOutput, DeviceKindSounder}))
+        flag();
+    if (type == 123 || type == 124)
+        code(0);
+    if (IsOneOf(type, {83, 84, 85, 109}) && protocolUInUse)
+        flag();
+    else if (type == 105)
+        code(128);
+    else if (type == 136)
+        code(192);
+    if (IsNoFlashPollLedType(type))
+        flag();
+    if (panelProtocol == 'A') {
+        // An 'A' panel tells these types apart by the field alone.
+        switch (type) {
+        case 49: code(0); break;
+        case 75: code(1); break;
+        case 52: code(2); break;
+        case 77: code(4); break;
+        case 127: code(8); break;
+        default: break;
+        }
+    }
+    if (field.Value == 255)
+        field.Value = 0;
+    return field;
+}
+
 TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& device, const RLoopRec& loop,
                              const RNodeRec& panel, bool protocolUInUse, TCommsVersion version)
 {
@@ -509,8 +544,6 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
             pauseBefore = true;
         }
     }
-
-    int data3 = Signed(point.Data3) == -1 ? 0 : Signed(point.Data3);
 
     // Delays: inputs count seconds; outputs hold minutes unless AAF or a type that counts seconds.
     long long d1 = 0, d2 = 0;
@@ -553,50 +586,24 @@ TPanelRecord LoopPointRecord(const RSubDeviceRec& stored, const RDeviceRec& devi
             h = point.DaySensitivity / 100;
         if (point.NightSensitivity > 0)
             n = point.NightSensitivity / 100;
-        data3 = point.FlashPollLed;
     }
 
     if (IsZUzevarWirelessType(type)) {
         f = 1;
         switch (type) {
         case 117: f = 3; break;
-        case 123: f = 7, data3 = 0; break;
-        case 124: data3 = 0; break;
+        case 123: f = 7; break;
         case 157: f = 7; break;
         case 169: f = 5; break;
         default: break;
         }
     }
 
-    if (IsOneOf(type, {83, 84, 85, 109}) && protocolUInUse)
-        data3 = point.FlashPollLed;
-    else if (type == 105)
-        data3 = 128;
-    else if (type == 136)
-        data3 = 192;
-
     if (type == DeviceType::QMBHeatSensor) {
         f += 3;
         p += 3;
     }
-    if (IsNoFlashPollLedType(type))
-        data3 = point.FlashPollLed;
-    if (data3 == -1)
-        data3 = 0;
-
-    int u = data3;
-    if (panel.Protocol == 'A') {
-        switch (type) {
-        case 49: u = 0; break;
-        case 75: u = 1; break;
-        case 52: u = 2; break;
-        case 77: u = 4; break;
-        case 127: u = 8; break;
-        default: break;
-        }
-    }
-    if (u == 255)
-        u = 0;
+    const int u = LoopPointValueField(point, type, panel.Protocol, protocolUInUse).Value;
 
     const bool output = PointCarriesOutputFlags(kind);
     TRecordText t;

@@ -215,6 +215,15 @@ bool NormaliseSensorFunction(RSubDeviceRec& point);
 // A loop point's evacuate and silenceable flags go to a panel only for outputs and sounders; the
 // places of any other point's carry 0, so a read takes nothing from them.
 bool PointCarriesOutputFlags(int kind);
+// The loop point record's value field as a send fills it for a point of a device of `type` on a
+// panel of that loop protocol letter, and whether it carries the point's polling LED flag. Where
+// it does not, it holds the point's own third setting or a code the type fixes, and a read finds
+// no flag in it.
+struct TPointValueField {
+    int Value = 0;
+    bool CarriesFlashPollLed = false;
+};
+TPointValueField LoopPointValueField(const RSubDeviceRec& point, int type, char panelProtocol, bool protocolUInUse);
 TPanelRecord LoopPointRecord(const RSubDeviceRec& point, const RDeviceRec& device, const RLoopRec& loop,
                              const RNodeRec& panel, bool protocolUInUse, TCommsVersion version);
 

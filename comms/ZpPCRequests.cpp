@@ -1,10 +1,12 @@
 // The requests of the panel connection window: one operation per panel command that asks a panel
 // for something or switches its mode, with its tries, waits and the check of the reply.
 #include <QDate>
+#include <QScopedValueRollback>
 #include <QTime>
 
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
+#include "comms/ZpLeftInProgramming.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
 #include "model/TimeStamp.h"
@@ -162,6 +164,7 @@ bool TfrmPC::EndProgramMode(int node)
 {
     if (IsWaiting())
         return false;
+    const QScopedValueRollback restarting(FRestarting, true);
     LoadVirtualPanelAssignments();
     if (!FVirtualAssignments.empty()) {
         QByteArray table(64, '\0');
@@ -175,7 +178,10 @@ bool TfrmPC::EndProgramMode(int node)
             return false;
         }
     }
-    return Exchange(node, 0x04, bytes({0}), ProgramModeTries, Timeouts.Reply, TReplyRule::Acknowledged);
+    if (!Exchange(node, 0x04, bytes({0}), ProgramModeTries, Timeouts.Reply, TReplyRule::Acknowledged))
+        return false;
+    LeftInProgramming::Forget(node);
+    return true;
 }
 
 QByteArray TfrmPC::ReadPanelRecord(int node)

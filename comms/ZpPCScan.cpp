@@ -17,6 +17,7 @@
 
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
+#include "comms/ZpLeftInProgramming.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
 #include "model/TimeStamp.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr int kFirstNode = 1;
 constexpr int kLastNode = 64;
 constexpr int kNodeRole = Qt::UserRole;
+// On the mark's cell of a configured panel's row: the project panel's change time.
+constexpr int kPCTimeRole = Qt::UserRole + 1;
 constexpr double kVariantMarker = 0.1;
 const QString kPanelFound = QStringLiteral("(Panel Found)");
 const QString kFetching = QStringLiteral("Fetching...");
@@ -40,6 +43,15 @@ bool isArrow(const QString& mark) { return mark == TfrmPC::SendToPanelArrow() ||
 
 // A row of a panel that answered has every column.
 bool listsFoundPanel(const QTreeWidgetItem* row) { return !row->text(TfrmPC::colType).isEmpty(); }
+
+// Equal dates say nothing of a panel a send left in programming mode: it kept the date it had.
+// Asked whenever a mark is set, since a send may have left it so after the row was made.
+bool mayShowEqual(const QTreeWidgetItem* row)
+{
+    const QVariant pcTime = row->data(TfrmPC::colMark, kPCTimeRole);
+    return !pcTime.isValid() || !listsFoundPanel(row) ||
+           !LeftInProgramming::Holds(TfrmPC::RowNode(row), pcTime.toDouble());
+}
 
 QIcon attachedIcon() { return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon); }
 }  // namespace
@@ -122,6 +134,16 @@ QString TfrmPC::ConfigDateText(double stamp)
 }
 
 int TfrmPC::RowNode(const QTreeWidgetItem* row) { return row ? row->data(colSync, kNodeRole).toInt() : 0; }
+
+bool TfrmPC::ListsPanelFound(int node) const
+{
+    for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);
+        if (RowNode(row) == node && listsFoundPanel(row))
+            return true;
+    }
+    return false;
+}
 
 void TfrmPC::SetChecked(QTreeWidgetItem* row, bool checked)
 {
@@ -249,8 +271,14 @@ void TfrmPC::AddTransferRow(int node, const QString* pcName, bool found, double 
     const bool configured = pcName != nullptr;
     const int pc = Thousandths(pcTime);
     const int panel = Thousandths(panelTime);
+    // Whatever its date, a panel that holds part of the project's configuration wants the rest of
+    // it, also over a telephone line, where a send is refused: reading it would bring the part
+    // into the project.
+    const bool leftInProgramming = configured && found && LeftInProgramming::Holds(node, pcTime);
     QString mark;
-    if (pc > panel)
+    if (leftInProgramming)
+        mark = SendToPanelArrow();
+    else if (pc > panel)
         mark = !found ? QStringLiteral("!") : IsDialUpConnected() ? ReadFromPanelArrow() : SendToPanelArrow();
     else if (panel > pc)
         mark = ReadFromPanelArrow();
@@ -269,6 +297,8 @@ void TfrmPC::AddTransferRow(int node, const QString* pcName, bool found, double 
         row->setText(colPCModified, ConfigDateText(pcTime));
     }
     row->setText(colMark, mark);
+    if (configured)
+        row->setData(colMark, kPCTimeRole, pcTime);
     if (found) {
         row->setText(colPanel, FFullScan ? name : kPanelFound);
         row->setText(colPanelModified, !FFullScan ? QString() : panelTime == 0 ? kNoDate : ConfigDateText(panelTime));
@@ -313,7 +343,7 @@ void TfrmPC::MarkEqualTexts()
 {
     for (int i = 0; i < lsvTransfere->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lsvTransfere->topLevelItem(i);
-        if (listsFoundPanel(row) && row->text(colPanel) != kPanelFound &&
+        if (listsFoundPanel(row) && row->text(colPanel) != kPanelFound && mayShowEqual(row) &&
             row->text(colPCModified) == row->text(colPanelModified))
             row->setText(colMark, QStringLiteral("="));
     }
@@ -473,7 +503,8 @@ void TfrmPC::FetchDetails(QTreeWidgetItem* row)
                 row->setText(colPanelModified, QStringLiteral("?"));
                 if (date != 0)
                     row->setText(colPanelModified, ConfigDateText(date));
-                if (row->text(colPanel) != kPanelFound && row->text(colPCModified) == row->text(colPanelModified))
+                if (row->text(colPanel) != kPanelFound && mayShowEqual(row) &&
+                    row->text(colPCModified) == row->text(colPanelModified))
                     row->setText(colMark, QStringLiteral("="));
             }
         }

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "comms/ZPTrans.h"
+#include "comms/ZpLeftInProgramming.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCRecords.h"
 #include "model/WAction.h"
@@ -174,6 +175,8 @@ private:
     qsizetype m_linesBefore = 0;
     bool m_cancelReported = false;
     bool m_silenceReported = false;
+    bool m_begun = false;  // the panel is in programming mode for this run
+    bool m_whole = false;  // it acknowledged the time stamp, the last record of the configuration
     std::array<quint16, TNetwork::kMaxNodes + 1> m_status{};
     std::vector<TEntry> m_actions, m_disablements, m_tests, m_groups, m_modes;
 };
@@ -426,13 +429,22 @@ void TConfigurationRun::PanelPath()
 
     if (Cancelled())
         return;
-    if (!m_pc.EnterProgramMode(m_node)) {
-        if (Cancelled())
+    const bool entered = m_pc.EnterProgramMode(m_node);
+    // Unless the panel answered that it stays out, it may have taken the request: from here on it
+    // is not shown "=" until it acknowledges the end of programming.
+    const bool refused = !entered && m_pc.HaveReply() && m_pc.ReplyAddress() == m_node;
+    if (!refused)
+        LeftInProgramming::Note(m_node, Panel().ChangeTime);
+    if (!entered) {
+        if (Cancelled()) {
+            m_begun = !refused;
             return;
+        }
         Line(m_pc.FFireEventRefused ? QStringLiteral("Panel is Processing a Fire Event. Configuration not downloaded")
                                     : QStringLiteral("Failed to set into program mode. Configuration not downloaded"));
         return;
     }
+    m_begun = true;
     const TRetryPattern four = TRetryPattern::Plain(kPanelRecordTries, reply);
     const TRetryPattern fourTwice = TRetryPattern::WithSecondWait(kPanelRecordTries, reply);
 
@@ -478,6 +490,7 @@ void TConfigurationRun::PanelPath()
     }
     if (Halted(Record(PanelCmd::TimeStamp, TimeStampRecord(Panel()), fourTwice, kUnable, kTimeOut)))
         return;
+    m_whole = true;
 
     if (frmTrans) {
         frmTrans->pgbCurrentTrans->setValue(frmTrans->pgbCurrentTrans->maximum());
@@ -489,7 +502,8 @@ void TConfigurationRun::PanelPath()
         m_pc.FRestartPending = true;
         return;
     }
-    if (!m_pc.EndProgramMode(m_node) && !Cancelled())
+    // Cancel does not cut the end of programming short: a failure here is the panel's.
+    if (!m_pc.EndProgramMode(m_node))
         Line(TfrmPC::NeedsSW2Text());
 }
 
@@ -497,6 +511,7 @@ void TConfigurationRun::Run()
 {
     m_pc.FLeftOut = {};
     RunSteps();
+    m_pc.FSendLeftPartWay = m_begun && !m_whole;
     for (TPanelNote& note : m_pc.TakeLeftOutNotes(m_node, m_pc.FCommsVersion))
         m_pc.FNotes.push_back(std::move(note));
 }

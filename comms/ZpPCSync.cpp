@@ -2,9 +2,11 @@
 // direction buttons, and Synchronize, which sends or reads every ticked panel, restarts the panel
 // on the cable last, scans the network again and shows what went wrong.
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
 #include "comms/ZpPC.h"
 #include "comms/ZpPCReplyCursor.h"
@@ -53,6 +56,66 @@ struct TfrmPC::TSyncRow {
     QString Mark;
     QString Type;  // empty: no panel answered at that address
 };
+
+// While Synchronize runs, a close of the window or the application's quit does not cut it off: the
+// transfer under way stops as Cancel stops it, the panels after it are left as they are, the panel
+// on the cable still gets its held-back restart, the list says what was done and what was not, and
+// only then does the window close. A quit goes no further: the program stays, as it does after any
+// quit a window refused.
+class TfrmPC::TRunHold : public QObject {
+public:
+    explicit TRunHold(TfrmPC& pc) : m_pc(pc)
+    {
+        m_pc.FSyncRunning = true;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TRunHold() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_pc.FSyncRunning = false;
+        if (std::exchange(m_pc.FCloseAfterRun, false))
+            m_pc.done(m_pc.FCloseResult);
+    }
+    TRunHold(const TRunHold&) = delete;
+    TRunHold& operator=(const TRunHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != QCoreApplication::instance() || e->type() != QEvent::Quit)
+            return false;
+        e->ignore();
+        m_pc.StopRunToClose(QDialog::Rejected);
+        return true;
+    }
+
+private:
+    TfrmPC& m_pc;
+};
+
+void TfrmPC::StopRunToClose(int result)
+{
+    if (!FCloseAfterRun)
+        FCloseResult = result;
+    FCloseAfterRun = true;
+    // An end of programming goes on: it is what leaves the panel running.
+    if (!FRestarting) {
+        FCancel = true;
+        AbortWait();
+    }
+    if (frmNetFnd && frmNetFnd->isVisible())
+        frmNetFnd->FStop = true;
+}
+
+QString TfrmPC::LeftPartWayText()
+{
+    return QStringLiteral("Left part-way, in programming mode: send its configuration again");
+}
+
+QString TfrmPC::NotTransferredText()
+{
+    return QStringLiteral("Not transferred: Synchronize stopped when the window was closed");
+}
 
 QString TfrmPC::NeedsSW2Text()
 {
@@ -187,11 +250,18 @@ void TfrmPC::SyncTransfer(int node, bool read)
 {
     if (!FOpen)
         return;
+    if (FCloseAfterRun) {
+        AddFailureLine(NodeHead(node) + NotTransferredText());
+        return;
+    }
     const qsizetype before = FFailures->size();
     bool cancelled = false;
     QMetaObject::Connection watch;
+    // A Cancel during an end of programming stops nothing: the panel is programmed whole.
     if (frmTrans)
-        watch = connect(frmTrans, &TfrmTrans::CancelRequested, this, [&cancelled] { cancelled = true; });
+        watch = connect(frmTrans, &TfrmTrans::CancelRequested, this,
+                        [this, &cancelled] { cancelled = cancelled || !FRestarting; });
+    FSendLeftPartWay = false;
     if (read) {
         FPanelsRead = true;
         ReadNodeFromPanel(node);
@@ -205,11 +275,14 @@ void TfrmPC::SyncTransfer(int node, bool read)
     }
     if (cancelled && !FFailures->mid(before).contains(NodeHead(node) + kCancelled))
         AddFailureLine(NodeHead(node) + kCancelled);
+    if (!read && FSendLeftPartWay)
+        AddFailureLine(NodeHead(node) + LeftPartWayText());
     setEnabled(false);
 }
 
 void TfrmPC::actSyncExecute()
 {
+    const TRunHold hold(*this);
     // 1 to 3: a clean start.
     raise();
     activateWindow();
@@ -286,7 +359,8 @@ void TfrmPC::actSyncExecute()
                 frmTrans->hide();
             if (FOpen)
                 show();
-            ScanNetwork();
+            if (!FCloseAfterRun)
+                ScanNetwork();
             FCancel = false;
             if (FOpen)
                 ShowSyncFailures();
@@ -299,7 +373,7 @@ void TfrmPC::actSyncExecute()
     // The members a panel read earlier could not resolve may sit on a panel read after it.
     ResolveUnresolvedMembers();
 
-    // 8: the panel on the cable restarts once the panels behind it are done.
+    // 8: the panel on the cable restarts once the panels behind it are done, also after a close.
     if (FRestartPending && FAttachedNode >= 1 && FAttachedNode <= 64 && !EndProgramMode(FAttachedNode))
         AddFailureLine(NodeHead(FAttachedNode) + NeedsSW2Text());
     FRestartPending = false;
@@ -311,6 +385,11 @@ void TfrmPC::actSyncExecute()
         frmTrans->hide();
     if (!FOpen)
         return;
+    // Closing: what the run did is told, and the window goes without a scan.
+    if (FCloseAfterRun) {
+        ShowSyncFailures();
+        return;
+    }
     setEnabled(true);
     FFullScan = true;
     ScanNetwork();

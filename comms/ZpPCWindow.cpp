@@ -331,6 +331,11 @@ void TfrmPC::FormActivate()
 // that waits ends at once, and nothing shows the window again.
 void TfrmPC::done(int result)
 {
+    // A running Synchronize first ends what it began (ZpPCSync.cpp), then closes the window.
+    if (FOpen && FSyncRunning) {
+        StopRunToClose(result);
+        return;
+    }
     if (FOpen) {
         FOpen = false;
         if (frmNetFnd) {

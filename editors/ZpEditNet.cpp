@@ -22,6 +22,17 @@ constexpr int kSiteNameWidth = 25;
 constexpr int kNameBoxWidth = 230;
 // What a line edit keeps beside its text inside its frame: its inner margins and the cursor.
 constexpr int kTextInset = 8;
+
+// Whether `after` is `before` with one run of characters taken out.
+bool IsCutFrom(const QString& before, const QString& after)
+{
+    if (after.size() >= before.size())
+        return false;
+    qsizetype same = 0;
+    while (same < after.size() && after.at(same) == before.at(same))
+        ++same;
+    return QStringView(after).mid(same) == QStringView(before).right(after.size() - same);
+}
 }  // namespace
 
 TfrmEditSite::TfrmEditSite(QWidget* parent) : TMovableDialog(parent)
@@ -49,12 +60,17 @@ TfrmEditSite::TfrmEditSite(QWidget* parent) : TMovableDialog(parent)
     frame.Body->addWidget(pnldial);
     BuildButtons(frame, cmdOK, cmdCancel);
     connect(cmdOK, &QPushButton::clicked, this, &TfrmEditSite::cmdOKClick);
+    connect(txtName, &QLineEdit::textEdited, this, &TfrmEditSite::txtNameEdited);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
 void TfrmEditSite::showEvent(QShowEvent* event)
 {
     dxfLabel1->setText(GetProductMode() == 1 ? QStringLiteral("Site Details") : QStringLiteral("Network Site Details"));
+    // The dialog would give the focus back to the button that closed it last time, where the first
+    // blank typed presses it.
+    txtName->setFocus();
+    txtName->selectAll();
     TMovableDialog::showEvent(event);
 }
 
@@ -63,11 +79,27 @@ void TfrmEditSite::SetSiteName(const QString& name)
     // Cut to the box's width, the kept name would be lost on OK without a word.
     txtName->setMaxLength(std::max(kSiteNameWidth, int(name.size())));
     txtName->setText(name);
+    m_shownName = txtName->text();
     const QMargins margins = txtName->textMargins();
     const int wanted = txtName->fontMetrics().horizontalAdvance(name) + margins.left() + margins.right() +
                        2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + kTextInset;
     txtName->setMinimumWidth(std::max(kNameBoxWidth, wanted));
     adjustSize();
+}
+
+void TfrmEditSite::txtNameEdited()
+{
+    // Shortening a longer kept name keeps the rest of it; anything else the user does to it is
+    // held to the box's own width.
+    const QString text = txtName->text();
+    const int width = IsCutFrom(m_shownName, text) ? std::max(kSiteNameWidth, int(text.size())) : kSiteNameWidth;
+    if (txtName->maxLength() != width) {
+        // A new width puts the text again, and the cursor would go to its end.
+        const int cursor = txtName->cursorPosition();
+        txtName->setMaxLength(width);
+        txtName->setCursorPosition(cursor);
+    }
+    m_shownName = txtName->text();
 }
 
 void TfrmEditSite::cmdOKClick()

@@ -1,6 +1,8 @@
 #pragma once
 // The site editor: the project's site name and its dial-in time-out. The edit dispatcher's site
 // case fills it and writes both back after OK.
+#include <QString>
+
 #include "editors/ZpDialogKit.h"
 
 class QComboBox;
@@ -29,6 +31,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void txtNameEdited();
+
+    QString m_shownName;  // the name box's text before the user's last edit
 };
 
 extern TfrmEditSite* frmEditSite;

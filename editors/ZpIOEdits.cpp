@@ -390,6 +390,9 @@ void EditSiteRecord(IMainContext& context)
     f.pnldial->setVisible(GetProductMode() != 1 && !context.IsLiteProject());
     if (context.ShowForm(&f) != mrOk)
         return;
+    // OK on what was there changes nothing, and the project is not marked for it.
+    if (f.txtName->text() == net.FSiteName && f.cmbDialTimeout->currentIndex() == net.FDialInTimeout)
+        return;
     net.FSiteName = f.txtName->text();
     net.FDialInTimeout = f.cmbDialTimeout->currentIndex();
     TEditEnding ending;

@@ -99,6 +99,10 @@ void TfrmNode::cmdOKClick()
     if (first < 0 || last < 0 || (first > 0 && last == 0) || (first == last && first > 0)) {
         MessageDlg(QStringLiteral("Invalid Setting for Global Class B Network Node Addresses"), TMsgDlgType::mtCustom,
                    mbOK, this);
+        // The box names no place: the user is taken to the list to mend, on the network page.
+        if (PageVisible(tabNetwork))
+            pgcPanelSettings->setCurrentWidget(tabNetwork);
+        (first < 0 ? cmbClassb1 : cmbClassb2)->setFocus();
         return;
     }
     TNetNode& nodes = Nodes();

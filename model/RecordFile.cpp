@@ -334,6 +334,20 @@ bool ReplaceFileContents(const QString& path, const QByteArray& data)
     return ReplaceFileContents(path, data.constData(), data.size());
 }
 
+namespace {
+TUpgradeDropWatch* g_dropWatch = nullptr;
+}  // namespace
+
+TUpgradeDropWatch::TUpgradeDropWatch() : m_outer(g_dropWatch)
+{
+    g_dropWatch = this;
+}
+
+TUpgradeDropWatch::~TUpgradeDropWatch()
+{
+    g_dropWatch = m_outer;
+}
+
 bool UpgradeRecordFile(const QString& path, int oldSize, int newSize, const RecordConverter& convert)
 {
     if (oldSize <= 0 || newSize <= 0)
@@ -350,5 +364,9 @@ bool UpgradeRecordFile(const QString& path, int oldSize, int newSize, const Reco
     QByteArray fresh(count * newSize, '\0');
     for (qint64 i = 0; i < count; ++i)
         convert(old.constData() + i * oldSize, fresh.data() + i * newSize, int(i));
-    return ReplaceFileContents(path, fresh);
+    if (!ReplaceFileContents(path, fresh))
+        return false;
+    if (const qint64 part = old.size() % oldSize; part != 0 && g_dropWatch)
+        g_dropWatch->Note({path, count, part, oldSize});
+    return true;
 }

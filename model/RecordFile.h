@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 class TRecordFile {
@@ -97,9 +98,34 @@ bool ReplaceFileFromWriter(const QString& path, const std::function<bool(QIODevi
 // Rewrites a record file written with an older record size: every record starts zero-filled in the
 // new size and `convert` copies, moves or converts its fields. Record numbers stay as they were.
 // The file is left closed. False when the old file cannot be read or the new one cannot be written;
-// the old file is then untouched.
+// the old file is then untouched. Only whole records are converted: bytes after the last one (a
+// record cut short) are dropped, and noted to the upgrade's watch when one is alive.
 using RecordConverter = std::function<void(const char* oldRecord, char* newRecord, int recNo)>;
 bool UpgradeRecordFile(const QString& path, int oldSize, int newSize, const RecordConverter& convert);
+
+// A record an upgrade dropped because its file ended inside it: the file, the record's number, the
+// bytes of it the file held and the record size it was written with.
+struct TDroppedPartRecord {
+    QString Path;
+    qint64 Record = 0;
+    qint64 Bytes = 0;
+    int RecordSize = 0;
+};
+// While alive, collects what UpgradeRecordFile drops, so that the upgrade can tell it; watches
+// nest, the newest taking the notes.
+class TUpgradeDropWatch {
+public:
+    TUpgradeDropWatch();
+    ~TUpgradeDropWatch();
+    TUpgradeDropWatch(const TUpgradeDropWatch&) = delete;
+    TUpgradeDropWatch& operator=(const TUpgradeDropWatch&) = delete;
+    const QList<TDroppedPartRecord>& Dropped() const { return m_dropped; }
+    void Note(const TDroppedPartRecord& dropped) { m_dropped.append(dropped); }
+
+private:
+    TUpgradeDropWatch* m_outer;
+    QList<TDroppedPartRecord> m_dropped;
+};
 
 template <typename OldRec, typename NewRec, typename Convert>
 bool UpgradeRecords(const QString& path, Convert convert)

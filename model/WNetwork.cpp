@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include <QDir>
@@ -399,6 +400,7 @@ QString currentFileUnderOlderHeader(const QString& folder, const QString* names,
 bool TNetwork::UpgradeProject(const QString& headerPath)
 {
     FUpgradeFault.clear();
+    FUpgradeDamage.clear();
     FUserMessages.clear();
     FLocationTexts.clear();
     FHeaderFileName = headerPath;
@@ -508,6 +510,8 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
     FDisablements = std::make_unique<TDisable>();
     FTests = std::make_unique<TTest>();
 
+    // A file that ends inside a record keeps its whole records only: what is dropped is told.
+    TUpgradeDropWatch dropped;
     // The panel file is converted once, from the size its version wrote.
     const QString node = InFolder(FNodeFile);
     bool ok = true;
@@ -573,7 +577,12 @@ bool TNetwork::UpgradeProject(const QString& headerPath)
     // The project keeps its kind.
     if (singlePanel)
         SetProductMode(1);
-    return WriteHeaderFile(lite ? 1 : 0);
+    if (!WriteHeaderFile(lite ? 1 : 0))
+        return false;
+    for (const TDroppedPartRecord& d : dropped.Dropped())
+        FUpgradeDamage.append(
+            TDamageFinding::CutShort(QFileInfo(d.Path).fileName(), d.Record, d.Bytes, d.RecordSize));
+    return true;
 }
 
 int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& projectFileName, const QString& notesPath,
@@ -600,6 +609,8 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     FDamage.clear();
     FHeaderDamage.clear();
     FRefusedNames = {};
+    // What the upgrade before this open dropped is told with it, once.
+    const QList<TDamageFinding> upgraded = std::exchange(FUpgradeDamage, {});
     const QString header = QFileInfo(headerPath).fileName();
 
     bool tailRead = false;
@@ -640,6 +651,7 @@ int TNetwork::OpenProjectFiles(const QString& headerPath, const QString& project
     // (a loop count it cannot take makes a panel one without loops). What was found counts only
     // for a project that opens.
     RepairDamage();
+    FDamage = upgraded + FDamage;
     const int validated = ValidateProject(true);
     if (validated != orOpen)
         FDamage.clear();
@@ -847,6 +859,21 @@ void TNetwork::OwnTailFiles(const QString& prefix)
                 return true;
         return false;
     };
+    // A file of the project that two of these tables name, and that is the own file of no table:
+    // nothing tells whose it is, and taking it for one of them loses the other's records. Each keeps
+    // the name, and the open refuses the file for two tables.
+    const auto unclaimed = [&](size_t i, const QString& name) {
+        bool shared = false, present = there(name);
+        for (size_t j = kFirstTail; j < kFiles; ++j) {
+            if (j == i || !same(*files[j], name))
+                continue;
+            shared = true;
+            present = present || there(*files[j]);
+        }
+        for (size_t j = 0; j < kFiles && shared; ++j)
+            shared = !same(own(j), name);
+        return shared && present;
+    };
     // A name that is empty, or that differs from the file's own only in case, names no file here:
     // the table's own file is taken rather than a new one made over it.
     std::array<bool, kFiles> moving{};
@@ -855,7 +882,8 @@ void TNetwork::OwnTailFiles(const QString& prefix)
         if (name.isEmpty())
             moving[i] = there(own(i));
         else
-            moving[i] = name != own(i) && (others(i, name) || (!there(name) && there(own(i))));
+            moving[i] = name != own(i) && !unclaimed(i, name)
+                        && (others(i, name) || (!there(name) && there(own(i))));
     }
     for (size_t i = kFirstTail; i < kFiles; ++i) {
         if (!moving[i])

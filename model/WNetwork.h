@@ -46,6 +46,8 @@ struct TDamageFinding {
 
     // One line of the list the user is shown: "SiLoop.qdb, record 3: device count 5, devices found 0".
     QString Line() const;
+    // A file that ends `bytes` into its record `record`, of `recordSize` bytes.
+    static TDamageFinding CutShort(const QString& file, qint64 record, qint64 bytes, int recordSize);
     bool operator==(const TDamageFinding&) const = default;
 };
 
@@ -107,6 +109,9 @@ public:
     // What the open found wrong in the header before the tables were opened; RepairDamage lists it
     // first.
     QList<TDamageFinding> FHeaderDamage;
+    // What the last upgrade found damaged and did about it, told with the open that follows it
+    // (which takes it over into FDamage).
+    QList<TDamageFinding> FUpgradeDamage;
     // The record file names the last open refused the header for (None when it did not).
     TRecordNameCheck FRefusedNames;
 

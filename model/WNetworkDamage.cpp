@@ -39,6 +39,11 @@ QString TDamageFinding::Line() const
     return QStringLiteral("%1, records %2 to %3: %4").arg(File).arg(Record).arg(Record + Count - 1).arg(What);
 }
 
+TDamageFinding TDamageFinding::CutShort(const QString& file, qint64 record, qint64 bytes, int recordSize)
+{
+    return {file, int(record), 1, QStringLiteral("cut short: %1 of its %2 bytes").arg(bytes).arg(recordSize)};
+}
+
 namespace damage {
 
 // What each kind of member may name: a record number below the table's count that passes the
@@ -248,6 +253,7 @@ void TDamageScan::Run()
     PanelLoops();
     DeviceAddresses();
     DevicePoints();
+    DeviceTypesAndBaseSounders();
     Zones();
     LoopDeviceCounts();
     ModeRowCounts();

@@ -101,7 +101,9 @@ QString AllowedText(const std::array<int, 3>& allowed)
 // A record whose owner key names no owner, or that its owner holds twice or cannot hold, goes to
 // the owner of the records on either side of it when that owner lacks it: records are appended
 // owner by owner, so that is where it came from. One that no owner takes and whose key names
-// nothing is dropped; the others are left to the steps that number what an owner holds.
+// nothing is dropped. Records an owner numbers (a module's channels, a panel's I/O) that it still
+// holds twice or under a number it cannot have then take the numbers it lacks, and what is left
+// over goes to a deleted owner: no owner holds more than its numbers.
 template <typename Table, typename Rules>
 void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
 {
@@ -126,6 +128,29 @@ void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
     const auto holds = [&held](int64_t owner, int64_t id) {
         const auto it = held.find(HeldKey(owner, id));
         return it == held.end() ? 0 : it->second;
+    };
+    const auto numbered = [&rules](int64_t id) { return id >= rules.FirstId && id <= rules.LastId; };
+    // An owner that numbers its records and lacks one of its numbers.
+    const auto lacksOne = [&](int64_t owner) {
+        for (int64_t id = rules.FirstId; id <= rules.LastId; ++id)
+            if (holds(owner, id) == 0)
+                return true;
+        return false;
+    };
+    // Records a finding names already, which the last look below passes over when nothing is set
+    // right (the records then stay as they were read).
+    std::vector<bool> told(all.size(), false);
+    // Told, and when setting right, dropped (rules.Drop): whatever became of it, it is judged no
+    // more, nor judges those beside it.
+    const auto drop = [&](int p, RChild& c, auto& r, const QString& what) {
+        told[size_t(p)] = true;
+        Add(file, p, what);
+        if (!m_setRight)
+            return;
+        rules.Drop(p, r);
+        c.Live = false;
+        PutBack(table, p, r);
+        Changed = true;
     };
     // The owner of the nearest live record on one side, or none.
     const auto beside = [&all, &rules](int p, int step) {
@@ -157,7 +182,8 @@ void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
             if (rules.Id && !misnumbered) {
                 for (const int64_t candidate : {beside(p, -1), beside(p, +1)}) {
                     if (candidate == kNoOwner || candidate == c.Key || candidate == to || holds(candidate, c.Id) > 0
-                        || (rules.Fits && !rules.Fits(candidate, r)))
+                        || (rules.Fits && !rules.Fits(candidate, r))
+                        || (rules.SetId && !numbered(c.Id) && !lacksOne(candidate)))
                         continue;
                     ambiguous = to != kNoOwner;
                     to = candidate;
@@ -173,6 +199,7 @@ void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
             else
                 why = QStringLiteral("%1 beyond what %2 record %3 holds").arg(rules.IdText(r), ownerText).arg(c.Key);
             if (to != kNoOwner && !ambiguous) {
+                told[size_t(p)] = true;
                 Add(file, p,
                     why + QStringLiteral("; given to %1 record %2, whose records stand beside it: check it there")
                               .arg(ownerText)
@@ -192,14 +219,7 @@ void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
                     continue;
                 why = QStringLiteral("%1 not a number %2 record %3 can hold").arg(rules.IdText(r), ownerText).arg(c.Key);
             } else if (!named) {
-                Add(file, p, why + QStringLiteral("; ") + rules.DropText(p, r));
-                if (!m_setRight)
-                    continue;
-                rules.Drop(p, r);
-                // Whatever became of it, it is judged no more, nor judges those beside it.
-                c.Live = false;
-                PutBack(table, p, r);
-                Changed = true;
+                drop(p, c, r, why + QStringLiteral("; ") + rules.DropText(p, r));
                 continue;
             }
             if (!rules.SetId || !(twice || misnumbered || c.Key == to))
@@ -213,6 +233,7 @@ void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
                 id = all[size_t(p + 1)].Id - 1;
             if (id < rules.FirstId || id > rules.LastId || holds(c.Key, id) > 0)
                 continue;
+            told[size_t(p)] = true;
             Add(file, p, why + QStringLiteral("; numbered %1, as the records beside it are: check it").arg(id));
             if (!m_setRight)
                 continue;
@@ -223,6 +244,55 @@ void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
             PutBack(table, p, r);
             Changed = true;
         }
+    }
+    if (!rules.SetId)
+        return;
+
+    // What is left on a live owner beyond one record of each of its numbers: the first record of a
+    // number keeps it, the others take the numbers the owner lacks in record order, and those
+    // left over go to a deleted owner. A channel the send never reaches (it takes the first record
+    // of each number) must not stay in the lists and reports as if it would.
+    std::unordered_map<int64_t, std::vector<bool>> taken;
+    std::vector<int> extra;
+    for (int p = 0; p < int(all.size()); ++p) {
+        const RChild& c = all[size_t(p)];
+        if (!c.Live || c.Key >= rules.Owners || (rules.OwnerLive && !rules.OwnerLive(c.Key)))
+            continue;
+        std::vector<bool>& own = taken[c.Key];
+        own.resize(size_t(rules.LastId - rules.FirstId + 1), false);
+        if (numbered(c.Id) && !own[size_t(c.Id - rules.FirstId)])
+            own[size_t(c.Id - rules.FirstId)] = true;
+        else
+            extra.push_back(p);
+    }
+    for (const int p : extra) {
+        RChild& c = all[size_t(p)];
+        std::vector<bool>& own = taken[c.Key];
+        const auto free = std::find(own.begin(), own.end(), false);
+        const int64_t id = free == own.end() ? kNoOwner : rules.FirstId + int64_t(free - own.begin());
+        if (free != own.end())
+            *free = true;
+        if (!m_setRight && told[size_t(p)])
+            continue;
+        auto r = damage::ReadCopy(table, p);
+        const QString why =
+            numbered(c.Id)
+                ? QStringLiteral("%1 held twice by %2 record %3").arg(rules.IdText(r), ownerText).arg(c.Key)
+                : QStringLiteral("%1 outside %2 to %3").arg(rules.IdText(r)).arg(rules.FirstId).arg(rules.LastId);
+        if (id == kNoOwner) {
+            drop(p, c, r,
+                 why + QStringLiteral("; every number of %1 record %2 taken: kept by a deleted %1, where nothing reads it")
+                           .arg(ownerText)
+                           .arg(c.Key));
+            continue;
+        }
+        Add(file, p, why + QStringLiteral("; numbered %1, a number its %2 lacks: check it").arg(id).arg(ownerText));
+        if (!m_setRight)
+            continue;
+        c.Id = id;
+        rules.SetId(r, id);
+        PutBack(table, p, r);
+        Changed = true;
     }
 }
 
@@ -418,24 +488,21 @@ void TDamageScan::OwnerKeys()
     }
 }
 
-// Every live module has its 16 channels: a channel whose number none of them can have takes one
-// the module lacks, and those a file cut short took are laid out again as the module's type has
-// them.
+// Every live module has its 16 channels: the numbers it still lacks once its stray channels have
+// taken theirs (OwnerKeys), as a file cut short leaves them, are laid out again as the module's
+// type has them.
 void TDamageScan::ModuleChannels()
 {
     TIOModule& modules = Modules();
     TIOChannel& channels = Channels();
     constexpr int kChannels = TIOChannel::ChannelsPerModule;
     std::vector<std::vector<bool>> has(size_t(std::max(modules.RecordCount(), 0)));
-    std::vector<std::vector<int>> strays(has.size());
-    ForEachRecord(channels, [&](int n, const RIOChannelRec& c) {
+    ForEachRecord(channels, [&](int, const RIOChannelRec& c) {
         if (c.ModuleKey >= has.size())
             return;
         has[c.ModuleKey].resize(kChannels + 1, false);
         if (c.Number >= 1 && c.Number <= kChannels)
             has[c.ModuleKey][c.Number] = true;
-        else
-            strays[c.ModuleKey].push_back(n);
     });
     ForEachRecord(modules, [&](int m, const RIOModuleRec& r) {
         if (r.Deleted != 0)
@@ -445,36 +512,19 @@ void TDamageScan::ModuleChannels()
         for (int n = 1; n <= kChannels; ++n)
             if (!has[size_t(m)][size_t(n)])
                 missing.push_back(n);
-        size_t next = 0;
-        for (int stray : strays[size_t(m)]) {
-            if (next == missing.size())
-                break;
-            RIOChannelRec c = damage::ReadCopy(channels, stray);
-            Add(m_net.FIOChanFile, stray,
-                QStringLiteral("channel %1 outside 1 to %2; numbered %3, a number its module lacks: check it")
-                    .arg(c.Number)
-                    .arg(kChannels)
-                    .arg(missing[next]));
-            if (m_setRight) {
-                c.Number = uint16_t(missing[next]);
-                PutBack(channels, stray, c);
-                Changed = true;
-            }
-            ++next;
-        }
-        if (next == missing.size())
+        if (missing.empty())
             return;
         QStringList added;
-        for (size_t i = next; i < missing.size(); ++i)
-            added << QString::number(missing[i]);
+        for (const int n : missing)
+            added << QString::number(n);
         Add(m_net.FIOModFile, m,
             QStringLiteral("channels %1 missing; laid out again from its type: check their settings")
                 .arg(added.join(QStringLiteral(", "))));
         if (!m_setRight)
             return;
-        for (size_t i = next; i < missing.size(); ++i) {
-            channels.AppendRecord(uint16_t(m), QString(), 0, missing[i]);
-            channels.ApplyTemplate(r.ModuleType, uint16_t(m), missing[i]);
+        for (const int n : missing) {
+            channels.AppendRecord(uint16_t(m), QString(), 0, n);
+            channels.ApplyTemplate(r.ModuleType, uint16_t(m), n);
         }
         Changed = true;
     });
@@ -885,4 +935,33 @@ void TDamageScan::DevicePoints()
     for (size_t i = 0; i < owner.size() && i < m_livePoints.size(); ++i)
         m_livePoints[i] = owner[i] >= 0;
     m_pointsKnown = true;
+}
+
+// What a live device is and the base sounder it names. A type the catalogue has no row for is
+// told, as nothing can say which device was meant; a base sounder link naming no device record is
+// cleared, since the device later added at that record would become the base sounder.
+void TDamageScan::DeviceTypesAndBaseSounders()
+{
+    TDevice& devices = Devices();
+    for (int d = 0; d < devices.FCount; ++d) {
+        RDeviceRec& r = devices.At(d);
+        if (r.Deleted != 0)
+            continue;
+        if (!IsCatalogueDeviceType(r.DeviceType))
+            Add(m_net.FDeviceFile, d,
+                QStringLiteral("device type %1, which no device has; kept: change it to the type of the device fitted")
+                    .arg(r.DeviceType));
+        if (r.HasBaseSounder == 0 || r.BaseSounderRecNo < devices.FCount)
+            continue;
+        Add(m_net.FDeviceFile, d,
+            QStringLiteral("base sounder device record %1 not in %2; link cleared: add the base sounder again")
+                .arg(r.BaseSounderRecNo)
+                .arg(m_net.FDeviceFile));
+        if (m_setRight) {
+            r.HasBaseSounder = 0;
+            r.BaseSounderRecNo = 0;
+            devices.FDirty = true;
+            Changed = true;
+        }
+    }
 }

@@ -111,7 +111,8 @@ void TDamageScan::RecordsCutShort()
         const qint64 extra = f.TrailingBytes();
         if (extra == 0)
             return;
-        Add(file, int(f.Count()), QStringLiteral("cut short: %1 of its %2 bytes").arg(extra).arg(f.RecordSize()));
+        const TDamageFinding cut = TDamageFinding::CutShort(file, f.Count(), extra, f.RecordSize());
+        Add(cut.File, cut.Record, cut.What);
         // Nothing ever reads those bytes; dropping them leaves the file whole records.
         if (m_setRight && f.Truncate(f.Count()))
             Changed = true;

@@ -155,6 +155,7 @@ private:
     void PanelLoops();
     void DeviceAddresses();
     void DevicePoints();
+    void DeviceTypesAndBaseSounders();
     template <typename Table, typename Rules>
     void Adopt(Table& table, const QString& file, const Rules& rules);
     template <typename Table>

@@ -651,6 +651,11 @@ void GetDeviceTemplate(int32_t DeviceType, RDeviceTemplateV2 &Template)
     Template.AlarmCurrent = row->Ia;
 }
 
+bool IsCatalogueDeviceType(int32_t DeviceType)
+{
+    return CatalogueRow(DeviceType) != nullptr;
+}
+
 int32_t DeviceTypeFromPanelCode(int32_t Code, char Protocol)
 {
     // Panels report these two devices by codes the catalogue gives to other types.

@@ -45,6 +45,9 @@ struct RDeviceTemplateV2
 // 0..MaxDeviceType gives the "no device" entry.
 void GetDeviceTemplate(int32_t DeviceType, RDeviceTemplateV2 &Template);
 
+// Whether DeviceType has a row of its own in the catalogue (not an empty row, nor a type outside it).
+bool IsCatalogueDeviceType(int32_t DeviceType);
+
 // The device type a panel means by a device code on a loop of the given protocol letter, or -1.
 int32_t DeviceTypeFromPanelCode(int32_t Code, char Protocol);
 

@@ -68,8 +68,14 @@ bool TComPort::Open()
 
 void TComPort::Close()
 {
-    if (m_port->isOpen())
+    if (m_port->isOpen()) {
+        // A frame handed to the port goes out whole: cut short, it would reach the panel as noise
+        // and leave the request it carried undone. Each wait ends once its bytes are out, or at once
+        // on a line that is gone.
+        while (m_port->bytesToWrite() > 0 && m_port->waitForBytesWritten(CloseDrainMs)) {
+        }
         m_port->close();
+    }
     m_rx.clear();
     m_rxRead = 0;
 }

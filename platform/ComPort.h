@@ -26,6 +26,8 @@ public:
     // What the output buffer holds ahead of the line. Qt queues writes without a limit, so the
     // room left is counted against this.
     static constexpr int OutputBufferSize = 4096;
+    // The longest a close waits for the line to take more of a write before it closes the port.
+    static constexpr int CloseDrainMs = 3000;
 
     explicit TComPort(QObject* parent = nullptr);
     ~TComPort() override;

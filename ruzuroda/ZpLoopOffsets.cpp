@@ -23,6 +23,19 @@ bool ValidNodeNumber(int n)
 {
     return n >= 1 && n <= TNetwork::kMaxNodes;
 }
+
+// A panel whose numbering the recount moves no longer holds what its panel holds: it is dated as
+// changed, so the compare offers it for sending rather than showing it equal.
+void storeOffset(TNetNode& nodes, uint16_t offset, uint8_t enabled)
+{
+    const bool moved = nodes.FRecord.LoopOffset != offset || nodes.FRecord.LoopOffsetEnabled != enabled;
+    nodes.FRecord.LoopOffset = offset;
+    nodes.FRecord.LoopOffsetEnabled = enabled;
+    if (moved)
+        nodes.Touch();
+    else
+        nodes.Post();
+}
 }  // namespace
 
 void TConfigCommands::UpdateLoopOffsets()
@@ -49,10 +62,8 @@ void TConfigCommands::UpdateLoopOffsets()
     for (int n = 1; n <= TNetwork::kMaxNodes; ++n) {
         if (rec[n] < 0 || !IsLoopPanel(protocol[n]))
             continue;
-        if (nodes.GotoRecord(rec[n])) {
-            nodes.FRecord.LoopOffsetEnabled = 0;
-            nodes.Post();
-        }
+        if (nodes.GotoRecord(rec[n]))
+            storeOffset(nodes, nodes.FRecord.LoopOffset, 0);
         flag[n] = 0;
         break;
     }
@@ -65,12 +76,10 @@ void TConfigCommands::UpdateLoopOffsets()
         if (rec[n] < 0 || !nodes.GotoRecord(rec[n]))
             continue;
         if (flag[n] == 0) {
-            nodes.FRecord.LoopOffset = 0;
-            nodes.Post();
+            storeOffset(nodes, 0, nodes.FRecord.LoopOffsetEnabled);
             offset = 0;
         } else if (rec[n] != first) {
-            nodes.FRecord.LoopOffset = uint16_t(offset + previous);
-            nodes.Post();
+            storeOffset(nodes, uint16_t(offset + previous), nodes.FRecord.LoopOffsetEnabled);
             offset = nodes.FRecord.LoopOffset;
         }
         // The lowest panel with its option set keeps the offset it has.

@@ -397,7 +397,8 @@ void TfrmNew::cmdOKClick()
         if (radConfigUpload->isChecked())
             FConnectToPanel = 1;
         m_context.SetLiteProject(radBlankEcon->isChecked());
-        m_context.Recent().AddRecentProject(name);
+        // The name is listed by the New command once its project exists: a creation that fails
+        // leaves the recent list as it was.
         endWith(name);
         return;
     }

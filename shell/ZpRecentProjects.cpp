@@ -104,8 +104,7 @@ void TRecentProjects::mnuNewConfigClick()
             gProtocolAEnabled = gProtocolHEnabled = !gProtocolUEnabled;
             // Only a project that exists can be filled from a panel.
             if (files.CreateProject(file, frmNew->radBlankEcon->isChecked() ? 1 : 0)) {
-                // The dialog put the name first while the previous project was open: the summary
-                // is the new project's own only now.
+                // Only a project that was created is listed, with its own summary.
                 AddRecentProject(file);
                 if (frmNew->FConnectToPanel == 1)
                     connectToNewProject();

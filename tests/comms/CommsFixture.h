@@ -14,7 +14,9 @@
 
 #include "comms/ZPNetFnd.h"
 #include "comms/ZPTrans.h"
+#include "comms/ZpLeftInProgramming.h"
 #include "comms/ZpPC.h"
+#include "platform/Registry.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/PanelEmulator.h"
 
@@ -63,6 +65,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(emu.IsValid());
+        // The settings keep the panels a send left in programming mode: an earlier test's are not this one's.
+        TRegistry().DeleteKey(LeftInProgramming::Key());
         emu.AddPanel(Attached);
         emu.AddPanel(Behind);
         qputenv("PELLORIN_COM1", emu.DevicePath().toLocal8Bit());
@@ -70,6 +74,14 @@ protected:
         netfnd = std::make_unique<TfrmNetFnd>();
         frmTrans = trans.get();
         frmNetFnd = netfnd.get();
+        NewWindow();
+        ASSERT_TRUE(pc->OpenPort(1));
+    }
+
+    // A connection window of its own, as the program makes one at its start: what a window kept
+    // of an earlier one is gone.
+    void NewWindow()
+    {
         pc = std::make_unique<TfrmPC>();
         SetWaits(kReplyWaitMs);
         // Most addresses of a network scan hold no panel, and the wait for each of them can only run
@@ -86,7 +98,6 @@ protected:
             if (sent)
                 sentBytes += frame.size();
         });
-        ASSERT_TRUE(pc->OpenPort(1));
     }
 
     void TearDown() override

@@ -255,6 +255,18 @@ TEST_F(Link, LineCutMidFrameEndsTheWait)
     EXPECT_FALSE(pc->PortOpen());
 }
 
+// A close right after a send (the window's close box while a request goes out) lets the frame
+// reach the line whole: part of one would leave the panel a request it cannot take.
+TEST_F(Link, AFrameWrittenJustBeforeTheCloseGoesOutWhole)
+{
+    const QByteArray record(200, 'x');
+    ASSERT_TRUE(pc->SendString(Attached, 0x19, QByteArray(), 0, record));
+    pc->ClosePort();
+    ASSERT_TRUE(RunUntil([&] { return !emu.Requests.empty(); }));
+    EXPECT_EQ(emu.Requests.back().Cmd, 0x19);
+    EXPECT_EQ(emu.Requests.back().Data, record);
+}
+
 TEST_F(Link, EveryFramePassesTheMonitor)
 {
     QList<QPair<bool, QByteArray>> seen;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include "comms/ZpPCNotes.h"
 #include "comms/ZpPCRecords.h"
 #include "model/unWTGeneralUtils.h"
+#include "tests/comms/LoopSounderLoads.h"
 #include "tests/comms/ProjectComparison.h"
 #include "tests/comms/TransferListFixture.h"
 #include "tests/comms/RecordFields.h"
@@ -795,7 +797,11 @@ std::vector<TUnheldField> NotHeldByPanels(const std::vector<int>& projectNodes, 
                            }),
         Unheld<RSubDeviceRec>("Data1", "the send sets it by its own rules for some types"),
         Unheld<RSubDeviceRec>("Data3", "the send sets it by its own rules"),
-        Unheld<RSubDeviceRec>("FlashPollLed", "the send folds the LED flag into the value field by its own rules"),
+        // Where the value field carries no flag, the project that holds the point keeps its own.
+        Unheld<RSubDeviceRec>("FlashPollLed", "the send folds the LED flag into the value field by its own rules",
+                              [keptByRead](const RSubDeviceRec&, const RSubDeviceRec&, const TPairContext&) {
+                                  return !keptByRead;
+                              }),
         // No panel holds a point's marks: the project that holds them keeps them; a new project
         // marks the points the panels hold in groups.
         Unheld<RSubDeviceRec>("InputFlags", "the panels hold no marks of a point",
@@ -1375,10 +1381,7 @@ protected:
     std::map<int, TCommsVersion> versions;  // by node number
     TNetwork kept;                          // the generator's project once more, never sent or read
 
-    static QStringList Options()
-    {
-        return {"--fill", "4", "--entries", "5", "--seed", "3", "--every-field"};
-    }
+    virtual QStringList Options() const { return {"--fill", "4", "--entries", "5", "--seed", "3", "--every-field"}; }
     void SetUp() override
     {
         RoundTrip::SetUp();
@@ -1580,6 +1583,144 @@ TEST_P(MixedSiteRoundTrip, SentReadSentBackAndReadIntoItselfEachPanelAtItsOwnVer
 // The panels in the generator's order as nodes 1 to 6, the 5.0 panel being node 3; and the 5.0
 // panel as node 1, so that the panels holding groups and mode changes are read first.
 INSTANTIATE_TEST_SUITE_P(NodeOrders, MixedSiteRoundTrip, ::testing::Values("1,2,3,4,5,6", "3,2,1,4,5,6"));
+
+// The site of the README's rehearsal, sent to its six panels and read back into itself: each of
+// the settings a send and a read back may move either stays as the project held it or stands as
+// the send's rules and the panels' layouts give it, and the read's notes name what it kept.
+class RehearsalSiteReadIntoItself : public MixedSiteRoundTrip {
+protected:
+    QStringList Options() const override { return {"--fill", "10", "--entries", "5", "--every-field"}; }
+
+    struct TPoint {
+        int Type = 0;
+        RSubDeviceRec Record{};
+    };
+    // Every point of the project by panel, loop number, address and sub-address.
+    using TPointKey = std::tuple<int, int, int, int>;
+    static std::map<TPointKey, TPoint> PointsOf(TNetwork& project)
+    {
+        TNetNode& nodes = *project.FNodes;
+        TLoop& loops = *nodes.FLoops;
+        std::map<int, std::pair<int, int>> loopsByKey;  // panel node number and loop number
+        for (bool n = nodes.First(); n; n = nodes.Next(nodes.FRecNo))
+            for (bool l = loops.FindFirstOfNode(nodes.FRecord.RecNo); l; l = loops.FindNextOfNode(nodes.FRecord.RecNo))
+                loopsByKey[loops.FRecord.RecNo] = {nodes.FRecord.NodeNumber, loops.FRecord.LoopNumber};
+        std::map<TPointKey, TPoint> out;
+        TDevice& devices = *loops.FDevices;
+        for (int d = 0; d < devices.FCount; ++d) {
+            const RDeviceRec device = devices.At(d);
+            const auto loop = loopsByKey.find(device.LoopKey);
+            if (!TDevice::IsLive(device) || loop == loopsByKey.end())
+                continue;
+            RDeviceTemplateV2 tpl;
+            GetDeviceTemplate(device.DeviceType, tpl);
+            for (int k = 0; k < tpl.SubAddressCount; ++k)
+                if (devices.FSubDevices->FindSubAddress(device.RecNo, k))
+                    out[{loop->second.first, loop->second.second, device.Address, k}] = {
+                        device.DeviceType, devices.FSubDevices->FRecord};
+        }
+        return out;
+    }
+};
+
+TEST_P(RehearsalSiteReadIntoItself, EachSettingASendAndReadMayMoveStaysOrFollowsItsRule)
+{
+    const QStringList sendFailures = Synchronize(sent, TfrmPC::SendToPanelArrow());
+    EXPECT_TRUE(sendFailures.isEmpty()) << "Sending:\n" << sendFailures.join('\n').toStdString();
+    // Panel 3 holds a setting for node 40, which is no panel of the site: one no send gave it.
+    constexpr int kSetAside = 3, kNoPanel = 40;
+    constexpr quint8 kNetworkRowRead = 0x2C;
+    emu.FindPanel(kSetAside)->SetRecord(kNetworkRowRead, QByteArray(1, char(kNoPanel - 1)),
+                                        "0039" "0001" "0002" "0004" "0008" "0016");
+    const QStringList readFailures = Synchronize(sent, QStringLiteral("="), TfrmPC::ReadFromPanelArrow());
+    EXPECT_TRUE(readFailures.isEmpty()) << "Reading into itself:\n" << readFailures.join('\n').toStdString();
+    readNotes = NoteLines(pc->FNotes);
+    const std::map<int, QStringList> keptNotes =
+        NotedItemsOf(readNotes, QStringLiteral("these settings, kept as the project held them:"));
+
+    // Points: the day mode, the value field and the polling LED flag. A rule gives a field by the
+    // types it names; every other point's field is as the project held it. Each rule meets a point
+    // of the site whose field it moves.
+    const auto is = [](int v) { return [v](const RSubDeviceRec&) { return v; }; };
+    using R = RSubDeviceRec;
+    struct TField {
+        const char* name;
+        std::function<int(const R&)> get;
+    };
+    const TField fields[] = {{"Data1", [](const R& r) { return int(r.Data1); }},
+                             {"Data3", [](const R& r) { return int(r.Data3); }},
+                             {"FlashPollLed", [](const R& r) { return int(r.FlashPollLed); }}};
+    struct TFieldRule {
+        std::vector<int> types;
+        const char* field;
+        std::function<int(const R& held)> value;
+        const char* why;
+        int moved = 0;
+    };
+    TFieldRule rules[] = {
+        {{114}, "Data1", is(100), "a high-output sounder's level goes out as code 7, which reads as 100 dB"},
+        {{117}, "Data1", is(3), "the wireless device part the send names: a loop interface"},
+        {{118, 119, 120, 121, 122, 159}, "Data1", is(1), "the wireless device part the send names"},
+        {{27, 28, 29, 30, 31, 63, 164}, "Data3", [](const R& held) { return int(held.FlashPollLed); },
+         "an 'A' input's value field carries its polling LED flag"},
+        {{75}, "Data3", is(1), "an 'A' panel's value field tells a sounder by its code"},
+        {{77}, "Data3", is(4), "an 'A' panel's value field tells a beacon by its code"},
+    };
+    const auto before = PointsOf(kept), after = PointsOf(sent);
+    ASSERT_EQ(after.size(), before.size());
+    int flagsKept = 0;
+    for (const auto& [key, held] : before) {
+        const auto& [node, loop, address, sub] = key;
+        const QString point =
+            QStringLiteral("Loop %1 Address %2.%3").arg(loop + 1).arg(address, 3, 10, QChar(u'0')).arg(sub, 2, 10, QChar(u'0'));
+        SCOPED_TRACE(QStringLiteral("panel %1 %2 type %3").arg(node).arg(point).arg(held.Type).toStdString());
+        ASSERT_EQ(after.count(key), 1u);
+        const TPoint& read = after.at(key);
+        ASSERT_EQ(read.Type, held.Type);
+        for (const TField& f : fields) {
+            TFieldRule* rule = nullptr;
+            for (TFieldRule& r : rules)
+                if (QByteArray(r.field) == f.name && std::find(r.types.begin(), r.types.end(), held.Type) != r.types.end())
+                    rule = &r;
+            const int want = rule ? rule->value(held.Record) : f.get(held.Record);
+            EXPECT_EQ(f.get(read.Record), want) << f.name << (rule ? ": " : ": as the project held it ") << (rule ? rule->why : "");
+            if (rule && f.get(read.Record) != f.get(held.Record))
+                ++rule->moved;
+        }
+        // The 'A' panel's codes read back as a flag the point never had: the project's stands, named.
+        if ((held.Type == 75 || held.Type == 77) && !held.Record.FlashPollLed) {
+            ++flagsKept;
+            EXPECT_TRUE(keptNotes.count(node) && keptNotes.at(node).contains(point + QStringLiteral(" (polling LED flash)")))
+                << readNotes.join('\n').toStdString();
+        }
+    }
+    for (const TFieldRule& r : rules)
+        EXPECT_GT(r.moved, 0) << r.field << " of types " << r.types.front() << "...: " << r.why;
+    EXPECT_GT(flagsKept, 0);
+
+    // Panels: the network rows of the six panels as sent. The rows of the nodes no panel holds, which
+    // no send gives a panel, as the project held them: unnamed where the panel holds the zeros of a
+    // row never given, named where it holds a setting there.
+    for (const int node : ticked) {
+        SCOPED_TRACE(node);
+        ASSERT_TRUE(kept.FNodes->FindNode(node));
+        const RNodeRec held = kept.FNodes->FRecord;
+        ASSERT_TRUE(sent.FNodes->FindNode(node));
+        const RNodeRec& read = sent.FNodes->FRecord;
+        for (int k = 0; k < 5; ++k)
+            for (int p = 1; p <= TNetwork::kMaxNodes; ++p)
+                ASSERT_EQ(read.NetworkEvent(k, p), held.NetworkEvent(k, p)) << "table " << k << " node " << p;
+        const QStringList network =
+            keptNotes.count(node) ? keptNotes.at(node).filter(QStringLiteral("Network Interface")) : QStringList();
+        EXPECT_EQ(network, node == kSetAside ? QStringList{QStringLiteral("Network Interface (panel 40)")} : QStringList())
+            << readNotes.join('\n').toStdString();
+    }
+
+    // Loops: the sounder current the loop list shows is the count of the loop's devices, as it was.
+    EXPECT_EQ(LoopSounderLoads(sent, false), LoopSounderLoads(kept, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rehearsal, RehearsalSiteReadIntoItself, ::testing::Values("1,2,3,4,5,6"));
 
 // The mixed site read through the main window's connection command, which tidies the project once
 // the window closes: each panel's loop offset is the one it reports, read fresh, and reading one

@@ -536,7 +536,8 @@ TEST_F(Sync, APanelThatStopsAnsweringGivesOneLineAndTheNextIsStillSent)
             Synchronize();
         },
         0, [&](DialogScript& s) { ExpectFailureList(s); });
-    EXPECT_EQ(shownLines, QStringList{"Node 5 Panel stopped answering, configuration not completely downloaded"});
+    EXPECT_EQ(shownLines, (QStringList{"Node 5 Panel stopped answering, configuration not completely downloaded",
+                                       "Node 5 " + TfrmPC::LeftPartWayText()}));
     EXPECT_EQ(silentTries, 3 * TfrmPC::RecordTries);
     EXPECT_EQ(panel(Configured).Written(0x18), nullptr);
     EXPECT_NE(panel(Ninth).Written(0x18), nullptr);
@@ -576,7 +577,8 @@ TEST_F(Sync, AnEntryLeftOutWhileThePanelIsSilentKeepsItsLine)
         0, [&](DialogScript& s) { ExpectFailureList(s); });
     EXPECT_EQ(shownLines.join('\n').toStdString(),
               "Node 5 Action Beta not sent: 1 member not in the project\n"
-              "Node 5 Panel stopped answering, configuration not completely downloaded");
+              "Node 5 Panel stopped answering, configuration not completely downloaded\n"
+              "Node 5 " + TfrmPC::LeftPartWayText().toStdString());
 }
 
 // A click on the transfer window's Cancel, made through the window system while the connection
@@ -625,7 +627,7 @@ protected:
 TEST_F(SyncCancelClick, EndsTheSendBeforeItsNextRequest)
 {
     EXPECT_FALSE(Asks(CancelAt(Configured, 0x15), Configured));
-    EXPECT_EQ(shownLines.size(), 1);
+    EXPECT_EQ(shownLines, (QStringList{"Node 5 " + kCancelledLine, "Node 5 " + TfrmPC::LeftPartWayText()}));
     EXPECT_EQ(panel(Configured).Written(0x18), nullptr);
     ExpectReadAsStocked(Behind);
 }

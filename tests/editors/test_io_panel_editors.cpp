@@ -1,7 +1,9 @@
 // The local I/O, site, modem and dialer editors as the edit dispatcher's cases drive them, the
 // action messages editor and the node picker.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -184,6 +186,59 @@ TEST_F(IOEditorFixture, SiteNameAndDialInTimeout)
     EXPECT_EQ(net().FDialInTimeout, 0);
     EXPECT_TRUE(ctx->modified);
     EXPECT_EQ(ctx->navigator->RootNode()->Caption, "New site");
+}
+
+namespace {
+void Key(QWidget* target, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+}  // namespace
+
+// The editor is the one window of the run: the second time it opens, as the first, what the user
+// types goes into the name, never to the OK button that closed it last; an OK that changes nothing
+// leaves the project as it was.
+TEST_F(IOEditorFixture, SiteEditorOpensOnTheNameEveryTimeAndChangesNothingUnchanged)
+{
+    MakeProject();
+    net().FSiteName = "Old site";
+    net().FDialInTimeout = 2;
+    ctx->navigator->BuildNavigator();
+    const auto open = [this](const std::function<void(TfrmEditSite&)>& act) {
+        DialogScript script;
+        script.Form("frmEditSite", [&act](QDialog* d) {
+            auto& f = As<TfrmEditSite>(d);
+            EXPECT_EQ(f.focusWidget(), f.txtName);
+            EXPECT_EQ(f.txtName->selectedText(), f.txtName->text());
+            act(f);
+        });
+        EditSiteRecord(*ctx);
+        EXPECT_TRUE(script.Done());
+    };
+    // OK clicked with the mouse, which takes the focus.
+    open([](TfrmEditSite& f) {
+        f.cmdOK->setFocus();
+        f.cmdOK->click();
+    });
+    EXPECT_FALSE(ctx->modified);
+    open([](TfrmEditSite& f) {
+        Key(f.focusWidget(), Qt::Key_Space, " ");
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.txtName->text(), " ");
+        f.cmdCancel->click();
+    });
+    EXPECT_EQ(net().FSiteName, "Old site");
+    EXPECT_FALSE(ctx->modified);
+    // The dial-in time-out alone is a change.
+    open([](TfrmEditSite& f) {
+        f.cmbDialTimeout->setCurrentIndex(1);
+        f.cmdOK->click();
+    });
+    EXPECT_EQ(net().FDialInTimeout, 1);
+    EXPECT_TRUE(ctx->modified);
 }
 
 // ---- Modem ----

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -213,15 +214,17 @@ const TRefusal kRefusals[] = {
          f.cmbClassb1->setCurrentIndex(1);
          f.cmbClassb2->setCurrentIndex(0);
      },
-     {QStringLiteral("Invalid Setting for Global Class B Network Node Addresses")}, nullptr, nullptr},
+     {QStringLiteral("Invalid Setting for Global Class B Network Node Addresses")}, "tabNetwork", "cmbClassb2"},
     {"ClassBSameNodeTwice",
      [](NodeFixture&, TfrmNode& f) {
          f.cmbClassb1->setCurrentIndex(2);
          f.cmbClassb2->setCurrentIndex(2);
      },
-     {QStringLiteral("Invalid Setting for Global Class B Network Node Addresses")}, nullptr, nullptr},
+     {QStringLiteral("Invalid Setting for Global Class B Network Node Addresses")}, "tabNetwork", "cmbClassb2"},
     {"ClassBWithoutSelection", [](NodeFixture&, TfrmNode& f) { f.cmbClassb2->setCurrentIndex(-1); },
-     {QStringLiteral("Invalid Setting for Global Class B Network Node Addresses")}, nullptr, nullptr},
+     {QStringLiteral("Invalid Setting for Global Class B Network Node Addresses")}, "tabNetwork", "cmbClassb2"},
+    {"ClassBFirstWithoutSelection", [](NodeFixture&, TfrmNode& f) { f.cmbClassb1->setCurrentIndex(-1); },
+     {QStringLiteral("Invalid Setting for Global Class B Network Node Addresses")}, "tabNetwork", "cmbClassb1"},
     {"ThreeFailingDays",
      [](NodeFixture&, TfrmNode& f) {
          SetDay(f, 1, 8, 0, 8, 0);
@@ -473,4 +476,49 @@ TEST_F(NodeFixture, DialerPanelShowsItsOptionBytesDisabled)
                   f.cmdCancel->click();
               }),
               mrCancel);
+}
+
+// ---- The generator's sites ----------------------------------------------------------------------
+
+// Every panel of an --every-field site opens in its editor and is OK'd as it opened: no refusal,
+// and not a byte of any panel record moves. The site the README rehearses, and a site of one panel,
+// whose Global Class B has a last node only.
+TEST_F(NodeFixture, EveryPanelOfAnEveryFieldSiteIsOKdUnchanged)
+{
+    const struct {
+        const char* nodes;
+        const char* loops;
+        std::size_t panels;
+    } sites[] = {{"1,2,3,4,5,6", "2", 6}, {"7", "4", 1}};
+    for (const auto& site : sites) {
+        SCOPED_TRACE(site.nodes);
+        net.CloseProject();
+        const QString folder = dir.filePath(QStringLiteral("every%1").arg(site.panels));
+        ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE),
+                                    {"--out", folder, "--nodes", site.nodes, "--loops", site.loops, "--fill", "10",
+                                     "--entries", "5", "--every-field"}),
+                  0);
+        ASSERT_EQ(net.OpenProjectFiles(folder + QStringLiteral("/Generated.qzp"),
+                                       folder + QStringLiteral("/Generated.avl"), QString(), false),
+                  orOpen);
+        form = std::make_unique<TfrmNode>(host);
+        std::vector<int> panels;
+        for (bool more = nodes().First(); more; more = nodes().Next(nodes().FRecNo))
+            panels.push_back(nodes().FRecNo);
+        ASSERT_EQ(panels.size(), site.panels);
+        for (const int recNo : panels) {
+            SCOPED_TRACE(Panel(recNo).Name.str().toStdString());
+            const QByteArray before = Files().at(net.FNodeFile);
+            // A refusal shows a box no script expects, and fails the test with its text.
+            EXPECT_EQ(OpenAndOK(recNo), mrOk);
+            const QByteArray after = Files().at(net.FNodeFile);
+            ASSERT_EQ(after.size(), before.size());
+            for (int i = 0; i < after.size(); ++i)
+                if (after[i] != before[i]) {
+                    ADD_FAILURE() << "panel file differs at record " << i / int(sizeof(RNodeRec)) << " offset "
+                                  << i % int(sizeof(RNodeRec));
+                    break;
+                }
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // What a user types or pastes into a box that edits a stored text: the box shows what the project
 // keeps, a text holding characters a panel cannot store is refused at OK with their names while the
 // project stays as it was, and what is taken comes back the same from save and reopen.
+#include <functional>
 #include <string>
 
 #include <QApplication>
@@ -154,21 +155,52 @@ TEST_F(StoredTexts, EachKindOfTextInTheSiteNameIsRefusedOrKeptThroughSaveAndReop
 }
 
 // A site name longer than the box takes, kept by the open of a header an earlier release wrote,
-// shows whole and goes back as it is on OK; a name the user changes holds the box's width again.
+// shows whole and goes back as it is on OK; shortened, it keeps the rest; a name the user types or
+// pastes over it holds the box's width, in the box before OK as in the project after it.
 TEST_F(StoredTexts, ASiteNameLongerThanTheBoxIsKeptUnlessTheUserChangesIt)
 {
     MakeProject();
     const QString kept = QStringLiteral("North Harbour Cold Store Building 7");
+    const QString longer = QStringLiteral("South Quay Refrigerated Warehouse Number 12");
     ASSERT_GT(kept.size(), 25);
+    ASSERT_GT(longer.size(), kept.size());
+    const auto key = [](QLineEdit* box, Qt::Key k, const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(box, &press);
+    };
     const struct {
         const char* what;
         QString stored;
-        QString pasted;  // empty: the user leaves the box as it is
+        std::function<void(QLineEdit*)> edit;  // none: the user leaves the box as it is
         QString result;
     } cases[] = {
-        {"left as it is", kept, QString(), kept},
-        {"shortened", kept, QStringLiteral("North Harbour"), QStringLiteral("North Harbour")},
-        {"a short name, a long one pasted", QStringLiteral("Site"), kept, kept.left(25)},
+        {"left as it is", kept, {}, kept},
+        {"shortened", kept, [](QLineEdit* box) { Paste(box, QStringLiteral("North Harbour")); },
+         QStringLiteral("North Harbour")},
+        {"its end rubbed out",
+         kept,
+         [&key](QLineEdit* box) {
+             box->end(false);
+             key(box, Qt::Key_Backspace);
+             key(box, Qt::Key_Backspace);
+         },
+         kept.chopped(2)},
+        {"a letter typed after it", kept,
+         [&key](QLineEdit* box) {
+             box->end(false);
+             key(box, Qt::Key_X, QStringLiteral("x"));
+         },
+         kept},
+        {"a longer name pasted over it", kept, [&longer](QLineEdit* box) { Paste(box, longer); }, longer.left(25)},
+        {"a name typed over it", kept,
+         [&key](QLineEdit* box) {
+             box->selectAll();
+             for (const QChar c : QStringLiteral("Dock 3"))
+                 key(box, Qt::Key_unknown, QString(c));
+         },
+         QStringLiteral("Dock 3")},
+        {"a short name, a long one pasted", QStringLiteral("Site"), [&kept](QLineEdit* box) { Paste(box, kept); },
+         kept.left(25)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,8 +211,10 @@ TEST_F(StoredTexts, ASiteNameLongerThanTheBoxIsKeptUnlessTheUserChangesIt)
             EXPECT_EQ(f.txtName->text(), c.stored);
             // Shown whole: the box is wide enough for the name.
             EXPECT_GE(f.txtName->contentsRect().width(), f.txtName->fontMetrics().horizontalAdvance(c.stored));
-            if (!c.pasted.isEmpty())
-                Paste(f.txtName, c.pasted);
+            if (c.edit)
+                c.edit(f.txtName);
+            // What is stored is what the box shows.
+            EXPECT_EQ(f.txtName->text(), c.result);
             f.cmdOK->click();
         });
         EditSiteRecord(*ctx);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include <QFile>
 #include <QFileInfo>
@@ -461,6 +462,89 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
              EXPECT_EQ(Read(*net.FNodes->FIOModules, 1).Deleted, 1);
              EXPECT_EQ(Read(*net.FNodes, 0).IOModuleCount, 1);
          }},
+        // Records a module or panel cannot hold beside the ones it has: the send takes the first
+        // record of each number, so a second one would show in the lists and never reach the panel.
+        {"I/O channel a full module holds twice",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) { ASSERT_TRUE(channels(net).AppendRecord(0, "Extra", 0, 1)); });
+         },
+         {"PlIOChan.qdb, record 16: channel 1 held twice by module record 0; every number of module record 0 taken: "
+          "kept by a deleted module, where nothing reads it"},
+         [&](TNetwork& net) {
+             EXPECT_EQ(Read(channels(net), 16).ModuleKey, 1);
+             EXPECT_EQ(Read(channels(net), 0).ModuleKey, 0);
+             EXPECT_EQ(Read(*net.FNodes->FIOModules, 1).Deleted, 1);
+             EXPECT_EQ(Read(*net.FNodes, 0).IOModuleCount, 1);
+         }},
+        {"I/O channels numbered 0 and 65535 beyond a full module",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 ASSERT_TRUE(channels(net).AppendRecord(0, "Zero", 0, 0));
+                 ASSERT_TRUE(channels(net).AppendRecord(0, "Top", 0, 65535));
+             });
+         },
+         {"PlIOChan.qdb, record 16: channel 0 outside 1 to 16; every number of module record 0 taken: kept by a "
+          "deleted module, where nothing reads it",
+          "PlIOChan.qdb, record 17: channel 65535 outside 1 to 16; every number of module record 0 taken: kept by a "
+          "deleted module, where nothing reads it"},
+         [&](TNetwork& net) {
+             EXPECT_EQ(Read(channels(net), 16).ModuleKey, 1);
+             EXPECT_EQ(Read(channels(net), 17).ModuleKey, 1);
+         }},
+        // A module with every number has no room for it: it is not given to one.
+        {"I/O channel of no module numbered 65535 beside a full module",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) { ASSERT_TRUE(channels(net).AppendRecord(60, "Stray", 0, 65535)); });
+         },
+         {"PlIOChan.qdb, record 16: owning module not in PlIOMod.qdb; no module lacks it: kept by a deleted module, "
+          "where nothing reads it"},
+         [&](TNetwork& net) { EXPECT_EQ(Read(channels(net), 16).ModuleKey, 1); }},
+        {"I/O channel numbered 0 where its module lacks a number the records beside it do not give",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 for (const auto& [record, number] : {std::pair{5, 0}, std::pair{10, 6}}) {
+                     ASSERT_TRUE(channels(net).GotoRecord(record));
+                     channels(net).FRecord.Number = uint16_t(number);
+                     channels(net).Post();
+                 }
+             });
+         },
+         {"PlIOChan.qdb, record 5: channel 0 outside 1 to 16; numbered 11, a number its module lacks: check it"},
+         [&](TNetwork& net) { EXPECT_EQ(Read(channels(net), 5).Number, 11); }},
+        {"panel I/O types 0 and 65535 beyond a full panel",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 ASSERT_TRUE(net.FNodes->FLocalIO->AppendRecord(0, 0, false, false));
+                 ASSERT_TRUE(net.FNodes->FLocalIO->AppendRecord(65535, 0, false, false));
+             });
+         },
+         {"PlLIO.qdb, record 25: panel I/O type 0 held twice by panel record 0; every number of panel record 0 "
+          "taken: kept by a deleted panel, where nothing reads it",
+          "PlLIO.qdb, record 26: panel I/O type 65535 outside 0 to 24; every number of panel record 0 taken: kept "
+          "by a deleted panel, where nothing reads it"},
+         [](TNetwork& net) {
+             EXPECT_EQ(Read(*net.FNodes->FLocalIO, 0).NodeKey, 0);
+             EXPECT_EQ(Read(*net.FNodes->FLocalIO, 25).NodeKey, 1);
+             EXPECT_EQ(Read(*net.FNodes->FLocalIO, 26).NodeKey, 1);
+             EXPECT_EQ(Read(*net.FNodes, 0).Deleted, 0);
+             EXPECT_EQ(Read(*net.FNodes, 1).Deleted, 1);
+         }},
+        {"panel I/O type 65535 where its panel lacks a type",
+         [](DamagedProject& p) {
+             p.Change([](TNetwork& net) {
+                 for (const auto& [record, type] : {std::pair{7, 65535}, std::pair{12, 7}}) {
+                     ASSERT_TRUE(net.FNodes->FLocalIO->GotoRecord(record));
+                     net.FNodes->FLocalIO->FRecord.LIOType = uint16_t(type);
+                     net.FNodes->FLocalIO->Post();
+                 }
+             });
+         },
+         {"PlLIO.qdb, record 7: panel I/O type 65535 outside 0 to 24; numbered 12, a number its panel lacks: check "
+          "it"},
+         [](TNetwork& net) {
+             EXPECT_EQ(Read(*net.FNodes->FLocalIO, 7).LIOType, 12);
+             EXPECT_EQ(net.FNodes->FLocalIO->RecordCount(), 25);
+         }},
         {"I/O channel numbered as another of its module",
          [&](DamagedProject& p) {
              p.Change([&](TNetwork& net) {
@@ -492,6 +576,20 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
          },
          {given("PlLIO.qdb", 7, "panel", "PlNode.qdb")},
          [](TNetwork& net) { EXPECT_EQ(Read(*net.FNodes->FLocalIO, 7).NodeKey, 0); }},
+        // The device a later add puts at that record would become the base sounder.
+        {"base sounder link naming no device record",
+         [&](DamagedProject& p) {
+             p.Change([&](TNetwork& net) {
+                 Poke(devices(net), 0).HasBaseSounder = 1;
+                 Poke(devices(net), 0).BaseSounderRecNo = 400;
+             });
+         },
+         {"PlDevice.qdb, record 0: base sounder device record 400 not in PlDevice.qdb; link cleared: add the base "
+          "sounder again"},
+         [&](TNetwork& net) {
+             EXPECT_EQ(devices(net).At(0).HasBaseSounder, 0);
+             EXPECT_EQ(devices(net).At(0).Deleted, 0);
+         }},
         {"device file cut after two devices",
          [&](DamagedProject& p) { p.Resize("PlDevice.qdb", 2 * deviceSize); },
          {"PlSubDev.qdb, records 34 to 84: owning device not in PlDevice.qdb; dropped",
@@ -1094,6 +1192,29 @@ TEST(DamageFound, EachFaultListedOnceSetRightAndGoneAfterTheSave)
         EXPECT_EQ(BrokenProjectFacts(net), QStringList());
         if (c.check)
             c.check(net);
+    }
+}
+
+// A device type the catalogue has no row for (an empty row, or a number past them): nothing tells
+// which device was meant, so the device stays as it is, and each open says so until it is changed.
+TEST(DamageFound, ADeviceTypeWithoutACatalogueRowIsToldAndKept)
+{
+    for (const int type : {32, 200, -3}) {
+        SCOPED_TRACE(type);
+        DamagedProject project;
+        project.Change([type](TNetwork& net) { Poke(*net.FNodes->FLoops->FDevices, 4).DeviceType = int16_t(type); });
+        const QString told = QStringLiteral("PlDevice.qdb, record 4: device type %1, which no device has; kept: change "
+                                            "it to the type of the device fitted")
+                                 .arg(type);
+        for (int open = 0; open < 2; ++open) {
+            ASSERT_EQ(project.Open(), orOpen);
+            const QStringList found = LinesOf(project.net.FDamage);
+            EXPECT_EQ(found.count(told), 1) << found.join(u'\n').toStdString();
+            const RDeviceRec& d = project.net.FNodes->FLoops->FDevices->At(4);
+            EXPECT_EQ(d.DeviceType, type);
+            EXPECT_EQ(d.Deleted, 0);
+            ASSERT_TRUE(project.net.SaveDevices());
+        }
     }
 }
 

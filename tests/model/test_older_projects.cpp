@@ -2,8 +2,10 @@
 // older format wrote comes out with every value its version's conversions give (built here from the
 // old layouts byte by byte, not by the program's own conversion); a header of an older version
 // beside files already current, or naming one file for two tables, the header or the notes, is
-// refused with nothing written; a header's end naming no file for a table takes the table's own.
+// refused with nothing written; a header's end naming no file for a table takes the table's own; a
+// record an older file held cut short is told with the open after the upgrade.
 #include <cstring>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "model/WAction.h"
+#include "model/WArea.h"
 #include "model/WDisable.h"
+#include "model/WGroup.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WTest.h"
@@ -281,6 +285,88 @@ TEST_F(OlderProjects, AnOlderHeaderOverCurrentFilesIsRefusedWithNothingConverted
     EXPECT_EQ(bytesOf(path("PlNode.qdb")), files["PlNode.qdb"]);
 }
 
+// Panels of an older format, each byte 0 but the record number, a network number of its own and a
+// kind without loops: nothing in them for an open to set right.
+QByteArray plainOldPanels(int size, int count)
+{
+    QByteArray file;
+    for (int rec = 0; rec < count; ++rec) {
+        QByteArray r(size, '\0');
+        putWord(r, 0, uint16_t(rec));
+        putWord(r, 59, uint16_t(rec + 1));
+        r[61] = '0';
+        file += r;
+    }
+    return file;
+}
+
+// A file an older release wrote that ends inside a record: the upgrade keeps its whole records, and
+// the open that follows tells the record cut short as it tells it in a current file, once.
+TEST_F(OlderProjects, ARecordCutShortInAConvertedFileIsToldWithTheOpen)
+{
+    const struct {
+        const char* version;
+        int panelSize;
+        const char* file;
+        int recordSize;
+        int wholeRecords;  // before the part
+        int part;
+    } cases[] = {
+        {"1.15", 169, "OlNode.qdb", 169, 2, 100},
+        {"1.15", 169, "OlIOMod.qdb", 23, 0, 10},
+        {"1.17", 809, "OlIOChan.qdb", 88, 0, 40},
+        {"1.19", 823, "OlLoop.qdb", 51, 0, 30},
+        // Written again at its own size by the device type renumbering, not converted to another.
+        {"1.19", 823, "OlDevice.qdb", 31, 0, 20},
+        {"1.24", 838, "OlAction.qdb", 51324, 1, 30000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.file);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        writeOldHeader(c.version);
+        // The count the header gives is the records' the file held whole.
+        QByteArray header = bytesOf(path("Old.qzp"));
+        if (QByteArray(c.file) == "OlAction.qdb")
+            header.replace("OlLIO.qdb\r\n2\r\n0\r\n", "OlLIO.qdb\r\n2\r\n2\r\n");
+        ASSERT_TRUE(writeFile(path("Old.qzp"), header));
+        QByteArray panels = plainOldPanels(c.panelSize, 2);
+        if (QByteArray(c.file) == "OlNode.qdb")
+            panels += QByteArray(c.part, '\x11');
+        ASSERT_TRUE(writeFile(path("OlNode.qdb"), panels));
+        if (QByteArray(c.file) != "OlNode.qdb") {
+            QByteArray records(qsizetype(c.wholeRecords) * c.recordSize, '\0');
+            ASSERT_TRUE(writeFile(path(c.file), records + QByteArray(c.part, '\x11')));
+        }
+
+        TNetwork net;
+        ASSERT_TRUE(net.UpgradeProject(path("Old.qzp")));
+        ASSERT_EQ(net.OpenProjectFiles(path("Old.qzp"), "old.avl", "", false), orOpen);
+        const QString cut = QStringLiteral("%1, record %2: cut short: %3 of its %4 bytes")
+                                .arg(QLatin1String(c.file))
+                                .arg(c.wholeRecords)
+                                .arg(c.part)
+                                .arg(c.recordSize);
+        QStringList lines;
+        for (const TDamageFinding& f : net.FDamage)
+            lines << f.Line();
+        EXPECT_EQ(lines.filter("cut short"), QStringList{cut}) << lines.join('\n').toStdString();
+        if (QByteArray(c.file) == "OlAction.qdb") {
+            EXPECT_TRUE(lines.contains("Old.qzp: action count 2, action records found 1"))
+                << lines.join('\n').toStdString();
+        }
+        net.CloseProject();
+
+        // Told once: the files now hold whole records.
+        ASSERT_EQ(net.OpenProjectFiles(path("Old.qzp"), "old.avl", "", false), orOpen);
+        lines.clear();
+        for (const TDamageFinding& f : net.FDamage)
+            lines << f.Line();
+        EXPECT_EQ(lines.filter("cut short"), QStringList()) << lines.join('\n').toStdString();
+        net.CloseProject();
+    }
+}
+
 // ---- Record file names the header gives ----
 
 class HeaderNames : public OlderProjects {
@@ -388,6 +474,62 @@ TEST_F(HeaderNames, OneFileForTwoTablesOrForTheHeaderOrNotesIsRefused)
     EXPECT_EQ(net.OpenProjectFiles(header, "plant.avl", path("Notes.txt"), false), orOpen);
     EXPECT_EQ(net.FRefusedNames.Fault, TRecordNameFault::None);
     EXPECT_EQ(findings(net), "");
+    net.CloseProject();
+}
+
+// Two of the group, area and mode change lines naming one file of the project that is no table's own:
+// nothing tells whose records it holds, and taking it for one table would make the other's file new
+// and empty. Refused like two of the other tables on one file, naming the tables and the file, with
+// every file as it was.
+TEST_F(HeaderNames, TwoTailTablesOnOneFileThatIsNoTablesOwnAreRefused)
+{
+    const struct {
+        const char* moved;  // the file renamed to the shared name
+        const char* other;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"PlGroup.qdb", "PlArea.qdb", "group", "area"},
+        {"PlArea.qdb", "PlGroup.qdb", "group", "area"},
+        {"PlArea.qdb", "PlModeHdr.qdb", "area", "mode change"},
+        {"PlGroup.qdb", "PlModeDev.qdb", "group", "mode change rows"},
+        {"PlModeHdr.qdb", "PlModeDev.qdb", "mode change", "mode change rows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.moved) + " and " + c.other);
+        QByteArray bytes = good;
+        for (const char* table : {c.moved, c.other})
+            bytes.replace("\r\n" + QByteArray(table) + "\r\n", "\r\nPlShared.qdb\r\n");
+        ASSERT_TRUE(writeFile(header, bytes));
+        ASSERT_TRUE(QFile::rename(path(c.moved), path("PlShared.qdb")));
+        TNetwork net;
+        EXPECT_EQ(net.OpenProjectFiles(header, "plant.avl", path("Notes.txt"), false), orBadHeader);
+        EXPECT_EQ(net.FRefusedNames.Fault, TRecordNameFault::Shared);
+        EXPECT_EQ(net.FRefusedNames.What,
+                  QStringLiteral("The project's header names \"PlShared.qdb\" as the file of both the %1 and the %2 "
+                                 "records; one file cannot hold two tables.")
+                      .arg(QLatin1String(c.first), QLatin1String(c.second)));
+        net.CloseProject();
+        EXPECT_FALSE(QFile::exists(path(c.moved)));
+        ASSERT_TRUE(QFile::rename(path("PlShared.qdb"), path(c.moved)));
+        expectRecordFiles(files);
+        EXPECT_EQ(bytesOf(header), bytes);
+    }
+
+    // A shared name the project holds no file of names nothing either table could lose: each takes
+    // its own file, as before.
+    QByteArray bytes = good;
+    for (const char* table : {"PlGroup.qdb", "PlArea.qdb"})
+        bytes.replace("\r\n" + QByteArray(table) + "\r\n", "\r\nPlGone.qdb\r\n");
+    ASSERT_TRUE(writeFile(header, bytes));
+    TNetwork net;
+    ASSERT_EQ(net.OpenProjectFiles(header, "plant.avl", path("Notes.txt"), false), orOpen);
+    EXPECT_EQ(net.FGroupFile, "PlGroup.qdb");
+    EXPECT_EQ(net.FAreaFile, "PlArea.qdb");
+    EXPECT_EQ(net.GroupCount(), 1);
+    EXPECT_EQ(net.AreaCount(), 1);
+    EXPECT_TRUE(net.FGroups->GotoRecord(0));
+    EXPECT_TRUE(net.FAreas->GotoRecord(0));
     net.CloseProject();
 }
 

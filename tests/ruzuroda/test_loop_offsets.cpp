@@ -1,10 +1,13 @@
 // Loop numbers across the network: the stored offsets each panel gets in node-number order, the
 // text of a loop number, and the navigator's loop captions after a panel was added or edited.
 // Driven through a fake main window with a real project and tree.
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -13,8 +16,10 @@
 #include "editors/ZpNode.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
+#include "model/TimeStamp.h"
 #include "model/WNewPanel.h"
 #include "model/unWTGeneralUtils.h"
+#include "platform/RadioGroup.h"
 #include "tests/ruzuroda/ConfigFixture.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -81,17 +86,25 @@ protected:
         nodes().FRecord.LoopOffsetEnabled = on ? 1 : 0;
         nodes().Post();
     }
-    // The panel editor opened on the panel from the tree, its "Loops are Offset" ticked, OK.
-    void TickOffsetInEditor(int panelRecNo)
+    // The panel editor opened on the panel from the tree, changed by `change`, OK; the message that
+    // begins with `told`, when given, shown on the way.
+    void EditInEditor(int panelRecNo, const std::function<void(TfrmNode&)>& change, const QString& told = {})
     {
         ctx->navigator->SelectNode(ctx->navigator->Model().FindKey(MakeKey('B', panelRecNo)));
         DialogScript script;
-        script.Form(QStringLiteral("frmNode"), [](QDialog* d) {
+        script.Form(QStringLiteral("frmNode"), [&change](QDialog* d) {
             auto* form = static_cast<TfrmNode*>(d);
-            form->chbOffset->setChecked(true);
+            change(*form);
             form->cmdOK->click();
         });
+        if (!told.isEmpty())
+            script.MessageContaining(told);
         ctx->Edits().EditSelectedFromTree();
+        EXPECT_TRUE(script.Done());
+    }
+    void TickOffsetInEditor(int panelRecNo)
+    {
+        EditInEditor(panelRecNo, [](TfrmNode& form) { form.chbOffset->setChecked(true); });
     }
 };
 
@@ -196,6 +209,101 @@ TEST_F(LoopOffsets, EditedPanelsShowTheirLoopsNumberedOn)
     TickOffsetInEditor(third);
     EXPECT_EQ(LoopCaptions(first), Loops({"1", "2", "3", "4"}));
     EXPECT_EQ(LoopCaptions(third), Loops({"09", "10"}));
+}
+
+// Every way a recount comes about moves the stored offsets of panels other than the one the user
+// worked on. Each panel whose offset (or option) moved is dated as changed, so the compare offers it
+// for sending; a panel whose numbering stayed keeps its date, and with it its "=".
+TEST_F(LoopOffsets, ARecountDatesExactlyThePanelsWhoseOffsetItMoved)
+{
+    using Offsets = std::map<int, int>;  // by the node number each panel had before the trigger
+    struct Case {
+        const char* What;
+        std::function<void(std::map<int, int>& rec)> Trigger;
+        Offsets After;
+        std::vector<int> Dated;
+    };
+    const Case cases[] = {
+        {"a panel added at node 4",
+         [this](std::map<int, int>&) { AddPanel("!BH2"); },
+         {{1, 0}, {2, 2}, {3, 4}, {5, 2}, {6, 0}, {7, 2}},
+         {5}},
+        {"panel 1 deleted: panel 2 starts the numbering",
+         [this](std::map<int, int>& rec) {
+             ctx->navigator->SelectNode(ctx->navigator->Model().FindKey(MakeKey('B', rec[1])));
+             DialogScript script;
+             script.MessageContaining(QStringLiteral("Are you sure you want to permanently delete Network Node"), mrYes);
+             config().actDeleteExecute();
+             EXPECT_TRUE(script.Done());
+             rec.erase(1);
+         },
+         {{2, 0}, {3, 2}, {5, 6}, {6, 0}, {7, 2}},
+         {2, 3, 5}},
+        {"panel 6 renumbered 4",
+         [this](std::map<int, int>& rec) {
+             EditInEditor(
+                 rec[6],
+                 [](TfrmNode& f) {
+                     f.cmbNodeAddress->setCurrentIndex(f.cmbNodeAddress->findText(QStringLiteral("4")));
+                 },
+                 QStringLiteral("Node Address has changed."));
+         },
+         {{1, 0}, {2, 2}, {3, 4}, {5, 2}, {6, 0}, {7, 4}},
+         {5, 6, 7}},
+        {"the offset option ticked on panel 6",
+         [this](std::map<int, int>& rec) { TickOffsetInEditor(rec[6]); },
+         {{1, 0}, {2, 2}, {3, 4}, {5, 8}, {6, 10}, {7, 12}},
+         {6, 7}},
+        {"panel 2 given four loops",
+         [this](std::map<int, int>& rec) {
+             EditInEditor(rec[2], [](TfrmNode& f) { f.radNumLoops->SetItemIndex(1); });
+         },
+         {{1, 0}, {2, 2}, {3, 6}, {5, 10}, {6, 0}, {7, 2}},
+         {2, 3, 5}},
+    };
+    const double before = StampOf(QDate(2020, 1, 6), QTime(9, 0));
+    const QDateTime now(QDate(2024, 5, 6), QTime(10, 20));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TearDown();
+        SetUp();
+        SetClockForTests({});
+        // Panels 1 to 7 as the program adds them, node 4 left free; 3 has four loops. The option is
+        // set on 2, 3, 5 and 7: offsets 0, 2, 4, -, 8, 0, 2.
+        std::map<int, int> rec;
+        for (int n = 1; n <= 7; ++n)
+            rec[n] = AddPanel(n == 3 ? "!BH4" : "!BH2");
+        ASSERT_TRUE(net().DeleteNode(rec[4]));
+        rec.erase(4);
+        for (const int n : {2, 3, 5, 7})
+            SetOffsetOption(rec[n], true);
+        config().UpdateLoopOffsets();
+        ctx->navigator->BuildNavigator();
+        for (const auto& [n, r] : rec) {
+            ASSERT_TRUE(nodes().GotoRecord(r));
+            nodes().FRecord.ChangeTime = before;
+            ASSERT_TRUE(nodes().Post());
+        }
+        ASSERT_EQ(nodes().GotoRecord(rec[5]) ? int(nodes().FRecord.LoopOffset) : -1, 8);
+
+        SetClockForTests([now] { return now; });
+        c.Trigger(rec);
+        SetClockForTests({});
+        Offsets offsets;
+        std::vector<int> dated;
+        for (const auto& [n, r] : rec) {
+            ASSERT_TRUE(nodes().GotoRecord(r));
+            offsets[n] = nodes().FRecord.LoopOffset;
+            if (nodes().FRecord.ChangeTime != before)
+                dated.push_back(n);
+        }
+        EXPECT_EQ(offsets, c.After);
+        EXPECT_EQ(dated, c.Dated);
+        for (const int n : dated) {
+            ASSERT_TRUE(nodes().GotoRecord(rec[n]));
+            EXPECT_EQ(nodes().FRecord.ChangeTime, DateTimeToStamp(now)) << n;
+        }
+    }
 }
 
 // Counts the times a widget is shown.

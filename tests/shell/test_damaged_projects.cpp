@@ -218,11 +218,16 @@ TEST(DamagedProjects, RandomBytesInRecordFilesNeverCrash)
         host.net = &net;
         const int code = net.OpenProjectFiles(work.filePath("Site.qzp"), "site.avl", "", false);
         if (code == orOpen) {
-            // What the open found it has set right: nothing is left to find, and the project holds
-            // what a sound project holds.
+            // What the open found it has set right: nothing is left to find but what it keeps and
+            // told (a device type no catalogue row has), and the project holds what a sound project
+            // holds.
+            QStringList told;
+            for (const TDamageFinding& f : net.FDamage)
+                told << f.Line();
             QStringList left;
             for (const TDamageFinding& f : net.FindDamage())
-                left << f.Line();
+                if (!told.contains(f.Line()) || !f.What.contains(QStringLiteral("which no device has; kept")))
+                    left << f.Line();
             EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
             const QStringList broken = BrokenProjectFacts(net);
             EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();

@@ -1413,6 +1413,18 @@ TEST_F(OpenResults, ACutDeviceFileIsListedOnceTheTreeIsBuiltAndASaveOverItAsksFi
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(ReadBytes(site), original);
     EXPECT_TRUE(main->IsModified());
+    // That No is not kept for later: a save the user agrees to that then fails, before another file
+    // is opened or the program ends, says the project was not saved.
+    ASSERT_TRUE(QDir().mkpath(ZipTempPath(site) + "/blocker"));
+    script.MessageContaining("Do you want to save the current project", mrYes)
+        .Message(kDamagedSave, mrYes)
+        .Message(SaveFailed(site))
+        .Message("The project was not saved.");
+    EXPECT_FALSE(main->QuerySaveProject());
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ReadBytes(site), original);
+    EXPECT_TRUE(main->IsModified());
+    ASSERT_TRUE(QDir(ZipTempPath(site)).removeRecursively());
 
     script.Message(kDamagedSave, mrYes);
     EXPECT_TRUE(main->actSaveExecute());

@@ -1,11 +1,13 @@
 // The recent-project lists: the order and length of "Recent", the summaries of "RecentData",
 // File > Reopen, the start page and its popup, and files that have gone since the lists were made.
 #include <algorithm>
+#include <functional>
 
 #include <QAction>
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -19,6 +21,7 @@
 #include "platform/ListView.h"
 #include "ui/ZpRuzurodaList.h"
 #include "shell/ZpNew.h"
+#include "shell/ZpSearch.h"
 #include "tests/shell/RecentFixtures.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -222,33 +225,67 @@ TEST_F(RecentProjects, ReopeningAFileThatHasGoneKeepsTheOpenProject)
 }
 
 // A file that failed to open is not offered again: the lists and File > Reopen stay as they were,
-// and no summary describes it. A file that opens through the same command comes first.
+// and no summary describes it. A file that opens through the same command comes first. The same
+// through File > Open and through the file manager's Open.
 TEST_F(RecentProjects, AFileThatFailsToOpenIsNotListed)
 {
-    DialogScript script;
-    const QString sound = MakeAndOpen("sound.avl");
-    main->CloseProject();
-    const QStringList before = RecentValues();
-    ASSERT_EQ(before, QStringList({"0", sound}));
+    TfrmSearch search(*main, *frmNew, main.get());
+    frmSearch = &search;
+    const auto noSearch = qScopeGuard([] { frmSearch = nullptr; });
+    frmNew->SetDefaultFolder(temp.path());
     const QString broken = temp.filePath("broken.avl");
     QFile f(broken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not an archive");
     f.close();
-    script.File(TFileChoice::Open, broken).MessageContaining("The file may be corrupt or incompatible");
-    main->mnuOpenClick();
-    EXPECT_TRUE(script.Done());
-    EXPECT_EQ(RecentValues(), before);
-    EXPECT_EQ(ReopenPaths(*main), QStringList{sound});
-    bool found = true;
-    StoredSummary(broken, &found);
-    EXPECT_FALSE(found);
-
     const QString other = Make("other.avl");
-    script.File(TFileChoice::Open, other);
-    main->mnuOpenClick();
-    EXPECT_TRUE(script.Done());
-    EXPECT_EQ(RecentValues(), QStringList({"0", other, "1", sound}));
+    const struct {
+        const char* what;
+        // Answers the command's file chooser with the file; then runs the command.
+        std::function<void(DialogScript&, const QString&)> choose;
+        std::function<void()> run;
+    } commands[] = {
+        {"File > Open",
+         [](DialogScript& script, const QString& path) { script.File(TFileChoice::Open, path); },
+         [this] { main->mnuOpenClick(); }},
+        {"File > Search for Files",
+         [&search](DialogScript& script, const QString& path) {
+             script.Form("frmSearch", [&search, path](QDialog*) {
+                 search.cmdSearchClick();
+                 const QList<QTreeWidgetItem*> rows =
+                     search.ListView->findItems(QFileInfo(path).fileName(), Qt::MatchExactly, 0);
+                 ASSERT_EQ(rows.size(), 1);
+                 search.ListView->setCurrentItem(rows.first());
+                 search.cmdopenClick();
+             });
+         },
+         [this] { main->mnuSearchforFilesClick(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        ClearProgramSettings();
+        DialogScript script;
+        const QString sound = MakeAndOpen("sound.avl");
+        main->CloseProject();
+        const QStringList before = RecentValues();
+        ASSERT_EQ(before, QStringList({"0", sound}));
+        c.choose(script, broken);
+        script.MessageContaining("The file may be corrupt or incompatible");
+        c.run();
+        EXPECT_TRUE(script.Done());
+        EXPECT_FALSE(main->ProjectFiles().FProjectOpen);
+        EXPECT_EQ(RecentValues(), before);
+        EXPECT_EQ(ReopenPaths(*main), QStringList{sound});
+        bool found = true;
+        StoredSummary(broken, &found);
+        EXPECT_FALSE(found);
+
+        c.choose(script, other);
+        c.run();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(RecentValues(), QStringList({"0", other, "1", sound}));
+        main->CloseProject();
+    }
 }
 
 TEST_F(RecentProjects, SummariesOfEachKind)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 #include "shell/ZpNew.h"
 #include "tests/shell/RecentFixtures.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -205,8 +207,8 @@ TEST_F(StartDialog, ConnectingToAPanelCreatesTheProjectThenAsksAboutDialUp)
     }
 }
 
-// The name goes first in the recent list while the previous project is still open; the summary
-// kept for it is the new project's, written once that exists.
+// The name goes first in the recent list once the project exists, with the new project's own
+// summary, never the one open when the dialog closed.
 TEST_F(StartDialog, ALiteProjectIsMarkedBeforeTheDialogClosesAndKeepsItsOwnSummary)
 {
     SetClockForTests([] { return QDateTime(QDate(2016, 2, 3), QTime(14, 5, 9)); });
@@ -220,7 +222,7 @@ TEST_F(StartDialog, ALiteProjectIsMarkedBeforeTheDialogClosesAndKeepsItsOwnSumma
                     f->cmdOK->click();
                     EXPECT_FALSE(f->isVisible());
                     EXPECT_TRUE(main->IsLiteProject());
-                    EXPECT_EQ(RecentValues().value(1), lite);
+                    EXPECT_FALSE(RecentValues().contains(lite));
                     bool found = true;
                     StoredSummary(lite, &found);
                     EXPECT_FALSE(found);
@@ -231,8 +233,56 @@ TEST_F(StartDialog, ALiteProjectIsMarkedBeforeTheDialogClosesAndKeepsItsOwnSumma
     EXPECT_TRUE(main.calls.isEmpty());
     EXPECT_TRUE(main->IsLiteProject());
     EXPECT_EQ(main->Network().GetProjectFileName(), lite);
+    EXPECT_EQ(RecentValues().value(1), lite);
     EXPECT_TRUE(StoredSummary(lite).startsWith("Type              : Arvel Lite\rSite Name      : New Lite\r"));
     SetClockForTests({});
+}
+
+// A new project that could not be created is not listed: the recent list keeps what it held, in
+// its order, and no older project gives up its place to it. Each choice of the "New" group.
+TEST_F(StartDialog, ANewProjectThatCouldNotBeCreatedIsNotListed)
+{
+    Recents();
+    const QStringList before = RecentValues();
+    ASSERT_EQ(before, (QStringList{"0", b, "1", a}));
+    // No working folder can be made: the runtime folder holds a file where it would go.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile blocker(runtime.filePath("Pellorin"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const auto restore = qScopeGuard([&previous] { qputenv("XDG_RUNTIME_DIR", previous); });
+    // A file that is there already, as when the user agreed to replace it.
+    const QString chosen = temp.filePath("Chosen.avl");
+    WriteProjectFile(chosen);
+    const struct {
+        const char* what;
+        QRadioButton* TfrmNew::*choice;
+    } choices[] = {{"blank", &TfrmNew::radBlankConfig},
+                   {"blank Lite", &TfrmNew::radBlankEcon},
+                   {"connect to a panel", &TfrmNew::radConfigUpload}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.what);
+        DialogScript script;
+        script.Form("frmNew",
+                    [&c](QDialog* form) {
+                        TfrmNew* f = Dialog(form);
+                        (f->*c.choice)->setChecked(true);
+                        f->cmdOK->click();
+                    })
+            .File(TFileChoice::Save, chosen)
+            .Message(kMemoryDataError);
+        main->mnuNewConfigClick();
+        EXPECT_TRUE(script.Done());
+        EXPECT_FALSE(main->ProjectFiles().FProjectOpen);
+        EXPECT_TRUE(main.calls.isEmpty());
+        EXPECT_EQ(RecentValues(), before);
+        bool found = true;
+        StoredSummary(chosen, &found);
+        EXPECT_FALSE(found);
+    }
 }
 
 // A 'U' panel read into an earlier project turned the program to 'U' panels alone; a new project

@@ -122,10 +122,25 @@ void TEmuPanel::SetRecord(quint8 cmd, const QByteArray& request, const QByteArra
 TPanelEmulator::TPanelEmulator(QObject* parent) : QObject(parent), m_pty(std::make_unique<TPseudoTerminal>())
 {
     m_clock.start();
+    plug();
+}
+
+void TPanelEmulator::plug()
+{
     if (!m_pty->IsValid())
         return;
     m_notifier = new QSocketNotifier(m_pty->MasterFd(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TPanelEmulator::onReadable);
+}
+
+bool TPanelEmulator::Replug()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    m_pty = std::make_unique<TPseudoTerminal>();
+    m_inFrame = false;
+    plug();
+    return IsValid();
 }
 
 TPanelEmulator::~TPanelEmulator() = default;
@@ -153,7 +168,29 @@ TEmuPanel* TPanelEmulator::FindPanel(int node)
 
 void TPanelEmulator::Inject(TFault fault, int times, int param) { m_faults.push_back({fault, times, param}); }
 
-void TPanelEmulator::ClearFaults() { m_faults.clear(); }
+void TPanelEmulator::InjectAt(quint8 cmd, int node, TFault fault, int times, int param)
+{
+    m_faultsAt.push_back({cmd, node, {fault, times, param}});
+}
+
+// A fault waiting for this request comes before any queued: it is this request's.
+void TPanelEmulator::startFaultsAt(const TRequest& r)
+{
+    for (auto it = m_faultsAt.begin(); it != m_faultsAt.end();) {
+        if (it->Cmd == r.Cmd && it->Node == r.Addr) {
+            m_faults.push_front(it->Step);
+            it = m_faultsAt.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TPanelEmulator::ClearFaults()
+{
+    m_faults.clear();
+    m_faultsAt.clear();
+}
 
 TPanelEmulator::TFaultStep TPanelEmulator::nextFault()
 {
@@ -278,6 +315,7 @@ void TPanelEmulator::take(TRequest r)
     m_takenNs = m_baud > 0 ? m_inFreeNs : Now();
     r.AtNs = m_takenNs;
     Requests.push_back(r);
+    startFaultsAt(r);
     emit RequestReceived(r);
     const qint64 start = Now();
     handle(r);

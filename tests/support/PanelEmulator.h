@@ -23,6 +23,12 @@
 //   Inject(TFault::CutLine)            half the reply goes out, then the line is hung up
 //   Inject(TFault::None, n)            the next n replies go out as they should
 //   Inject(TFault::Silent, TPanelEmulator::Always)   no replies at all from now on
+//   InjectAt(cmd, node, fault, times, param)   the fault as Inject gives it, from the first request
+//                                      of command cmd to address node on (0x41 for the panel on
+//                                      the cable as such): a line that goes deaf (Silent, Always)
+//                                      or closes (CutLine) at a chosen frame
+// A line hung up (CutLine, HangUp) can be plugged in again with Replug: a new device, the same
+// panels as they were left.
 // A request left unanswered (Drop, Silent, or no panel with its number) is told by Unanswered as
 // it is taken, so that a test can end the program's wait for it then rather than after its time.
 //
@@ -197,6 +203,9 @@ public:
     qint64 Now() const;  // ns since the emulator started
 
     void Inject(TFault fault, int times = 1, int param = 0);
+    void InjectAt(quint8 cmd, int node, TFault fault, int times = 1, int param = 0);
+    // A fresh line in place of one hung up; DevicePath names it.
+    bool Replug();
     // Puts a scripted modem between the program and the panels: the panels hear only what comes
     // while a call is connected. Null: the panels are on the cable.
     TScriptedModem* Modem() { return m_modem.get(); }
@@ -263,6 +272,14 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QElapsedTimer m_clock;
     std::deque<TFaultStep> m_faults;
+    struct TFaultAt {
+        quint8 Cmd;
+        int Node;
+        TFaultStep Step;
+    };
+    std::vector<TFaultAt> m_faultsAt;  // faults waiting for their request
+    void startFaultsAt(const TRequest& r);
+    void plug();
     // Receive side of the emulator's own frame reader.
     bool m_inFrame = false;
     bool m_escape = false;

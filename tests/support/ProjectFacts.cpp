@@ -179,10 +179,15 @@ QStringList BrokenProjectFacts(TNetwork& net)
         if (nodes[p].Deleted == 0
             && (nodes[p].NodeNumber < 1 || nodes[p].NodeNumber > 64 || !nodeNumbers.insert(nodes[p].NodeNumber).second))
             broken << QStringLiteral("panel %1: network number %2").arg(p).arg(nodes[p].NodeNumber);
-    for (size_t n = 0; n < devices.size(); ++n)
+    for (size_t n = 0; n < devices.size(); ++n) {
         if (devices[n].RecNo != n || devices[n].Deleted > 1)
             broken << QStringLiteral("device %1: number %2, deleted flag %3").arg(n).arg(devices[n].RecNo).arg(
                           devices[n].Deleted);
+        // A device added later at that record would become the base sounder.
+        if (devices[n].Deleted == 0 && devices[n].HasBaseSounder != 0 && devices[n].BaseSounderRecNo >= devices.size())
+            broken << QStringLiteral("device %1: base sounder at record %2, past the last").arg(n).arg(
+                          devices[n].BaseSounderRecNo);
+    }
 
     // Loops: a panel with loops has as many live ones as its count says, a count its kind takes,
     // numbered from 0.
@@ -267,7 +272,9 @@ QStringList BrokenProjectFacts(TNetwork& net)
     }
     std::map<int, std::set<int>> typesOf;
     for (const RLocalIORec& r : local) {
-        if (r.NodeKey >= nodes.size() || (nodes[r.NodeKey].Deleted == 0 && !typesOf[r.NodeKey].insert(r.LIOType).second))
+        if (r.NodeKey >= nodes.size()
+            || (nodes[r.NodeKey].Deleted == 0
+                && (r.LIOType >= LocalIOPointsPerPanel || !typesOf[r.NodeKey].insert(r.LIOType).second)))
             broken << QStringLiteral("panel I/O %1: panel %2, type %3").arg(r.RecNo).arg(r.NodeKey).arg(r.LIOType);
         if (r.Zone > 500)
             broken << QStringLiteral("panel I/O %1: zone %2").arg(r.RecNo).arg(r.Zone);
