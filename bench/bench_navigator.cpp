@@ -171,12 +171,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The best of five runs of each, taken in turns, for the ratios.
+    // The best of fifteen runs of each, taken in turns, for the ratios: fewer left a busy machine's
+    // stalls in the figure.
     double inflateMs = 1e300;
     double unzipMs = 1e300;
     TWholeOpen best;
     best.ms = 1e300;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 15; ++i) {
         inflateMs = std::min(inflateMs, elapsedMs([] { return inflateToMemory(g_archive) >= 0; }));
         QTemporaryDir folder;
         unzipMs = std::min(unzipMs, elapsedMs([&folder] { return unzipInto(folder.path()); }));

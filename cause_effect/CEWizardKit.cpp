@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
 
 #include "platform/Dialogs.h"
@@ -27,8 +28,42 @@ void SetLabelTag(QLabel* label, int value)
         label->setProperty(kTag, value);
 }
 
-TCheckList::TCheckList(QWidget* parent) : TListView(parent)
+// The list's delegate. While the columns are widened it measures each text of a column once:
+// within a column a row's size follows from its text and whether it has a check box (rows carry
+// no picture or font of their own), and a large site repeats its type names and location texts
+// over thousands of rows. Measuring every row again was a third of filling the largest site's
+// lists.
+class TCheckList::TMeasureOnce : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void Remember(bool on)
+    {
+        m_remembering = on;
+        m_sizes.clear();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!m_remembering)
+            return QStyledItemDelegate::sizeHint(option, index);
+        const TKey key{index.column() * 2 + int(index.data(Qt::CheckStateRole).isValid()),
+                       index.data(Qt::DisplayRole).toString()};
+        const auto known = m_sizes.constFind(key);
+        if (known != m_sizes.cend())
+            return *known;
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        m_sizes.insert(key, size);
+        return size;
+    }
+
+private:
+    using TKey = std::pair<int, QString>;
+    bool m_remembering = false;
+    mutable QHash<TKey, QSize> m_sizes;
+};
+
+TCheckList::TCheckList(QWidget* parent) : TListView(parent), m_measure(new TMeasureOnce(this))
 {
+    setItemDelegate(m_measure);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -142,6 +177,9 @@ void TCheckList::EndFill()
 
 void TCheckList::ShowColumnsWhole()
 {
+    // Qt's own hint reads each row of a column through the delegate; the delegate answers each
+    // text once for the while.
+    m_measure->Remember(true);
     QHeaderView* head = header();
     for (int c = 0; c < columnCount(); ++c) {
         if (head->isSectionHidden(c) || head->sectionSize(c) == 0)
@@ -150,6 +188,7 @@ void TCheckList::ShowColumnsWhole()
         if (head->sectionSize(c) < wanted)
             head->resizeSection(c, wanted);
     }
+    m_measure->Remember(false);
 }
 
 QComboBox* NewTypeFilter(QWidget* parent)

@@ -92,6 +92,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    class TMeasureOnce;
+    TMeasureOnce* m_measure;
     void changed(QTreeWidgetItem* item);
     std::vector<QTreeWidgetItem*> m_pending;
     QHash<qint64, QTreeWidgetItem*> m_firstOfKey;

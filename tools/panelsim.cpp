@@ -174,7 +174,7 @@ int main(int argc, char** argv)
         bool ok = false;
         const int node = number.toInt(&ok);
         if (!ok || node < 1 || node > 64) {
-            std::fprintf(stderr, "panelsim: node numbers are 1 to 64, not \"%s\"\n", qPrintable(arg));
+            std::fprintf(stderr, "panelsim: node numbers are 1 to 64, not \"%s\"\n%s", qPrintable(arg), usage);
             return 2;
         }
         if (ownVersion && !isVersion(version)) {

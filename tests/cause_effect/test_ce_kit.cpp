@@ -1,9 +1,12 @@
 // What the cause-and-effect wizards share: the ticked-member list, writing and reading a record's
 // slots (to the byte), the numbered unique name and the limit message.
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <set>
 
+#include <QFont>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -203,6 +206,88 @@ TEST(CEWizardKit, RowsSortByCaptionCharacterByCharacter)
         order.push_back(TCheckList::KeyOf(list->topLevelItem(i)));
     EXPECT_EQ((std::vector<qint64>{7, 6, 5}), order);  // loop 10 before loop 2: not zero-padded
     delete list;
+}
+
+namespace {
+
+// The widths the list takes when Qt's hint measures every row it reads, as ShowColumnsWhole did
+// before it measured each text once: the heading or the widest row, whichever is wider, and never
+// narrower than the column was.
+std::vector<int> WidthsByRowHints(TCheckList& list)
+{
+    QHeaderView* head = list.header();
+    for (int c = 0; c < list.columnCount(); ++c) {
+        if (head->isSectionHidden(c) || head->sectionSize(c) == 0)
+            continue;
+        const int wanted = std::max(head->sectionSizeHint(c), static_cast<QAbstractItemView&>(list).sizeHintForColumn(c));
+        if (head->sectionSize(c) < wanted)
+            head->resizeSection(c, wanted);
+    }
+    std::vector<int> widths;
+    for (int c = 0; c < list.columnCount(); ++c)
+        widths.push_back(head->sectionSize(c));
+    return widths;
+}
+
+}  // namespace
+
+TEST(CEWizardKit, ColumnsWidenToTheWidthsOfEveryRowsOwnHint)
+{
+    // Short lists and lists past the thousand rows Qt's hint reads, with the longest text first,
+    // last or beyond that thousand; type names repeat, one also stands in a column without check
+    // boxes, a row without a check box shares a caption, some rows are ticked, one column starts
+    // wide enough and one is hidden at width 0.
+    const struct {
+        int rows;
+        int longAt;
+    } cases[] = {{3, 0}, {3, 2}, {1000, 0}, {1000, 999}, {2500, 998}, {2500, 1700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, the longest at " << c.longAt);
+        std::vector<int> widths[2];
+        for (int way = 0; way < 2; ++way) {
+            TCheckList list;
+            list.header()->setStretchLastSection(false);
+            list.setHeaderLabels({QStringLiteral("Point"), QStringLiteral("Type"), QStringLiteral("Where"),
+                                  QStringLiteral("Hidden"), QStringLiteral("Zone")});
+            list.BeginFill();
+            for (int i = 0; i < c.rows; ++i) {
+                const bool longest = i == c.longAt;
+                list.AddRow({i == 2 ? QStringLiteral("MMMMMMMMMMMM") : QStringLiteral("Point %1").arg(i * 37 % 1009),
+                             longest ? QStringLiteral("WWW Multi-Criteria Heat Sensor WWW")
+                                     : QStringList{"Optical", "Heat", "MMMMMMMMMMMM"}[i % 3],
+                             longest ? QStringLiteral("Plant room, second floor") : QStringLiteral("Hall"),
+                             QStringLiteral("never shown"), i == 1 ? QStringLiteral("MMMMMMMMMMMM") : QStringLiteral("2")},
+                            i);
+            }
+            list.EndFill();
+            for (int i = 0; i < c.rows; i += 7)
+                list.topLevelItem(i)->setCheckState(0, Qt::Checked);
+            list.topLevelItem(1)->setData(0, Qt::CheckStateRole, QVariant());
+            list.topLevelItem(1)->setText(0, QStringLiteral("MMMMMMMMMMMM"));
+            // Widened once, then again in a larger font: nothing measured before may stand.
+            for (const int grow : {0, 4}) {
+                QFont font = list.font();
+                font.setPointSize(font.pointSize() + grow);
+                list.setFont(font);
+                for (int col : {0, 1, 4})
+                    list.header()->resizeSection(col, 20);
+                list.header()->resizeSection(2, 400);
+                list.header()->resizeSection(3, 0);
+                if (way == 0) {
+                    list.ShowColumnsWhole();
+                    widths[0].clear();
+                    for (int col = 0; col < list.columnCount(); ++col)
+                        widths[0].push_back(list.header()->sectionSize(col));
+                } else {
+                    widths[1] = WidthsByRowHints(list);
+                }
+            }
+        }
+        EXPECT_EQ(widths[1], widths[0]);
+        EXPECT_LT(20, widths[0][4]);
+        EXPECT_EQ(400, widths[0][2]);
+        EXPECT_EQ(0, widths[0][3]);
+    }
 }
 
 TEST(CEWizardKit, ANameHeldByAnotherEntryIsNumbered)
