@@ -315,17 +315,20 @@ void TDamageScan::ModeRowCounts()
         return;
     TCEMode& modes = *m_net.FModes;
     std::vector<int> found(size_t(std::max(modes.FHeaders.RecordCount(), 0)), 0);
-    ForEachLive(modes.FEntries, [&found](int, const RModeEntryRec& row) {
-        if (row.ModeKey < found.size())
+    damage::ForEachRecordInPlace(modes.FEntries, [&](int, const RModeEntryRec& row) {
+        if (modes.FEntries.IsLive(row) && row.ModeKey < found.size())
             ++found[row.ModeKey];
     });
-    ForEachLive(modes.FHeaders, [&](int h, RModeHeaderRec& r) {
-        if (r.RowCount == found[size_t(h)])
+    // Headers are tens of kilobytes: only one whose count is wrong is copied.
+    damage::ForEachRecordInPlace(modes.FHeaders, [&](int h, const RModeHeaderRec& seen) {
+        if (!modes.FHeaders.IsLive(seen) || seen.RowCount == found[size_t(h)])
             return;
-        Add(m_net.FModeHdrFile, h, QStringLiteral("row count %1, rows found %2").arg(r.RowCount).arg(found[size_t(h)]));
+        Add(m_net.FModeHdrFile, h,
+            QStringLiteral("row count %1, rows found %2").arg(seen.RowCount).arg(found[size_t(h)]));
         if (m_setRight) {
-            r.RowCount = found[size_t(h)];
-            PutBack(modes.FHeaders, h, r);
+            const auto r = std::make_unique<RModeHeaderRec>(seen);
+            r->RowCount = found[size_t(h)];
+            PutBack(modes.FHeaders, h, *r);
             Changed = true;
         }
     });
@@ -511,18 +514,6 @@ void TDamageScan::MembersOf(TFileTable<Rec>* table, const QString& file, const d
             Changed = true;
         }
     });
-}
-
-bool TDamageScan::WouldReport(const std::function<void()>& look)
-{
-    // With nothing set right the scan changes no record, so it may look at one it must not change.
-    const bool setRight = std::exchange(m_setRight, false);
-    m_looking = true;
-    m_lookFound = false;
-    look();
-    m_looking = false;
-    m_setRight = setRight;
-    return m_lookFound;
 }
 
 void TDamageScan::Members()

@@ -121,10 +121,13 @@ void TDamageScan::Adopt(Table& table, const QString& file, const Rules& rules)
         all.push_back({rules.Key(r), rules.Id ? rules.Id(r) : 0, table.IsLive(r)});
     });
     std::unordered_map<uint64_t, int> held;
-    if (rules.Id)
+    if (rules.Id) {
+        // Sized once: a table of tens of thousands of devices otherwise grows it many times.
+        held.reserve(all.size());
         for (const RChild& c : all)
             if (c.Live && c.Key < rules.Owners)
                 ++held[HeldKey(c.Key, c.Id)];
+    }
     const auto holds = [&held](int64_t owner, int64_t id) {
         const auto it = held.find(HeldKey(owner, id));
         return it == held.end() ? 0 : it->second;

@@ -136,8 +136,20 @@ private:
     TLocalIO& LocalIO();
 
     void Add(const QString& file, int record, const QString& what);
-    // Whether `look`, run with nothing set right, reports anything; it is told nothing.
-    bool WouldReport(const std::function<void()>& look);
+    // Whether `look`, run with nothing set right, reports anything; it is told nothing. Run once a
+    // record, hence a template rather than a function object.
+    template <typename Look>
+    bool WouldReport(const Look& look)
+    {
+        // With nothing set right the scan changes no record, so it may look at one it must not change.
+        const bool setRight = std::exchange(m_setRight, false);
+        m_looking = true;
+        m_lookFound = false;
+        look();
+        m_looking = false;
+        m_setRight = setRight;
+        return m_lookFound;
+    }
 
     // WNetworkDamageRecords: what one record holds, whoever owns it.
     void RecordsCutShort();
