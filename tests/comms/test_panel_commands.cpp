@@ -27,6 +27,7 @@
 #include "ui/ZpLoad.h"
 #include "ui/ZpStrings.h"
 #include "tests/comms/CommsFixture.h"
+#include "tests/comms/MainWindowParts.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -37,16 +38,10 @@ using F = TPanelEmulator::TFault;
 
 // A project with panel 3 ("H", one loop) open in a fake main window whose connection window is the
 // fixture's; the emulator's panel 3 is on the cable and reports loop protocol 1 ("H").
-class MainPanelCommands : public CommsTest {
+class MainPanelCommands : public CommsTest, public MainWindowParts {
 protected:
     QTemporaryDir dir;
     FakeMainContext context;
-    TfrmStrings strings;
-    TfrmLoad load;
-    TStatusBar statusBar{{50, 50, 50, 50, 300}};
-    QAction pcConnect;
-    QToolButton button;
-    QTimer balloon;
     int panelRecNo = -1;
     int loopRecNo = -1;
 
@@ -55,8 +50,7 @@ protected:
         CommsTest::SetUp();
         pc->ClosePort();
         frmPC = pc.get();
-        frmStrings = &strings;
-        frmLoad = &load;
+        InstallForms();
         gProtocolUEnabled = false;
         TNetwork& net = context.network;
         ASSERT_TRUE(net.CreateProjectFiles(dir.filePath("Site.qzp"), "site.avl", 0, ""));
@@ -79,7 +73,7 @@ protected:
     {
         context.panels = std::make_unique<TPanelCommands>(context, &context.poll);
         Panels().DetectTimeoutMs = kReplyWaitMs;
-        Panels().SetWidgets(TPanelWidgets{&statusBar, &pcConnect, &button, &balloon});
+        Panels().SetWidgets(Widgets());
         statusBar.SetPanelText(4, QString());
     }
     void TearDown() override

@@ -28,6 +28,7 @@
 #include "platform/StatusBar.h"
 #include "shell/ZpProjectArchive.h"
 #include "tests/comms/CommsFixture.h"
+#include "tests/comms/MainWindowParts.h"
 #include "tests/support/FakeMainContext.h"
 #include "tests/support/ProjectInvariants.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -77,16 +78,10 @@ using TFaults = QStringList;
 // A site of panels 3 (on the cable) and 7 made by the generator, with one entry of each kind, sent
 // to the emulated panels, whose dates are then later than the project's. Each case reads both
 // panels ("<--") into a copy of that project or into a new one, over an emulator of its own.
-class ReadWaysOut : public CommsTest {
+class ReadWaysOut : public CommsTest, public MainWindowParts {
 protected:
     QTemporaryDir dir;
     FakeMainContext context;
-    TfrmStrings strings;
-    TfrmLoad load;
-    TStatusBar statusBar{{50, 50, 50, 50, 300}};
-    QAction pcConnect;
-    QToolButton button;
-    QTimer balloon;
     QString site;                    // the generated project, as sent
     std::vector<TEmuPanel> stocked;  // the panels as the send left them
     int doorsMembers = 0;            // the disablement's members in the project
@@ -101,12 +96,11 @@ protected:
         CommsTest::SetUp();
         pc->ClosePort();
         frmPC = pc.get();
-        frmStrings = &strings;
-        frmLoad = &load;
+        InstallForms();
         gProtocolUEnabled = false;
         context.panels = std::make_unique<TPanelCommands>(context, &context.poll);
         context.Panels().DetectTimeoutMs = kReplyWaitMs;
-        context.Panels().SetWidgets(TPanelWidgets{&statusBar, &pcConnect, &button, &balloon});
+        context.Panels().SetWidgets(Widgets());
         context.Settings().FCommPort = 0;
         SetWaits(kAnsweredWaitMs);
         pc->DialUpTimes = {60000, kNeverRunsOutMs, kReplyWaitMs};
