@@ -2,8 +2,11 @@
 // beside the tree, as the user does it: the edit dispatcher opens the point editor on the selected
 // row, OK is pressed, and the dispatcher writes back, refills the list once and puts the row
 // back. That is to cost no more than twice one refill of that loop plus the editor filled for the
-// point and confirmed. Run by hand: build/bench/bench_dispatch; the ratio printed at the end is
-// the figure to hold (2); it ends with 2 when the figure is over.
+// point and confirmed. Each step is timed until it is back in the event loop, as the user waits for
+// it: the editor's boxes drop their line edits by deferred deletion, and left pending over hundreds
+// of rounds they would make every later fill slower than any user sees. Run by hand:
+// build/bench/bench_dispatch; the ratio printed at the end is the figure to hold (2); it ends with 2
+// when the figure is over.
 #include <algorithm>
 #include <cstdio>
 
@@ -72,14 +75,24 @@ QTreeWidgetItem* rowOf(const QString& key)
     return nullptr;
 }
 
+// What the event loop does once a step returns to it: the pending events, then the objects
+// whose deletion was deferred to it.
+void ReturnToEventLoop()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 double g_refill = 0, g_editor = 0, g_edit = 0;  // mean milliseconds of each
 
 void refillLoop(benchmark::State& state)
 {
     QElapsedTimer t;
     t.start();
-    for (auto _ : state)
+    for (auto _ : state) {
         g_main->RefreshList(false);
+        ReturnToEventLoop();
+    }
     g_refill = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
 }
 
@@ -92,6 +105,7 @@ void fillEditorAndOK(benchmark::State& state)
         g_main->Navigator().SelectRecordByCode(g_device);
         TPointFill(form, g_main->Network()).FillLoopPoint();
         ShowModal(&form);
+        ReturnToEventLoop();
     }
     g_editor = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
 }
@@ -112,6 +126,7 @@ void editFromList(benchmark::State& state)
         state.ResumeTiming();
         t.start();
         g_main->EditSelectedFromList();
+        ReturnToEventLoop();
         spent += t.nsecsElapsed();
     }
     g_edit = double(spent) / 1e6 / double(state.iterations());
