@@ -2,6 +2,8 @@
 // The serial-line benchmarks' program: their one timed run, then the figures to keep low, each
 // the whole wait divided by what the line, the emulator's answers and the protocol's own pauses
 // cost, held to kLineLimit: the program ends with 2 when one is over, 1 when a run did not finish.
+// The emulator's answers are its own time: making them, and what its whole-millisecond timers add
+// to a reply's due time on the paced line.
 #include <cstdio>
 #include <initializer_list>
 #include <utility>

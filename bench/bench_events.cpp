@@ -63,7 +63,7 @@ void eventsAt19200(benchmark::State& state)
             break;
         }
         const double lineBytes = double(emu.ReceivedBytes + emu.SentBytes);
-        const double replySeconds = double(emu.ReplyTimeNs) / 1e9;
+        const double replySeconds = double(emu.ReplyTimeNs + emu.TimerRoundingNs) / 1e9;
         g_ratio = seconds / (lineBytes / kLineBytesPerSecond + replySeconds);
         state.SetIterationTime(seconds);
         state.counters["line_bytes"] = lineBytes;

@@ -88,7 +88,7 @@ void uploadAt115200(benchmark::State& state)
             break;
         }
         const double lineBytes = double(loader.Received.size() + loader.SentBytes);
-        const double budget = lineBytes / kLineBytesPerSecond + loader.ReplyTimeNs / 1e9;
+        const double budget = lineBytes / kLineBytesPerSecond + (loader.ReplyTimeNs + loader.TimerRoundingNs) / 1e9;
         g_ratio = seconds / budget;
         state.SetIterationTime(seconds);
         state.counters["line_bytes"] = lineBytes;

@@ -88,7 +88,7 @@ void readAt19200(benchmark::State& state)
         // From here on the line runs at its rate; only the read's bytes and replies count.
         emu.SetBaud(19200);
         const qint64 bytesBefore = emu.ReceivedBytes + emu.SentBytes;
-        const qint64 replyBefore = emu.ReplyTimeNs;
+        const qint64 replyBefore = emu.ReplyTimeNs + emu.TimerRoundingNs;
         pc.FNetwork = &target;
         pc.FFailures = QStringList();
         pc.ClearCreatedEntries();
@@ -104,7 +104,7 @@ void readAt19200(benchmark::State& state)
             break;
         }
         const double lineBytes = double(emu.ReceivedBytes + emu.SentBytes - bytesBefore);
-        const double replySeconds = double(emu.ReplyTimeNs - replyBefore) / 1e9;
+        const double replySeconds = double(emu.ReplyTimeNs + emu.TimerRoundingNs - replyBefore) / 1e9;
         const double budget = lineBytes / kLineBytesPerSecond + replySeconds;
         g_ratio = seconds / budget;
         state.SetIterationTime(seconds);

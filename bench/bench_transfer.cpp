@@ -90,7 +90,7 @@ void sendAt19200(benchmark::State& state, const char* comms, double& ratio)
         }
         const double lineBytes = double(emu.ReceivedBytes + emu.SentBytes);
         const double pauseSeconds = pauses * pc.Timeouts.PointPause / 1e3;
-        const double budget = lineBytes / kLineBytesPerSecond + emu.ReplyTimeNs / 1e9 + pauseSeconds;
+        const double budget = lineBytes / kLineBytesPerSecond + (emu.ReplyTimeNs + emu.TimerRoundingNs) / 1e9 + pauseSeconds;
         ratio = seconds / budget;
         state.SetIterationTime(seconds);
         state.counters["requests"] = double(emu.Requests.size());

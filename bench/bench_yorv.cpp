@@ -47,13 +47,13 @@ double g_retrieveRatio = 0;
 double timed(TSingleLoopEmulator& panel, const std::function<void()>& press, benchmark::State& state, const char* name)
 {
     const qint64 bytesBefore = panel.ReceivedBytes + panel.SentBytes;
-    const qint64 replyBefore = panel.ReplyTimeNs;
+    const qint64 replyBefore = panel.ReplyTimeNs + panel.TimerRoundingNs;
     QElapsedTimer clock;
     clock.start();
     press();
     const double seconds = clock.nsecsElapsed() / 1e9;
     const double lineBytes = double(panel.ReceivedBytes + panel.SentBytes - bytesBefore);
-    const double budget = lineBytes / kLineBytesPerSecond + (panel.ReplyTimeNs - replyBefore) / 1e9;
+    const double budget = lineBytes / kLineBytesPerSecond + (panel.ReplyTimeNs + panel.TimerRoundingNs - replyBefore) / 1e9;
     state.counters[std::string(name) + "_line_bytes"] = lineBytes;
     state.counters[std::string(name) + "_s"] = seconds;
     state.counters[std::string(name) + "_line_s"] = lineBytes / kLineBytesPerSecond;

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "tests/support/PacedTimer.h"
 #include "tests/support/PseudoTerminal.h"
 
 namespace {
@@ -218,6 +219,5 @@ void TFlashLoader::answer(TAnswer a, qint64 arrivalNs)
     // itself has crossed the line.
     const qint64 dueNs = arrivalNs + qint64(ReplyDelayMs) * 1'000'000 + byteNs();
     const qint64 waitNs = dueNs - m_clock.nsecsElapsed();
-    const int waitMs = waitNs > 0 ? int((waitNs + 999'999) / 1'000'000) : 0;
-    QTimer::singleShot(waitMs, Qt::PreciseTimer, this, [this, reply] { write(reply); });
+    QTimer::singleShot(PacedTimerMs(waitNs, TimerRoundingNs), Qt::PreciseTimer, this, [this, reply] { write(reply); });
 }

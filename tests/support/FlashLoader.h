@@ -81,6 +81,7 @@ public:
     // answers, in nanoseconds.
     qint64 SentBytes = 0;
     qint64 ReplyTimeNs = 0;
+    qint64 TimerRoundingNs = 0;  // what whole-millisecond timers added to the answers' due times
 
 signals:
     void FrameReceived(const TFlashLoader::TFrame& frame);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "comms/ZpPCRecords.h"
+#include "tests/support/PacedTimer.h"
 #include "tests/support/PseudoTerminal.h"
 
 namespace {
@@ -41,7 +42,6 @@ QByteArray lineOf(const QByteArray& body, quint8 chk)
 // A panel may report its version with a decimal comma.
 double versionOf(const TEmuPanel& p) { return QByteArray(p.CommsVersion).replace(',', '.').toDouble(); }
 
-int msCeil(qint64 ns) { return int((ns + 999999) / 1000000); }
 
 quint8 sumOf(const QByteArray& body)
 {
@@ -306,7 +306,7 @@ void TPanelEmulator::takeByte(quint8 b)
     if (waitNs <= 0)
         take(r);
     else
-        QTimer::singleShot(msCeil(waitNs), Qt::PreciseTimer, this, [this, r] { take(r); });
+        QTimer::singleShot(PacedTimerMs(waitNs), Qt::PreciseTimer, this, [this, r] { take(r); });
 }
 
 void TPanelEmulator::take(TRequest r)
@@ -334,7 +334,8 @@ void TPanelEmulator::send(const QByteArray& line, qint64 notBeforeNs)
     if (waitNs <= 0)
         m_pty->Write(line);
     else
-        QTimer::singleShot(msCeil(waitNs), Qt::PreciseTimer, this, [this, line] { m_pty->Write(line); });
+        QTimer::singleShot(PacedTimerMs(waitNs, TimerRoundingNs), Qt::PreciseTimer, this,
+                           [this, line] { m_pty->Write(line); });
 }
 
 void TPanelEmulator::handle(const TRequest& r)

@@ -220,6 +220,9 @@ public:
     qint64 ReceivedBytes = 0;  // how many bytes the program wrote; never cleared
     qint64 SentBytes = 0;      // how many bytes went to the program
     qint64 ReplyTimeNs = 0;    // time spent making the replies
+    // What whole-millisecond timers added to the replies' due times. A request's own timer is left
+    // out: its reply is reckoned from the request's exact arrival, so the reply's line time takes it up.
+    qint64 TimerRoundingNs = 0;
     int CountOf(quint8 cmd) const;
     // Bytes written to the program as they are (garbage, hand-made frames).
     void SendRaw(const QByteArray& bytes);

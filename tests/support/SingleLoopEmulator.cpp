@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "model/TextCodec.h"
+#include "tests/support/PacedTimer.h"
 #include "tests/support/PseudoTerminal.h"
 
 namespace {
@@ -189,5 +190,5 @@ void TSingleLoopEmulator::send(QByteArray bytes, qint64 arrivalNs)
     // Due once the line has brought the request in and the reply has crossed the line.
     m_outFreeNs = std::max(m_outFreeNs, arrivalNs) + byteNs() * bytes.size();
     const qint64 waitNs = m_outFreeNs - m_clock.nsecsElapsed();
-    QTimer::singleShot(waitNs > 0 ? int((waitNs + 999'999) / 1'000'000) : 0, Qt::PreciseTimer, this, write);
+    QTimer::singleShot(PacedTimerMs(waitNs, TimerRoundingNs), Qt::PreciseTimer, this, write);
 }

@@ -68,6 +68,7 @@ public:
     qint64 SentBytes = 0;      // bytes to the program
     qint64 ReceivedBytes = 0;  // bytes from the program
     qint64 ReplyTimeNs = 0;    // time spent making the replies
+    qint64 TimerRoundingNs = 0;  // what whole-millisecond timers added to the replies' due times
 
     void Inject(TFault fault, int times = 1);
     void HangUp();
