@@ -2,8 +2,9 @@
 // kind. The summary (rows, totals, the wizards' totals), shown again over its own rows as after a
 // delete or a copy and shown into an empty list as when the window first opens, must each cost little more than one pass reading
 // every live entry record (1.5); the window's refresh of the used and not-used lists little more
-// than building the where-used index afresh plus inserting as many rows, made from data prepared
-// beforehand, into the same list (2.0).
+// than taking out the rows the lists hold, building the where-used index afresh and inserting as
+// many rows, made from data prepared beforehand, into the same list (2.0): a refresh replaces its
+// rows, so their removal is in the anchor as it is in the refresh.
 // Run by hand: build/bench/bench_cesummary. The two ratios printed at the end are the figures to hold.
 #include <algorithm>
 #include <cstdio>
@@ -80,10 +81,12 @@ void Refresh()
 
 std::vector<QStringList> g_rows;  // the anchor's row data, as many rows as the refresh makes
 
-// The anchor of the refresh: the where-used index built afresh, then the prepared rows made into
-// list rows and inserted.
-void IndexAndInsert()
+// The anchor of the refresh: the rows the lists hold taken out, the where-used index built afresh,
+// then the prepared rows made into list rows and inserted.
+void ClearIndexAndInsert()
 {
+    frmCETotal->lstUsed->clear();
+    frmCETotal->lstNotUsed->clear();
     TWhereUsed whereUsed(g_context->network);
     whereUsed.ShowWhereUsed(QStringLiteral("E0"));  // builds the index of every entry table
     QList<QTreeWidgetItem*> items;
@@ -118,14 +121,10 @@ void refresh(benchmark::State& state)
     for (auto _ : state)
         Refresh();
 }
-void indexAndInsert(benchmark::State& state)
+void clearIndexAndInsert(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        frmCETotal->lstUsed->clear();
-        state.ResumeTiming();
-        IndexAndInsert();
-    }
+    for (auto _ : state)
+        ClearIndexAndInsert();
 }
 
 double Ms(const std::function<void()>& before, const std::function<void()>& work)
@@ -142,7 +141,7 @@ double Ms(const std::function<void()>& before, const std::function<void()>& work
 BENCHMARK(summary)->Unit(benchmark::kMillisecond);
 BENCHMARK(readEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(refresh)->Unit(benchmark::kMillisecond);
-BENCHMARK(indexAndInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(clearIndexAndInsert)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -203,10 +202,6 @@ int main(int argc, char** argv)
     // The best of several rounds of each, taken in turns, for the ratios: the summary costs a few
     // milliseconds, so it takes more rounds to see past a busy machine.
     const auto nothing = [] {};
-    const auto clearUsed = [] {
-        frmCETotal->lstUsed->clear();
-        frmCETotal->lstNotUsed->clear();
-    };
     const auto clearSummary = [] { frmCETotal->lstvwce->clear(); };
     double summaryMs = 1e300, firstMs = 1e300, readMs = 1e300, refreshMs = 1e300, anchorMs = 1e300;
     for (int round = 0; round < 20; ++round) {
@@ -216,7 +211,7 @@ int main(int argc, char** argv)
     }
     for (int round = 0; round < 7; ++round) {
         refreshMs = std::min(refreshMs, Ms(nothing, Refresh));
-        anchorMs = std::min(anchorMs, Ms(clearUsed, IndexAndInsert));
+        anchorMs = std::min(anchorMs, Ms(nothing, ClearIndexAndInsert));
     }
     delete frmCETotal;
     frmCETotal = nullptr;
@@ -224,7 +219,7 @@ int main(int argc, char** argv)
     std::printf("summary of %d entries: %.2f ms; one pass reading every live entry record: %.2f ms\n", 6 * kEntries,
                 summaryMs, readMs);
     std::printf("summary into an empty list (the window's first showing): %.2f ms\n", firstMs);
-    std::printf("refresh of %d rows: %.2f ms; where-used index afresh plus inserting as many rows: %.2f ms\n", rows,
+    std::printf("refresh of %d rows: %.2f ms; old rows out, where-used index afresh and as many rows in: %.2f ms\n", rows,
                 refreshMs, anchorMs);
     TBenchLimits limits;
     limits.HoldTimes("summary", summaryMs, readMs, 1.5);
