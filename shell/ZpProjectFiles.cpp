@@ -12,6 +12,7 @@
 #include "model/RecordFileNames.h"
 #include "model/WDevice.h"
 #include "model/WLoop.h"
+#include "model/WLoopRange.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
 #include "model/WSubDev.h"
@@ -348,6 +349,9 @@ void TProjectFiles::OpenProject(const QString& fileName, bool quickLoad)
     FOpenedDamaged = !net.FDamage.isEmpty();
     for (const TDamageFinding& finding : net.FDamage)
         m_damageReport << finding.Line();
+    // The loop protocols in use are the project's, as after a read: a switch left over from the
+    // project before would offer its panels, devices and file type to this one and mix the ranges.
+    SetProtocolSwitches(NetworkLoopRange(net));
     m_context.Recent().AddRecentProject(fileName);
     m_context.SetWindowCaption(ApplicationTitle() + QStringLiteral(" - ") + fileName);
     // The project file still holds what the older release wrote until the upgrade is saved.

@@ -40,6 +40,7 @@
 #include "model/WIOChan.h"
 #include "model/WIOMod.h"
 #include "model/WLoop.h"
+#include "model/WLoopRange.h"
 #include "model/WModeCh.h"
 #include "model/WNetNode.h"
 #include "model/WNetwork.h"
@@ -1346,6 +1347,38 @@ TEST_F(ProjectFiles, TheFileExtensionChoosesTheProductMode)
         SetProductMode(1 - c.mode);
         ASSERT_TRUE(Open(Path(c.name))) << c.name;
         EXPECT_EQ(GetProductMode(), c.mode) << c.name;
+    }
+}
+
+// The loop protocols in use follow the project opened, whatever the project before had set: a
+// Vore project is offered 'U' alone, an 'A'/'H' project 'A' and 'H', and Save As its own file type.
+TEST_F(ProjectFiles, TheLoopProtocolsInUseFollowTheProjectOpened)
+{
+    DialogScript script;
+    const QString vore = Path("Vore.avw");
+    ASSERT_EQ(QProcess::execute(QStringLiteral(GENPROJECT_EXE), {"--vore", "--out", vore, "--panels", "2", "--loops",
+                                                                 "2", "--fill", "5", "--entries", "2"}),
+              0);
+    const QString site = Path("Site.avl");
+    BuildProject(site);
+    main->CloseProject();
+    const struct {
+        const char* name;
+        QString path;
+        TLoopRange before;
+        bool u;
+    } cases[] = {{"Vore after 'A'/'H'", vore, TLoopRange::AH, true},
+                 {"'A'/'H' after Vore", site, TLoopRange::U, false},
+                 {"Vore after Vore", vore, TLoopRange::U, true},
+                 {"'A'/'H' after 'A'/'H'", site, TLoopRange::AH, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetProtocolSwitches(c.before);
+        ASSERT_TRUE(Open(c.path));
+        EXPECT_EQ(gProtocolUEnabled, c.u);
+        EXPECT_EQ(gProtocolAEnabled, !c.u);
+        EXPECT_EQ(gProtocolHEnabled, !c.u);
+        main->CloseProject();
     }
 }
 
