@@ -117,6 +117,14 @@ private:
 
 // Runs genproject into `out` (a folder, or a project file ending in .avl, or .avw with --vore), with
 // its defaults unless options are given.
+// What the event loop does once a step returns to it: the pending events, then the objects whose
+// deletion was deferred to it. A benchmark's loop never returns there by itself.
+inline void ReturnToEventLoop()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 inline bool GenerateProject(const char* benchmark, const QString& out, const QStringList& options = {})
 {
     const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/genproject");

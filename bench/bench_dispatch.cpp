@@ -75,14 +75,6 @@ QTreeWidgetItem* rowOf(const QString& key)
     return nullptr;
 }
 
-// What the event loop does once a step returns to it: the pending events, then the objects
-// whose deletion was deferred to it.
-void ReturnToEventLoop()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 double g_refill = 0, g_editor = 0, g_edit = 0;  // mean milliseconds of each
 
 void refillLoop(benchmark::State& state)

@@ -339,8 +339,7 @@ TReopenFigures ReopenFigures(const QString& projectFile)
         const bool shown = user.Shown.has_value();
         main.mnuCloseClick();
         // What the close left for the event loop to delete goes as it would before the next command.
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        ReturnToEventLoop();
         const THeapNow now = HeapNow();
         std::printf("reopen %d: resident %.0f MB open, %.0f MB with the report, %.0f MB after the close (heap in use "
                     "%.0f MB)\n",
