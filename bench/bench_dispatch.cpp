@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -75,53 +74,62 @@ QTreeWidgetItem* rowOf(const QString& key)
     return nullptr;
 }
 
-double g_refill = 0, g_editor = 0, g_edit = 0;  // mean milliseconds of each
+// The three steps, each until it is back in the event loop.
+void Refill()
+{
+    g_main->RefreshList(false);
+    ReturnToEventLoop();
+}
+
+void FillEditorAndOK()
+{
+    TfrmEdit& form = g_main->Edits().PointEditor();
+    g_main->Navigator().SelectRecordByCode(g_device);
+    TPointFill(form, g_main->Network()).FillLoopPoint();
+    ShowModal(&form);
+    ReturnToEventLoop();
+}
+
+// The device's row selected alone, as the user clicks it before the edit; false: the row is gone.
+bool SelectDeviceRow()
+{
+    QTreeWidgetItem* row = rowOf(g_device);
+    if (!row)
+        return false;
+    g_main->RuzurodaList().List().clearSelection();
+    row->setSelected(true);
+    return true;
+}
+
+void EditFromList()
+{
+    g_main->EditSelectedFromList();
+    ReturnToEventLoop();
+}
 
 void refillLoop(benchmark::State& state)
 {
-    QElapsedTimer t;
-    t.start();
-    for (auto _ : state) {
-        g_main->RefreshList(false);
-        ReturnToEventLoop();
-    }
-    g_refill = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    for (auto _ : state)
+        Refill();
 }
 
 void fillEditorAndOK(benchmark::State& state)
 {
-    TfrmEdit& form = g_main->Edits().PointEditor();
-    QElapsedTimer t;
-    t.start();
-    for (auto _ : state) {
-        g_main->Navigator().SelectRecordByCode(g_device);
-        TPointFill(form, g_main->Network()).FillLoopPoint();
-        ShowModal(&form);
-        ReturnToEventLoop();
-    }
-    g_editor = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    for (auto _ : state)
+        FillEditorAndOK();
 }
 
 void editFromList(benchmark::State& state)
 {
-    QElapsedTimer t;
-    qint64 spent = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTreeWidgetItem* row = rowOf(g_device);
-        if (!row) {
+        if (!SelectDeviceRow()) {
             state.SkipWithError("the device's row is gone");
             return;
         }
-        g_main->RuzurodaList().List().clearSelection();
-        row->setSelected(true);
         state.ResumeTiming();
-        t.start();
-        g_main->EditSelectedFromList();
-        ReturnToEventLoop();
-        spent += t.nsecsElapsed();
+        EditFromList();
     }
-    g_edit = double(spent) / 1e6 / double(state.iterations());
 }
 
 bool findTargets(TNetwork& net)
@@ -188,16 +196,37 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const bool measured = g_refill > 0 && g_editor > 0 && g_edit > 0;
+    // For the ratio, the best of several rounds taken in turns, each round the mean of a batch of
+    // each step: the batch spans another program's time slices as the longer edit does, and the
+    // best round leaves out a burst of it.
+    constexpr int kBatch = 10;
+    double refill = 1e300, editor = 1e300, edit = 1e300;
+    bool measured = true;
+    for (int round = 0; round < 8 && measured; ++round) {
+        refill = std::min(refill, BestMilliseconds(1, [] {
+                              for (int i = 0; i < kBatch; ++i)
+                                  Refill();
+                          }) / kBatch);
+        editor = std::min(editor, BestMilliseconds(1, [] {
+                              for (int i = 0; i < kBatch; ++i)
+                                  FillEditorAndOK();
+                          }) / kBatch);
+        double spent = 0;
+        for (int i = 0; i < kBatch && measured; ++i) {
+            measured = SelectDeviceRow();
+            spent += BestMilliseconds(1, EditFromList);
+        }
+        edit = std::min(edit, spent / kBatch);
+    }
     if (measured)
-        std::printf("edit from the list %.2f ms; refill %.2f ms + editor filled and confirmed %.2f ms\n", g_edit,
-                    g_refill, g_editor);
+        std::printf("edit from the list %.2f ms; refill %.2f ms + editor filled and confirmed %.2f ms\n", edit, refill,
+                    editor);
     main->FModified = false;
     main->CloseProject();
     delete main;
     SetDialogHook(nullptr);
     TBenchLimits limits;
-    limits.HoldTimes("edit / (refill + editor)", g_edit, g_refill + g_editor, 2.0);
+    limits.HoldTimes("edit / (refill + editor)", edit, refill + editor, 2.0);
     const int verdict = limits.Verdict();
     return measured ? verdict : 1;
 }
